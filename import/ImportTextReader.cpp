@@ -122,13 +122,27 @@ void ImportTextReader::addToDigest(QByteArrayView bytes, qint64 start)
         foldPending();
 }
 
+quint64 ImportTextReader::folded(quint64 sofar, QByteArrayView pending)
+{
+    const quint64 block
+        = std::hash<std::string_view> {}(std::string_view(pending.data(), size_t(pending.size())));
+    // Mixed with the digest so far, so that the blocks' order counts.
+    return sofar ^ (block + 0x9e3779b97f4a7c15ULL + (sofar << 6) + (sofar >> 2));
+}
+
 void ImportTextReader::foldPending()
 {
-    const quint64 block = std::hash<std::string_view> {}(
-        std::string_view(digestPending.constData(), size_t(digestPending.size())));
-    // Mixed with the digest so far, so that the blocks' order counts.
-    digest ^= block + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
+    digest = folded(digest, digestPending);
     digestPending.clear();
+}
+
+QByteArray ImportTextReader::digestSoFar() const
+{
+    if (!digestValid)
+        return QByteArray();
+    if (!digestResult.isEmpty())
+        return digestResult;
+    return QByteArray::number(folded(digest, digestPending), 16).rightJustified(16, '0');
 }
 
 QByteArray ImportTextReader::readDigest()

@@ -114,6 +114,9 @@ public:
     // digest: lines read after it are in no digest.
     QByteArray readDigest();
     qint64 readInOrderUpTo() const { return digestValid ? digestEnd : -1; }
+    // The digest readDigest would give now, without ending it: reading goes
+    // on, so that one pass can take the digests of several first parts.
+    [[nodiscard]] QByteArray digestSoFar() const;
     // The same digest of the lines of the file at path from its first line up
     // to offset upTo (a line start); empty when the file cannot be read that
     // far.
@@ -156,4 +159,6 @@ private:
     void addToDigest(QByteArrayView bytes, qint64 start);
     // Folds digestPending into digest.
     void foldPending();
+    // The digest with `pending` folded into `sofar`.
+    static quint64 folded(quint64 sofar, QByteArrayView pending);
 };

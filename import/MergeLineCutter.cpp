@@ -131,14 +131,14 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
     return known.add(bytes, size_t(hash), std::move(v));
 }
 
-MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& record)
+bool MergeLineCutter::split(QByteArrayView line, Fields& parts, bool* utf8) const
 {
     if (!usable || (quotedFields && line.contains('"')))
-        return Verdict::Undecided;
-    std::array<QByteArrayView, clsMergeFormat::FieldCount> parts;
-    bool utf8 = true;
+        return false;
+    parts = Fields();
+    *utf8 = true;
     if (format.Delimited) {
-        utf8 = line.isValidUtf8();
+        *utf8 = line.isValidUtf8();
         // Column by column up to the last one a field takes; the fields of
         // columns beyond the line stay empty.
         int column = 1;
@@ -157,18 +157,26 @@ MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& recor
             ++column;
             from = stop + 1;
         }
-    } else {
-        if (!isAscii(line))
-            return Verdict::Undecided;
-        for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
-            const clsMergeField& f = format.Field(i);
-            const qsizetype start = f.Start.toInt() - 1;
-            parts[size_t(i - 1)] = start >= line.size()
-                ? QByteArrayView()
-                : line.sliced(
-                    start, std::min<qsizetype>(f.FieldLength.toInt(), line.size() - start));
-        }
+        return true;
     }
+    if (!isAscii(line))
+        return false;
+    for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
+        const clsMergeField& f = format.Field(i);
+        const qsizetype start = f.Start.toInt() - 1;
+        parts[size_t(i - 1)] = start >= line.size()
+            ? QByteArrayView()
+            : line.sliced(start, std::min<qsizetype>(f.FieldLength.toInt(), line.size() - start));
+    }
+    return true;
+}
+
+MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& record)
+{
+    Fields parts;
+    bool utf8 = true;
+    if (!split(line, parts, &utf8))
+        return Verdict::Undecided;
     bool valid = true;
     const Value* values[clsMergeFormat::FieldCount];
     for (int i = 0; i < clsMergeFormat::FieldCount && valid; ++i) {

@@ -47,6 +47,12 @@ public:
     // for a Valid line.
     Verdict cut(QByteArrayView line, Record& record);
 
+    // The bytes of each field of a line (by field position, from 0), cut as
+    // cut() cuts them but neither decoded nor checked; *utf8 tells how the
+    // line is to be decoded. False for a line cut() leaves Undecided.
+    using Fields = std::array<QByteArrayView, clsMergeFormat::FieldCount>;
+    bool split(QByteArrayView line, Fields& parts, bool* utf8) const;
+
 private:
     struct Value {
         QString text; // the cut value; a date as its yyyymmdd text

@@ -1,8 +1,15 @@
 // MergeRunner: what the merge wizard needs of the open study to run a merge --
-// the progress window around it and the study's merge of a text file. The
-// study database implements it; tests give the wizard a fake.
+// the progress window around it, the read of the file before anything is
+// stored, the question whether a file merged before is merged again, and the
+// study's merge of a text file. The study database implements it; tests give
+// the wizard a fake.
 #pragma once
 
+#include "import/MergeFileScan.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class clsMergeFormat;
@@ -12,16 +19,38 @@ public:
     virtual ~MergeRunner() = default;
 
     // Shows the progress window with its Cancel button and the title; a Cancel
-    // asks whether the records merged so far stay.
+    // during the merge asks whether the records merged so far stay.
     virtual void ShowStatus(const QString& strTitle) = 0;
-    // Asked before the progress window shows: true when the file is to be
-    // merged. A file the study holds the records of already is merged again
-    // only when the user says so; a runner that keeps no such record merges.
-    virtual bool ConfirmMerge(const QString& DatFileName)
+    // The offsets of the file whose digests tell whether the study holds its
+    // lines from an earlier merge (MergeLog::DigestEnds); a runner that keeps
+    // no such record has none.
+    virtual QList<qint64> DigestEnds(const QString& DatFileName)
     {
         Q_UNUSED(DatFileName);
+        return {};
+    }
+    // Reads the file as the request asks, before anything is stored, into
+    // result; false when the user cancelled the read. The progress window
+    // shows the read as it goes, with a working Cancel. This one reads at once.
+    virtual bool ReadBeforeMerge(
+        const MergeFileScan::Request& request, MergeFileScan::Result& result)
+    {
+        MergeFileScan::Progress progress;
+        return MergeFileScan::Run(request, result, progress);
+    }
+    // Asked once the file is read: true when it is to be merged. A file the
+    // study holds the records of already (by the digests the read took) is
+    // merged again only when the user says so; a runner that keeps no such
+    // record merges.
+    [[nodiscard]] virtual bool ConfirmMerge(
+        const QString& DatFileName, const QHash<qint64, QByteArray>& digests)
+    {
+        Q_UNUSED(DatFileName);
+        Q_UNUSED(digests);
         return true;
     }
+    // Tells in the progress window that nothing was merged, and why.
+    virtual void TellNothingMerged(const QString& why) { Q_UNUSED(why); }
     // Merges the file into the open study with the format; the comment goes to
     // the study's edit log. Progress, cancelling, leftovers and the report of
     // the counts are the merge's own business.

@@ -105,6 +105,49 @@ void Tally::add(const QString& text, const ReportCount::Language& language)
         with.example = text.trimmed();
 }
 
+bool Tally::addPlain(QByteArrayView field, const ReportCount::Language& language)
+{
+    qsizetype first = 0;
+    qsizetype last = field.size();
+    while (first < last && field[first] == ' ')
+        ++first;
+    while (last > first && field[last - 1] == ' ')
+        --last;
+    // As shapeOf reads the text: one sign at the start, then digits and one
+    // separator; anything else there tells nothing.
+    qsizetype separators = 0;
+    qsizetype at = -1;
+    bool other = false;
+    for (qsizetype i = first; i < last; ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            continue;
+        if (c == '.' || c == ',') {
+            ++separators;
+            at = i;
+        } else if (c == '+' || c == '-') {
+            other = other || i != first;
+        } else if (c == ' ') {
+            other = true;
+        } else {
+            return false; // to be decoded: a quote, a tab, a letter, a byte beyond ASCII
+        }
+    }
+    if (separators != 1 || other)
+        return true;
+    const qsizetype digits = field[first] == '+' || field[first] == '-' ? first + 1 : first;
+    const qsizetype before = at - digits;
+    const qsizetype after = last - at - 1;
+    if (before >= 1 && before <= 3 && field[digits] != '0' && after == 3) {
+        // Looks grouped: whether the reader takes it for that whole number is
+        // the text's to tell.
+        add(QString::fromLatin1(field.sliced(first, last - first)), language);
+        return true;
+    }
+    ++(field[at] == '.' ? point : comma).decimals;
+    return true;
+}
+
 QChar Tally::groupedBy() const
 {
     const bool byPoint = point.grouped >= Many && point.decimals == 0;
@@ -116,24 +159,64 @@ QChar Tally::groupedBy() const
     return {};
 }
 
+LineTally::LineTally(const clsMergeFormat& format)
+    : format(format), language(format.CountLanguage()), cutter(format)
+{
+}
+
+void LineTally::add(QByteArrayView line)
+{
+    MergeLineCutter::Fields fields;
+    bool utf8 = true;
+    // A line the text path may refuse (a NUL, a name too long in bytes, which
+    // may still be short enough in characters) is cut as text, as is one
+    // whose bytes the cutter cannot settle.
+    if (!cutter.split(line, fields, &utf8) || line.contains('\0')
+        || fields[clsMergeFormat::AdverseEvent - 1].size() > ParseLabData::MaxAdverseEventLength
+        || fields[clsMergeFormat::Drug - 1].size() > ParseLabData::MaxDrugLength) {
+        addText(line);
+        return;
+    }
+    const QByteArrayView aes = fields[clsMergeFormat::NumAEs - 1];
+    const QByteArrayView atRisk = fields[clsMergeFormat::NumRisk - 1];
+    // Whole numbers, most counts of most files, tell nothing.
+    const auto separated
+        = [](QByteArrayView field) { return field.contains('.') || field.contains(','); };
+    const bool aesTell = separated(aes);
+    const bool atRiskTell = separated(atRisk);
+    if (!aesTell && !atRiskTell)
+        return;
+    // Both fields or neither: a line is never half added.
+    Tally before = counts;
+    if ((aesTell && !counts.addPlain(aes, language))
+        || (atRiskTell && !counts.addPlain(atRisk, language))) {
+        counts = std::move(before);
+        addText(line);
+    }
+}
+
+void LineTally::addText(QByteArrayView line)
+{
+    ParseLabData::RecordFields record;
+    QString error;
+    ParseLabData::ExtractRecordFields(record, ImportTextReader::decodeLine(line), format, error);
+    if (!error.trimmed().isEmpty())
+        return;
+    counts.add(record.numAEs, language);
+    counts.add(record.numRisk, language);
+}
+
 Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines)
 {
-    Tally tally;
     ImportTextReader file;
     if (!format.NumberLanguage.isEmpty() || !file.open(path))
-        return tally;
-    const ReportCount::Language language = format.CountLanguage();
-    QString line;
-    for (qint64 i = 0; (lines < 0 || i < lines) && !tally.settled() && file.readLine(line); ++i) {
-        ParseLabData::RecordFields record;
-        QString error;
-        ParseLabData::ExtractRecordFields(record, line, format, error);
-        if (!error.trimmed().isEmpty())
-            continue;
-        tally.add(record.numAEs, language);
-        tally.add(record.numRisk, language);
-    }
-    return tally;
+        return {};
+    LineTally tally(format);
+    QByteArrayView line;
+    for (qint64 i = 0;
+         (lines < 0 || i < lines) && !tally.tally().settled() && file.readLineBytes(line); ++i)
+        tally.add(line);
+    return tally.tally();
 }
 
 QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file,

@@ -25,6 +25,7 @@
 // user has said how it writes its numbers.
 #pragma once
 
+#include "import/MergeLineCutter.h"
 #include "import/ReportCount.h"
 #include "import/clsMergeFormat.h"
 
@@ -64,6 +65,10 @@ struct Tally {
     Separator comma; // ","
 
     void add(const QString& text, const ReportCount::Language& language);
+    // The same for a count's bytes as cut from its line, when they are blanks,
+    // digits, signs, points and commas only (most counts are); false, adding
+    // nothing, for any other bytes, which are to be decoded and added as text.
+    bool addPlain(QByteArrayView field, const ReportCount::Language& language);
     // The separator the file looks grouped by, '.' or ','; a null character
     // when it looks grouped by neither. Where both would do, the one more
     // counts look grouped by.
@@ -71,6 +76,25 @@ struct Tally {
     bool looksGrouped() const { return !groupedBy().isNull(); }
     // Nothing more can make the file look grouped: both separators show decimals.
     bool settled() const { return point.decimals > 0 && comma.decimals > 0; }
+};
+
+// The counts of lines, tallied line by line as the merge cuts them: a line's
+// count fields are looked at in its bytes, and only a line whose counts hold
+// other bytes, or that the bytes cannot settle, is decoded and cut as text.
+class LineTally {
+public:
+    explicit LineTally(const clsMergeFormat& format);
+    // One line of the file, without its line end.
+    void add(QByteArrayView line);
+    const Tally& tally() const { return counts; }
+
+private:
+    void addText(QByteArrayView line);
+
+    clsMergeFormat format;
+    ReportCount::Language language;
+    MergeLineCutter cutter;
+    Tally counts;
 };
 
 // The counts of the first `lines` lines of the file at path (all when
@@ -90,7 +114,7 @@ QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file
 // file (OfFile, the whole file): when they look grouped, asks whether to merge
 // it as its numbers are read all the same, No (the default) merging nothing.
 // True when the merge is to go on.
-bool MergeAsRead(const Tally& file, const QString& path, const clsMergeFormat& format,
+[[nodiscard]] bool MergeAsRead(const Tally& file, const QString& path, const clsMergeFormat& format,
     const QLocale& desktop = QLocale());
 
 } // namespace ThousandsLook

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 namespace MergeLog {
 
 namespace {
@@ -57,37 +59,65 @@ bool SameFile(const QString& a, const QString& b)
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QString& file)
+namespace {
+
+// The merges of the study, latest first, that may have read the file's lines
+// as they are now: their merge log keeps a digest of the lines they read,
+// either of the whole file as long as it is now, under any name, or of the
+// first part of the file of this name (a merge kept after a cancel, or of a
+// file that has grown since). `each` gets the log's row and the offset its
+// digest reaches.
+void forEachCandidate(const QSqlDatabase& study, const QString& file,
+    const std::function<void(const QSqlQuery& log, qint64 end)>& each)
 {
     if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
-        return std::nullopt;
+        return;
     const QFileInfo info(file);
     if (!info.isFile() || unmergedContinuation(study, file))
-        return std::nullopt;
+        return;
     const qint64 size = info.size();
     QSqlQuery logs = StudySql::Prepare(study,
         QStringLiteral("SELECT \"ID\", \"Date\", \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
                        " AND instr(\"Settings\", 'MergeFileDigest=') > 0 ORDER BY \"ID\" DESC"));
     StudySql::Exec(logs);
-    QSqlQuery held = StudySql::Prepare(
-        study, QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
-    QHash<qint64, QByteArray> digests; // the file's digest up to an offset, read once
-    std::optional<EarlierMerge> latest;
     while (logs.next()) {
         const QString log = logs.value(2).toString();
         bool known = false;
         const qint64 end = Value(log, QStringLiteral("MergeFileDigestEnd")).toLongLong(&known);
         const QString mergedAs = Value(log, QStringLiteral("MergeFileName"));
-        // The whole file as it is now, under any name; or the first part of
-        // the file of this name (a merge kept after a cancel, or of a file
-        // that has grown since).
         if (!known || end > size || (end < size && !SameFile(mergedAs, file)))
             continue;
+        each(logs, end);
+    }
+}
+
+} // namespace
+
+QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file)
+{
+    QList<qint64> ends;
+    forEachCandidate(study, file, [&ends](const QSqlQuery&, qint64 end) {
+        if (!ends.contains(end))
+            ends << end;
+    });
+    return ends;
+}
+
+std::optional<EarlierMerge> EarlierMergeOf(
+    const QSqlDatabase& study, const QString& file, const DigestOf& digestOf)
+{
+    QSqlQuery held = StudySql::Prepare(
+        study, QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
+    const qint64 size = QFileInfo(file).size();
+    QHash<qint64, QByteArray> digests; // the file's digest up to an offset, read once
+    std::optional<EarlierMerge> latest;
+    forEachCandidate(study, file, [&](const QSqlQuery& logs, qint64 end) {
+        const QString log = logs.value(2).toString();
         if (!digests.contains(end))
-            digests.insert(end, ImportTextReader::Digest(file, end));
+            digests.insert(end, digestOf ? digestOf(end) : ImportTextReader::Digest(file, end));
         const QByteArray digest = digests.value(end);
         if (digest.isEmpty() || digest != Value(log, QStringLiteral("MergeFileDigest")).toLatin1())
-            continue;
+            return;
         // A merge whose records are gone (none read, or all deleted since)
         // adds nothing twice.
         held.bindValue(0, logs.value(0).toInt());
@@ -95,14 +125,15 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
         const qint64 records = held.next() ? held.value(0).toLongLong() : 0;
         held.finish();
         if (records == 0)
-            continue;
+            return;
         if (latest) {
             ++latest->times;
-            continue;
+            return;
         }
-        latest = EarlierMerge {logs.value(0).toInt(), StudySql::DateOf(logs.value(1)), mergedAs,
-            records, end == size, Value(log, QStringLiteral("ContinueFile")), 1};
-    }
+        latest = EarlierMerge {logs.value(0).toInt(), StudySql::DateOf(logs.value(1)),
+            Value(log, QStringLiteral("MergeFileName")), records, end == size,
+            Value(log, QStringLiteral("ContinueFile")), 1};
+    });
     return latest;
 }
 

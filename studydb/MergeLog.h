@@ -10,9 +10,11 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace MergeLog {
@@ -35,13 +37,26 @@ struct EarlierMerge {
     int times = 1;        // merges of this content whose records the study holds
 };
 
+// The offsets of the file up to which EarlierMergeOf compares its digest
+// with an earlier merge's, each once: none for a file no merge may have read
+// as it is now (so that it need not be read), or for a continuation file the
+// merge log names and that has not been merged yet. DatabaseError when the
+// study cannot be read.
+[[nodiscard]] QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file);
+
+// The digest of the file up to an offset (ImportTextReader::Digest), as a
+// read made beforehand took it; empty when the file could not be read so far.
+using DigestOf = std::function<QByteArray(qint64 end)>;
+
 // The latest merge into the study whose lines read are the file's lines as
 // they are now (the whole file, or, for a file of the same name, its first
 // part), among the merges whose records the study still holds; nullopt for
-// none. A continuation file the merge log names and that has not been merged
+// none. The digests come from digestOf, or are read from the file when it is
+// empty. A continuation file the merge log names and that has not been merged
 // yet is nullopt without being read. DatabaseError when the study cannot be
 // read.
-std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QString& file);
+[[nodiscard]] std::optional<EarlierMerge> EarlierMergeOf(
+    const QSqlDatabase& study, const QString& file, const DigestOf& digestOf = {});
 
 // The question asked before file is merged again: what the earlier merge
 // gave, when, and that merging again adds it a second time.

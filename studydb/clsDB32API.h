@@ -277,10 +277,16 @@ public:
     // event, drug and date; false for a blank file name or when none passed.
     bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
         const clsMergeFormat& MergeFormat, const QString& strLocationName);
+    // The offsets of the file whose digests EarlierMerge compares
+    // (MergeLog::DigestEnds); none when no study is open. DatabaseError when
+    // the study cannot be read.
+    [[nodiscard]] QList<qint64> MergeDigestEnds(const QString& DatFileName);
     // The latest merge into the open study of the lines the file holds now,
-    // whose records the study still holds (MergeLog::EarlierMergeOf); nullopt
-    // for none or no study open. DatabaseError when the study cannot be read.
-    std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName);
+    // whose records the study still holds (MergeLog::EarlierMergeOf), the
+    // digests taken by digestOf or read from the file; nullopt for none or no
+    // study open. DatabaseError when the study cannot be read.
+    [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(
+        const QString& DatFileName, const MergeLog::DigestOf& digestOf = {});
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }
@@ -456,6 +462,10 @@ signals:
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
     void InfoMessage(const QString& strStatusMessage, qint16& bCancelled);
     void PercentComplete(float Fraction, qint16& bCancelled);
+    // From here on the operation only finishes what it has done: a Cancel can
+    // no longer stop it, and one pressed now is answered with this text
+    // instead of a question.
+    void CancelTooLate(const QString& strStatusMessage, qint16& bCancelled);
     void NewConstituent(
         const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll);
     void NewSamplePoint(
@@ -479,10 +489,11 @@ private:
     const QSqlDatabase& studyConnection() const;
     void OpenSiteConnection(const QString& file);
     // Builds the report index "Key" when the study lacks it (a large merge
-    // drops it while it runs), keeping the progress window moving meanwhile.
-    // The progress signals meanwhile repeat shown, the share of the file the
-    // window shows. Answers the cancel code they brought back (0 for none).
-    qint16 restoreReportKey(float shown = 0);
+    // drops it while it runs), keeping the progress window moving meanwhile:
+    // its gauge goes on from `from` towards the end as the building goes. A
+    // cancel code the signals bring back meanwhile stops nothing: the index
+    // must come back.
+    void restoreReportKey(float from = 0);
     // Whether a merge of a file of fileLength bytes adds its records without
     // the report index (see SetMergeIndexThreshold).
     bool mergeDropsReportKey(qint64 fileLength);
@@ -550,10 +561,12 @@ private:
     // Removes the cancelled batch; beforeCommit when its transaction is still
     // open and the report index may be missing.
     void discardMergeBatch(MergePass& pass, bool beforeCommit);
-    // Commits what was merged, the report index built again; answers the
-    // cancel code brought back meanwhile. A failure of the study is kept in
-    // the pass.
-    qint16 commitMergeBatch(MergePass& pass);
+    // Takes up a cancel answered as the last line was read, then tells the
+    // progress window that a cancel can stop nothing any more.
+    void takeLastCancel(MergePass& pass);
+    // Commits what was merged, the report index built again. A failure of the
+    // study is kept in the pass.
+    void commitMergeBatch(MergePass& pass);
     // Tells a file that changed while it was merged; one that grew ends the
     // merge with the lines added left for the continuation file.
     void noticeChangedFile(MergePass& pass);

@@ -243,6 +243,18 @@ public:
 // Bytes of the shortest plausible record line, for the estimate of a file's records.
 constexpr qint64 ShortestLine = 32;
 
+// The report index's building as SQLite runs it: the progress handler is
+// called every IndexBeatSteps of its virtual machine's steps, and building
+// the index takes about IndexStepsPerReport steps a report (read off SQLite
+// 3.40: seven or eight to sort each row, three or four to write it).
+constexpr int IndexBeatSteps = 1000;
+constexpr double IndexStepsPerReport = 11;
+
+// The share of the gauge a merge that builds the report index again gives
+// its lines, the rest going to the building (measured at a million lines and
+// more: reading and storing them takes about four fifths of the merge).
+constexpr float LinesShare = 0.8f;
+
 // A merge that may add at least 1/ReportKeyShare of the records the study
 // holds builds the report index again rather than keep it.
 constexpr qint64 ReportKeyShare = 4;
@@ -513,42 +525,52 @@ bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
     return records >= mergeIndexThreshold && records >= held / ReportKeyShare;
 }
 
-qint16 clsDB32API::restoreReportKey(float shown)
+void clsDB32API::restoreReportKey(float from)
 {
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     {
         SqliteStatement present(handle,
             "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
         if (present.step())
-            return 0;
+            return;
     }
-    // Building the index cannot report how far it is: the progress window is
-    // kept moving (and its events handled) at the merge's progress rate,
-    // showing the share of the file reached, which a cancelled merge never
-    // completes. The index must come back, so a cancel does not stop the
-    // building; it is handed back to the caller once the index is there.
-    // Nothing thrown by what runs meanwhile may pass through SQLite's own
-    // frames: it stops the building, and is thrown again once SQLite has
-    // returned.
+    // Building the index cannot report how far it is. SQLite calls the
+    // handler every IndexBeatSteps of its steps, about IndexStepsPerReport a
+    // report, scanning the table and then writing the index: the gauge goes
+    // on from `from` by that count (short of its end, which the commit shows),
+    // at the merge's progress rate, and the progress window's events are
+    // handled. The index must come back, so a cancel does not stop the
+    // building. Nothing thrown by what runs meanwhile may pass through
+    // SQLite's own frames: it stops the building, and is thrown again once
+    // SQLite has returned.
+    qint64 reports = 0;
+    {
+        SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
+        if (highest.step())
+            reports = highest.intAt(0);
+    }
     struct Heartbeat {
         clsDB32API* owner;
-        float shown;
+        float from;
+        double expected; // the beats the whole building takes, about
+        qint64 beats = 0;
         QElapsedTimer since;
-        qint16 cancel = 0;
         std::exception_ptr escaped;
-    } heartbeat {this, shown, {}, 0, {}};
+    } heartbeat {this, from, std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps),
+        0, {}, {}};
     heartbeat.since.start();
     sqlite3_progress_handler(
-        handle, 1000,
+        handle, IndexBeatSteps,
         [](void* context) {
             auto* beat = static_cast<Heartbeat*>(context);
+            ++beat->beats;
             try {
                 if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
                     beat->since.restart();
-                    qint16 cancel = 0;
-                    beat->owner->raise(&clsDB32API::PercentComplete, beat->shown, cancel);
-                    if (cancel != 0)
-                        beat->cancel = cancel;
+                    qint16 ignored = 0;
+                    const double built = std::min(0.99, double(beat->beats) / beat->expected);
+                    beat->owner->raise(&clsDB32API::PercentComplete,
+                        float(beat->from + (1.0 - beat->from) * built), ignored);
                 }
             } catch (...) {
                 beat->escaped = std::current_exception();
@@ -584,7 +606,6 @@ qint16 clsDB32API::restoreReportKey(float shown)
     }
     if (heartbeat.escaped)
         std::rethrow_exception(heartbeat.escaped);
-    return heartbeat.cancel;
 }
 
 void clsDB32API::abandonTransactions(int depth)
@@ -720,7 +741,8 @@ struct clsDB32API::MergePass {
 
     QElapsedTimer sinceProgress; // since the last progress signals
     bool progressShown = false;  // whether any progress signals were raised
-    float shownFraction = 0;     // the share of the file the progress window shows
+    float shownFraction = 0;     // the share of the merge the progress window shows
+    float linesShare = 1;        // the share of the gauge the lines take, the index the rest
 
     // Where the committed part of the file ends: the offset after the last
     // committed record, and the leftover lines written since, which a
@@ -749,24 +771,19 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         });
     if (!beginMergeBatch(pass, strComment, dropReportKey))
         return;
+    pass.linesShare = dropReportKey ? LinesShare : 1.0f;
     mergeLines(pass);
     // Taken before the continuation file is copied, which reads on from
     // elsewhere.
     pass.readDigest = reader.readDigest();
     pass.readUpTo = reader.readInOrderUpTo();
+    takeLastCancel(pass);
     if (pass.outcome == MergePass::Outcome::Discard) {
         discardMergeBatch(pass, true);
         return;
     }
     // Nothing is announced as merged before it is committed.
-    const qint16 cancelWhileIndexing = commitMergeBatch(pass);
-    // A cancel that discards, answered while the index was built, discards
-    // the batch as one answered before; one that keeps finds nothing left to
-    // stop.
-    if (!pass.studyFailure && (cancelWhileIndexing == 2 || cancelWhileIndexing == -1)) {
-        discardMergeBatch(pass, false);
-        return;
-    }
+    commitMergeBatch(pass);
     if (pass.studyFailure) {
         // The study keeps what it committed.
         pass.merged = batch ? batch->committed : 0;
@@ -842,7 +859,7 @@ void clsDB32API::mergeLines(MergePass& pass)
             break;
         ++pass.linesRead;
         if (due && pass.fileLength > 0) {
-            pass.shownFraction = float(position) / float(pass.fileLength);
+            pass.shownFraction = pass.linesShare * float(position) / float(pass.fileLength);
             raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
         }
         if (due) {
@@ -944,20 +961,48 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
     raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
 }
 
-qint16 clsDB32API::commitMergeBatch(MergePass& pass)
+void clsDB32API::commitMergeBatch(MergePass& pass)
 {
     if (pass.studyFailure)
-        return 0;
+        return;
     try {
         flushReports();
-        const qint16 cancelWhileIndexing = restoreReportKey(pass.shownFraction);
+        restoreReportKey(pass.shownFraction);
         CommitTrans();
-        return cancelWhileIndexing;
     } catch (const std::exception& failure) {
         pass.studyFailure = asDatabaseError(failure);
         pass.outcome = MergePass::Outcome::Failed;
-        return 0;
     }
+}
+
+void clsDB32API::takeLastCancel(MergePass& pass)
+{
+    // A cancel answered as the last line was read comes before the rest is
+    // stored: one that discards undoes the batch, as at any other line; one
+    // that keeps finds the whole file read, and says so.
+    if (pass.outcome == MergePass::Outcome::EndOfFile) {
+        if (pass.cancel == 2 || pass.cancel == -1) {
+            pass.outcome = MergePass::Outcome::Discard;
+            return;
+        }
+        if (pass.cancel == 1)
+            raise(&clsDB32API::InfoMessage,
+                QStringLiteral("Cancel came as the last line was read: the whole file was read, "
+                               "and its records are kept."),
+                pass.cancel);
+    }
+    if (pass.outcome == MergePass::Outcome::Discard)
+        return;
+    // From here on the merge only stores what it read, builds its index and
+    // tells its end: nothing is left that a cancel could stop.
+    const bool whole
+        = pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Grew;
+    raise(&clsDB32API::CancelTooLate,
+        whole ? QStringLiteral("Cancel came too late: the merge had already read its last line, "
+                               "so nothing was cancelled; it finishes storing what it read.")
+              : QStringLiteral("Cancel came too late: the merge had already stopped, so nothing "
+                               "was cancelled; it finishes storing what it read."),
+        pass.cancel);
 }
 
 void clsDB32API::tellMergeCompleted(MergePass& pass)
@@ -1323,11 +1368,19 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep)
     return continuation;
 }
 
-std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& DatFileName)
+QList<qint64> clsDB32API::MergeDigestEnds(const QString& DatFileName)
+{
+    if (!hasOpenStudy())
+        return {};
+    return MergeLog::DigestEnds(studyConnection(), DatFileName);
+}
+
+std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(
+    const QString& DatFileName, const MergeLog::DigestOf& digestOf)
 {
     if (!hasOpenStudy())
         return std::nullopt;
-    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName);
+    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, digestOf);
 }
 
 bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,

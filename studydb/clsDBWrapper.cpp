@@ -151,6 +151,8 @@ void clsDBWrapper::setClsDB32(std::shared_ptr<clsDB32API> database)
     connect(db, &clsDB32API::InfoMessage, this, &clsDBWrapper::InfoMessage, Qt::DirectConnection);
     connect(db, &clsDB32API::PercentComplete, this, &clsDBWrapper::PercentComplete,
         Qt::DirectConnection);
+    connect(
+        db, &clsDB32API::CancelTooLate, this, &clsDBWrapper::CancelTooLate, Qt::DirectConnection);
     connect(db, &clsDB32API::NewConstituent, this, &clsDBWrapper::clsDB32_NewConstituent,
         Qt::DirectConnection);
     connect(db, &clsDB32API::NewSamplePoint, this, &clsDBWrapper::clsDB32_NewSamplePoint,

@@ -149,6 +149,7 @@ signals:
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
     void InfoMessage(const QString& strStatusMessage, qint16& bCancelled);
     void PercentComplete(float Fraction, qint16& bCancelled);
+    void CancelTooLate(const QString& strStatusMessage, qint16& bCancelled);
     // ActivateWizard was called.
     void wizardActivationRequested();
 

@@ -183,7 +183,9 @@ void frmStatus::HeartBeat(int& bCancelled)
     // (a click comes as a press, then a release, a beat or more later, which
     // a fast operation reaches far on): its question is then asked there, so
     // that what the user keeps is what was done when Cancel was pressed.
-    while (self && CancelHeld && !CancelPressed)
+    // Once a cancel can stop nothing, nothing waits for it: the operation may
+    // be inside a call that must not be held (the database building an index).
+    while (self && CancelHeld && !CancelPressed && LateCancel.isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!self) { // closed from outside while events ran
         bCancelled = -1;
@@ -226,6 +228,12 @@ void frmStatus::PercentComplete(double Fraction, int& bCancelled)
     HeartBeat(bCancelled);
 }
 
+void frmStatus::CancelTooLate(const QString& strStatusMessage, int& bCancelled)
+{
+    LateCancel = strStatusMessage;
+    HeartBeat(bCancelled);
+}
+
 void frmStatus::cmdCancel_Click()
 {
     if (cmdCancel->text() != CancelCaption) {
@@ -237,6 +245,16 @@ void frmStatus::cmdCancel_Click()
     }
     if (CancelPressed)
         return;
+    if (!LateCancel.isEmpty()) {
+        // Said once, plainly, with no question: there is nothing to keep or undo.
+        if (!LateCancelTold) {
+            LateCancelTold = true;
+            txtInfo->setPlainText(txtInfo->toPlainText() + LateCancel + QStringLiteral("\n"));
+            txtInfo->moveCursor(QTextCursor::End);
+            txtInfo->ensureCursorVisible();
+        }
+        return;
+    }
     CancelPressed = true;
     cmdCancel->hide();
     lblCancelled->show();

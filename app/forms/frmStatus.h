@@ -5,8 +5,8 @@
 // Calling order: set AskKeepOnCancel, ShowStatus, any number of the message,
 // percent and heartbeat calls, then HideStatus. Every call lets pending events
 // run (a press of Cancel is handled there; while Cancel is held down, the call
-// waits until it is let go and its question answered) and hands back the
-// cancel code:
+// waits until it is let go and its question answered, unless the operation
+// said a cancel comes too late) and hands back the cancel code:
 //   0 go on, -1 cancelled (no keep answer), 1 cancelled and keep the results so
 //   far, 2 cancelled and undo the current operation.
 // HideStatus closes the window after a five-second countdown, or, when an alert
@@ -51,6 +51,11 @@ public:
     void InfoMessage(const QString& strStatusMessage, int& bCancelled);
     // A fraction of 0..1 (up to 1.1, which shows as full), or a percentage.
     void PercentComplete(double Fraction, int& bCancelled);
+    // The operation has come where a cancel can stop nothing (it only
+    // finishes what it did): a Cancel pressed from now on asks nothing and
+    // adds strStatusMessage to the log instead, and holding Cancel down no
+    // longer holds the work.
+    void CancelTooLate(const QString& strStatusMessage, int& bCancelled);
 
     // The gauge's exact value, 0..100 (the bar shows it to a tenth).
     double gaugeValue() const { return GaugeValue; }
@@ -92,11 +97,13 @@ private:
 
     // State of one operation.
     bool CancelPressed = false; // Cancel has been pressed
-    bool CancelHeld = false;    // Cancel is held down: the work waits until it is let go
-    int KeepAnswer = 0;         // 0 not answered, 1 keep, 2 undo
-    bool AutoClose = false;     // no alert shown: HideStatus counts down
-    int SpinTicks = -1;         // timer ticks the globe still turns
-    int GlobeFrame = 0;         // globe frame on view, 0..23
-    double GaugeValue = 0;      // gauge value, GaugeMin..GaugeMax
+    QString LateCancel;         // what a Cancel pressed now is told, once it can stop nothing
+    bool LateCancelTold = false;
+    bool CancelHeld = false; // Cancel is held down: the work waits until it is let go
+    int KeepAnswer = 0;      // 0 not answered, 1 keep, 2 undo
+    bool AutoClose = false;  // no alert shown: HideStatus counts down
+    int SpinTicks = -1;      // timer ticks the globe still turns
+    int GlobeFrame = 0;      // globe frame on view, 0..23
+    double GaugeValue = 0;   // gauge value, GaugeMin..GaugeMax
     bool unloading = false;
 };

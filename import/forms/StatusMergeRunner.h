@@ -1,7 +1,8 @@
 // StatusMergeRunner: a MergeRunner whose progress display is the program's
-// progress window (frmStatus) with its Cancel button and the question whether
-// the records merged so far stay. The study's side derives from it and only
-// supplies MergeSampleData.
+// progress window (frmStatus) with its Cancel button: the read before the
+// merge runs on a thread of its own while the window shows how far it is, and
+// a Cancel during the merge asks whether the records merged so far stay. The
+// study's side derives from it and supplies the merge and its questions.
 #pragma once
 
 #include "import/MergeRunner.h"
@@ -9,5 +10,8 @@
 class StatusMergeRunner : public MergeRunner {
 public:
     void ShowStatus(const QString& strTitle) override;
+    bool ReadBeforeMerge(
+        const MergeFileScan::Request& request, MergeFileScan::Result& result) override;
+    void TellNothingMerged(const QString& why) override;
     void HideStatus() override;
 };

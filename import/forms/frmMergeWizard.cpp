@@ -513,17 +513,6 @@ void frmMergeWizard::cmdSelect_Click()
 
 void frmMergeWizard::cmdMerge_Click()
 {
-    // Counts that look like another language's thousands are asked about
-    // before anything is merged.
-    if (myDB) {
-        ThousandsLook::Tally counts;
-        {
-            const MousePointer::HourglassScope wait;
-            counts = ThousandsLook::OfFile(DataFileName, CurrentMergeFormat());
-        }
-        if (!ThousandsLook::MergeAsRead(counts, DataFileName, CurrentMergeFormat()))
-            return;
-    }
     cmdMerge->setEnabled(false);
     cmdSelect->setFocus();
     setEnabled(false);
@@ -533,17 +522,33 @@ void frmMergeWizard::cmdMerge_Click()
         cmdMerge->setEnabled(true);
         setEnabled(true);
     });
-    if (myDB) {
-        // A second press, or a file merged before under another name, merges
-        // nothing unless the user says so.
-        if (!myDB->ConfirmMerge(DataFileName))
-            return;
-        merging = true;
-        const auto ended = qScopeGuard([this] { merging = false; });
-        myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
-        myDB->MergeSampleData(DataFileName, CurrentMergeFormat(), QStringLiteral("Merged File"));
+    if (!myDB)
+        return;
+    merging = true;
+    const auto ended = qScopeGuard([this] { merging = false; });
+    // The progress window shows from the first moment: the read of the file
+    // that comes before anything is stored may take a while on a large file.
+    myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
+    // One read serves both questions: counts that look like another
+    // language's thousands, and a file (or its first part) merged before,
+    // which merges nothing unless the user says so.
+    const clsMergeFormat& format = CurrentMergeFormat();
+    MergeFileScan::Result read;
+    if (!myDB->ReadBeforeMerge(
+            MergeFileScan::ForMerge(DataFileName, format, myDB->DigestEnds(DataFileName)), read)) {
+        myDB->TellNothingMerged(QStringLiteral("Merge cancelled while the file was read: "
+                                               "nothing was merged."));
         myDB->HideStatus();
+        return;
     }
+    if (!ThousandsLook::MergeAsRead(read.tally, DataFileName, format)
+        || !myDB->ConfirmMerge(DataFileName, read.digests)) {
+        myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
+        myDB->HideStatus();
+        return;
+    }
+    myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"));
+    myDB->HideStatus();
 }
 
 void frmMergeWizard::cmdOK_Click()

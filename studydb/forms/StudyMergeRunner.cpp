@@ -34,14 +34,30 @@ void StudyMergeRunner::MergeSampleData(
     }
 }
 
-bool StudyMergeRunner::ConfirmMerge(const QString& DatFileName)
+QList<qint64> StudyMergeRunner::DigestEnds(const QString& DatFileName)
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return {};
+    try {
+        return study->MergeDigestEnds(DatFileName);
+    } catch (const DatabaseError&) {
+        return {}; // the merge tells a study that cannot be read
+    }
+}
+
+bool StudyMergeRunner::ConfirmMerge(
+    const QString& DatFileName, const QHash<qint64, QByteArray>& digests)
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
         return true;
     std::optional<MergeLog::EarlierMerge> earlier;
     try {
-        earlier = study->EarlierMerge(DatFileName);
+        // The read before the merge took every digest the merge log asks
+        // about; an offset it did not reach has none.
+        earlier = study->EarlierMerge(
+            DatFileName, [&digests](qint64 end) { return digests.value(end); });
     } catch (const DatabaseError&) {
         return true;
     }

@@ -16,10 +16,14 @@ public:
     // failure of the study is shown as "Database Error" and ends the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment) override;
+    // The offsets whose digests the study's merge log compares; none for a
+    // study that cannot be read, which the merge tells.
+    QList<qint64> DigestEnds(const QString& DatFileName) override;
     // When the study holds the records of the file's lines from an earlier
-    // merge, asks whether to merge it again, No the default. A study that
-    // cannot be read is left to the merge to tell.
-    bool ConfirmMerge(const QString& DatFileName) override;
+    // merge (by the digests the read took), asks whether to merge it again,
+    // No the default. A study that cannot be read is left to the merge to tell.
+    [[nodiscard]] bool ConfirmMerge(
+        const QString& DatFileName, const QHash<qint64, QByteArray>& digests) override;
 
     // The window of the Merge Data command: shows the merge wizard with a
     // runner of this kind on the wrapper's study and returns once it has

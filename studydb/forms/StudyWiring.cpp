@@ -103,6 +103,8 @@ void installWindows()
     QObject::connect(&wrapper, &clsDBWrapper::PercentComplete, [](float fraction, qint16& code) {
         relay(double(fraction), code, &frmStatus::PercentComplete);
     });
+    QObject::connect(&wrapper, &clsDBWrapper::CancelTooLate,
+        [](const QString& text, qint16& code) { relay(text, code, &frmStatus::CancelTooLate); });
     QObject::connect(&wrapper, &clsDBWrapper::wizardActivationRequested, [] {
         KeysReturn::bringForward(FormManipulation::FindForm(QStringLiteral("frmMergeWizard")));
     });

@@ -3,6 +3,7 @@
 // file that does, and the question before its merge.
 #include "TestEnvironment.h"
 #include "app/HelpTopic.h"
+#include "import/ParseLabData.h"
 #include "import/ThousandsLook.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
@@ -47,6 +48,8 @@ private slots:
     void aFileLooksGrouped_data();
     void aFileLooksGrouped();
     void theFileIsReadWholeOrAsFarAsAsked();
+    void aLineTellsInItsBytesWhatItsTextTells_data();
+    void aLineTellsInItsBytesWhatItsTextTells();
     void mergeAsksFirst_data();
     void mergeAsksFirst();
 
@@ -209,6 +212,57 @@ void tst_ThousandsLook::theFileIsReadWholeOrAsFarAsAsked()
         = ThousandsLook::OfFile(write(reports(aes, atRisk)), semicolons());
     QVERIFY(tally.settled());
     QCOMPARE(tally.point.grouped, qint64(0));
+}
+
+void tst_ThousandsLook::aLineTellsInItsBytesWhatItsTextTells_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("aes");
+    QTest::addColumn<QString>("atRisk");
+
+    const QStringList counts {"6.978", " -12.345 ", "+1.234", "6,978", "2.5", "0,125", "1234.567",
+        "1.2.3", "1 234", "1 2.345", "+-1.234", "1-234.5", "", ".", "007", "999.999", "\"6.978\"",
+        "\t6.978", "6.978x", "\u0661.234", "\uFF16.978", "1e3", "100.000"};
+    for (const QString desktop : {"fr_FR", "de_DE", "en_US"})
+        for (const QString& count : counts)
+            QTest::addRow("%s: [%s] with 1.500", qPrintable(desktop), qPrintable(count))
+                << desktop << count << QStringLiteral("1.500");
+    // A line whose first count the bytes settle and whose second they do not
+    // is added as text, whole.
+    QTest::newRow("fr: a settled count beside a quoted one") << "fr_FR"
+                                                             << "2.5"
+                                                             << "\"1.234\"";
+}
+
+// Most counts are tallied from their bytes, the others as the text the
+// merge cuts: both ways tally every line as the text would.
+void tst_ThousandsLook::aLineTellsInItsBytesWhatItsTextTells()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, aes);
+    QFETCH(QString, atRisk);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    const clsMergeFormat format = semicolons();
+    const QByteArray line = ("Rash;Aspirin;" + aes + ';' + atRisk + ";15.01.2010").toUtf8();
+
+    ParseLabData::RecordFields record;
+    QString error;
+    ParseLabData::ExtractRecordFields(record, QString::fromUtf8(line), format, error);
+    QVERIFY(error.isEmpty());
+    ThousandsLook::Tally expected;
+    expected.add(record.numAEs, format.CountLanguage());
+    expected.add(record.numRisk, format.CountLanguage());
+
+    ThousandsLook::LineTally tally(format);
+    tally.add(line);
+    for (const auto& [found, wanted] :
+        {std::pair {tally.tally().point, expected.point}, {tally.tally().comma, expected.comma}}) {
+        QCOMPARE(found.grouped, wanted.grouped);
+        QCOMPARE(found.decimals, wanted.decimals);
+        QCOMPARE(found.example, wanted.example);
+    }
 }
 
 void tst_ThousandsLook::mergeAsksFirst_data()

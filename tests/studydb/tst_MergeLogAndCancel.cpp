@@ -37,6 +37,7 @@ private slots:
     void progressMessages_data();
     void progressMessages();
     void throttledProgressStillSeesCancel();
+    void aKeepAsTheLastLineIsReadKeepsTheWholeFile();
 };
 
 void tst_MergeLogAndCancel::initTestCase()
@@ -240,6 +241,8 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy_data()
     QTest::newRow("cancel without a keep answer") << 10 << 4 << -1 << 0;
     QTest::newRow("undo at the first line") << 10 << 1 << 2 << 0;
     QTest::newRow("undo after work was committed") << 150 << 120 << 2 << 50;
+    // Answered while the last line was read: before anything more is stored.
+    QTest::newRow("undo as the last line is read") << 10 << 11 << 2 << 0;
 }
 
 void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
@@ -277,6 +280,33 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
         cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
     QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("DISCARD.DAT"))));
     QCOMPARE(db->TransactionDepth(), 0);
+}
+
+// A cancel that keeps, answered while the last line was read, finds the
+// whole file read: every record is kept, the merge is complete, no
+// continuation file is offered, and the window says so rather than that the
+// merge was cancelled; then a cancel can stop nothing any more.
+void tst_MergeLogAndCancel::aKeepAsTheLastLineIsReadKeepsTheWholeFile()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 6; ++i)
+        bytes += QStringLiteral("AE%1,Drug,1,2,01/0%1/2002\n").arg(i).toUtf8();
+    const QString file = writeImport(QStringLiteral("last.csv"), bytes);
+    QStringList late;
+    QObject listening;
+    QObject::connect(db.get(), &clsDB32API::CancelTooLate, &listening,
+        [&late](const QString& text, qint16&) { late << text; });
+    const Told told = merge(*db, file, 7, 1);
+
+    QCOMPARE(count(*db, QStringLiteral("Report")), 6);
+    QVERIFY(mergeLogOf(*db).contains(QLatin1String("Status=Merge completed without leftovers")));
+    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("LAST.DAT"))));
+    QVERIFY(std::none_of(told.alerts.begin(), told.alerts.end(),
+        [](const QString& alert) { return alert.startsWith(QLatin1String("Merge cancelled")); }));
+    QVERIFY(told.infos.contains(QStringLiteral("Cancel came as the last line was read: the whole "
+                                               "file was read, and its records are kept.")));
+    QCOMPARE(late.size(), 1);
+    QCOMPARE(told.percents.last(), 1.0f);
 }
 
 void tst_MergeLogAndCancel::progressMessages_data()

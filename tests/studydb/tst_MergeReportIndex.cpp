@@ -32,16 +32,22 @@ namespace {
 // Calls onBeat for every progress signal raised while the report index is
 // built: those repeat the share of the file shown last, where each line's
 // shows more than the one before.
-QMetaObject::Connection whileTheIndexIsBuilt(
+std::unique_ptr<QObject> whileTheIndexIsBuilt(
     clsDB32API& db, std::function<void(qint16& cancel)> onBeat)
 {
-    auto shown = std::make_shared<float>(-1.0f);
-    return QObject::connect(
-        &db, &clsDB32API::PercentComplete, [shown, onBeat](float fraction, qint16& cancel) {
-            if (fraction == *shown)
+    // The beats after the merge said a cancel comes too late, short of the
+    // end the commit shows, are the index's; connected for as long as the
+    // answer lives.
+    auto watch = std::make_unique<QObject>();
+    auto late = std::make_shared<bool>(false);
+    QObject::connect(&db, &clsDB32API::CancelTooLate, watch.get(),
+        [late](const QString&, qint16&) { *late = true; });
+    QObject::connect(&db, &clsDB32API::PercentComplete, watch.get(),
+        [late, onBeat](float fraction, qint16& cancel) {
+            if (*late && fraction < 1.0f)
                 onBeat(cancel);
-            *shown = fraction;
         });
+    return watch;
 }
 
 // The report index as a new study has it.
@@ -63,8 +69,8 @@ private slots:
 
     void mergesWithoutTheReportIndexEndWithIt_data();
     void mergesWithoutTheReportIndexEndWithIt();
-    void aCancelWhileTheIndexIsBuiltIsTakenUp_data();
-    void aCancelWhileTheIndexIsBuiltIsTakenUp();
+    void aCancelWhileTheIndexIsBuiltIsTooLate_data();
+    void aCancelWhileTheIndexIsBuiltIsTooLate();
     void theIndexIsKeptOnlyForASmallShareOfTheStudy_data();
     void theIndexIsKeptOnlyForASmallShareOfTheStudy();
     void openingRebuildsAMissingReportIndex();
@@ -190,7 +196,7 @@ void tst_MergeReportIndex::theIndexIsKeptOnlyForASmallShareOfTheStudy()
     QCOMPARE(count(*db, QStringLiteral("Report")), held + lines - bad.size());
 }
 
-void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTakenUp_data()
+void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTooLate_data()
 {
     QTest::addColumn<int>("code");
     QTest::newRow("kept") << 1;
@@ -198,38 +204,43 @@ void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTakenUp_data()
     QTest::newRow("no keep question") << -1;
 }
 
-// Every line is read when the index is built again: a cancel answered then
-// still discards the merge when it says so, and the index is back either way.
-void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTakenUp()
+// Every line is read and stored when the index is built again: a cancel
+// answered then stops nothing, whatever it asks for. The merge completes,
+// its index back, and the window had been told beforehand what a Cancel
+// pressed now is answered with; the gauge goes on while the index is built.
+void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTooLate()
 {
     QFETCH(int, code);
     const QString freshKey = reportKeyOf(db->connection());
-    const QStringList before = snapshot(*db);
     QList<QByteArray> bad;
     const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(1000, bad));
     db->SetMergeIndexThreshold(0);
-    bool askedWhileIndexing = false;
-    const auto cancelling = whileTheIndexIsBuilt(*db, [&](qint16& cancel) {
-        askedWhileIndexing = true;
+    QStringList late;
+    QObject listening;
+    QObject::connect(db.get(), &clsDB32API::CancelTooLate, &listening,
+        [&late](const QString& text, qint16&) { late << text; });
+    int beats = 0;
+    auto cancelling = whileTheIndexIsBuilt(*db, [&](qint16& cancel) {
+        ++beats;
         cancel = qint16(code);
     });
     const Told told = merge(*db, file);
-    QObject::disconnect(cancelling);
+    cancelling.reset();
 
-    QVERIFY(askedWhileIndexing);
+    QVERIFY(beats > 0);
+    QCOMPARE(late,
+        QStringList {QStringLiteral("Cancel came too late: the merge had already read its last "
+                                    "line, so nothing was cancelled; it finishes storing what it "
+                                    "read.")});
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
-    if (code == 1) {
-        QCOMPARE(count(*db, QStringLiteral("Report")), 1000 - bad.size());
-        QVERIFY(mergeLogOf(*db).contains(QLatin1String("Status=Merge completed with leftovers")));
-    } else {
-        QCOMPARE(snapshot(*db), before);
-        // The window never shows all done for a merge that was discarded.
-        QVERIFY(std::all_of(told.percents.begin(), told.percents.end(),
-            [](float fraction) { return fraction < 1.0f; }));
-        QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
-            QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
-                QStringLiteral("Merged items removed.")}));
-    }
+    QCOMPARE(count(*db, QStringLiteral("Report")), 1000 - bad.size());
+    QVERIFY(mergeLogOf(*db).contains(QLatin1String("Status=Merge completed with leftovers")));
+    QVERIFY(!told.alerts.contains(
+        QStringLiteral("Merge cancelled, discarding any items merged so far...")));
+    QCOMPARE(told.percents.last(), 1.0f);
+    // The gauge never goes back, and reaches its end only as the merge does.
+    QVERIFY(std::is_sorted(told.percents.begin(), told.percents.end()));
+    QCOMPARE(std::count(told.percents.begin(), told.percents.end(), 1.0f), 1);
 }
 
 void tst_MergeReportIndex::openingRebuildsAMissingReportIndex()
@@ -254,7 +265,7 @@ void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
     db->SetMergeIndexThreshold(0);
     QString connectionRefused;
     int beats = 0;
-    const auto escaping = whileTheIndexIsBuilt(*db, [&](qint16&) {
+    auto escaping = whileTheIndexIsBuilt(*db, [&](qint16&) {
         if (++beats > 1)
             return;
         // Nothing reaches the study meanwhile, its connection included.
@@ -266,7 +277,7 @@ void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
         db->Site();
     });
     const QString failure = mergeFailure(*db, file);
-    QObject::disconnect(escaping);
+    escaping.reset();
 
     QCOMPARE(connectionRefused, clsDB32API::StudyBusyText());
     QCOMPARE(failure,
@@ -375,7 +386,7 @@ void tst_MergeReportIndex::theStudyStaysWithTheMergeWhileTheIndexIsBuilt()
 
     int beats = 0;
     QString secondMerge;
-    const auto asking = whileTheIndexIsBuilt(*study, [&](qint16&) {
+    auto asking = whileTheIndexIsBuilt(*study, [&](qint16&) {
         if (++beats > 1)
             return;
         if (asked == QLatin1String("switch"))
@@ -386,7 +397,7 @@ void tst_MergeReportIndex::theStudyStaysWithTheMergeWhileTheIndexIsBuilt()
             secondMerge = mergeFailure(*study, second);
     });
     const Told told = merge(*study, file);
-    QObject::disconnect(asking);
+    asking.reset();
 
     QVERIFY(beats > 0);
     if (asked == QLatin1String("switch")) {

@@ -46,11 +46,18 @@ public:
     QString numberLanguage; // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
     bool confirm = true;    // the answer to whether the file is to be merged
-    bool ConfirmMerge(const QString& file) override
+    bool ReadBeforeMerge(
+        const MergeFileScan::Request& request, MergeFileScan::Result& result) override
+    {
+        calls << "Read " + request.path;
+        return MergeRunner::ReadBeforeMerge(request, result);
+    }
+    bool ConfirmMerge(const QString& file, const QHash<qint64, QByteArray>&) override
     {
         calls << "Confirm " + file;
         return confirm;
     }
+    void TellNothingMerged(const QString& why) override { calls << "Told " + why; }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(
         const QString& file, const clsMergeFormat& fmt, const QString& comment) override
@@ -451,15 +458,20 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
     QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
-    QCOMPARE(study.calls, QStringList());
+    // The progress window showed the read the question comes from; it ends
+    // saying that nothing was merged.
+    QCOMPARE(study.calls,
+        QStringList({"ShowStatus Merging " + file, "Read " + file,
+            QStringLiteral("Told Nothing was merged."), QStringLiteral("HideStatus")}));
     QVERIFY(w->isEnabled());
     QVERIFY(merge->isEnabled());
 
     // Past the question, the merge goes as any other: the study is asked
     // whether it merged the file before, then merges it.
-    const QStringList merged {"Confirm " + file, "ShowStatus Merging " + file,
+    const QStringList merged {"ShowStatus Merging " + file, "Read " + file, "Confirm " + file,
         "Merge " + file + " | Merged File", QStringLiteral("HideStatus")};
     prompts.answer(Prompt::Yes);
+    study.calls.clear();
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 2);
     QCOMPARE(study.calls, merged);
@@ -929,7 +941,7 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     merge->setFocus();
     QTest::keyClick(merge, Qt::Key_Return);
     settle();
-    QCOMPARE(study.calls.size(), 4);
+    QCOMPARE(study.calls.size(), 5);
     QCOMPARE(prompts.fileRequests.size(), 1);
 
     auto* fixed = control<QRadioButton>(w, "optSeg0");
@@ -947,7 +959,8 @@ void tst_frmMergeWizard::mergeCallsTheStudyInOrder_data()
 {
     QTest::addColumn<bool>("confirm");
     QTest::newRow("to be merged") << true;
-    // A file the study holds already, not to be merged again: nothing shows.
+    // A file the study holds already, not to be merged again: the progress
+    // window that showed its read says so.
     QTest::newRow("not to be merged") << false;
 }
 
@@ -962,10 +975,12 @@ void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
     const QString path = kData + "/fixed.txt";
     choose(w, prompts, path);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
-    QStringList calls {"Confirm " + path};
+    QStringList calls {"ShowStatus Merging " + path, "Read " + path, "Confirm " + path};
     if (confirm)
-        calls << "ShowStatus Merging " + path << "Merge " + path + " | Merged File"
-              << "HideStatus";
+        calls << "Merge " + path + " | Merged File";
+    else
+        calls << QStringLiteral("Told Nothing was merged.");
+    calls << QStringLiteral("HideStatus");
     QCOMPARE(study.calls, calls);
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());

@@ -8,6 +8,7 @@
 #include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmStatus.h"
+#include "import/MergeFileScan.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -47,6 +51,17 @@ clsMergeFormat csvFormat()
 const QByteArray FiveLines = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n"
                              "D,D,1,2,01/04/2001\nE,D,1,2,01/05/2001\n";
 
+// Asks the runner whether to merge the file, as the wizard does: after the
+// read before the merge has taken the digests the study's merge log asks about.
+bool confirmed(StudyMergeRunner& runner, const QString& file)
+{
+    MergeFileScan::Result read;
+    if (!runner.ReadBeforeMerge(
+            MergeFileScan::ForMerge(file, csvFormat(), runner.DigestEnds(file)), read))
+        return false;
+    return runner.ConfirmMerge(file, read.digests);
+}
+
 // Presses the progress window's button (Cancel, or Close once it says so).
 void pressStatusButton()
 {
@@ -73,6 +88,8 @@ private slots:
     void aFileMergedBeforeIsAskedAbout();
     void aStudyReplacedWhileOpenMergesNothing();
     void cancelHeldDownHoldsTheMerge();
+    void theReadBeforeTheMergeIsShownAndCancelled();
+    void aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -297,12 +314,14 @@ void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout()
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     ScriptedPrompts prompts;
     StudyMergeRunner runner(DBWrapper());
-    QVERIFY(runner.ConfirmMerge(importFile));
+    QVERIFY(runner.DigestEnds(importFile).isEmpty());
+    QVERIFY(confirmed(runner, importFile));
     QCOMPARE(prompts.shown.size(), 0);
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
 
     prompts.answer(Prompt::Answer(answer));
-    QCOMPARE(runner.ConfirmMerge(importFile), merged);
+    QCOMPARE(runner.DigestEnds(importFile), QList<qint64> {QFileInfo(importFile).size()});
+    QCOMPARE(confirmed(runner, importFile), merged);
     QCOMPARE(prompts.shown.size(), 1);
     const Prompt::Message& asked = prompts.shown.first();
     QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
@@ -438,6 +457,105 @@ void tst_StudyMergeRunner::cancelHeldDownHoldsTheMerge()
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
         QStringList {QString::number(seenAtPress)});
     QTimer::singleShot(0, this, &pressStatusButton);
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
+}
+
+// The read before the merge shows in the progress window, from its first
+// beat; a Cancel there stops it with no question (nothing is stored yet), and
+// a read that ends gives the merge its window back with the keep question.
+void tst_StudyMergeRunner::theReadBeforeTheMergeIsShownAndCancelled()
+{
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    const MergeFileScan::Request request = MergeFileScan::ForMerge(importFile, csvFormat(), {});
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    auto* shown = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"));
+    QString told;
+    QTimer::singleShot(0, this, [&] {
+        told = shown->text();
+        pressStatusButton();
+    });
+    MergeFileScan::Result read;
+    QVERIFY(!runner.ReadBeforeMerge(request, read));
+    QCOMPARE(told, QStringLiteral("Reading ") + importFile + QStringLiteral(" before merging"));
+    QCOMPARE(prompts.shown.size(), 0);
+    runner.TellNothingMerged(QStringLiteral("Nothing was merged."));
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"0"});
+
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    QVERIFY(runner.ReadBeforeMerge(request, read));
+    QCOMPARE(frmStatus::instance()->gaugeValue(), 100.0);
+    QVERIFY(frmStatus::instance()->AskKeepOnCancel);
+    runner.HideStatus();
+}
+
+// Once every line is stored, the merge only builds its index and commits: a
+// Cancel held down then holds nothing (the building runs inside SQLite's
+// call), and a Cancel clicked asks nothing and says plainly that it came too
+// late. The merge ends whole.
+void tst_StudyMergeRunner::aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing()
+{
+    QByteArray lines;
+    for (int line = 1; line <= 5000; ++line)
+        lines += "AE" + QByteArray::number(line % 50) + ",D,1,2,01/01/2001\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, lines));
+    clsDB32API* db = DBWrapper().clsMyDB();
+    db->SetMergeIndexThreshold(0);
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    QPushButton* cancel
+        = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    const QPointF inside = QPointF(cancel->rect().center());
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QCoreApplication::postEvent(cancel,
+            new QMouseEvent(type, inside, cancel->mapToGlobal(inside), Qt::LeftButton, buttons,
+                Qt::NoModifier));
+    };
+    bool late = false, pressed = false, released = false;
+    QTimer letGo; // a wait for the release would end only when this lets it go, long after
+    letGo.setSingleShot(true);
+    connect(&letGo, &QTimer::timeout, this, [&] {
+        released = true;
+        mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    });
+    connect(db, &clsDB32API::CancelTooLate, this, [&](const QString&, qint16&) { late = true; });
+    connect(db, &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+        if (!late || pressed || fraction >= 1)
+            return;
+        // Pressed as the index is built, and held down.
+        pressed = true;
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+        letGo.start(10000);
+    });
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(pressed);
+    QVERIFY2(!released, "the merge waited for the held Cancel inside the index's building");
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5000"});
+
+    // Let go: a click that came too late, answered with no question.
+    letGo.stop();
+    released = true;
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompts.shown.size(), 0);
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("Cancel came too late: the merge had already read its "
+                                          "last line, so nothing was cancelled")),
+        qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("DONE.  Merged ") + QLocale().toString(5000)),
+        qPrintable(info));
+    QVERIFY(
+        !frmStatus::instance()->findChild<QLabel*>(QStringLiteral("lblCancelled"))->isVisible());
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
     runner.HideStatus();
     QVERIFY(!frmStatus::isLoaded());
 }

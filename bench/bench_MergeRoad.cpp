@@ -1,0 +1,194 @@
+// bench_MergeRoad: the whole road of a merge as the user takes it, from the
+// merge wizard's Merge button to the progress window's end, the read before
+// the merge included, beside the same run's physical references:
+//
+//   read (wc -l)           the import file read in 1 MiB blocks, line ends counted
+//   read before the merge  the one read that serves the questions asked before
+//                          anything is stored (MergeFileScan: the tally of the
+//                          counts; no earlier merge, so no digest)
+//   merge alone            clsDB32API::MergeSampleData, no window; reference: a
+//                          raw load of the same rows into a new study, the
+//                          index dropped and built after it
+//   Merge to done          the wizard's Merge pressed on a new study, to the
+//                          progress window's end (its closing countdown
+//                          skipped); reference: the merge alone and the read
+//                          before it
+//   Merge again            the same file merged a second time: the read takes
+//                          the digest that shows it was merged before, the
+//                          question is answered Yes and the file is merged
+//                          again; reference: the merge alone and the read before
+//
+// The file is BenchImport's (2,000 adverse events, 1,000 drugs, whole counts
+// of up to four digits, which leave the thousands question in doubt to the
+// last line, so the read before the merge reads it all).
+//
+// Usage: bench_MergeRoad [reports]   (default 1000000; the goal is 10000000)
+#include "BenchImport.h"
+#include "app/forms/frmStatus.h"
+#include "import/MergeFileScan.h"
+#include "import/forms/frmMergeWizard.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyMergeRunner.h"
+#include "studydb/forms/StudyWiring.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace BenchImport;
+
+namespace {
+
+double Seconds(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+qint64 ReportsIn(clsDB32API& db)
+{
+    QSqlQuery counted(db.connection());
+    counted.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
+    counted.next();
+    const qint64 reports = counted.value(0).toLongLong();
+    counted.finish();
+    return reports;
+}
+
+std::shared_ptr<clsDB32API> NewStudy(const QString& path)
+{
+    QFile::remove(path);
+    auto db = std::make_shared<clsDB32API>();
+    db->MakeVigitraxDatabase(path, 1.0f, QStringLiteral("Bench"), QString(), QString());
+    if (!db->LoadSite(path))
+        qFatal("cannot open the study %s", qPrintable(path));
+    return db;
+}
+
+// Presses the wizard's Merge button on the open study; answers the seconds
+// to the end of the progress window.
+double PressMerge(frmMergeWizard& wizard)
+{
+    auto* merge = wizard.findChild<QPushButton*>(QStringLiteral("cmdMerge"));
+    if (!merge || !merge->isEnabled())
+        qFatal("the wizard's Merge button cannot be pressed");
+    QElapsedTimer timer;
+    timer.start();
+    merge->click();
+    const double seconds = Seconds(timer);
+    if (frmStatus::isLoaded())
+        qFatal("the progress window stayed: the merge told something to be read");
+    return seconds;
+}
+
+void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
+{
+    if (reference[0] == '\0')
+        std::printf("  %-24s %8.3f s\n", stage, seconds);
+    else
+        std::printf("  %-24s %8.3f s   %-34s %8.3f s  (%.2f x)\n", stage, seconds, reference,
+            referenceSeconds, seconds / referenceSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    // The wizard keeps its format and window places in the settings: those
+    // of a folder of the run's own, never the user's.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    QApplication app(argc, argv);
+    const qint64 reports = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    if (!folder.isValid() || reports <= 0)
+        qFatal("usage: bench_MergeRoad [reports]");
+    UseReports(reports);
+    const QString importPath = folder.filePath(QStringLiteral("reports.csv"));
+    const qint64 size = WriteImportFile(importPath, reports);
+    qint64 lines = 0;
+    const double read = CountLines(importPath, lines);
+    std::printf("%lld reports, import file %lld MB\n", reports, size >> 20);
+
+    const clsMergeFormat format = Format();
+    const QString formatPath = folder.filePath(QStringLiteral("bench.fmt"));
+    if (format.SaveToFile(formatPath, true))
+        qFatal("cannot save the format to %s", qPrintable(formatPath));
+
+    // The read before the merge, on its own.
+    QElapsedTimer timer;
+    timer.start();
+    MergeFileScan::Result scanned;
+    MergeFileScan::Progress progress;
+    MergeFileScan::Run(MergeFileScan::ForMerge(importPath, format, {}), scanned, progress);
+    const double before = Seconds(timer);
+    if (progress.read.load() != size)
+        qFatal(
+            "the read before the merge stopped at %lld of %lld bytes", progress.read.load(), size);
+
+    // The merge alone, and its raw reference.
+    double alone = 0;
+    {
+        const std::shared_ptr<clsDB32API> db
+            = NewStudy(folder.filePath(QStringLiteral("alone.vxs")));
+        timer.restart();
+        db->MergeSampleData(importPath, format, QStringLiteral("Merged File"));
+        alone = Seconds(timer);
+        if (ReportsIn(*db) != reports)
+            qFatal("the merge alone merged %lld of %lld reports", ReportsIn(*db), reports);
+    }
+    double rawLoad = 0, rawIndex = 0;
+    const QString rawStudy = folder.filePath(QStringLiteral("raw.vxs"));
+    const double raw = RawInsert(rawStudy, reports, rawLoad, rawIndex);
+    QFile::remove(rawStudy);
+
+    // The road, through the program's own windows and relay.
+    StudyWiring::installWindows();
+    double now = 0;
+    frmStatus::setClock([&now] { return now += 10; }); // no closing countdown
+    const std::shared_ptr<clsDB32API> db = NewStudy(folder.filePath(QStringLiteral("road.vxs")));
+    DBWrapper().setClsDB32(db);
+    ScriptedPrompts prompts;
+    double road = 0, again = 0;
+    {
+        StudyMergeRunner runner(DBWrapper());
+        auto* wizard = new frmMergeWizard(nullptr);
+        wizard->setMyDB(&runner);
+        wizard->show();
+        prompts.chooseFile(formatPath);
+        wizard->findChild<QPushButton*>(QStringLiteral("cmdRestoreSettings"))->click();
+        prompts.chooseFile(importPath);
+        wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
+        QCoreApplication::processEvents();
+        road = PressMerge(*wizard);
+        if (ReportsIn(*db) != reports || !prompts.shown.isEmpty())
+            qFatal("the road merged %lld of %lld reports, asking %lld questions", ReportsIn(*db),
+                reports, qint64(prompts.shown.size()));
+        prompts.answer(Prompt::Yes);
+        again = PressMerge(*wizard);
+        if (ReportsIn(*db) != 2 * reports || prompts.titles() != QStringList {"Merged Before"})
+            qFatal("merged again: %lld of %lld reports, questions %s", ReportsIn(*db), 2 * reports,
+                qPrintable(prompts.titles().join(", ")));
+        wizard->setMyDB(nullptr);
+        delete wizard;
+    }
+    DBWrapper().setClsDB32(nullptr);
+
+    Line("read (wc -l)", read, "", 0);
+    Line("read before the merge", before, "read (wc -l)", read);
+    Line("merge alone", alone, "raw load, then index", raw);
+    Line("Merge to done", road, "merge alone and the read before", alone + before);
+    Line("Merge again", again, "merge alone and the read before", alone + before);
+    std::printf(
+        "  the read before the merge is %.1f %% of the merge alone\n", 100.0 * before / alone);
+    return 0;
+}

@@ -1,0 +1,76 @@
+// MergeFileScan: the tally and the digests of an import file in one read.
+#include "import/MergeFileScan.h"
+
+#include "import/ImportTextReader.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace MergeFileScan {
+
+bool Needed(const Request& request)
+{
+    return request.tally || !request.digestEnds.isEmpty();
+}
+
+Request ForMerge(const QString& path, const clsMergeFormat& format, QList<qint64> digestEnds)
+{
+    // A file read in the language the format names is read as the user said.
+    return Request {path, format, format.NumberLanguage.isEmpty(), std::move(digestEnds)};
+}
+
+bool Run(const Request& request, Result& result, Progress& progress)
+{
+    result = Result();
+    if (!Needed(request))
+        return true;
+    ImportTextReader reader;
+    if (!reader.open(request.path))
+        return true;
+    progress.total.store(reader.size(), std::memory_order_relaxed);
+    reader.stopAtOpenedSize(true);
+
+    QList<qint64> ends = request.digestEnds;
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    qsizetype nextEnd = 0;
+    // The digest of an end the read starts at (an empty file, a part of
+    // nothing but its byte-order mark) is taken before any line.
+    const auto takeDigests = [&] {
+        const qint64 at = reader.pos();
+        while (nextEnd < ends.size() && ends[nextEnd] <= at) {
+            if (ends[nextEnd] == at)
+                result.digests.insert(at, reader.digestSoFar());
+            ++nextEnd;
+        }
+    };
+    std::optional<ThousandsLook::LineTally> tally;
+    if (request.tally)
+        tally.emplace(request.format);
+    const auto tallying = [&] { return tally && !tally->tally().settled(); };
+
+    takeDigests();
+    QByteArrayView line;
+    // The stop flag and the progress are looked at every few thousand lines:
+    // often enough to stop within a blink, seldom enough to cost nothing.
+    constexpr int CheckEvery = 4096;
+    int untilCheck = CheckEvery;
+    while ((tallying() || nextEnd < ends.size()) && reader.readLineBytes(line)) {
+        if (tallying())
+            tally->add(line);
+        if (nextEnd < ends.size())
+            takeDigests();
+        if (--untilCheck == 0) {
+            untilCheck = CheckEvery;
+            progress.read.store(reader.pos(), std::memory_order_relaxed);
+            if (progress.stop.load(std::memory_order_relaxed))
+                return false;
+        }
+    }
+    progress.read.store(reader.pos(), std::memory_order_relaxed);
+    if (tally)
+        result.tally = tally->tally();
+    return !progress.stop.load(std::memory_order_relaxed);
+}
+
+} // namespace MergeFileScan

@@ -1,0 +1,58 @@
+// MergeFileScan: the read of an import file before it is merged. One pass
+// serves both questions asked before anything is stored: it tallies the
+// file's counts for the thousands question (ThousandsLook) and takes the
+// digests of the first parts the study's merge log asks about (whether the
+// file was merged before). Lines are looked at in their bytes; a pass stops as
+// soon as it knows all it was asked, and is not made at all when nothing is
+// asked (a file whose number language the format names, merged into a study
+// that never merged its lines).
+//
+// It runs on a thread of its own while the progress window shows how far it
+// is, so it shares its progress through atomics and stops when asked to.
+#pragma once
+
+#include "import/ThousandsLook.h"
+#include "import/clsMergeFormat.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+
+namespace MergeFileScan {
+
+struct Request {
+    QString path;
+    clsMergeFormat format;
+    bool tally = false;       // tally the counts, for the thousands question
+    QList<qint64> digestEnds; // the offsets (line starts) whose digest is wanted
+};
+
+// Whether the request asks anything, so that the file must be read.
+bool Needed(const Request& request);
+
+// The request's tally, when it asked for one: the format names no number language.
+Request ForMerge(const QString& path, const clsMergeFormat& format, QList<qint64> digestEnds);
+
+struct Result {
+    ThousandsLook::Tally tally;
+    // ImportTextReader::Digest of the file up to each end asked for; an end
+    // that is no line start, or lies past the file's end, has none.
+    QHash<qint64, QByteArray> digests;
+};
+
+// What the reading thread shares with the one that waits for it.
+struct Progress {
+    std::atomic<qint64> read {0};   // bytes read so far
+    std::atomic<qint64> total {0};  // the file's length, once it is open
+    std::atomic<bool> stop {false}; // set by the waiting thread to stop the read
+};
+
+// Reads the file as asked. False when the read was stopped (result is then
+// incomplete); a file that cannot be read gives an empty result, and the
+// merge tells why.
+bool Run(const Request& request, Result& result, Progress& progress);
+
+} // namespace MergeFileScan

@@ -1,0 +1,172 @@
+// tst_MergeFileScan: the one read of an import file before its merge -- the
+// tally of its counts and the digests of its first parts, taken together,
+// stopped when asked, and not made at all when nothing is asked.
+#include "TestEnvironment.h"
+#include "import/ImportTextReader.h"
+#include "import/MergeFileScan.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+clsMergeFormat semicolons(const QString& numbers = QString())
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(";");
+    format.DateFormat = 1; // dd/mm/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    format.NumberLanguage = numbers;
+    return format;
+}
+
+// `lines` report lines, the counts grouped with a point from line `grouped`
+// on (none when negative); mixed line ends and a blank line, which the digest
+// takes as the merge reads them.
+QByteArray reports(int lines, int grouped = -1)
+{
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray atRisk = grouped >= 0 && i >= grouped
+            ? QByteArray::number(1 + i % 900) + '.' + QByteArray::number(100 + i % 900)
+            : QByteArray::number(100 + i % 900);
+        bytes += "Rash;Aspirin;" + QByteArray::number(i % 7) + ';' + atRisk + ";15.01.2010"
+            + (i % 3 == 0 ? "\r\n" : "\n");
+        if (i == 2)
+            bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The offset at which line `n` (from 0) of the file starts.
+qint64 lineStart(const QString& path, int n)
+{
+    ImportTextReader reader;
+    if (!reader.open(path))
+        return -1;
+    QByteArrayView line;
+    for (int i = 0; i < n && reader.readLineBytes(line); ++i) { }
+    return reader.pos();
+}
+
+} // namespace
+
+class tst_MergeFileScan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void oneReadTalliesAndTakesEveryDigest();
+    void theReadStopsWhenItKnowsAllItWasAsked();
+    void nothingIsReadWhenNothingIsAsked();
+    void aStopEndsTheRead();
+
+private:
+    QString write(const QByteArray& bytes);
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+void tst_MergeFileScan::initTestCase()
+{
+    TestEnvironment::init();
+    QVERIFY(dir.isValid());
+}
+
+QString tst_MergeFileScan::write(const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("reports%1.txt").arg(++files));
+    if (!TestEnvironment::writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The tally is the whole file's, as ThousandsLook::OfFile tallies it, and
+// each digest is ImportTextReader::Digest's: of the first part up to a line
+// start, the whole file, or nothing at all; an offset inside a line, or past
+// the end, has none.
+void tst_MergeFileScan::oneReadTalliesAndTakesEveryDigest()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    // Large enough for the digest to fold several blocks.
+    const QByteArray bytes = reports(20000, 19990);
+    const QString path = write(bytes);
+    const qint64 size = bytes.size();
+    const QList<qint64> ends {lineStart(path, 5000), 0, size, lineStart(path, 3),
+        lineStart(path, 5000) + 1, size + 40, lineStart(path, 19999)};
+
+    MergeFileScan::Result result;
+    MergeFileScan::Progress progress;
+    QVERIFY(
+        MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), ends), result, progress));
+
+    const ThousandsLook::Tally whole = ThousandsLook::OfFile(path, semicolons());
+    QCOMPARE(result.tally.point.grouped, whole.point.grouped);
+    QCOMPARE(result.tally.point.grouped, qint64(10));
+    QCOMPARE(result.tally.point.example, whole.point.example);
+    QCOMPARE(result.tally.groupedBy(), QLatin1Char('.'));
+    for (const qint64 end : ends) {
+        const QByteArray digest = ImportTextReader::Digest(path, end);
+        QCOMPARE(result.digests.value(end), digest);
+        QCOMPARE(result.digests.contains(end), !digest.isEmpty());
+    }
+    QCOMPARE(progress.read.load(), size);
+    QCOMPARE(progress.total.load(), size);
+}
+
+// A tally both separators settle needs no more lines; the digests still
+// reach their offsets. A file whose language is named is read only as far as
+// the digests ask.
+void tst_MergeFileScan::theReadStopsWhenItKnowsAllItWasAsked()
+{
+    QByteArray bytes = "Rash;Aspirin;2.5;1,5;15.01.2010\r\n" + reports(20000);
+    const QString path = write(bytes);
+    const qint64 middle = lineStart(path, 10000);
+
+    MergeFileScan::Result result;
+    MergeFileScan::Progress settled;
+    QVERIFY(MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), {}), result, settled));
+    QVERIFY(result.tally.settled());
+    QVERIFY(settled.read.load() < middle);
+
+    MergeFileScan::Progress named;
+    QVERIFY(MergeFileScan::Run(
+        MergeFileScan::ForMerge(path, semicolons(QStringLiteral("de_DE")), {middle}), result,
+        named));
+    QCOMPARE(result.digests.value(middle), ImportTextReader::Digest(path, middle));
+    QVERIFY(named.read.load() <= middle + 100);
+    QCOMPARE(result.tally.point.decimals, qint64(0));
+}
+
+void tst_MergeFileScan::nothingIsReadWhenNothingIsAsked()
+{
+    const MergeFileScan::Request request = MergeFileScan::ForMerge(
+        dir.filePath(QStringLiteral("none.txt")), semicolons(QStringLiteral("en_US")), {});
+    QVERIFY(!MergeFileScan::Needed(request));
+    QVERIFY(MergeFileScan::Needed(MergeFileScan::ForMerge(request.path, semicolons(), {})));
+    MergeFileScan::Result result;
+    MergeFileScan::Progress progress;
+    QVERIFY(MergeFileScan::Run(request, result, progress));
+    QCOMPARE(progress.total.load(), qint64(0));
+    QCOMPARE(progress.read.load(), qint64(0));
+}
+
+// A stop asked for ends the read within a few thousand lines, and says it
+// did not read all it was asked.
+void tst_MergeFileScan::aStopEndsTheRead()
+{
+    const QString path = write(reports(50000));
+    MergeFileScan::Result result;
+    MergeFileScan::Progress progress;
+    progress.stop = true;
+    QVERIFY(!MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), {}), result, progress));
+    QVERIFY(progress.read.load() < QFileInfo(path).size() / 2);
+}
+
+QTEST_GUILESS_MAIN(tst_MergeFileScan)
+#include "tst_MergeFileScan.moc"
