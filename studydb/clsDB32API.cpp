@@ -11,6 +11,7 @@
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,18 @@ void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
         return;
     }
     DBOK = 0;
+}
+
+void clsDB32API::RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const
+{
+    if (!hasOpenStudy() || lock.stillAt(site.filename))
+        return;
+    // SQLite would refuse the change only as it writes, calling the study
+    // read-only; said as it is, before anything is begun.
+    throw DatabaseError(
+        StudyWriteFailure::Message(action, site.filename, StudyWriteFailure::Moved(site.filename))
+        + QLatin1Char(' ') + nothingDone
+        + QStringLiteral(" Close the study, then open it from where its file is now."));
 }
 
 QString clsDB32API::StudyBusyText()
