@@ -1,10 +1,11 @@
 // Every command that writes the open study, through its menu item and the
 // named controls of its windows, on a study that cannot be written: a
-// read-only file or folder (permissions, which bind a user only), a read-only
-// disk and a full disk (small tmpfs disks, which root meets too). Each command
-// tells the user why, naming the study, and the program keeps running: the
-// study is unchanged, and once it is closed nothing is left beside it (no
-// backup that the next opening would offer, no journal).
+// read-only file (its mode, which binds root too) or folder (permissions,
+// which bind a user only), a read-only disk and a full disk (small tmpfs
+// disks, which root meets too). Each command tells the user why, naming the
+// study, and the program keeps running: the study is unchanged, and once it
+// is closed nothing is left beside it (no backup that the next opening would
+// offer, no journal).
 #include "SmallDisk.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
@@ -251,8 +252,9 @@ void tst_UnwritableStudy::everyCommandTellsWhyAndKeepsRunning()
     QFETCH(QString, study);
     QFETCH(QString, why);
     const bool permissions = study.startsWith(QLatin1String("read-only f"));
-    if (permissions && ::geteuid() == 0)
-        QSKIP("root writes a file whatever its permissions; the read-only disk stands for it");
+    if (study == QLatin1String("read-only folder") && ::geteuid() == 0)
+        QSKIP("root writes in a folder whatever its permissions; the read-only disk stands for "
+              "it");
 
     QTemporaryDir dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
