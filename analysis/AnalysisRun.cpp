@@ -20,6 +20,7 @@
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
+#include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/clsDB32API.h"
 
@@ -28,9 +29,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
+#include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <future>
+
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +52,42 @@ QString Input(const char* name)
 {
     return QString::fromLatin1(name);
 }
+
+// The marker's lines that name its holder.
+const char HolderKey[] = "pid=";
+const char HostKey[] = "host=";
+const char StudyKey[] = "study=";
+
+// The working folders (absolute, without a trailing "/") in which this process runs an
+// analysis now.
+QMutex runningMutex;
+QSet<QString> running;
+
+bool runsHere(const QString& folder)
+{
+    const QMutexLocker locker(&runningMutex);
+    return running.contains(QDir::cleanPath(folder));
+}
+
+// Marks a folder as one this process runs an analysis in, for as long as it lives.
+class RunningHere {
+public:
+    explicit RunningHere(const QString& folder) : folder(QDir::cleanPath(folder))
+    {
+        const QMutexLocker locker(&runningMutex);
+        running.insert(this->folder);
+    }
+    ~RunningHere()
+    {
+        const QMutexLocker locker(&runningMutex);
+        running.remove(folder);
+    }
+    RunningHere(const RunningHere&) = delete;
+    RunningHere& operator=(const RunningHere&) = delete;
+
+private:
+    QString folder;
+};
 
 // dcode.in is no input of today's engines; a run still clears one left behind.
 const QStringList CommonInputsBefore
@@ -98,10 +142,61 @@ QString AnalysisRun::MarkerName()
     return Marker;
 }
 
-QByteArray AnalysisRun::MarkerText(RunKind kind)
+QByteArray AnalysisRun::MarkerText(RunKind kind, const QString& studyPath)
 {
     return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toUtf8()
-        + "\r\n" + (kind == RunKind::Inter ? "inter" : "intra") + "\r\n";
+        + "\r\n" + (kind == RunKind::Inter ? "inter" : "intra") + "\r\n" + HolderKey
+        + QByteArray::number(qint64(::getpid())) + "\r\n" + HostKey
+        + QSysInfo::machineHostName().toUtf8() + "\r\n" + StudyKey + studyPath.toUtf8() + "\r\n";
+}
+
+bool AnalysisRun::RunGoingOn(const QString& markerPath)
+{
+    if (!FileUtils::FileExists(markerPath))
+        return false;
+    QFile marker;
+    // A marker that cannot be read, or that names no holder, cannot be told from a
+    // run going on.
+    if (!ReadableFile::Open(marker, markerPath))
+        return true;
+    QByteArray pid;
+    QByteArray host;
+    QByteArray study;
+    for (const QByteArray& line : marker.read(64 * 1024).split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (text.startsWith(HolderKey))
+            pid = text.mid(qsizetype(qstrlen(HolderKey)));
+        else if (text.startsWith(HostKey))
+            host = text.mid(qsizetype(qstrlen(HostKey)));
+        else if (text.startsWith(StudyKey))
+            study = text.mid(qsizetype(qstrlen(StudyKey)));
+    }
+    bool isNumber = false;
+    const qint64 holder = pid.toLongLong(&isNumber);
+    if (!isNumber || holder <= 0 || study.isEmpty())
+        return true;
+    // A run goes on only in the program that has its study open.
+    const QString studyFile = QString::fromUtf8(study);
+    if (!StudyLock::heldByAnyone(studyFile))
+        return false;
+    if (StudyLock::heldHere(studyFile))
+        return runsHere(QFileInfo(markerPath).absolutePath());
+    // Another machine's process cannot be looked at.
+    if (QString::fromUtf8(host) != QSysInfo::machineHostName())
+        return true;
+    return ::kill(pid_t(holder), 0) == 0 || errno == EPERM;
+}
+
+void AnalysisRun::RemoveKilledRuns(const QString& workingFolder)
+{
+    if (workingFolder.isEmpty() || RunGoingOn(workingFolder + Marker))
+        return;
+    const QFileInfoList found
+        = QDir(workingFolder)
+              .entryInfoList({StagePrefix + QLatin1Char('*')},
+                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& stale : found)
+        QDir(stale.filePath()).removeRecursively();
 }
 
 std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
@@ -195,10 +290,13 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
         return false;
     if (!mayReplaceOtherStudysResults(kind, files, owner))
         return false;
-    // Without a run in progress, a run's own folder found here is a killed run's.
-    const bool alone = !exists(Marker);
+    if (db != nullptr)
+        studyPath = QFileInfo(db->SiteAsRead().filename).absoluteFilePath();
+    // Without a run going on, a run's own folder found here is a killed run's.
+    const bool alone = !RunGoingOn(path(Marker));
     if (!mayRunOverMarker() || !refuseWhatIsNoFile(files))
         return false;
+    const RunningHere runs(folder);
     if (!startRun(kind) || !clearPreviousInputs(files))
         return false;
     if (alone)
@@ -271,7 +369,8 @@ bool AnalysisRun::mayReplaceOtherStudysResults(
 
 bool AnalysisRun::mayRunOverMarker() const
 {
-    if (!exists(Marker))
+    // A marker whose run is gone is written over without a word.
+    if (!RunGoingOn(path(Marker)))
         return true;
     const Prompt::Answer answer = Prompt::show({QStringLiteral("Analysis Conflict"),
         QStringLiteral("An analysis seems to be running already. Would you like to start a new "
@@ -290,7 +389,7 @@ bool AnalysisRun::startRun(RunKind kind) const
 {
     setBusy(true);
     QString reason;
-    if (!SafeFile::Write(path(Marker), MarkerText(kind), &reason)) {
+    if (!SafeFile::Write(path(Marker), MarkerText(kind, studyPath), &reason)) {
         setBusy(false);
         Prompt::show({QStringLiteral("Unable to Run Analysis"),
             QStringLiteral("The file ") + Marker

@@ -29,8 +29,17 @@
 // says whether the new results are in place. A run that leaves no output puts its
 // inputs in the working folder for a look, as far as they can go there.
 //
-// A run that was killed leaves its folder behind; the next run that finds no marker
-// removes such folders, recognised by their name.
+// The marker names its holder: the process, its machine and the study of the run. A
+// marker whose holder is gone (a run killed, or cut short by a crash) stands for no run
+// going on: no program holds its study, or the one that does is not that process (it
+// has ended, or the study is this process's and no run of it goes on here). Only a run
+// truly going on, or one that cannot be told (a marker of an earlier version, or of
+// another machine whose program has the study open), is asked about ("Analysis
+// Conflict").
+//
+// A run that was killed leaves its folder behind; the next run that finds no run going
+// on removes such folders, recognised by their name, and so does a study's opening
+// (RemoveKilledRuns).
 #pragma once
 
 #include "app/ResultOwner.h"
@@ -77,9 +86,16 @@ public:
     // The marker file that exists in the working folder while a run is in progress.
     static QString MarkerName(); // "running.tmp"
     // The marker's text: the date and time of the run's start, then the kind of the run
-    // ("inter" or "intra"), each on a line of its own; a marker left by a run that ended
-    // badly tells which kind's results it cut short.
-    static QByteArray MarkerText(RunKind kind);
+    // ("inter" or "intra"), then its holder: "pid=" and this process's ID, "host=" and
+    // the machine's name, "study=" and the study's path; each on a line of its own. A
+    // marker left by a run that ended badly tells which kind's results it cut short.
+    static QByteArray MarkerText(RunKind kind, const QString& studyPath);
+    // True when the marker at markerPath stands for a run going on, as above; false
+    // when there is none or its holder is gone.
+    static bool RunGoingOn(const QString& markerPath);
+    // Removes the folders killed runs left in the working folder (with a trailing
+    // "/"), unless a run is going on there. Silent.
+    static void RemoveKilledRuns(const QString& workingFolder);
     // The kind a marker file names; nothing when it names none (a marker of an earlier
     // version) or cannot be read.
     static std::optional<RunKind> MarkerKind(const QString& markerPath);
@@ -154,4 +170,5 @@ private:
     QString folder;        // working folder of the run, with a trailing "/"
     QString programFolder; // the folder of the engine libraries
     QString stage;         // the run's own folder inside it, with a trailing "/", while it runs
+    QString studyPath;     // the open study's file, which the marker names
 };

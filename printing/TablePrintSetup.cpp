@@ -13,6 +13,7 @@
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QVariantList>
 
@@ -30,6 +31,16 @@ QString ReadText(const QString& key, const QString& defaultText)
 void Save(const QString& key, const QString& value)
 {
     INISettings::SaveINISetting(Section, key, value);
+}
+
+// The setting that remembers that the user cleared the selection of the result
+// tables at root: a cleared selection leaves no file, and must not come back as
+// the table chosen in the table window.
+QString ClearedKey(const QString& root)
+{
+    return QStringLiteral("Cleared ")
+        + QString::fromLatin1(
+            QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 bool Is(const QString& text, const char* word)
@@ -84,7 +95,8 @@ void TablePrintSetup::Load(const QString& databasePath, int chosen)
     selected = QList<bool>(tables.size(), false);
     counts = QList<TablePageCount>(tables.size());
     LoadSelection();
-    if (!selected.contains(true) && chosen >= 0 && chosen < selected.size())
+    if (!selected.contains(true) && chosen >= 0 && chosen < selected.size()
+        && !Is(ReadText(ClearedKey(TableFileRoot), QStringLiteral("False")), "True"))
         selected[chosen] = true;
     current = tables.isEmpty() ? -1 : 0;
     const qsizetype first = selected.indexOf(true);
@@ -146,8 +158,12 @@ bool TablePrintSetup::SaveSelection(QString* failedFile, QString* reason) const
     for (qsizetype i = 0; i < tables.size(); ++i)
         if (selected.value(i))
             chosen << tables[i];
-    return ReviewSelection::Save(
-        TableFileRoot, ReviewSelection::Window::Tables, tables, chosen, failedFile, reason);
+    if (!ReviewSelection::Save(
+            TableFileRoot, ReviewSelection::Window::Tables, tables, chosen, failedFile, reason))
+        return false;
+    Save(ClearedKey(TableFileRoot),
+        chosen.isEmpty() ? QStringLiteral("True") : QStringLiteral("False"));
+    return true;
 }
 
 bool TablePrintSetup::WillPrint(int i) const

@@ -62,13 +62,15 @@ public:
     // settings, and takes the copies of Print Setup. With no table selected
     // from an earlier print, the chosen one (a list index; -1 none) is
     // selected, so that Print Selected starts from the table the user works
-    // on. The current table is the first selected one (else 0).
+    // on, unless the user cleared the selection last time: a cleared
+    // selection stays cleared. The current table is the first selected one
+    // (else 0).
     void Load(const QString& databasePath, int chosen = -1);
     void RestoreSettings();
     void SaveSettings() const;
     // Selection file: missing lines select nothing; saving with nothing
-    // selected leaves no file. A save that fails keeps the old file and
-    // gives false, with the file in *failedFile and the reason in *reason
+    // selected leaves no file, and remembers that the selection was cleared. A save that fails
+    // keeps the old file and gives false, with the file in *failedFile and the reason in *reason
     // when asked.
     void LoadSelection();
     [[nodiscard]] bool SaveSelection(

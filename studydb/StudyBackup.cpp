@@ -147,10 +147,16 @@ StudyBackup::Kind kindAt(const QString& studyPath, const QString& backupPath)
     if (owner.isEmpty())
         return StudyBackup::Kind::Foreign; // no backup at all (or no regular file, never opened)
     const QString study = canonical(studyPath);
-    if (owner == study)
-        return StudyBackup::Kind::Own;
     const QString backupID = identityOf(backupPath);
-    if (backupID.isEmpty() || backupID != identityOf(studyPath))
+    const QString studyID = identityOf(studyPath);
+    if (owner == study) {
+        // Another study put at the name the backup's study had is not it; a
+        // study whose identity cannot be read (damaged, or made before studies
+        // had one) is taken by its name.
+        const bool another = !backupID.isEmpty() && !studyID.isEmpty() && backupID != studyID;
+        return another ? StudyBackup::Kind::Foreign : StudyBackup::Kind::Own;
+    }
+    if (backupID.isEmpty() || backupID != studyID)
         return StudyBackup::Kind::Foreign;
     const bool sibling = owner != study && QFileInfo(owner).isFile()
         && (canonical(StudyBackup::PathOf(owner)) == canonical(backupPath)
@@ -375,6 +381,16 @@ QString WholeBackupBeside(const QString& studyPath, QString* madeFrom)
         *madeFrom = owner;
         return backup;
     }
+    return QString();
+}
+
+QString MadeFrom(const QString& studyPath, const QString& ownerPath)
+{
+    if (ownerPath.isEmpty())
+        return QString();
+    for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
+        if (!backup.isEmpty() && QFileInfo(backup).isFile() && ownerOf(backup) == ownerPath)
+            return backup;
     return QString();
 }
 

@@ -17,7 +17,10 @@
 // A backup belongs to the study it is a copy of, by the study's identity (its
 // "UniqueID", which the copy carries too): a study whose folder was moved or
 // copied with its backup still finds it. Each backup also records the full file
-// name of the study it was made from.
+// name of the study it was made from; another study put at that name (moved
+// over it while it was open, or made anew after it was deleted) has another
+// identity and is not the backup's study, so the backup, the only copy left of
+// the study it was made from, is never replaced or deleted for it.
 //
 // Studies that differ only in their extension ("trial.VXS", "trial.v2") share
 // one backup name, and a study only ever offers, replaces or deletes its own
@@ -68,6 +71,13 @@ bool Check(const QString& studyPath, const QString& backupPath, QString* reason)
 // with its study: "" when there is none. *madeFrom names the study it was
 // made from. For telling a study that cannot be opened; nothing is changed.
 QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
+
+// The backup beside studyPath (at the backup path or the alternate one) that
+// was made from the study whose canonical path was ownerPath, as the backup
+// records it; "" when there is none. For a study whose file was replaced,
+// moved or deleted while it was open, and for one that is missing: its backup
+// is then known by the name the study had, whatever is at that name now.
+QString MadeFrom(const QString& studyPath, const QString& ownerPath);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.

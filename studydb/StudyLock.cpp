@@ -131,6 +131,12 @@ bool StudyLock::stillAt(const QString& path) const
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+bool StudyLock::fileUnlinked() const
+{
+    struct stat open { };
+    return fd >= 0 && ::fstat(fd, &open) == 0 && open.st_nlink == 0;
+}
+
 bool StudyLock::heldHere(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -32,6 +32,11 @@ public:
     // True while the locked file is still the one at path: false when the lock
     // is not held or the file was deleted, moved away or replaced since.
     bool stillAt(const QString& path) const;
+    // The canonical path the file had when it was locked; "" when not held.
+    QString lockedPath() const { return canonicalPath; }
+    // True when the locked file has no name left (deleted, or replaced by a
+    // rename over it): it goes once it is closed. False when not held.
+    bool fileUnlinked() const;
 
     // True when this process holds a StudyLock on the file: the same canonical
     // path, or the same file (device and inode) under another name.

@@ -139,6 +139,28 @@ bool isStudyFile(const QString& path, QString* reason)
     }
 }
 
+// What a study that is not found is told of the backup it left beside the
+// name it had (it was moved away or deleted while it was open): "" when there
+// is none.
+QString backupOfMissing(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    // The backup names the study by the canonical path it had.
+    const QFileInfo study(path);
+    const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QString();
+    const QString backup
+        = StudyBackup::MadeFrom(study.absoluteFilePath(), QDir(folder).filePath(study.fileName()));
+    if (backup.isEmpty())
+        return QString();
+    return QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was when it was "
+                          "last opened, is kept beside the name it had. To open it, copy %1 to a "
+                          "name ending in .vxs and open that copy.")
+        .arg(backup);
+}
+
 } // namespace
 
 StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
@@ -333,7 +355,8 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
 {
     const QString text = QStringLiteral("The study file ") + SiteFile.trimmed()
         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
-                         "that it has not been accidentally erased.");
+                         "that it has not been accidentally erased.")
+        + backupOfMissing(SiteFile.trimmed());
     if (MRUnum < 1) {
         Prompt::show({MissingTitle, text, Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
         return;
@@ -395,11 +418,17 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
     if (told == owner)
         return;
     INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
-    Prompt::information(BackupTitle,
-        QStringLiteral("The file %1 beside the study %2 is the backup of the study %3 and is "
-                       "left as it is.")
-                .arg(backup, path, owner)
-            + ownBackup);
+    // A study put at the name of another (moved over it, or made anew after it
+    // was deleted) finds that study's backup, the only copy left of it.
+    const QString whose = owner == canonical(path)
+        ? QStringLiteral("The file %1 beside the study %2 is the backup of another study that had "
+                         "this name before and is left as it is. To open that study, copy %1 to "
+                         "a name ending in .vxs and open that copy.")
+              .arg(backup, path)
+        : QStringLiteral("The file %1 beside the study %2 is the backup of the study %3 and is "
+                         "left as it is.")
+              .arg(backup, path, owner);
+    Prompt::information(BackupTitle, whose + ownBackup);
 }
 
 bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)

@@ -7,6 +7,8 @@
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
+#include <QFileInfo>
+
 namespace StudyReadFailure {
 
 QString Message(const DatabaseError& failure, const QString& studyPath)
@@ -34,6 +36,38 @@ void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const Q
                       .arg(backupPath),
         Prompt::Icon::Critical};
     message.helpTopic = HelpTopics::number(HelpTopic::UnreadableStudy);
+    Prompt::show(message);
+}
+
+void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, bool onlyCopy)
+{
+    const bool taken = QFileInfo::exists(studyPath);
+    QString text;
+    if (onlyCopy)
+        text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
+                                       "study was open.\r\n")
+                      : QStringLiteral("The study file %1 was deleted while the study was "
+                                       "open.\r\n"))
+                   .arg(studyPath)
+            + QStringLiteral("Its backup %1, which holds the study as it was when it was opened, "
+                             "has been kept: it is now the only copy of that study (the changes "
+                             "made since it was opened went with its file).")
+                  .arg(backupPath);
+    else
+        text = (taken ? QStringLiteral("The study file %1 was moved or renamed while the study was "
+                                       "open, and another file now has its name.\r\n")
+                      : QStringLiteral("The study file %1 was moved or renamed while the study was "
+                                       "open.\r\n"))
+                   .arg(studyPath)
+            + QStringLiteral("Its backup %1, which holds the study as it was when it was opened, "
+                             "has been kept; the study itself, with the changes made since, is "
+                             "where its file was moved to.")
+                  .arg(backupPath);
+    text += QStringLiteral("\r\nTo open the backup, copy %1 to a name ending in .vxs and open "
+                           "that copy.")
+                .arg(backupPath);
+    Prompt::Message message {QStringLiteral("Study Backup Kept"), text, Prompt::Icon::Exclamation};
+    message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
     Prompt::show(message);
 }
 

@@ -28,6 +28,15 @@ void Show(const DatabaseError& failure, const clsDB32API* study);
 // has no backup. F1 on it opens the help's answer: what to do next.
 void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
 
+// Shows, as the "Study Backup Kept" message, that the study's file at
+// studyPath was replaced, moved or deleted while the study was open, and that
+// its backup at backupPath, the study as it was when it was opened, has been
+// kept, with how to open it. onlyCopy: the study's own file has no name left
+// (deleted, or replaced by a file moved over it) and goes as the study
+// closes, so the backup is the only copy left of the study. F1 on it opens
+// the help's section on the backup.
+void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, bool onlyCopy);
+
 // Runs read, which reads the study (a window filling its controls from it).
 // True when it returned; false after showing a DatabaseError it threw (Show),
 // the command then to end. Other exceptions pass.

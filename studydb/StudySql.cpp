@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace StudySql {
 
@@ -98,9 +99,19 @@ template <typename View> std::optional<QDate> plainDateOf(View date)
 
 } // namespace
 
+bool MarkedReadOnly(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 QSqlDatabase Open(const QString& path, bool readOnly)
 {
-    QSqlDatabase db = openUri(uriOf(path, readOnly ? "ro" : "rw"), readOnly, path);
+    // A user other than root is refused a read-only file by the system;
+    // root is refused it here.
+    const bool reading = readOnly || MarkedReadOnly(path);
+    QSqlDatabase db = openUri(uriOf(path, reading ? "ro" : "rw"), reading, path);
     if (!readOnly) {
         try {
             // A closed study is one self-contained file: no write-ahead log.

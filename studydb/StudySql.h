@@ -16,9 +16,15 @@ namespace StudySql {
 
 // Opens a new connection (a name unique in the process) on an existing file;
 // the file is never created by opening. journal_mode=DELETE and foreign-key
-// checks are switched on unless readOnly. Throws DatabaseError when the open
-// fails; the connection is then already removed again.
+// checks are switched on unless readOnly. A file marked read-only
+// (MarkedReadOnly) is opened for reading only, whoever runs the program.
+// Throws DatabaseError when the open fails; the connection is then already
+// removed again.
 QSqlDatabase Open(const QString& path, bool readOnly = false);
+// True when the file's mode lets no one write it (no write permission set):
+// such a file is read-only by its mode for every user, root included, whom
+// the system lets write any file.
+bool MarkedReadOnly(const QString& path);
 // True when another connection (another SQLite program, say) holds a lock on the
 // file that keeps this program from writing it: SQLite answers "busy" at once,
 // without waiting. False for a file that is free, missing or no database.

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
 #include <QFile>
@@ -24,8 +25,12 @@ QString Reason(const QString& studyPath)
             ? 0
             : errno;
     };
-    if (const int error = writable(study.absoluteFilePath()))
-        return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
+    // A file marked read-only is so for root too, whom the system lets write it.
+    const int fileError = StudySql::MarkedReadOnly(study.absoluteFilePath())
+        ? EACCES
+        : writable(study.absoluteFilePath());
+    if (fileError != 0)
+        return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(fileError);
     if (const int error = writable(study.absolutePath()))
         return QStringLiteral("the study's folder ") + study.absolutePath()
             + QStringLiteral(" cannot be written to. ") + FileErrors::Text(error);

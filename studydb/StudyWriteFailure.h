@@ -15,7 +15,9 @@ namespace StudyWriteFailure {
 
 // Why the study file at studyPath cannot be written by this user: the file,
 // or its folder (where SQLite makes the journal of every change), may not be
-// written or lies on a read-only disk. "" when both may be written.
+// written or lies on a read-only disk; a file marked read-only by its mode
+// (StudySql::MarkedReadOnly) may not be written whoever runs the program. ""
+// when both may be written.
 QString Reason(const QString& studyPath);
 
 // Why a failure of the study at studyPath is a failure to write it: the

@@ -11,6 +11,7 @@
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,18 @@ void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
         return;
     }
     DBOK = 0;
+}
+
+void clsDB32API::RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const
+{
+    if (!hasOpenStudy() || lock.stillAt(site.filename))
+        return;
+    // SQLite would refuse the change only as it writes, calling the study
+    // read-only; said as it is, before anything is begun.
+    throw DatabaseError(
+        StudyWriteFailure::Message(action, site.filename, StudyWriteFailure::Moved(site.filename))
+        + QLatin1Char(' ') + nothingDone
+        + QStringLiteral(" Close the study, then open it from where its file is now."));
 }
 
 QString clsDB32API::StudyBusyText()
@@ -188,14 +201,25 @@ void clsDB32API::deleteBackup()
     // Without the lock the study, and its backup, may be another holder's.
     if (!lock.held() || site.filename.trimmed().isEmpty())
         return;
-    // A backup whose study file is gone is the only copy left of that study.
-    if (!QFileInfo(site.filename).isFile())
+    // A backup goes only while the file at the study's path is still the
+    // study it copies: the backup of a study whose file was replaced, moved
+    // away or deleted while it was open may be the only copy left of it.
+    if (!lock.stillAt(site.filename))
         return;
     StudyBackup::RemoveOwn(site.filename);
 }
 
 void clsDB32API::closeBackup()
 {
+    // A study whose file is no longer at its path keeps its backup, and the
+    // user is told where it is.
+    if (lock.held() && hasOpenStudy() && !site.filename.trimmed().isEmpty()
+        && !lock.stillAt(site.filename)) {
+        const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath());
+        if (!backup.isEmpty())
+            StudyReadFailure::ShowBackupKeptAtClose(site.filename, backup, lock.fileUnlinked());
+        return;
+    }
     // Only a study that is open here, and still there, is looked at: a study
     // that can no longer be read is told whether or not it has a backup, which
     // may be the only good copy and then stays.

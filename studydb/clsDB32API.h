@@ -93,6 +93,12 @@ public:
     // False when the file at the study's path is no longer the open study's
     // (replaced, moved or deleted since it was opened) or none is open.
     bool StillAtItsPath() const { return hasOpenStudy() && lock.stillAt(site.filename); }
+    // Before a change is begun: a DatabaseError when the open study's file is no
+    // longer at its path (StillAtItsPath false), "Couldn't <action> the study
+    // <path>: <why>. <nothingDone> Close the study, then open ...", so that the
+    // change is refused as such before anything looks done. Nothing when no
+    // study is open.
+    void RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const;
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
@@ -215,13 +221,15 @@ public:
     // Adds (PKId <= 0) or changes one report record, logging it first; true when
     // the record was added or changed. A missing record raises the alert "Asked
     // to updated missing drug, <PKId> ignoring" and answers false. An added
-    // record's ID goes to *AddedID when given (untouched otherwise).
+    // record's ID goes to *AddedID when given (untouched otherwise). A study no
+    // longer at its path is refused first (RefuseIfNotAtItsPath).
     bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
         const QString& SamplePoint, double Result, double QLimit, qint32* AddedID = nullptr);
     // Deletes one report record (PKId > 0), logging it first.
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;
-    // the number goes to DeletionCount. Not logged. Always false.
+    // the number goes to DeletionCount. Not logged. Always false. A deletion
+    // from a study no longer at its path is refused (RefuseIfNotAtItsPath).
     // A report date stays in the study only while a report has it: deleting or
     // editing the last report of a date removes the date too, so the study's
     // latest date is always its latest report's.

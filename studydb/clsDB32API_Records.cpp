@@ -420,6 +420,10 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     if (!hasOpenStudy())
         return false;
     const bool adding = PKId <= 0;
+    RefuseIfNotAtItsPath(
+        adding ? QStringLiteral("add the record to") : QStringLiteral("save the changes to"),
+        adding ? QStringLiteral("The record was not added.")
+               : QStringLiteral("The record was not changed."));
     // The log row and the change are one transaction: the log never holds an
     // edit that did not happen.
     StudyTransaction transaction(*this);
@@ -518,6 +522,9 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
 {
     if (!hasOpenStudy())
         return false;
+    if (DeleteFlag)
+        RefuseIfNotAtItsPath(
+            QStringLiteral("delete records from"), QStringLiteral("Nothing was deleted."));
     const Condition c = conditionOf(filter);
     const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
     QSqlQuery query = StudySql::Prepare(studyConnection(),

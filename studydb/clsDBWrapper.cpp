@@ -294,8 +294,10 @@ bool clsDBWrapper::mnuNewSite_Click()
     if (!QFileInfo(building).isFile())
         return false; // a handler of the creation alert cancelled it
     removeSideFiles(building);
-    // The replaced study's journal and backup belong to it, not to the new one.
+    // The replaced study's journal and backup belong to it, not to the new one;
+    // its backup is known as its own while it is still at the path.
     removeSideFiles(replaced);
+    const QString replacedBackup = StudyBackup::OwnBackupOf(path);
     int refused = 0;
     if (!FileUtils::ReplaceFile(building, replaced, &refused)) {
         if (!refused)
@@ -305,7 +307,8 @@ bool clsDBWrapper::mnuNewSite_Click()
         throw DatabaseError(
             QStringLiteral("The new study could not be saved as %1: %2.").arg(path, reason));
     }
-    StudyBackup::RemoveOwn(path);
+    if (!replacedBackup.isEmpty())
+        FileUtils::DeleteFileIfExists(replacedBackup);
     db32->LoadSite(path);
     return true;
 }

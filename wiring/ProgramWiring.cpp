@@ -1,8 +1,10 @@
 // ProgramWiring: the command table and the start-up wiring of the main window.
 #include "wiring/ProgramWiring.h"
 
+#include "analysis/AnalysisRun.h"
 #include "analysis/DamagedResults.h"
 #include "analysis/ResultFiles.h"
+#include "analysis/TravenorDB.h"
 #include "analysis/forms/AnalysisCommands.h"
 #include "app/forms/frmMain.h"
 #include "maintenance/forms/MaintenanceCommands.h"
@@ -71,10 +73,12 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     window.setCommand(Command::PrintSetup, [] { Print::ShowPrinterDialog(HelpTopic::PrintSetup); });
     StudyWiring::install(window);
     // A study that opens on damaged results is told why their View items stay unavailable,
-    // once, as it opens.
+    // once, as it opens; the folders of runs killed in its working folder go without a word.
     QObject::connect(StudyWiring::Opener(), &StudyOpener::studyChanged, &window, [] {
-        if (DBWrapper().clsMyDB())
-            DamagedResults::Tell();
+        if (!DBWrapper().clsMyDB())
+            return;
+        AnalysisRun::RemoveKilledRuns(TravenorDB::WorkingFolder());
+        DamagedResults::Tell();
     });
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);

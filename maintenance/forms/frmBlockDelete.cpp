@@ -124,8 +124,17 @@ void frmBlockDelete::DeleteSelectedRecords()
     if (!checkedFilter(filter))
         return;
     // The question names the records the filter takes now, whatever the label
-    // showed, and exactly those are deleted.
+    // showed, and exactly those are deleted: of the study at its path, not of
+    // one whose file was replaced or moved away since it was opened.
     countTimer->stop();
+    try {
+        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
+            db->RefuseIfNotAtItsPath(
+                QStringLiteral("delete records from"), QStringLiteral("Nothing was deleted."));
+    } catch (const DatabaseError& e) {
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
+        return;
+    }
     qint32 confirmed = 0;
     if (!count(filter, confirmed))
         return;
@@ -162,8 +171,11 @@ void frmBlockDelete::DeleteSelectedRecords()
                 + QString::number(confirmed) + QStringLiteral(". Nothing was deleted."));
         transaction.commit();
     } catch (const DatabaseError& e) {
-        status->HideStatus();
+        // Ended as a failure: the window says that nothing was deleted and
+        // waits for Close, never counting down as after a deletion.
+        status->AlertMessage(QStringLiteral("Nothing was deleted."), cancelled);
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
+        status->HideStatus();
         RefreshDeleteCount();
         return;
     }

@@ -338,23 +338,32 @@ void runEditor(frmEditItem& editor)
 
 } // namespace
 
+bool frmEditData::store(const frmEditItem& editor, qint32 pkid, qint32* added)
+{
+    const ParseLabData::EditFields values = editor.current();
+    try {
+        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
+            db->UpdateSample(pkid, editor.currentDate(), values.adverseEvent, values.drug,
+                ParseLabData::TypedCountValue(values.numAEs),
+                ParseLabData::TypedCountValue(values.numRisk), added);
+        return true;
+    } catch (const DatabaseError& e) {
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
+        return false;
+    }
+}
+
 void frmEditData::cmdAdd_Click()
 {
     frmEditItem editor(this);
     editor.setEditFlag(false);
+    qint32 added = 0;
+    // Stored before the dialog ends: a record that cannot be stored stays in
+    // it as typed, with the reason told.
+    editor.setSave([&] { return store(editor, 0, &added); });
     runEditor(editor);
     if (!editor.SaveNeeded())
         return;
-    const ParseLabData::EditFields values = editor.current();
-    qint32 added = 0;
-    try {
-        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
-            db->UpdateSample(0, editor.currentDate(), values.adverseEvent, values.drug,
-                ParseLabData::TypedCountValue(values.numAEs),
-                ParseLabData::TypedCountValue(values.numRisk), &added);
-    } catch (const DatabaseError& e) {
-        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
-    }
     // Only the new record's row goes in, as after an edit; the list is read
     // again when nothing was added or the study's names or dates changed
     // otherwise than by an addition.
@@ -383,18 +392,10 @@ void frmEditData::cmdEdit_Click()
     editor.setOriginal(
         {shown.adverseEvent, shown.drug, shown.numAEs, shown.numAtRisk, shown.dateText});
     editor.setEditFlag(true);
+    editor.setSave([&] { return store(editor, shown.pkid, nullptr); });
     runEditor(editor);
     if (!editor.SaveNeeded())
         return;
-    const ParseLabData::EditFields values = editor.current();
-    try {
-        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
-            db->UpdateSample(shown.pkid, editor.currentDate(), values.adverseEvent, values.drug,
-                ParseLabData::TypedCountValue(values.numAEs),
-                ParseLabData::TypedCountValue(values.numRisk));
-    } catch (const DatabaseError& e) {
-        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
-    }
     // Only the edited record moves; the list is read again only when the
     // study's names or dates changed otherwise than by an addition.
     bool placed = false;

@@ -53,6 +53,9 @@ private:
     void cmdSearch_Click();
     void cmdAdd_Click();
     void cmdEdit_Click();
+    // Stores the editor's checked values as record pkid (0: a new record,
+    // whose ID goes to *added); false after telling why it could not.
+    bool store(const frmEditItem& editor, qint32 pkid, qint32* added);
     void cmdDelete_Click();
     void tgdData_MouseUp(const QPoint& position);
     void setCurrentRow(int row);

@@ -224,7 +224,7 @@ void frmEditItem::cmdOK_Click()
         QDialog::done(Rejected);
         return;
     }
-    if (validate()) {
+    if (validate() && (!store || store())) {
         saveNeeded = true;
         QDialog::done(Accepted);
     }
@@ -241,7 +241,7 @@ void frmEditItem::cmdCancel_Click()
     if (Prompt::yesNo(QStringLiteral("Edit Record"),
             QStringLiteral("You have edited this item.  Do you wish to save your changes?"))
         == Prompt::Yes) {
-        if (validate()) {
+        if (validate() && (!store || store())) {
             saveNeeded = true;
             QDialog::done(Accepted);
         }

@@ -32,9 +32,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QSysInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +84,10 @@ private slots:
 
     void asksBeforeRunningOverAMarker_data();
     void asksBeforeRunningOverAMarker();
+    void asksOnlyWhileARunGoesOn_data();
+    void asksOnlyWhileARunGoesOn();
+    void killedRunsFoldersGoAtOpening_data();
+    void killedRunsFoldersGoAtOpening();
     void refusesMissingSelections_data();
     void refusesMissingSelections();
     void reportsEngineOutcomes_data();
@@ -169,9 +180,16 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
     std::unique_ptr<ScriptedPrompts> prompts;
-    QStringList calls;      // engine entries called, in order
-    QStringList inputsSeen; // inputs present when the first engine ran
-    QByteArray markerSeen;  // the marker's text when the first engine ran
+    QStringList calls;        // engine entries called, in order
+    QStringList inputsSeen;   // inputs present when the first engine ran
+    QByteArray markerSeen;    // the marker's text when the first engine ran
+    bool goingOnSeen = false; // the marker stood for a run going on when the first engine ran
+    // A marker as a run of the holder wrote it: {pid} this process's ID or "dead" one of a
+    // process that has ended, {host} this machine, {study} the fixture's study, {held} a
+    // study another program holds, {free} one no program holds. The held study's lock
+    // goes at cleanup.
+    QByteArray Marker(QString text);
+    int heldLock = -1;
 };
 
 void tst_AnalysisRun::init()
@@ -183,10 +201,14 @@ void tst_AnalysisRun::init()
     calls.clear();
     inputsSeen.clear();
     markerSeen.clear();
+    goingOnSeen = false;
 }
 
 void tst_AnalysisRun::cleanup()
 {
+    if (heldLock >= 0)
+        ::close(heldLock);
+    heldLock = -1;
     FileUtils::SetFileLayerHook({});
     prompts.reset();
     study.reset();
@@ -221,6 +243,7 @@ AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool table
         if (calls.isEmpty()) {
             inputsSeen = Present(AllInputs, dir);
             markerSeen = TestEnvironment::readFile(Path(QStringLiteral("running.tmp")));
+            goingOnSeen = AnalysisRun::RunGoingOn(Path(QStringLiteral("running.tmp")));
         }
         calls << library + QLatin1Char('.') + QLatin1String(entry);
         for (const QString& name : write) {
@@ -277,6 +300,121 @@ void tst_AnalysisRun::asksBeforeRunningOverAMarker()
             TestEnvironment::readFile(Path(QStringLiteral("intra.tbl"))), QByteArray("old table"));
         QVERIFY(calls.isEmpty());
     }
+}
+
+QByteArray tst_AnalysisRun::Marker(QString text)
+{
+    if (text.contains(QLatin1String("{dead}"))) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        text.replace(QLatin1String("{dead}"), QString::number(child));
+    }
+    if (text.contains(QLatin1String("{held}"))) {
+        StudyFixture::makeStudy(Path(QStringLiteral("held.vxs")));
+        // Held as another program holds an open study: a lock of its own on the file.
+        heldLock
+            = ::open(QFile::encodeName(Path(QStringLiteral("held.vxs"))).constData(), O_RDONLY);
+        if (heldLock < 0 || ::flock(heldLock, LOCK_EX | LOCK_NB) != 0)
+            qFatal("the held study's lock could not be taken");
+    }
+    if (text.contains(QLatin1String("{free}")))
+        StudyFixture::makeStudy(Path(QStringLiteral("free.vxs")));
+    return text.replace(QLatin1String("{pid}"), QString::number(::getpid()))
+        .replace(QLatin1String("{host}"), QSysInfo::machineHostName())
+        .replace(QLatin1String("{study}"), Path(QStringLiteral("study.vxs")))
+        .replace(QLatin1String("{held}"), Path(QStringLiteral("held.vxs")))
+        .replace(QLatin1String("{free}"), Path(QStringLiteral("free.vxs")))
+        .toUtf8();
+}
+
+// "Analysis Conflict" is asked only while a run truly goes on: a marker whose holder is
+// gone (its process ended, or its study held by none, or by this process, which runs
+// nothing) is a killed run's, and the new run goes ahead without a word, removing the
+// folder the killed run left. One that cannot be told is asked about.
+void tst_AnalysisRun::asksOnlyWhileARunGoesOn_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("asked");
+    const QString holder = QStringLiteral("12/15/26 3:30 PM\r\nintra\r\npid=%1\r\nhost=%2\r\n"
+                                          "study=%3\r\n");
+    QTest::newRow("a run of this study killed")
+        << holder.arg("{dead}", "{host}", "{study}") << false;
+    QTest::newRow("a run of this study killed, its process ID in use again")
+        << holder.arg("{pid}", "{host}", "{study}") << false;
+    QTest::newRow("a run of a study no program has open")
+        << holder.arg("{pid}", "{host}", "{free}") << false;
+    QTest::newRow("a run of a study whose holder has ended")
+        << holder.arg("{dead}", "{host}", "{held}") << false;
+    QTest::newRow("a run going on in another program")
+        << holder.arg("{pid}", "{host}", "{held}") << true;
+    QTest::newRow("a run on another machine of a study held")
+        << holder.arg("{dead}", "elsewhere.example", "{held}") << true;
+    QTest::newRow("a marker of an earlier version") << "12/15/26 3:30 PM\r\nintra\r\n" << true;
+}
+
+void tst_AnalysisRun::asksOnlyWhileARunGoesOn()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, asked);
+    Selections();
+    const QByteArray text = Marker(marker);
+    TestEnvironment::writeFile(Path(QStringLiteral("running.tmp")), text);
+    // The killed run's folder, with its partial data file.
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral(".vigitrax-run-Ab12Cd")));
+    QVERIFY(TestEnvironment::writeFile(Path(QStringLiteral(".vigitrax-run-Ab12Cd/data.in")), "x"));
+    prompts->answer(Prompt::No);
+
+    const bool ran
+        = AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra);
+
+    QCOMPARE(prompts->titles(),
+        asked ? QStringList {QStringLiteral("Analysis Conflict")} : QStringList());
+    QCOMPARE(ran, !asked);
+    if (asked) {
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("running.tmp"))), text);
+        QCOMPARE(Stages(), QStringList {QStringLiteral(".vigitrax-run-Ab12Cd")});
+    } else {
+        QCOMPARE(calls, QStringList {"Ostrel8.runOstrel8"});
+        QVERIFY(!Exists(QStringLiteral("running.tmp")));
+        QCOMPARE(Stages(), QStringList());
+    }
+}
+
+// As a study opens, the folders that killed runs left in its working folder go without
+// a word; those of a run going on stay.
+void tst_AnalysisRun::killedRunsFoldersGoAtOpening_data()
+{
+    QTest::addColumn<QString>("marker"); // none when null
+    QTest::addColumn<bool>("kept");
+    const QString holder = QStringLiteral("12/15/26 3:30 PM\r\ninter\r\npid=%1\r\nhost=%2\r\n"
+                                          "study=%3\r\n");
+    QTest::newRow("no marker") << QString() << false;
+    QTest::newRow("the marker of a killed run")
+        << holder.arg("{dead}", "{host}", "{study}") << false;
+    QTest::newRow("a run going on in another program")
+        << holder.arg("{pid}", "{host}", "{held}") << true;
+}
+
+void tst_AnalysisRun::killedRunsFoldersGoAtOpening()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, kept);
+    if (!marker.isNull())
+        TestEnvironment::writeFile(Path(QStringLiteral("running.tmp")), Marker(marker));
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral(".vigitrax-run-Ab12Cd/sub")));
+    QVERIFY(TestEnvironment::writeFile(Path(QStringLiteral(".vigitrax-run-Ab12Cd/data.in")), "x"));
+    // A folder of the user's that looks alike but is not of the pattern stays.
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("vigitrax-run-notes")));
+
+    AnalysisRun::RemoveKilledRuns(folder->path() + QLatin1Char('/'));
+
+    QCOMPARE(Stages(), kept ? QStringList {QStringLiteral(".vigitrax-run-Ab12Cd")} : QStringList());
+    QVERIFY(QFileInfo(Path(QStringLiteral("vigitrax-run-notes"))).isDir());
+    QCOMPARE(Exists(QStringLiteral("running.tmp")), !marker.isNull());
+    QVERIFY(prompts->shown.isEmpty());
 }
 
 // ---- missing selections -------------------------------------------------------
@@ -376,8 +514,13 @@ void tst_AnalysisRun::reportsEngineOutcomes()
     QCOMPARE(Present(inputsSeen), inputsRemain ? inputsSeen : QStringList());
     QCOMPARE(Stages(), QStringList());
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
-    // While the engines ran, the marker named the kind of the run.
-    QVERIFY(markerSeen.endsWith("\r\n" + kind.toLatin1() + "\r\n"));
+    // While the engines ran, the marker named the kind of the run and its holder, and
+    // stood for a run going on.
+    QCOMPARE(markerSeen.split('\n').mid(1),
+        (QByteArrayList {kind.toLatin1() + "\r", "pid=" + QByteArray::number(::getpid()) + "\r",
+            "host=" + QSysInfo::machineHostName().toUtf8() + "\r",
+            "study=" + Path(QStringLiteral("study.vxs")).toUtf8() + "\r", ""}));
+    QVERIFY(goingOnSeen);
     QCOMPARE(AnalysisRun::MarkerKind(Path(QStringLiteral("missing.tmp"))), std::nullopt);
     // Every output left is stamped with the run's sort order (1: by drug) and its study.
     QVERIFY(!study->db()->Site().StudyID.trimmed().isEmpty());

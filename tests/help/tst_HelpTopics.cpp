@@ -177,6 +177,14 @@ private slots:
         QTest::newRow("the guide told late")
             << HelpTopics::number(HelpTopic::GettingStartedGuide) << "Viewing Error"
             << QStringList {"no PDF viewer", "without taking the keys"};
+        QTest::newRow("a study whose file was replaced, moved or deleted while open")
+            << HelpTopics::number(HelpTopic::StudyBackup) << "Study Backup Kept"
+            << QStringList {"replaced, moved away or deleted", "only copy", "name ending in",
+                   "Missing Study File", "keeps the copy", "another study that had this name"};
+        QTest::newRow("the formatted export rounds; CSV merges back")
+            << HelpTopics::number(HelpTopic::ExportRecords) << "Export Records"
+            << QStringList {"Formatted Text", "rounded to whole numbers", "reading and printing",
+                   "CSV", "keeps every count as stored", "the one to merge back"};
         QTest::newRow("a study that can no longer be read as it closes")
             << HelpTopics::number(HelpTopic::UnreadableStudy) << "Database Error"
             << QStringList {"can no longer be read", "has been kept", "open the study again",

@@ -287,8 +287,8 @@ void tst_MergeFailures::fullDiskUnderTheLeftoverFiles()
 void tst_MergeFailures::unwritableStudyIsToldFirst_data()
 {
     // "disk": the study and the import file on a read-only disk, which root may not write
-    // either; "file", "folder": the study file or the folder of both read-only by their
-    // permissions, which bind a user only.
+    // either; "file": the study file marked read-only by its mode, read-only for root too;
+    // "folder": the folder of both read-only by its permissions, which bind a user only.
     QTest::addColumn<QString>("readOnly");
     QTest::addColumn<QString>("why"); // the message after the study's name; {folder}: its folder
     QTest::newRow("read-only disk")
@@ -309,8 +309,9 @@ void tst_MergeFailures::unwritableStudyIsToldFirst()
     QFETCH(QString, readOnly);
     QFETCH(QString, why);
     const bool root = ::geteuid() == 0;
-    if (readOnly != QLatin1String("disk") && root)
-        QSKIP("root may write a file whatever its permissions; the read-only disk stands for it");
+    if (readOnly == QLatin1String("folder") && root)
+        QSKIP("root may write in a folder whatever its permissions; the read-only disk stands "
+              "for it");
     const QString folder = work.file(QStringLiteral("study"));
     SmallDisk disk;
     if (readOnly == QLatin1String("disk")) {

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -287,6 +288,107 @@ private slots:
         QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::UnreadableStudy)});
         if (withBackup)
             QCOMPARE(DBUtils::GetStudyName(backup), QStringLiteral("Trial"));
+    }
+
+    // A study whose file was replaced, moved away or deleted while it was open
+    // keeps its backup as it closes, and the user is told where it is and how
+    // to open it; the file at the study's name afterwards (another study, or
+    // none) never takes it or deletes it.
+    void backupOfAStudyNoLongerAtItsPath_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told"); // the message's first line, %1 the study
+        QTest::addColumn<bool>("onlyCopy");
+        QTest::newRow("replaced by another study")
+            << "replace"
+            << "The study file %1 was replaced by another file while the study was open." << true;
+        QTest::newRow("deleted") << "delete"
+                                 << "The study file %1 was deleted while the study was open."
+                                 << true;
+        QTest::newRow("moved away")
+            << "move"
+            << "The study file %1 was moved or renamed while the study was open." << false;
+        QTest::newRow("moved away, another study put at its name")
+            << "move and replace"
+            << "The study file %1 was moved or renamed while the study was open, and another "
+               "file now has its name."
+            << false;
+    }
+    void backupOfAStudyNoLongerAtItsPath()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        QFETCH(bool, onlyCopy);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QString other = study(QStringLiteral("new/Trial.VXS"), QStringLiteral("Other"));
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Trial"));
+        QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
+        const auto move = [](const QString& from, const QString& to) {
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
+                == 0;
+        };
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("away"))));
+        if (change.startsWith(QLatin1String("move")))
+            QVERIFY(move(s, work.file(QStringLiteral("away/Trial.VXS"))));
+        if (change == QLatin1String("delete"))
+            QVERIFY(QFile::remove(s));
+        if (change.endsWith(QLatin1String("replace")))
+            QVERIFY(move(other, s));
+        prompts->shown.clear();
+        prompts->helpTopics.clear();
+
+        opener->CloseStudy();
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
+        QCOMPARE(prompts->shown[0].text,
+            told.arg(s) + QStringLiteral("\r\n")
+                + (onlyCopy ? QStringLiteral("Its backup %1, which holds the study as it was when "
+                                             "it was opened, has been kept: it is now the only "
+                                             "copy of that study (the changes made since it was "
+                                             "opened went with its file).")
+                            : QStringLiteral("Its backup %1, which holds the study as it was when "
+                                             "it was opened, has been kept; the study itself, "
+                                             "with the changes made since, is where its file was "
+                                             "moved to."))
+                      .arg(backup)
+                + QStringLiteral("\r\nTo open the backup, copy %1 to a name ending in .vxs and "
+                                 "open that copy.")
+                      .arg(backup));
+        QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::StudyBackup)});
+        QCOMPARE(DBUtils::GetStudyName(backup), QStringLiteral("Trial"));
+        const QByteArray kept = TestEnvironment::readFile(backup);
+        prompts->shown.clear();
+
+        // Opened again from the recent list: a missing study mentions its backup; a
+        // study at its name now is another, which leaves the backup as it is and
+        // has a backup of its own under the other name.
+        prompts->answer(Prompt::Yes);
+        opener->OpenTravenorSite(s, 1);
+        if (change == QLatin1String("delete") || change == QLatin1String("move")) {
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Missing Study File")});
+            QVERIFY2(prompts->shown[0].text.contains(
+                         QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was "
+                                        "when it was last opened, is kept beside the name it "
+                                        "had. To open it, copy %1 to a name ending in .vxs and "
+                                        "open that copy.\r\n\r\nWould you like to remove")
+                             .arg(backup)),
+                qPrintable(prompts->shown[0].text));
+        } else {
+            QCOMPARE(openName(), QStringLiteral("Other"));
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+            QCOMPARE(prompts->shown[0].text,
+                QStringLiteral("The file %1 beside the study %2 is the backup of another study "
+                               "that had this name before and is left as it is. To open that "
+                               "study, copy %1 to a name ending in .vxs and open that copy.\r\n"
+                               "\r\nThis study's own backup is kept in %3.")
+                    .arg(backup, s, work.file(QStringLiteral("Trial.VXS.BSS"))));
+            QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Foreign);
+            opener->CloseStudy();
+            QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.VXS.BSS"))));
+        }
+        QCOMPARE(TestEnvironment::readFile(backup), kept);
     }
 
     // Studies that differ only in their extension share the backup name; each

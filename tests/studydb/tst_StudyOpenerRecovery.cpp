@@ -43,9 +43,9 @@ private slots:
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
         const QString backup = work.file(QStringLiteral("Crash.BSS"));
         QVERIFY(StudyBackup::Make(s));
-        const QString current = study(QStringLiteral("new/Crash.VXS"), QStringLiteral("Current"));
-        QVERIFY(QFile::remove(s));
-        QVERIFY(QFile::rename(current, s));
+        StudyFixture::run(s,
+            {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
+                            "Tag = 'Name'")});
         const QByteArray studyBytes = TestEnvironment::readFile(s);
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
         // Left by the crashed session; must not be replayed onto the saved copy.
@@ -209,9 +209,9 @@ private slots:
         const QString s = work.file(QStringLiteral("Crash.VXS"));
         QVERIFY(QFile::link(real, s));
         QVERIFY(StudyBackup::Make(s));
-        const QString current = study(QStringLiteral("new/Crash.VXS"), QStringLiteral("Current"));
-        QVERIFY(QFile::remove(real));
-        QVERIFY(QFile::rename(current, real));
+        StudyFixture::run(real,
+            {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
+                            "Tag = 'Name'")});
         QVERIFY(
             TestEnvironment::writeFile(real + QStringLiteral("-journal"), QByteArray(600, '\0')));
         prompts->answer(Prompt::Yes);

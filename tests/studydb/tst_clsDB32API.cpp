@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,7 @@ private slots:
     void dbok();
     void writeFailureOfAStudyNoLongerAtItsPath_data();
     void writeFailureOfAStudyNoLongerAtItsPath();
+    void aStudyMarkedReadOnlyIsReadOnlyForEveryUser();
 
     // transactions
     void transactions_data();
@@ -477,6 +479,37 @@ void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath()
     QCOMPARE(prompts.shown.first().text,
         QStringLiteral("Couldn't save the changes to the study ") + path + QStringLiteral(": ")
             + why + QLatin1Char('.'));
+}
+
+// A study file marked read-only by its mode takes no change, whoever runs the
+// program: root, whom the system lets write any file, too. The change is told as
+// one to a study that cannot be written to, and the file keeps its bytes.
+void tst_clsDB32API::aStudyMarkedReadOnlyIsReadOnlyForEveryUser()
+{
+    const QString path = freshStudy();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto writable
+        = qScopeGuard([&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+    const QByteArray before = TestEnvironment::readFile(path);
+    QCOMPARE(StudyWriteFailure::Reason(path),
+        QStringLiteral("the study cannot be written to. Permission denied"));
+    {
+        clsDB32API db;
+        QVERIFY(db.LoadSite(path));
+        ScriptedPrompts prompts;
+        try {
+            db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString());
+            QFAIL("the change was made");
+        } catch (const DatabaseError& failure) {
+            StudyWriteFailure::Show(failure, &db);
+        }
+        QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+        QCOMPARE(prompts.shown.first().text,
+            QStringLiteral("Couldn't save the changes to the study ") + path
+                + QStringLiteral(": the study cannot be written to. Permission denied."));
+        QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
+    }
+    QCOMPARE(TestEnvironment::readFile(path), before);
 }
 
 // ---- transactions ---------------------------------------------------------------

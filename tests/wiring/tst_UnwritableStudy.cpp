@@ -1,10 +1,11 @@
 // Every command that writes the open study, through its menu item and the
 // named controls of its windows, on a study that cannot be written: a
-// read-only file or folder (permissions, which bind a user only), a read-only
-// disk and a full disk (small tmpfs disks, which root meets too). Each command
-// tells the user why, naming the study, and the program keeps running: the
-// study is unchanged, and once it is closed nothing is left beside it (no
-// backup that the next opening would offer, no journal).
+// read-only file (its mode, which binds root too) or folder (permissions,
+// which bind a user only), a read-only disk and a full disk (small tmpfs
+// disks, which root meets too). Each command tells the user why, naming the
+// study, and the program keeps running: the study is unchanged, and once it
+// is closed nothing is left beside it (no backup that the next opening would
+// offer, no journal).
 #include "SmallDisk.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
@@ -80,8 +81,9 @@ void clickFirstRecord(QWidget* w)
 
 // The user's path through each command: its menu item and the steps in its
 // windows; Study Information shows its dialog again after the failure, with
-// the name the user typed, and the selection dialogs stay open with the
-// user's choice.
+// the name the user typed, the selection dialogs and the record's window stay
+// open with the user's choice, and a deletion's progress window waits for
+// Close.
 struct UserPath {
     const char* menuItem;
     Steps steps;
@@ -109,6 +111,10 @@ QHash<QString, UserPath> commands()
     };
     const Step closeBrowser {
         QStringLiteral("frmEditData"), [](QWidget* w) { click(w, "cmdClose"); }};
+    // The record that could not be stored is still in its window: Cancel, and No to
+    // saving it.
+    const Step giveUpRecord {
+        QStringLiteral("frmEditItem"), [](QWidget* w) { click(w, "cmdCancel"); }};
     return {
         {QStringLiteral("Study Information"),
             {"mnuDatabaseProperties",
@@ -151,8 +157,8 @@ QHash<QString, UserPath> commands()
                             type(w, "txtCurResult", QStringLiteral("7"));
                             click(w, "cmdOK");
                         }},
-                    closeBrowser},
-                {}}},
+                    giveUpRecord, closeBrowser},
+                {Prompt::Ok, Prompt::No}}},
         {QStringLiteral("Edit Records: add"),
             {"mnuEditDatabase",
                 {{QStringLiteral("frmEditData"), [](QWidget* w) { click(w, "cmdAdd"); }},
@@ -165,8 +171,8 @@ QHash<QString, UserPath> commands()
                             type(w, "txtCurLimit", QStringLiteral("5"));
                             click(w, "cmdOK");
                         }},
-                    closeBrowser},
-                {}}},
+                    giveUpRecord, closeBrowser},
+                {Prompt::Ok, Prompt::No}}},
         {QStringLiteral("Edit Records: delete"),
             {"mnuEditDatabase",
                 {{QStringLiteral("frmEditData"),
@@ -179,12 +185,13 @@ QHash<QString, UserPath> commands()
         {QStringLiteral("Delete Records"),
             {"mnuDeleteDBRecords",
                 {{QStringLiteral("frmBlockDelete"),
-                    [](QWidget* w) {
-                        click(w, "optCon0");
-                        click(w, "optWell0");
-                        click(w, "cmdDelete");
-                        click(w, "cmdCancel");
-                    }}},
+                     [](QWidget* w) {
+                         click(w, "optCon0");
+                         click(w, "optWell0");
+                         click(w, "cmdDelete");
+                         click(w, "cmdCancel");
+                     }},
+                    {QStringLiteral("frmStatus"), [](QWidget* w) { click(w, "cmdCancel"); }}},
                 {Prompt::Yes}}},
     };
 }
@@ -245,8 +252,9 @@ void tst_UnwritableStudy::everyCommandTellsWhyAndKeepsRunning()
     QFETCH(QString, study);
     QFETCH(QString, why);
     const bool permissions = study.startsWith(QLatin1String("read-only f"));
-    if (permissions && ::geteuid() == 0)
-        QSKIP("root writes a file whatever its permissions; the read-only disk stands for it");
+    if (study == QLatin1String("read-only folder") && ::geteuid() == 0)
+        QSKIP("root writes in a folder whatever its permissions; the read-only disk stands for "
+              "it");
 
     QTemporaryDir dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
@@ -315,6 +323,9 @@ void tst_UnwritableStudy::everyCommandTellsWhyAndKeepsRunning()
         QWidget* modal = QApplication::activeModalWidget();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() != steps.first().window || !w->isVisible() || (modal && modal != w))
+                continue;
+            // The progress window is the user's once the work has ended and it waits.
+            if (w->objectName() == QLatin1String("frmStatus") && !w->isModal())
                 continue;
             // Done once the timer's turn is over: a window the step opens
             // runs an event loop of its own, in which the next steps come.

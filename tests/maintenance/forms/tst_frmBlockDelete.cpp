@@ -24,6 +24,10 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
 
 class tst_frmBlockDelete : public QObject {
     Q_OBJECT
@@ -36,6 +40,8 @@ private slots:
     void countsAndDeletes_data();
     void countsAndDeletes();
     void deletesWhatTheQuestionNamed();
+    void aStudyNoLongerAtItsPathIsRefusedBeforeTheQuestion();
+    void aStudyReplacedDuringTheQuestionEndsAsAFailure();
     void dateThatIsNoDateBlocksDelete();
     void refusedDateIsToldOnceWhenDeleteIsClicked();
     void labelsNameTheOrderRead_data();
@@ -73,6 +79,24 @@ private:
         while (q.next())
             ids << q.value(0).toString();
         return ids.join(QLatin1Char(','));
+    }
+
+    // Moves another study over the open one's file, as a shell's mv would.
+    void replaceStudyFile()
+    {
+        const QString other = study->file(QStringLiteral("other.vxs"));
+        StudyFixture::makeStudy(other, QStringLiteral("Other"));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(),
+                     QFile::encodeName(study->db()->SiteAsRead().filename).constData()),
+            0);
+    }
+    QString replacedRefusal() const
+    {
+        return QStringLiteral("Couldn't delete records from the study %1: the study's file was "
+                              "replaced or moved while the study was open; the file now at that "
+                              "name is another one. Nothing was deleted. Close the study, then "
+                              "open it from where its file is now.")
+            .arg(study->file(QStringLiteral("study.vxs")));
     }
 
     std::unique_ptr<StudyFixture> study;
@@ -183,6 +207,107 @@ void tst_frmBlockDelete::deletesWhatTheQuestionNamed()
     QCOMPARE(prompts->shown.last().text,
         QStringLiteral("Permanently delete 3 records from the database?"));
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
+}
+
+// A study whose file was replaced while it was open is refused as such before the
+// question, which would offer its records as those of the file at its path.
+void tst_frmBlockDelete::aStudyNoLongerAtItsPathIsRefusedBeforeTheQuestion()
+{
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
+    replaceStudyFile();
+    prompts->answer(Prompt::Yes);
+    child<QPushButton>(w, "cmdDelete")->click();
+    QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
+    QCOMPARE(prompts->shown[0].text, replacedRefusal());
+    QVERIFY(!frmStatus::isLoaded());
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
+    QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+}
+
+namespace {
+
+// Runs before each message the script answers: the test's look at the moment.
+class BeforeEachMessage final : public Prompt::PromptBackend {
+public:
+    BeforeEachMessage(ScriptedPrompts& script, std::function<void(const Prompt::Message&)> before)
+        : script(script), before(std::move(before))
+    {
+        Prompt::setBackend(this);
+    }
+    ~BeforeEachMessage() override { Prompt::setBackend(&script); }
+    Prompt::Answer message(const Prompt::Message& m) override
+    {
+        before(m);
+        return script.message(m);
+    }
+    Prompt::FileChoice file(const Prompt::FileRequest& r) override { return script.file(r); }
+    Prompt::ColourChoice colour(const QString& t, const QColor& c) override
+    {
+        return script.colour(t, c);
+    }
+    Prompt::FontChoice font(const QString& t, const QFont& f) override { return script.font(t, f); }
+
+private:
+    ScriptedPrompts& script;
+    std::function<void(const Prompt::Message&)> before;
+};
+
+} // namespace
+
+// The file replaced while the user is asked: the progress window ends as a failure,
+// saying that nothing was deleted and waiting for Close, never counting down as
+// after a deletion, and the error is told while it still shows.
+void tst_frmBlockDelete::aStudyReplacedDuringTheQuestionEndsAsAFailure()
+{
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
+    bool countedDown = false;
+    frmStatus::setClock([this, &countedDown] {
+        countedDown = true;
+        return now += 1;
+    });
+    QString shownAtError; // the progress window's messages as the error was told
+    bool waitedForClose = false;
+    QTimer closer;
+    closer.setInterval(10);
+    BeforeEachMessage look(*prompts, [&](const Prompt::Message& m) {
+        if (m.title == QLatin1String("Delete Database Records")) {
+            replaceStudyFile();
+            return;
+        }
+        if (frmStatus::isLoaded())
+            shownAtError
+                = frmStatus::instance()->findChild<QPlainTextEdit*>("txtInfo")->toPlainText();
+        // Close, once the window waits for it.
+        closer.start();
+    });
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!frmStatus::isLoaded() || !frmStatus::instance()->isModal()
+            || !frmStatus::instance()->isVisible())
+            return;
+        closer.stop();
+        auto* close = frmStatus::instance()->findChild<QPushButton*>("cmdCancel");
+        waitedForClose = QString(close->text()).remove(QLatin1Char('&')) == QLatin1String("Close");
+        close->click();
+    });
+    prompts->answer(Prompt::Yes);
+    child<QPushButton>(w, "cmdDelete")->click();
+    QCOMPARE(prompts->titles(),
+        (QStringList {
+            QStringLiteral("Delete Database Records"), QStringLiteral("Database Error")}));
+    QCOMPARE(prompts->shown[1].text, replacedRefusal());
+    QCOMPARE(shownAtError,
+        QStringLiteral("Deleting records.  Please stand by...\nNothing was deleted.\n"));
+    QVERIFY(waitedForClose);
+    QVERIFY(!countedDown);
+    QVERIFY(!frmStatus::isLoaded());
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
+    QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
 }
 
 void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstdio>
 #include <optional>
 
 class tst_frmEditData : public QObject {
@@ -45,6 +46,8 @@ private slots:
     void findThatFindsNothingNamesWhatWasTyped_data();
     void findThatFindsNothingNamesWhatWasTyped();
     void addEditAndDeleteKeepTheRightRecordCurrent();
+    void aRecordNotStoredStaysInItsWindow_data();
+    void aRecordNotStoredStaysInItsWindow();
     void rightClickDeletesTheClickedRow();
     void aWiderNameScrolledIntoViewWidensItsColumn();
     void closingSavesTheSettings();
@@ -310,6 +313,68 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
     prompts->answer(Prompt::No);
     w.findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
     QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"4"});
+}
+
+// A record that cannot be stored (here: the study's file was replaced while it
+// was open) is refused with its window still open and what was typed still in
+// it, so the user may try again or cancel; nothing is stored.
+void tst_frmEditData::aRecordNotStoredStaysInItsWindow_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Add Record") << true
+                                << "Couldn't add the record to the study %1: %2. The record "
+                                   "was not added.";
+    QTest::newRow("Edit Record") << false
+                                 << "Couldn't save the changes to the study %1: %2. The record "
+                                    "was not changed.";
+}
+
+void tst_frmEditData::aRecordNotStoredStaysInItsWindow()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, refusal);
+    frmEditData w;
+    w.setMyDB(study->wrapper());
+    grid(w)->setCurrentIndex(grid(w)->model()->index(0, 2));
+    const QString path = study->db()->SiteAsRead().filename;
+    const QString other = study->file(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(other, QStringLiteral("Other"));
+    QCOMPARE(
+        ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+
+    bool stayed = false;
+    QStringList typed;
+    frmEditData::setEditorRunner([&](frmEditItem& editor) {
+        editor.show();
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurCon"))->setText("Zoster");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurWell"))->setText("Beta");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurDate"))->setText("02/03/2004");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurResult"))->setText("1.5");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurLimit"))->setText("10");
+        editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        stayed = editor.isVisible();
+        for (const char* name :
+            {"txtCurCon", "txtCurWell", "txtCurDate", "txtCurResult", "txtCurLimit"})
+            typed << editor.findChild<QLineEdit*>(QLatin1String(name))->text();
+        // Cancel, and No to saving: the user gives up.
+        prompts->answer(Prompt::No);
+        editor.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    w.findChild<QPushButton*>(adding ? QStringLiteral("cmdAdd") : QStringLiteral("cmdEdit"))
+        ->click();
+
+    QVERIFY(stayed);
+    QCOMPARE(typed, (QStringList {"Zoster", "Beta", "02/03/2004", "1.5", "10"}));
+    QCOMPARE(prompts->titles(),
+        (QStringList {QStringLiteral("Database Error"), QStringLiteral("Edit Record")}));
+    QCOMPARE(prompts->shown[0].text,
+        refusal.arg(path,
+            QStringLiteral("the study's file was replaced or moved while the study was open; the "
+                           "file now at that name is another one"))
+            + QStringLiteral(" Close the study, then open it from where its file is now."));
+    QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"4"});
+    QCOMPARE(column("SELECT COUNT(*) FROM AE WHERE Name = 'Zoster'"), QStringList {"0"});
 }
 
 void tst_frmEditData::rightClickDeletesTheClickedRow()

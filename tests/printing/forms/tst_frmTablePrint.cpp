@@ -4,6 +4,7 @@
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
 #include "platform/ScriptedPrompts.h"
+#include "printing/ReviewSelection.h"
 #include "printing/forms/TablePageView.h"
 #include "printing/forms/frmTablePrint.h"
 
@@ -76,6 +77,12 @@ void tst_frmTablePrint::init()
         {"Orientation", "PageNumbers", "StartNumber", "PagePosition", "Constituents", "NotedOnly"})
         INISettings::SaveINISetting(
             QStringLiteral("TablePrint"), QString::fromLatin1(key), QString());
+    // Whether the selection was cleared last time, kept by the result tables' path.
+    const QHash<QString, QString> kept
+        = INISettings::ReadStoreSection(QStringLiteral("TablePrint"));
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("Cleared"), Qt::CaseInsensitive))
+            INISettings::SaveINISetting(QStringLiteral("TablePrint"), it.key(), QString());
     QFile::remove(dir.filePath(QStringLiteral("intra.tables.sel")));
     printCalls = 0;
     printAnswer = true;
@@ -261,16 +268,19 @@ void tst_frmTablePrint::copiesTakeDigitsOnly()
 
 // With nothing selected from an earlier print, the table chosen in the table window is
 // the one selected, so Print Selected starts from it rather than from no page at all;
-// a selection kept from an earlier print stays as it was.
+// a selection kept from an earlier print stays as it was, and so does one the user
+// cleared: it does not come back as the chosen table, nor is that saved.
 void tst_frmTablePrint::startsFromTheChosenTable_data()
 {
     QTest::addColumn<int>("chosen");
-    QTest::addColumn<int>("kept"); // selected at the earlier print, -1 none
+    QTest::addColumn<int>("kept"); // selected at the earlier print, -1 none, -2 cleared then
     QTest::addColumn<int>("selected");
     QTest::newRow("second chosen") << 1 << -1 << 1;
     QTest::newRow("third chosen") << 2 << -1 << 2;
     QTest::newRow("none chosen") << -1 << -1 << -1;
     QTest::newRow("an earlier selection stays") << 1 << 2 << 2;
+    QTest::newRow("a cleared selection stays cleared") << 0 << -2 << -1;
+    QTest::newRow("a cleared selection stays cleared, another table chosen") << 1 << -2 << -1;
 }
 
 void tst_frmTablePrint::startsFromTheChosenTable()
@@ -278,13 +288,24 @@ void tst_frmTablePrint::startsFromTheChosenTable()
     QFETCH(int, chosen);
     QFETCH(int, kept);
     QFETCH(int, selected);
+    INISettings::SaveINISetting(
+        QStringLiteral("TablePrint"), QStringLiteral("Constituents"), QStringLiteral("Selection"));
     if (kept >= 0) {
         frmTablePrint earlier(path, services());
         child<QListWidget>(earlier, "lstVisibleCon")->item(kept)->setSelected(true);
         QTest::mouseClick(child<QPushButton>(earlier, "cmdClose"), Qt::LeftButton);
+    } else if (kept == -2) {
+        // Print Selected from the first table, then None and Close.
+        TablePrintServices first = services();
+        first.chosenTable = 0;
+        frmTablePrint earlier(path, first);
+        QVERIFY(child<QListWidget>(earlier, "lstVisibleCon")->item(0)->isSelected());
+        QTest::mouseClick(child<QPushButton>(earlier, "cmdNone"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(earlier, "cmdClose"), Qt::LeftButton);
     }
-    INISettings::SaveINISetting(
-        QStringLiteral("TablePrint"), QStringLiteral("Constituents"), QStringLiteral("Selection"));
+    const QString selectionFile
+        = ReviewSelection::FileName(path.chopped(4), ReviewSelection::Window::Tables);
+    QCOMPARE(QFileInfo::exists(selectionFile), kept >= 0);
     TablePrintServices s = services();
     s.chosenTable = chosen;
     frmTablePrint form(path, s);
@@ -293,6 +314,9 @@ void tst_frmTablePrint::startsFromTheChosenTable()
         QCOMPARE(list->item(i)->isSelected(), i == selected);
     if (selected < 0) {
         QCOMPARE(form.shownPages(), 0);
+        // Closed again as it came, it saves nothing for the next print either.
+        QTest::mouseClick(child<QPushButton>(form, "cmdClose"), Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(selectionFile));
         return;
     }
     QCOMPARE(list->currentRow(), selected);
