@@ -151,6 +151,8 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
     picScroll = new QWidget(this);
     picScroll->setObjectName(QStringLiteral("picScroll"));
 
+    txtTitle->installEventFilter(this);
+    txtUserText->installEventFilter(this);
     connect(txtTitle, &QLineEdit::textChanged, this, &frmTimeChild::txtTitle_Change);
     connect(txtUserText, &QPlainTextEdit::textChanged, this, &frmTimeChild::txtUserText_Change);
 
