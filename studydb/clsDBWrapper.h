@@ -151,6 +151,9 @@ signals:
     void PercentComplete(float Fraction, qint16& bCancelled);
     // ActivateWizard was called.
     void wizardActivationRequested();
+    // setClsDB32 has put another study in place, or none: what follows the
+    // open study (a plot's Database menu) looks again.
+    void studyChanged();
 
 private:
     void newName(bool drug, const QString& name, qint32 id, bool& NoToAll);

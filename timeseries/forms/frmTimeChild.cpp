@@ -158,6 +158,9 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
 
     BuildMenus();
     BuildDocumentMenus();
+    // The Database menu is the open study's: it follows the study as it
+    // opens and closes, not only the commands that check the plot's study.
+    connect(&DBWrapper(), &clsDBWrapper::studyChanged, this, &frmTimeChild::UpdateDatabaseMenu);
     popupShower = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
     resize(sizeHint());
 }
