@@ -44,6 +44,7 @@
     X(MergeData, 13500)                                                                            \
     X(MergeProgress, 13510)                                                                        \
     X(MergeNumbers, 13515)                                                                         \
+    X(MergeThousands, 13516)                                                                       \
     X(InterruptedMerge, 13520)                                                                     \
     X(Capitalization, 13600)                                                                       \
     X(DefineAggregates, 13700)                                                                     \

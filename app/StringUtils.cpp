@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -1000,6 +1001,15 @@ QString ShownNumber(const QString& text, const QLocale& locale)
 
 QString ShownNumber(double value, const QLocale& locale)
 {
+    // Below 10^21 the shortest fixed-point text has at most 21 digits before
+    // the point; a double there holds whole numbers beyond 2^53 only, so its
+    // digits are the value's own.
+    if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < 1e21) {
+        char buffer[32];
+        const auto end
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+        return ShownNumber(QString::fromLatin1(buffer, end - buffer), locale);
+    }
     return ShownNumber(CStr(value), locale);
 }
 

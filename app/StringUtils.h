@@ -133,6 +133,8 @@ QString Counted(qint64 count, const QString& singular, const QString& plural);
 // in threes included, stands as it is.
 QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
 // The shortest text that reads back as the number (CStr), as the locale writes it.
+// A number from 10^15 to below 10^21 (a count of 16 to 21 digits) shows whole,
+// every digit of it, where CStr would write 1E+16 with 15 significant digits.
 QString ShownNumber(double value, const QLocale& locale = QLocale());
 // A number the user typed, read in the locale (its decimal point and digit
 // grouping, a leading decimal point allowed: ",5"); blanks around it are

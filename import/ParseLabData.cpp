@@ -380,7 +380,8 @@ double TypedCountValue(const QString& text, bool* ok)
     return read ? value : 0.0;
 }
 
-bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date)
+bool ValidateEditFields(
+    EditFields& fields, const QString& entityName, QDate* date, Refusal* refusal)
 {
     RecordFields record;
     record.adverseEvent
@@ -391,11 +392,16 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
 
     QString error;
     QDate parsed;
-    if (ValidateSampleValues(record, error, entityName, typedCount)) {
+    Refusal found;
+    if (ValidateSampleValues(record, error, entityName, typedCount, &found)) {
         parsed = editorDate(fields.date);
-        if (!parsed.isValid())
+        if (!parsed.isValid()) {
             error = refusedDate(fields.date);
+            found = {Refusal::Kind::Date, clsMergeFormat::Date};
+        }
     }
+    if (refusal)
+        *refusal = found;
     if (!error.isEmpty()) {
         Prompt::show({QStringLiteral("Validity Test"),
             error + QStringLiteral("\r\nPlease correct it and try again."),

@@ -159,8 +159,11 @@ bool ValidateSampleValues(
 // success the four normalised texts are written back into fields, date
 // receives the date and the result is true. On failure the reason + CR LF +
 // "Please correct it and try again." is shown ("Validity Test", exclamation
-// icon), fields are left as given and the result is false.
-bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date = nullptr);
+// icon), fields are left as given and the result is false; *refusal, when
+// given, receives what was refused and in which field (None when valid), so
+// that the editor can take the keys to that box.
+bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date = nullptr,
+    Refusal* refusal = nullptr);
 
 // The caption of field position 1..5: "Adverse Event", "Drug", "# of AEs",
 // "# at Risk", "Date"; an empty text for any other position.

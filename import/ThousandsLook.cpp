@@ -269,7 +269,7 @@ bool MergeAsRead(
     Prompt::Message question {QStringLiteral("Thousands or Decimals?"), text,
         Prompt::Icon::Question, Prompt::Buttons::YesNo, 2};
     // Help opens where the merge's help page tells of numbers in the file.
-    question.helpTopic = HelpTopics::number(HelpTopic::MergeNumbers);
+    question.helpTopic = HelpTopics::number(HelpTopic::MergeThousands);
     return Prompt::show(question) == Prompt::Yes;
 }
 

@@ -142,8 +142,10 @@ void clsDBWrapper::setClsDB32(std::shared_ptr<clsDB32API> database)
     db32.reset();
     db32 = std::move(database);
     myDB = db32;
-    if (!db32)
+    if (!db32) {
+        emit studyChanged();
         return;
+    }
     clsDB32API* db = db32.get();
     connect(db, &clsDB32API::ProgressMessage, this, &clsDBWrapper::ProgressMessage,
         Qt::DirectConnection);
@@ -157,6 +159,7 @@ void clsDBWrapper::setClsDB32(std::shared_ptr<clsDB32API> database)
         Qt::DirectConnection);
     connect(db, &clsDB32API::NewSamplePoint, this, &clsDBWrapper::clsDB32_NewSamplePoint,
         Qt::DirectConnection);
+    emit studyChanged();
 }
 
 void clsDBWrapper::HelpFile(const QString& NewFile)

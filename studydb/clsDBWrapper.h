@@ -152,6 +152,9 @@ signals:
     void CancelTooLate(const QString& strStatusMessage, qint16& bCancelled);
     // ActivateWizard was called.
     void wizardActivationRequested();
+    // setClsDB32 has put another study in place, or none: what follows the
+    // open study (a plot's Database menu) looks again.
+    void studyChanged();
 
 private:
     void newName(bool drug, const QString& name, qint32 id, bool& NoToAll);

@@ -250,12 +250,19 @@ void SelectionDialog::txtSearch_Change()
     if (found < 0)
         return;
     // A picker highlights what the search found, also the row already at the
-    // top, so that Enter takes what the user sees; a search that finds nothing
-    // (the top row answered) changes nothing.
-    if (Picking() && !text.isEmpty()
-        && NameCollation::startsWith(list->item(found)->text(), text)) {
-        list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
-        list->setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+    // top, so that Enter takes what the user sees. A search that finds nothing
+    // (the top row answered) takes the highlight away, so that Enter says so
+    // instead of taking what an earlier letter of the search found.
+    if (Picking() && !text.isEmpty()) {
+        if (NameCollation::startsWith(list->item(found)->text(), text)) {
+            list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
+            list->setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+        } else {
+            const bool ignoring = bIgnoreClick;
+            bIgnoreClick = true;
+            list->clearSelection();
+            bIgnoreClick = ignoring;
+        }
         return;
     }
     if (found == topIndex)

@@ -115,11 +115,12 @@ RecordFilterWindow::RecordFilterWindow(
         const QString name = drugs ? QStringLiteral("optWell") : QStringLiteral("optCon");
         auto* group = new QButtonGroup(this);
         group->setObjectName(name);
+        // Each button has an Alt letter of its own, in both windows of the panel.
         auto* all = new QRadioButton(
-            drugs ? QStringLiteral("All Drugs") : QStringLiteral("All Adverse Events"), frame);
+            drugs ? QStringLiteral("All Dr&ugs") : QStringLiteral("All Adverse &Events"), frame);
         all->setObjectName(name + QLatin1Char('0'));
         auto* some = new QRadioButton(
-            drugs ? QStringLiteral("Select Drugs") : QStringLiteral("Select Adverse Events"),
+            drugs ? QStringLiteral("Select D&rugs") : QStringLiteral("&Select Adverse Events"),
             frame);
         some->setObjectName(name + QLatin1Char('1'));
         TwipsLayout::place(all, 180, 210, 2900, 255);
@@ -131,9 +132,10 @@ RecordFilterWindow::RecordFilterWindow(
         list->setObjectName(drugs ? QStringLiteral("lstWell") : QStringLiteral("lstCon"));
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         TwipsLayout::place(list, 120, 480, 5175, 1080);
-        auto* allButton = button(frame, drugs ? "cmdWellAll" : "cmdConAll", QStringLiteral("All"));
-        auto* noneButton
-            = button(frame, drugs ? "cmdWellNone" : "cmdConNone", QStringLiteral("None"));
+        auto* allButton = button(frame, drugs ? "cmdWellAll" : "cmdConAll",
+            drugs ? QStringLiteral("A&ll") : QStringLiteral("&All"));
+        auto* noneButton = button(frame, drugs ? "cmdWellNone" : "cmdConNone",
+            drugs ? QStringLiteral("N&one") : QStringLiteral("&None"));
         TwipsLayout::place(allButton, 5400, 600, 735, 345);
         TwipsLayout::place(noneButton, 5400, noneTop, 735, 345);
         connect(allButton, &QPushButton::clicked, this, [this, list] {

@@ -46,7 +46,7 @@ frmBlockDelete::frmBlockDelete(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(Twips::toPixels(6495, 4980));
 
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
@@ -187,6 +187,6 @@ void frmBlockDelete::DeleteSelectedRecords()
             + QStringLiteral(" on ") + TypedDate::ShortText(now.date()) + QLatin1Char('.'),
         cancelled);
     RefreshDeleteCount();
-    cmdCancel->setText(QStringLiteral("Close"));
+    cmdCancel->setText(QStringLiteral("&Close"));
     status->HideStatus();
 }

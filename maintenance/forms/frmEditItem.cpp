@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace {
 
 enum Value { Con, Well, Date, Result, Limit };
@@ -206,8 +208,18 @@ bool frmEditItem::validate()
 {
     ParseLabData::EditFields fields = current();
     QDate date;
-    if (!ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug"), &date))
+    ParseLabData::Refusal refusal;
+    if (!ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug"), &date, &refusal)) {
+        // The keys go to the box refused, its text selected, so that what the
+        // user types next corrects it and overwrites no other box.
+        static constexpr int boxOfField[] = {-1, Con, Well, Result, Limit, Date};
+        if (refusal.field >= 1 && refusal.field < int(std::size(boxOfField))) {
+            QLineEdit* box = cur[boxOfField[refusal.field]];
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
         return false;
+    }
     cur[Con]->setText(fields.adverseEvent);
     cur[Well]->setText(fields.drug);
     cur[Result]->setText(fields.numAEs);

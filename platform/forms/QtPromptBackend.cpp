@@ -100,11 +100,16 @@ QString boxText(const Prompt::Message& message)
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-// Gives a box the message's buttons, its default, and its help.
+// Gives a box the message's buttons, its default, and its help. Every button
+// but OK (Enter) has its Alt letter, as the program's windows have: Qt's own
+// Cancel and Help have none, and none of the boxes' answers share a letter.
 void addButtons(QMessageBox& box, const Prompt::Message& message)
 {
-    for (Prompt::Answer a : Prompt::answersOf(message.buttons))
-        box.addButton(standardButtonOf(a));
+    for (Prompt::Answer a : Prompt::answersOf(message.buttons)) {
+        QPushButton* button = box.addButton(standardButtonOf(a));
+        if (a == Prompt::Cancel)
+            button->setText(QStringLiteral("&Cancel"));
+    }
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
     giveHelpTopic(box, message.helpTopic);
     if (message.helpTopic != 0) {
@@ -112,6 +117,7 @@ void addButtons(QMessageBox& box, const Prompt::Message& message)
         // the button is taken off the box's own closing connection. F1 finds
         // the same topic as the box's help number.
         QPushButton* help = box.addButton(QMessageBox::Help);
+        help->setText(QStringLiteral("&Help"));
         QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
         QObject::connect(help, &QAbstractButton::clicked, &box,
             [topic = message.helpTopic] { Prompt::showHelp(topic); });

@@ -598,12 +598,33 @@ private slots:
         QCOMPARE(ShownNumber(text, QLocale(locale)), shown);
     }
 
+    // A value shows as its shortest text in the locale's form; a count of 16
+    // to 21 digits shows whole, every digit of it, as the tables show it.
+    void shownNumberOfAValue_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimals, German") << "de_DE" << 2044.426 << "2044,426";
+        QTest::newRow("decimals, C") << "C" << 2044.426 << "2044.426";
+        QTest::newRow("negative, French") << "fr_FR" << -0.5 << "-0,5";
+        QTest::newRow("15 digits") << "C" << 999999999999999.0 << "999999999999999";
+        QTest::newRow("16 digits") << "C" << 1e15 << "1000000000000000";
+        QTest::newRow("2^53") << "C" << 9007199254740992.0 << "9007199254740992";
+        QTest::newRow("17 digits, every one") << "C" << 12345678901234568.0 << "12345678901234568";
+        QTest::newRow("16 digits with a half")
+            << "de_DE" << 1000000000000000.5 << "1000000000000000,5";
+        QTest::newRow("21 digits") << "C" << 1e20 << "100000000000000000000";
+        QTest::newRow("21 digits, negative") << "C" << -1e20 << "-100000000000000000000";
+        QTest::newRow("22 digits stay short") << "C" << 1e21 << "1E+21";
+        QTest::newRow("small ones stay short") << "C" << 0.000001 << "1E-06";
+    }
     void shownNumberOfAValue()
     {
-        QCOMPARE(
-            ShownNumber(2044.426, QLocale(QStringLiteral("de_DE"))), QStringLiteral("2044,426"));
-        QCOMPARE(ShownNumber(2044.426, QLocale::c()), QStringLiteral("2044.426"));
-        QCOMPARE(ShownNumber(-0.5, QLocale(QStringLiteral("fr_FR"))), QStringLiteral("-0,5"));
+        QFETCH(QString, locale);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownNumber(value, QLocale(locale)), shown);
     }
 
     // Typed numbers are read in the user's locale only: a German "300.5" is

@@ -3,7 +3,8 @@
 // the focus, which the menu's closing gives back, sits in the other list, the
 // empty one. The user left the focus there in one of two ways: a right-click on
 // the empty right list whose popup Escape closed, or the right list's only
-// series deleted from its popup.
+// series deleted from its popup. And the Edit menu's keys act on the series
+// from the title box too.
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -103,6 +105,7 @@ private slots:
     void initTestCase();
     void editActsOnTheListTheMenuShowed_data();
     void editActsOnTheListTheMenuShowed();
+    void selectAllFromTheTitle();
 };
 
 void tst_LegendMenus::initTestCase()
@@ -242,6 +245,27 @@ void tst_LegendMenus::editActsOnTheListTheMenuShowed()
         QVERIFY(left->findItems(PickedDrug, Qt::MatchEndsWith).size() == 1);
         break;
     }
+}
+
+// A plot opens with the keys in its title box; Ctrl+A there is the Edit menu's
+// Select All, as the menu and the help say: it selects the series, not the
+// title's text.
+void tst_LegendMenus::selectAllFromTheTitle()
+{
+    ProgramOnDesktop program;
+    auto* plot = qobject_cast<frmTimeChild*>(program.open(QStringLiteral("time series")));
+    QVERIFY(plot);
+    auto* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));
+    auto* title = plot->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+    QVERIFY(left && title);
+    XInput::click(title);
+    DESKTOP_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(title),
+        QStringLiteral("the keys in the title box"));
+    left->clearSelection();
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+A")));
+    DESKTOP_TRY_COMPARE(left->selectedItems().size(), 1,
+        QStringLiteral("the series selected by Ctrl+A in the title box"));
+    QVERIFY(!title->hasSelectedText());
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_LegendMenus)

@@ -163,7 +163,7 @@ private slots:
             << HelpTopics::number(HelpTopic::InterruptedMerge) << "Interrupted Merge"
             << QStringList {"keep the records merged", "Yes", "No", "continuation file"};
         QTest::newRow("counts that look like thousands")
-            << HelpTopics::number(HelpTopic::MergeNumbers) << "Thousands or Decimals?"
+            << HelpTopics::number(HelpTopic::MergeThousands) << "Thousands or Decimals?"
             << QStringList {"Numbers", "Language", "No", "merges nothing", "Yes"};
         QTest::newRow("graphs cut short or of another study")
             << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Graphs Not Available"
@@ -202,7 +202,8 @@ private slots:
         qsizetype from = html.indexOf(QStringLiteral("name=\"%1\"").arg(place));
         QVERIFY2(from >= 0, qPrintable(listed));
         from = html.lastIndexOf(QLatin1Char('<'), from);
-        const qsizetype next = html.indexOf(QStringLiteral("<h2"), from + 1);
+        const qsizetype next
+            = html.indexOf(QRegularExpression(QStringLiteral("<h[1-6][ >]")), from + 1);
         const QString text = plainText(html.mid(from, next < 0 ? -1 : next - from));
         for (const QString& answer : QStringList {title} + answers)
             QVERIFY2(text.contains(answer, Qt::CaseInsensitive),

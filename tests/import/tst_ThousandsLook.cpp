@@ -333,7 +333,7 @@ void tst_ThousandsLook::mergeAsksFirst()
               "under Numbers > Language.\r\nMerge the file as its numbers are read now?");
     QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
     QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
-    QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeNumbers));
+    QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeThousands));
 }
 
 QTEST_GUILESS_MAIN(tst_ThousandsLook)

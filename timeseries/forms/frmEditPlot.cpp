@@ -9,6 +9,7 @@
 #include "timeseries/model/PlotSettingsCompare.h"
 #include "timeseries/model/TimeSeriesBase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -223,7 +224,7 @@ void frmEditPlot::build()
     top->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmEditPlot::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPlot::cmdCancel_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmEditPlot::cmdApply_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmEditPlot::cmdApply_Pressed);
     connect(cmdHelp, &QPushButton::clicked, this, &frmEditPlot::cmdHelp_Click);
 }
 
@@ -458,13 +459,32 @@ bool frmEditPlot::CheckBox(QLineEdit* box)
 
 bool frmEditPlot::eventFilter(QObject* watched, QEvent* event)
 {
+    // A box is checked as it is left; one left for Apply is checked by Apply,
+    // which then applies only what passed.
     if (event->type() == QEvent::FocusOut && isVisible())
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->isVisible())
-            CheckBox(box);
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->isVisible()) {
+            if (QApplication::focusWidget() == cmdApply)
+                leftForApply = box;
+            else
+                CheckBox(box);
+        }
     return QDialog::eventFilter(watched, event);
 }
 
 // ---- buttons and closing -----------------------------------------------------------------
+
+void frmEditPlot::cmdApply_Pressed()
+{
+    // A click has taken the keys from the box the user typed in; Alt+A leaves
+    // them there. Either way that box is checked first, as leaving it would.
+    QLineEdit* box = leftForApply;
+    leftForApply = nullptr;
+    if (box == nullptr)
+        box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (box && box->window() == this && box->isVisible() && !CheckBox(box))
+        return;
+    cmdApply_Click();
+}
 
 void frmEditPlot::cmdApply_Click()
 {

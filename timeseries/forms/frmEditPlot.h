@@ -12,6 +12,7 @@
 #include "timeseries/model/PlotInfo.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -53,6 +54,10 @@ public:
 
     // Handlers, public so that tests drive them as the user does.
     void cmdApply_Click();
+    // The Apply button, clicked or by Alt+A: the box the keys were in is
+    // checked first, and a refused one (told, the keys back in it) applies
+    // nothing.
+    void cmdApply_Pressed();
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdHelp_Click();
@@ -89,7 +94,8 @@ private:
     PlotInfo LastApplied;     // Settings after the last Apply (OpeningSettings before)
     bool Applied = false;
     bool OKPressed = false;
-    bool m_closing = false; // the unload rules ran and allowed closing
+    bool m_closing = false;           // the unload rules ran and allowed closing
+    QPointer<QLineEdit> leftForApply; // the box a press on Apply took the keys from, unchecked
     HelpTopic m_helpTopic = HelpTopic::PlotOptions;
 
     QTabWidget* cmdTab = nullptr;

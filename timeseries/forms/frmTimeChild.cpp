@@ -151,11 +151,16 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
     picScroll = new QWidget(this);
     picScroll->setObjectName(QStringLiteral("picScroll"));
 
+    txtTitle->installEventFilter(this);
+    txtUserText->installEventFilter(this);
     connect(txtTitle, &QLineEdit::textChanged, this, &frmTimeChild::txtTitle_Change);
     connect(txtUserText, &QPlainTextEdit::textChanged, this, &frmTimeChild::txtUserText_Change);
 
     BuildMenus();
     BuildDocumentMenus();
+    // The Database menu is the open study's: it follows the study as it
+    // opens and closes, not only the commands that check the plot's study.
+    connect(&DBWrapper(), &clsDBWrapper::studyChanged, this, &frmTimeChild::UpdateDatabaseMenu);
     popupShower = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
     resize(sizeHint());
 }

@@ -193,6 +193,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The key is a shortcut of the Edit menu of series, which the plot shows.
+    bool SeriesKey(const QKeyEvent& key) const;
     // The plot and its legend as they stand, to put back after a failed read.
     struct Snapshot {
         PlotDocument document;

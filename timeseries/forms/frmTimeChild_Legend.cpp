@@ -435,8 +435,25 @@ bool frmTimeChild::lstLegend_MouseUp(int index, int button, double x, double y)
     return moved;
 }
 
+bool frmTimeChild::SeriesKey(const QKeyEvent& key) const
+{
+    if (!mnuEdit->menuAction()->isVisible())
+        return false;
+    const QKeySequence typed(key.keyCombination());
+    for (const QAction* a : mnuEdit->actions())
+        if (!a->shortcut().isEmpty() && a->shortcut() == typed)
+            return true;
+    return false;
+}
+
 bool frmTimeChild::eventFilter(QObject* watched, QEvent* event)
 {
+    // The Edit menu's keys act on the series wherever the keys are, as the
+    // menu and the help say: the title and text boxes do not take them as
+    // their own editing keys (select all, cut) while the plot has series.
+    if ((watched == txtTitle || watched == txtUserText) && event->type() == QEvent::ShortcutOverride
+        && SeriesKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     for (int i = 0; i < 2; ++i) {
         QListWidget* list = lstLegend[std::size_t(i)];
         // The focus coming back to a list as a menu closes is no choice of

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,7 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +54,8 @@ private slots:
     void filterAndPlaceComeBack();
     void placeOffTheScreenComesBack_data();
     void placeOffTheScreenComesBack();
+    void everyButtonHasALetterOfItsOwn();
+    void altCFromTheDateBoxCancels();
 
 private:
     frmBlockDelete* open()
@@ -180,13 +185,13 @@ void tst_frmBlockDelete::countsAndDeletes()
     QCOMPARE(reports(), left);
     if (left == QLatin1String("1,2,3")) {
         QCOMPARE(asked.text, QStringLiteral("There are no records selected for deletion."));
-        QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("&Cancel"));
     } else {
         // "1 record", "2 records": the count with its noun, as the label has it.
         QCOMPARE(
             asked.text, "Permanently delete " + label.section(' ', 0, 1) + " from the database?");
         QCOMPARE(asked.defaultButton, 2);
-        QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Close"));
+        QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("&Close"));
         QCOMPARE(tst_frmBlockDelete::label(w), QStringLiteral("no records selected for deletion"));
         QVERIFY(!frmStatus::isLoaded());
     }
@@ -488,6 +493,37 @@ void tst_frmBlockDelete::placeOffTheScreenComesBack()
     QVERIFY(w->x() >= 0 && w->x() <= Twips::toPixelsX(twips.x()));
     QVERIFY(w->y() >= 0 && w->y() <= Twips::toPixelsY(twips.y()));
     w->close();
+}
+
+// Every button and frame of the window has an Alt letter, none the same.
+void tst_frmBlockDelete::everyButtonHasALetterOfItsOwn()
+{
+    QPointer<frmBlockDelete> w = open();
+    QStringList letters;
+    for (const QAbstractButton* button : w->findChildren<QAbstractButton*>())
+        letters << QKeySequence::mnemonic(button->text()).toString();
+    for (const QGroupBox* frame : w->findChildren<QGroupBox*>())
+        if (const QKeySequence letter = QKeySequence::mnemonic(frame->title()); !letter.isEmpty())
+            letters << letter.toString();
+    QVERIFY2(!letters.contains(QString()), qPrintable(letters.join(',')));
+    QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+}
+
+// Alt+C, typed in a date box, is Cancel: the window closes, and the box gets
+// no "c".
+void tst_frmBlockDelete::altCFromTheDateBoxCancels()
+{
+    QPointer<frmBlockDelete> w = open();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QLineEdit* start = child<QLineEdit>(w, "txtStartDate");
+    QSignalSpy typed(start, &QLineEdit::textChanged);
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    QTest::keyClick(start, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!w || !w->isVisible());
+    QVERIFY(typed.isEmpty());
+    QVERIFY(prompts->shown.isEmpty());
 }
 
 QTEST_MAIN(tst_frmBlockDelete)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_frmEditItem : public QObject {
@@ -24,6 +25,8 @@ private slots:
     void closeBoxIsCancel();
     void opensInTheFirstBoxThatTakesTyping_data();
     void opensInTheFirstBoxThatTakesTyping();
+    void keysGoBackToTheRefusedBox_data();
+    void keysGoBackToTheRefusedBox();
 
 private:
     static QLineEdit* box(frmEditItem& d, const char* name)
@@ -178,6 +181,60 @@ void tst_frmEditItem::opensInTheFirstBoxThatTakesTyping()
     QCOMPARE(box(dialog, "txtCurCon")->text(), QStringLiteral("Itch"));
     QCOMPARE(box(dialog, "txtOrgCon")->text(), QStringLiteral("Rash"));
     dialog.reject();
+}
+
+void tst_frmEditItem::keysGoBackToTheRefusedBox_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("refused"); // the box whose text is refused
+    QTest::addColumn<QString>("text");
+    QTest::newRow("# of AEs with a point on a German desktop") << "de_DE"
+                                                               << "txtCurResult"
+                                                               << "300.5";
+    QTest::newRow("# at Risk that is no number") << "en_US"
+                                                 << "txtCurLimit"
+                                                 << "many";
+    QTest::newRow("no adverse event") << "en_US"
+                                      << "txtCurCon"
+                                      << "";
+    QTest::newRow("no date of the calendar") << "en_US"
+                                             << "txtCurDate"
+                                             << "4/31/2001";
+}
+
+// The user types the record, the last box being # at Risk, and presses Enter:
+// after the message the keys are in the box refused, its text selected, so
+// the correction replaces it and no other box.
+void tst_frmEditItem::keysGoBackToTheRefusedBox()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, refused);
+    QFETCH(QString, text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    ScriptedPrompts prompts;
+    frmEditItem dialog;
+    dialog.setEditFlag(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const ParseLabData::EditFields good = original();
+    box(dialog, "txtCurCon")->setText(good.adverseEvent);
+    box(dialog, "txtCurWell")->setText(good.drug);
+    box(dialog, "txtCurDate")->setText(good.date);
+    box(dialog, "txtCurResult")->setText(good.numAEs);
+    box(dialog, "txtCurLimit")->setText(good.numRisk);
+    dialog.findChild<QLineEdit*>(refused)->setText(text);
+    QLineEdit* last = box(dialog, "txtCurLimit");
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(prompts.titles(), QStringList {"Validity Test"});
+    QLineEdit* keys = dialog.findChild<QLineEdit*>(refused);
+    QTRY_COMPARE(QApplication::focusWidget(), keys);
+    QCOMPARE(keys->selectedText(), text);
+    QCOMPARE(box(dialog, "txtCurLimit")->text(), refused == "txtCurLimit" ? text : good.numRisk);
+    dialog.hide();
 }
 
 QTEST_MAIN(tst_frmEditItem)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -260,6 +261,29 @@ private slots:
         QVERIFY(!optionsPage);
         QVERIFY(choice.accepted);
         QCOMPARE(choice.copies, 4);
+    }
+
+    // Every button of a box but OK has its Alt letter, none the same ("Study
+    // Backup Detected": Yes, No, Cancel and Help), and Alt+C answers Cancel.
+    void everyButtonHasALetterOfItsOwn()
+    {
+        Prompt::setHelpHandler([](int) {});
+        QtPromptBackend backend;
+        QStringList letters;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowActive(box)); // keys reach an active window only
+            for (const QAbstractButton* button : box->buttons())
+                letters << QKeySequence::mnemonic(button->text()).toString();
+            QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+        });
+        const Prompt::Answer answer = backend.message(
+            {QStringLiteral("Study Backup Detected"), QStringLiteral("Put the backup back?"),
+                Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2, 11850});
+        QCOMPARE(answer, Prompt::Cancel);
+        letters.sort();
+        QCOMPARE(letters, (QStringList {"Alt+C", "Alt+H", "Alt+N", "Alt+Y"}));
     }
 
     void withoutATopicThereIsNoHelpButton()

@@ -20,31 +20,39 @@ class tst_SeriesPickers : public TimeChildFixture::TestCase {
 private slots:
     // Typing highlights the first entry that begins with the text, and Enter
     // takes it; with nothing highlighted Enter says so and the picker stays.
-    // Typed in the list, where the pickers open with the keys, it is the
-    // same search.
+    // A search that stops matching (a letter more, or a letter against the
+    // entry the picker opened on) takes the highlight away. Typed in the
+    // list, where the pickers open with the keys, it is the same search.
     void searchAndEnter_data()
     {
         QTest::addColumn<bool>("constituents"); // the adverse-event picker, else the drugs'
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("picked"); // empty: nothing taken, the picker open
-        QTest::addColumn<bool>("inList");        // typed in the list, else in the search box
-        QTest::addColumn<bool>("single");        // one pick, as for a new plot
+        QTest::addColumn<QStringList>("picked");  // empty: nothing taken, the picker open
+        QTest::addColumn<bool>("inList");         // typed in the list, else in the search box
+        QTest::addColumn<bool>("single");         // one pick, as for a new plot
+        QTest::addColumn<QString>("preselected"); // the adverse event the picker opens on
         for (const bool inList : {false, true}) {
             const char* where = inList ? ", typed in the list" : "";
             QTest::addRow("Add Series of adverse events%s", where)
-                << true << "nau" << QStringList {"Nausea"} << inList << false;
+                << true << "nau" << QStringList {"Nausea"} << inList << false << "";
             QTest::addRow("letter case aside%s", where)
-                << true << "RA" << QStringList {"Rash"} << inList << false;
+                << true << "RA" << QStringList {"Rash"} << inList << false << "";
             QTest::addRow("Insert Series of drugs%s", where)
-                << false << "nap" << QStringList {"Naproxen"} << inList << false;
+                << false << "nap" << QStringList {"Naproxen"} << inList << false << "";
             QTest::addRow("no adverse event begins so%s", where)
-                << true << "qq" << QStringList {} << inList << false;
+                << true << "qq" << QStringList {} << inList << false << "";
             QTest::addRow("no drug begins so%s", where)
-                << false << "zz" << QStringList {} << inList << false;
+                << false << "zz" << QStringList {} << inList << false << "";
             QTest::addRow("one drug for a new plot%s", where)
-                << false << "war" << QStringList {"Warfarin"} << inList << true;
+                << false << "war" << QStringList {"Warfarin"} << inList << true << "";
             QTest::addRow("no drug for a new plot begins so%s", where)
-                << false << "zz" << QStringList {} << inList << true;
+                << false << "zz" << QStringList {} << inList << true << "";
+            QTest::addRow("a letter more than any drug has, for a new plot%s", where)
+                << false << "zq" << QStringList {} << inList << true << "";
+            QTest::addRow("a letter more than any adverse event has%s", where)
+                << true << "hx" << QStringList {} << inList << false << "";
+            QTest::addRow("a letter against the entry the picker opened on%s", where)
+                << true << "x" << QStringList {} << inList << true << "Fever";
         }
     }
     void searchAndEnter()
@@ -54,9 +62,10 @@ private slots:
         QFETCH(QStringList, picked);
         QFETCH(bool, inList);
         QFETCH(bool, single);
-        for (const char* name : {"Headache", "Nausea", "Rash"})
+        QFETCH(QString, preselected);
+        for (const char* name : {"Fever", "Headache", "Nausea", "Rash"})
             bench->study->addAE(name, false);
-        for (const char* name : {"Aspirin", "Naproxen", "Warfarin"})
+        for (const char* name : {"Aspirin", "Naproxen", "Warfarin", "Zentor"})
             bench->study->addDrug(name, false, false, false);
         SeriesPickers::SetPicker({});
         ScriptedPrompts prompts;
@@ -82,7 +91,7 @@ private slots:
                 dialog->reject();
         });
         const std::optional<QStringList> picks
-            = SeriesPickers::Pick({constituents, single, {}, {}, std::nullopt}, nullptr);
+            = SeriesPickers::Pick({constituents, single, {}, preselected, std::nullopt}, nullptr);
         if (picked.isEmpty()) {
             QVERIFY(highlighted.isEmpty());
             QVERIFY(stillOpen);

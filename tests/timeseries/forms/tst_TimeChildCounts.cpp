@@ -27,13 +27,18 @@ private slots:
     void countsKeepEveryDigit_data()
     {
         QTest::addColumn<double>("count");
-        QTest::newRow("2^24 + 1") << 16777217.0;
-        QTest::newRow("20000001") << 20000001.0;
-        QTest::newRow("123456789") << 123456789.0;
+        QTest::addColumn<QString>("inFile"); // as the plot file writes it
+        QTest::newRow("2^24 + 1") << 16777217.0 << "16777217";
+        QTest::newRow("20000001") << 20000001.0 << "20000001";
+        QTest::newRow("123456789") << 123456789.0 << "123456789";
+        QTest::newRow("16 digits") << 1000000000000001.0 << "1000000000000001";
+        QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992";
+        QTest::newRow("21 digits") << 1e20 << "1e+20";
     }
     void countsKeepEveryDigit()
     {
         QFETCH(double, count);
+        QFETCH(QString, inFile);
         const QString digits = QString::number(count, 'f', 0);
         TimeSeriesService::SetSource(nullptr);
         TimeSeriesService::SetReader({}); // the program's own reader
@@ -59,10 +64,19 @@ private slots:
         QCOMPARE(line.pointCount(), 2);
         QCOMPARE(QString::number(line.Points[1].Concentration, 'f', 0), digits);
 
+        // The axis reaches it, its labels whole.
+        const PlotAxis& axis = w->Document.PlotInfo.LeftAxis;
+        QVERIFY(axis.MaxVal >= count);
+        for (const QString& label : axis.YLabel)
+            QVERIFY2(!label.contains(QLatin1Char('E'), Qt::CaseInsensitive), qPrintable(label));
+        QCOMPARE(axis.YLabel.value(0).size(), QString::number(axis.MaxVal, 'f', 0).size());
+
         // Listed off scale, whole, when the left axis ends one below it (the
-        // window's scaling would round such a limit up, so it is set here).
+        // window's scaling would round such a limit up, so it is set here);
+        // beyond 15 digits the off-scale test allows for the doubles' own
+        // rounding, so the axis ends a hundredth below it there.
         PlotDocument scaled = w->Document;
-        scaled.PlotInfo.LeftAxis.MaxVal = count - 1;
+        scaled.PlotInfo.LeftAxis.MaxVal = count < 1e15 ? count - 1 : count * 0.99;
         const QStringList listed = TimeSeriesBase::OffScaleEntries(scaled);
         QCOMPARE(listed.size(), 1);
         QVERIFY2(listed[0].contains(" was " + digits + " "), qPrintable(listed[0]));
@@ -93,7 +107,7 @@ private slots:
         QVERIFY2(PlotDocumentStore::SaveDocument(w->Document, path, error), qPrintable(error));
         const QByteArray saved = TestEnvironment::readFile(path);
         for (const QString& kept :
-            {"Concentration=\"" + digits + "\"", "Result=\"" + digits + "\""})
+            {"Concentration=\"" + inFile + "\"", "Result=\"" + inFile + "\""})
             QVERIFY2(saved.contains(kept.toUtf8()), qPrintable(kept));
         w->Document.FileName = path;
         w->Document.TimeSeriesCount = {0, 0};

@@ -16,8 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using TimeChildFixture::checkInStep;
@@ -218,6 +220,67 @@ private slots:
         right.removeAll("A");
         QCOMPARE(entries(w, 0), left);
         QCOMPARE(entries(w, 1), right);
+        markSaved(w);
+    }
+
+    // Ctrl+A and Ctrl+X are the Edit menu's Select All and Delete Series
+    // wherever the keys are, the title and text boxes too; a plot without
+    // series has no such items, and the boxes keep the keys for their text.
+    void editKeysFromTheTextBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("series");       // the plot has series
+        QTest::addColumn<QStringList>("left");  // the left list after the key
+        QTest::addColumn<int>("selected");      // series selected after the key
+        QTest::addColumn<bool>("textSelected"); // the box's whole text selected after the key
+        for (const char* box : {"txtTitle", "txtUserText"}) {
+            QTest::addRow("Ctrl+A in %s", box)
+                << box << int(Qt::Key_A) << true << QStringList {"A", "B", "C"} << 4 << false;
+            QTest::addRow("Ctrl+X in %s", box)
+                << box << int(Qt::Key_X) << true << QStringList {"A", "C"} << 0 << false;
+        }
+        QTest::newRow("Ctrl+A in the title of a plot without series")
+            << "txtTitle" << int(Qt::Key_A) << false << QStringList {} << 0 << true;
+    }
+    void editKeysFromTheTextBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(bool, series);
+        QFETCH(QStringList, left);
+        QFETCH(int, selected);
+        QFETCH(bool, textSelected);
+        frmTimeChild w;
+        w.setCongraph(false);
+        if (series) {
+            setThreeLeftOneRight(w);
+            for (int side : {0, 1})
+                legend(w, side)->clearSelection();
+            legend(w, 0)->item(1)->setSelected(true);
+        }
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w)); // keys reach an active window only
+        auto* keys = w.findChild<QWidget*>(box);
+        keys->setFocus();
+        auto* line = qobject_cast<QLineEdit*>(keys);
+        auto* text = qobject_cast<QPlainTextEdit*>(keys);
+        // Typed at the end of what the box holds.
+        if (line)
+            line->end(false);
+        else
+            text->moveCursor(QTextCursor::End);
+        const QString typed = (line ? line->text() : text->toPlainText()) + QStringLiteral("Seen");
+        QTest::keyClicks(keys, "Seen");
+        QTest::keyClick(keys, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(entries(w, 0), left);
+        QCOMPARE(
+            legend(w, 0)->selectedItems().size() + legend(w, 1)->selectedItems().size(), selected);
+        checkInStep(w);
+        QCOMPARE(line ? line->text() : text->toPlainText(), typed);
+        QCOMPARE(line ? line->selectedText() : text->textCursor().selectedText(),
+            textSelected ? typed : QString());
         markSaved(w);
     }
 

@@ -197,6 +197,34 @@ private slots:
         markSaved(w);
     }
 
+    // The Database menu follows the open study as it opens and closes: a
+    // saved plot opened with no study has it greyed, and has it as soon as its
+    // own study opens, with no command of the plot's in between.
+    void databaseMenuFollowsTheStudy()
+    {
+        ScriptedPrompts prompts;
+        QString path;
+        {
+            frmTimeChild made;
+            showAspirinWithDrugA(made);
+            markSaved(made);
+            path = made.Document.FileName;
+        }
+        DBWrapper().setClsDB32({});
+        frmTimeChild w;
+        QVERIFY(w.OpenFile(path));
+        QAction* database = w.action(QStringLiteral("mnuDatabase"));
+        QVERIFY(database && !database->isEnabled());
+        DBWrapper().setClsDB32(bench->study->shared());
+        QVERIFY(database->isEnabled());
+        DBWrapper().setClsDB32({});
+        QVERIFY(!database->isEnabled());
+        DBWrapper().setClsDB32(bench->study->shared());
+        QVERIFY(database->isEnabled());
+        QVERIFY(prompts.shown.isEmpty());
+        markSaved(w);
+    }
+
     // A failing study query is told once and leaves the plot as it was.
     void failedReadLeavesThePlot()
     {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -315,6 +316,85 @@ private slots:
         QCOMPARE(refreshes, 1);
         QCOMPARE(page == 1 ? applied.TimeAxis.ManualTimeTicksVal : applied.LeftAxis.ManualTicksVal,
             stored);
+    }
+
+    // Apply checks the box the user typed in, clicked or by Alt+A alike: a
+    // refused text is told once, the keys go back to the box and the plot is
+    // not redrawn; a good one is applied.
+    void applyChecksTheBoxTypedIn_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // "": applied
+        QTest::addColumn<bool>("byKey");      // Alt+A, else a click on Apply
+        for (const bool byKey : {false, true}) {
+            const char* how = byKey ? "Alt+A" : "click";
+            QTest::addRow("point on a German desktop, %s", how)
+                << "de_DE"
+                << "txtMax_0"
+                << "7.5"
+                << "A numeric value is required for the axis maximum." << byKey;
+            QTest::addRow("no number, %s", how)
+                << "C"
+                << "txtMax_0"
+                << "abc"
+                << "A numeric value is required for the axis maximum." << byKey;
+            QTest::addRow("year of five digits, %s", how)
+                << "C"
+                << "txtYear_1"
+                << "99999"
+                << "A value from 1000 to 9999 is required for the Year." << byKey;
+            QTest::addRow("comma on a German desktop, %s", how) << "de_DE"
+                                                                << "txtMax_0"
+                                                                << "7,5"
+                                                                << "" << byKey;
+        }
+    }
+    void applyChecksTheBoxTypedIn()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(bool, byKey);
+        QLocale::setDefault(QLocale(locale));
+        PlotInfo info = opening();
+        info.LeftAxis.Max = LimitManual;
+        auto dialog = open(info);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        auto* tabs = child<QTabWidget>(*dialog, "cmdTab");
+        auto* edit = dialog->findChild<QLineEdit*>(box);
+        const int page = box.startsWith(QLatin1String("txtYear")) ? 1 : 0;
+        QTest::mouseClick(
+            tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QWindow* window = dialog->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        QCOMPARE(edit->text(), text);
+        auto* apply = child<QPushButton>(*dialog, "cmdApply");
+        if (byKey) {
+            QSignalSpy clicked(apply, &QPushButton::clicked);
+            QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+            QTRY_COMPARE(clicked.size(), 1);
+        } else {
+            QTest::mouseClick(apply, Qt::LeftButton);
+        }
+        if (message.isEmpty()) {
+            QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join(',')));
+            QCOMPARE(refreshes, 1);
+            QCOMPARE(applied.LeftAxis.ManualMaxVal, 7.5);
+            return;
+        }
+        QCOMPARE(prompts->shown.size(), 1);
+        QCOMPARE(prompts->shown[0].text, message);
+        QCOMPARE(refreshes, 0);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), text);
     }
 
     // Units the user left alone are no change, however the plot spelled
