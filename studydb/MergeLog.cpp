@@ -69,7 +69,7 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
         QStringLiteral("SELECT \"ID\", \"Date\", \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
                        " AND instr(\"Settings\", 'MergeFileDigest=') > 0 ORDER BY \"ID\" DESC"));
     StudySql::Exec(logs);
-    QSqlQuery held = StudySql::Prepare(
+    QSqlQuery countMergedRecords = StudySql::Prepare(
         study, QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
     QHash<qint64, QByteArray> digests; // the file's digest up to an offset, read once
     std::optional<EarlierMerge> latest;
@@ -90,10 +90,11 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
             continue;
         // A merge whose records are gone (none read, or all deleted since)
         // adds nothing twice.
-        held.bindValue(0, logs.value(0).toInt());
-        StudySql::Exec(held);
-        const qint64 records = held.next() ? held.value(0).toLongLong() : 0;
-        held.finish();
+        countMergedRecords.bindValue(0, logs.value(0).toInt());
+        StudySql::Exec(countMergedRecords);
+        const qint64 records
+            = countMergedRecords.next() ? countMergedRecords.value(0).toLongLong() : 0;
+        countMergedRecords.finish();
         if (records == 0)
             continue;
         if (latest) {

@@ -41,7 +41,8 @@ struct EarlierMerge {
 // none. A continuation file the merge log names and that has not been merged
 // yet is nullopt without being read. DatabaseError when the study cannot be
 // read.
-std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QString& file);
+[[nodiscard]] std::optional<EarlierMerge> EarlierMergeOf(
+    const QSqlDatabase& study, const QString& file);
 
 // The question asked before file is merged again: what the earlier merge
 // gave, when, and that merging again adds it a second time.

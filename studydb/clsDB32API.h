@@ -92,7 +92,10 @@ public:
     void AdoptLock(StudyLock&& held);
     // False when the file at the study's path is no longer the open study's
     // (replaced, moved or deleted since it was opened) or none is open.
-    bool StillAtItsPath() const { return hasOpenStudy() && lock.stillAt(site.filename); }
+    [[nodiscard]] bool StillAtItsPath() const
+    {
+        return hasOpenStudy() && lock.stillAt(site.filename);
+    }
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
@@ -272,15 +275,10 @@ public:
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
     void MergeSampleData(
         const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
-    // True when the first records of MergeFile (up to eleven that pass the
-    // checks) are all in the study file strDBFileName, each found by adverse
-    // event, drug and date; false for a blank file name or when none passed.
-    bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
-        const clsMergeFormat& MergeFormat, const QString& strLocationName);
     // The latest merge into the open study of the lines the file holds now,
     // whose records the study still holds (MergeLog::EarlierMergeOf); nullopt
     // for none or no study open. DatabaseError when the study cannot be read.
-    std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName);
+    [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }

@@ -40,8 +40,6 @@ QByteArray firstLine(QFile& file, bool& cut)
     return line;
 }
 
-// What SQLite said of a failed statement, else Qt's whole text.
-
 enum class Access { ReadWrite, ReadOnly };
 
 // Runs work on a connection of its own to an SQLite file, removed afterwards.
