@@ -14,6 +14,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -202,7 +203,7 @@ void AnalysisRun::RemoveKilledRuns(const QString& workingFolder)
 std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
 {
     QFile marker;
-    if (!ReadableFile::Open(marker, markerPath))
+    if (!ReadableFile::Open(marker, markerPath, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return std::nullopt;
     // The marker is two short lines; anything longer is not one of ours.
     const QList<QByteArray> lines = marker.read(1024).split('\n');
@@ -389,7 +390,7 @@ bool AnalysisRun::startRun(RunKind kind) const
 {
     setBusy(true);
     QString reason;
-    if (!SafeFile::Write(path(Marker), MarkerText(kind, studyPath), &reason)) {
+    if (!SafeFile::Write(path(Marker), MarkerText(kind, studyPath), &reason, NamedBy::Program)) {
         setBusy(false);
         Prompt::show({QStringLiteral("Unable to Run Analysis"),
             QStringLiteral("The file ") + Marker
@@ -404,34 +405,27 @@ bool AnalysisRun::startRun(RunKind kind) const
 
 bool AnalysisRun::refuseWhatIsNoFile(const Files& files) const
 {
-    // Something that is no regular file (a FIFO, a device, a folder) is neither deleted nor
-    // written over: the user is told what it is before anything changes. The graph windows'
-    // index is left out: a thing in its place stays, and the graphs are read without it.
+    // The run deletes or replaces each of these files by the names the program gives them,
+    // so something in a name's place that is no regular file (a FIFO, a device, a folder)
+    // or is a symbolic link (to a file of the user's, or to nothing) is the user's, and
+    // neither deleted nor written over nor through: the user is told what it is before
+    // anything changes. The graph windows' index is left out: a thing in its place stays,
+    // and the graphs are read without it.
     for (const QString& name : CommonInputsBefore + files.inputsBefore + files.outputs) {
-        if (ReadableFile::Refusal(path(name)).isEmpty())
+        const int refused = RegularFile::Refusal(path(name), NamedBy::Program);
+        if (refused == 0)
             continue;
-        Prompt::show({QStringLiteral("Unable to Run Analysis"),
-            QStringLiteral("The file ") + name
-                + QStringLiteral(
-                    " in the working folder is not a regular file, so the analysis was not run."),
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
-        return false;
-    }
-    // A symbolic link in the place of an input (to a file, or to nothing) is
-    // the user's too: the run would delete it, or write its input where it
-    // points.
-    for (const QString& name : CommonInputsBefore + files.inputsBefore) {
-        const QFileInfo link(path(name));
-        if (!link.isSymLink())
-            continue;
-        Prompt::show({QStringLiteral("Unable to Run Analysis"),
-            QStringLiteral("The file ") + name
-                + QStringLiteral(" in the working folder is a symbolic link to ")
-                + link.symLinkTarget()
-                + QStringLiteral("; a run replaces that file, so the analysis was not run and the "
-                                 "link is left as it is. Move or rename the link, then run the "
-                                 "analysis again."),
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        const QString what = refused == FileErrors::SymbolicLink
+            ? QStringLiteral(" in the working folder is a symbolic link to ")
+                + QFileInfo(path(name)).symLinkTarget()
+                + QStringLiteral("; a run replaces that file, so the analysis was not run and "
+                                 "the link is left as it is. Move or rename the link, then run "
+                                 "the analysis again.")
+            : QStringLiteral(
+                " in the working folder is not a regular file, so the analysis was not run.");
+        Prompt::show(
+            {QStringLiteral("Unable to Run Analysis"), QStringLiteral("The file ") + name + what,
+                Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
     return true;
@@ -645,7 +639,7 @@ bool AnalysisRun::putInPlace(RunKind kind, const Files& files, QString& failure)
             continue;
         }
         int error = 0;
-        if (FileUtils::ReplaceFile(staged(name), path(name), &error)) {
+        if (FileUtils::ReplaceFile(staged(name), path(name), &error, NamedBy::Program)) {
             placed << name;
             continue;
         }
@@ -673,7 +667,7 @@ void AnalysisRun::keepInputsForALook(const Files& files) const
         return;
     for (const QString& name : CommonInputsAfter + files.inputsAfter)
         if (QFileInfo::exists(staged(name)))
-            (void)FileUtils::ReplaceFile(staged(name), path(name));
+            (void)FileUtils::ReplaceFile(staged(name), path(name), nullptr, NamedBy::Program);
 }
 
 QString AnalysisRun::asWorkingFolder(QString text) const

@@ -882,7 +882,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     if (index && !firstLine.isEmpty())
         recorder.emplace(std::string_view(firstLine.constData(), size_t(firstLine.size())));
     bool indexable = recorder.has_value();
-    if (!ReadableFile::Open(in, in.fileName(), nullptr, QIODevice::Unbuffered)) {
+    if (!ReadableFile::Open(in, in.fileName(), nullptr, QIODevice::Unbuffered, NamedBy::Program)) {
         failedAt = 1;
     } else if (writing) {
         failedAt = RewriteInOrder(in, out, chunkSize, writing, writeError,
@@ -913,7 +913,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     // One rename replaces the engine's file, so no moment passes without a
     // graph file under its own name.
     int error = 0;
-    if (!FileUtils::ReplaceFile(workPath, graphPath, &error)) {
+    if (!FileUtils::ReplaceFile(workPath, graphPath, &error, NamedBy::Program)) {
         QFile::remove(workPath);
         ShowRenameError(graphName, error);
         return false;

@@ -42,7 +42,7 @@ public:
     // In folder (with a trailing "/"): writers off the user-interface thread
     // are handed it, since only that thread reads the program state.
     explicit InputFile(const QString& name, const QString& folder = WorkingFolder())
-        : name(name), folder(folder), file(QDir(folder).filePath(name), false)
+        : name(name), folder(folder), file(QDir(folder).filePath(name), NamedBy::Program, false)
     {
         if (!file.open(QIODevice::WriteOnly))
             fail();

@@ -159,11 +159,13 @@ bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owne
         return false;
     };
     QString refused;
-    if (!ReadableFile::Open(in, path, &refused, QIODevice::Unbuffered))
+    if (!ReadableFile::Open(in, path, &refused, QIODevice::Unbuffered, NamedBy::Program))
         return failed(refused);
     if (const int e = SafeFile::OpenInPlace(out, temporary))
         return failed(e == FileErrors::NotRegularFile
                 ? QStringLiteral("%1 is not a regular file").arg(QFileInfo(temporary).fileName())
+                : e == FileErrors::SymbolicLink
+                ? QStringLiteral("%1 is a symbolic link").arg(QFileInfo(temporary).fileName())
                 : FileErrors::Text(e));
     int writeError = 0;
     bool ok = CopyWithCrLf(in, out, stamp.toUtf8() + "\r\n", writeError);
@@ -178,7 +180,7 @@ bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owne
         why = out.errorString();
     }
     int renameError = 0;
-    if (ok && !FileUtils::ReplaceFile(temporary, path, &renameError)) {
+    if (ok && !FileUtils::ReplaceFile(temporary, path, &renameError, NamedBy::Program)) {
         ok = false;
         why = FileErrors::Text(renameError);
     }

@@ -10,7 +10,6 @@
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
-#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,12 +238,12 @@ void DeleteFileIfExists(const QString& path)
         });
 }
 
-bool ReplaceFile(const QString& source, const QString& target, int* errorNumber)
+bool ReplaceFile(const QString& source, const QString& target, int* errorNumber, NamedBy namedBy)
 {
-    // As every writer does: a link is replaced where it points, and only a
+    // As every writer does: a link is taken as the one rule says, and only a
     // regular file is replaced.
-    const QString replaced = SafeFile::ReplacedPath(target);
-    if (const int refused = SafeFile::ReplaceRefusal(replaced)) {
+    const QString replaced = RegularFile::Replaced(target, namedBy);
+    if (const int refused = RegularFile::Refusal(replaced, namedBy)) {
         if (errorNumber)
             *errorNumber = refused;
         return false;

@@ -8,6 +8,8 @@
 // first repeated silently up to three times.
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -31,13 +33,15 @@ bool DirExists(const QString& path);
 void DeleteFileIfExists(const QString& path);
 // Puts the file source in place of target (which need not exist) in one
 // step, so that target names either its old bytes or the new ones at every
-// moment; source's name is gone afterwards. A target that is a symbolic link
-// is replaced where it points, and one that is there but is no regular file
-// (a FIFO, a device, a folder) is not replaced (FileErrors::NotRegularFile),
-// as SafeFile does. False, with errno in *errorNumber when asked, when it
-// could not be done (both files as they were).
-[[nodiscard]] bool ReplaceFile(
-    const QString& source, const QString& target, int* errorNumber = nullptr);
+// moment; source's name is gone afterwards. Links follow the one rule, as
+// SafeFile does: a target that is a symbolic link at a name the user chose is
+// replaced where it points, one at a name of the program's is not replaced
+// (FileErrors::SymbolicLink); one that is there but is no regular file (a
+// FIFO, a device, a folder) is not replaced (FileErrors::NotRegularFile).
+// False, with errno in *errorNumber when asked, when it could not be done
+// (both files as they were).
+[[nodiscard]] bool ReplaceFile(const QString& source, const QString& target,
+    int* errorNumber = nullptr, NamedBy namedBy = NamedBy::User);
 // Creates every missing level of a folder path. False (after the message
 // "Directory Creation Error") when a level cannot be created.
 [[nodiscard]] bool CreateDirectoryPath(const QString& path);

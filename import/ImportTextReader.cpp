@@ -34,17 +34,14 @@ QString ImportTextReader::decode(QByteArrayView bytes, bool utf8)
 bool ImportTextReader::open(const QString& path)
 {
     close();
-    if (!ReadableFile::Open(file, path, &error))
+    firstLine = OpenAtFirstLine(file, path, &error);
+    if (firstLine < 0) {
+        firstLine = 0;
         return false;
+    }
     this->path = path;
     opened = FileStamp::OfOpen(file.handle());
     fileSize = opened.valid ? opened.size : file.size();
-    firstLine = file.peek(3) == Utf8Bom ? 3 : 0;
-    if (!file.seek(firstLine)) {
-        error = file.errorString();
-        file.close();
-        return false;
-    }
     lines.emplace(file);
     digest = 0;
     digestPending.clear();
@@ -52,6 +49,24 @@ bool ImportTextReader::open(const QString& path)
     digestEnd = firstLine;
     digestValid = true;
     return true;
+}
+
+qint64 ImportTextReader::OpenAtFirstLine(QFile& file, const QString& path, QString* error)
+{
+    QString why;
+    if (!ReadableFile::Open(file, path, &why)) {
+        if (error)
+            *error = why;
+        return -1;
+    }
+    const qint64 first = file.peek(3) == Utf8Bom ? 3 : 0;
+    if (!file.seek(first)) {
+        if (error)
+            *error = file.errorString();
+        file.close();
+        return -1;
+    }
+    return first;
 }
 
 void ImportTextReader::close()

@@ -122,6 +122,11 @@ public:
     // far.
     static QByteArray Digest(const QString& path, qint64 upTo);
 
+    // The checks of open() for a reader of its own: opens file (named path) when it is a
+    // regular file and puts it at its first line, past a byte-order mark. That line's
+    // offset, or -1 with the reason in *error (when given), file then closed.
+    static qint64 OpenAtFirstLine(QFile& file, const QString& path, QString* error = nullptr);
+
     // A line's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1.
     static QString decodeLine(QByteArrayView bytes);
     // Bytes of a line, or a part of one, decoded as their line is: UTF-8 when

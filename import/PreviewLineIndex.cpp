@@ -21,21 +21,10 @@ void PreviewLineIndex::clear()
 bool PreviewLineIndex::build(const QString& fileName, QString* error)
 {
     clear();
-    qint64 first = 0; // where the first line starts
-    {
-        // The merge's own checks on opening: a regular file, the byte-order mark.
-        ImportTextReader check;
-        if (!check.open(fileName)) {
-            if (error)
-                *error = check.errorString();
-            return false;
-        }
-        first = check.dataStart();
-    }
-    file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(first)) {
-        if (error)
-            *error = file.errorString();
+    // The merge's own checks on opening (a regular file, the byte-order mark), made on the
+    // file opened: a FIFO that takes the name after a look would hold the window.
+    const qint64 first = ImportTextReader::OpenAtFirstLine(file, fileName, error);
+    if (first < 0) {
         clear();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
+#include <QLocale>
 #include <QVariantList>
 
 namespace {
@@ -119,11 +120,6 @@ void clsMergeFormat::copy(const clsMergeFormat& fmt2)
     NumberLanguage = fmt2.NumberLanguage;
     for (int i = 0; i < FieldCount; ++i)
         Fields[i].copy(fmt2.Fields[i]);
-}
-
-QLocale clsMergeFormat::NumberLocale() const
-{
-    return NumberLanguage.isEmpty() ? QLocale() : QLocale(NumberLanguage);
 }
 
 ReportCount::Language clsMergeFormat::CountLanguage() const

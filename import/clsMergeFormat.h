@@ -20,7 +20,6 @@
 #include "import/ReportCount.h"
 #include "import/clsMergeField.h"
 
-#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -50,8 +49,6 @@ public:
     // empty for the desktop's own, whatever it is when the file is read.
     QString NumberLanguage;
 
-    // The locale counts are read by: NumberLanguage's, or the desktop's.
-    QLocale NumberLocale() const;
     // How counts are read: in NumberLanguage's form alone when it names one,
     // else in the desktop's form or the plain one (ReportCount).
     ReportCount::Language CountLanguage() const;

@@ -42,6 +42,7 @@ constexpr Row kRows[] = {
     {EXDEV, 74, "Can't rename with different drive"},
     {ENOMEM, 7, "Out of memory"},
     {NotRegularFile, 75, "it is not a regular file"},
+    {SymbolicLink, 75, "it is a symbolic link"},
 };
 
 } // namespace

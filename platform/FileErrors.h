@@ -21,6 +21,11 @@ struct RunTimeError {
 // reason "it is not a regular file". No errno has this value.
 inline constexpr int NotRegularFile = -2;
 
+// The failure of a symbolic link at the name of a file the program names by itself
+// (RegularFile's NamedBy::Program), which is neither read nor written through: number
+// 75, reason "it is a symbolic link". No errno has this value.
+inline constexpr int SymbolicLink = -3;
+
 // The number and reason of an errno. An errno without a row of its own has
 // number 0 and the system's own words for it.
 RunTimeError Of(int error);

@@ -3,21 +3,20 @@
 
 #include "platform/RegularFile.h"
 
-#include <QFileInfo>
-
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace ReadableFile {
 
-QString Refusal(const QString& path)
+QString Refusal(const QString& path, NamedBy namedBy)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isFile() ? NotRegular : QString();
+    const int refused = RegularFile::Refusal(path, namedBy);
+    return refused ? FileErrors::Text(refused) : QString();
 }
 
-bool Open(QFile& file, const QString& path, QString* reason, QIODevice::OpenMode extra)
+bool Open(
+    QFile& file, const QString& path, QString* reason, QIODevice::OpenMode extra, NamedBy namedBy)
 {
     file.setFileName(path);
     const auto fail = [reason](const QString& why) {
@@ -28,11 +27,10 @@ bool Open(QFile& file, const QString& path, QString* reason, QIODevice::OpenMode
     // The open file itself is looked at: a file swapped in after a look by name is never
     // the one read.
     int error = 0;
-    const int fd = RegularFile::Open(path, O_RDONLY, &error);
+    const int fd = RegularFile::Open(path, O_RDONLY, &error, nullptr, namedBy);
     if (fd < 0)
-        return fail(error == FileErrors::NotRegularFile
-                ? NotRegular
-                : QString::fromLocal8Bit(std::strerror(error)));
+        return fail(
+            error < 0 ? FileErrors::Text(error) : QString::fromLocal8Bit(std::strerror(error)));
     if (!file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(file.errorString());

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,16 +12,18 @@
 
 namespace RegularFile {
 
-int Open(const QString& path, int flags, int* error, struct stat* info)
+int Open(const QString& path, int flags, int* error, struct stat* info, NamedBy by)
 {
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int noFollow = by == NamedBy::Program ? O_NOFOLLOW : 0;
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), flags | noFollow | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         // Opened for writing, a FIFO without a reader and a folder refuse the
-        // open itself.
+        // open itself; a link refuses an open that follows none.
         const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-        *error
-            = writing && (errno == ENXIO || errno == EISDIR) ? FileErrors::NotRegularFile : errno;
+        *error = noFollow && errno == ELOOP                  ? FileErrors::SymbolicLink
+            : writing && (errno == ENXIO || errno == EISDIR) ? FileErrors::NotRegularFile
+                                                             : errno;
         return -1;
     }
     struct stat own { };
@@ -34,6 +37,29 @@ int Open(const QString& path, int flags, int* error, struct stat* info)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+int Refusal(const QString& path, NamedBy by)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info { };
+    if (by == NamedBy::Program) {
+        if (::lstat(native.constData(), &info) != 0)
+            return 0; // missing, or not to be looked at: the writing says why
+        if (S_ISLNK(info.st_mode))
+            return FileErrors::SymbolicLink;
+    } else if (::stat(native.constData(), &info) != 0) {
+        return 0;
+    }
+    return S_ISREG(info.st_mode) ? 0 : FileErrors::NotRegularFile;
+}
+
+QString Replaced(const QString& path, NamedBy by)
+{
+    const QFileInfo given(path);
+    const QString end
+        = by == NamedBy::User && given.isSymLink() ? given.canonicalFilePath() : QString();
+    return end.isEmpty() ? given.absoluteFilePath() : end;
 }
 
 } // namespace RegularFile

@@ -43,7 +43,8 @@ QString randomTag()
 
 } // namespace
 
-SafeFile::SafeFile(const QString& target, bool syncToDisk) : m_target(target), m_sync(syncToDisk)
+SafeFile::SafeFile(const QString& target, NamedBy namedBy, bool syncToDisk)
+    : m_target(target), m_namedBy(namedBy), m_sync(syncToDisk)
 {
 }
 
@@ -72,8 +73,8 @@ bool SafeFile::open(OpenMode mode)
         return false;
     m_error = 0;
     m_buffer.clear();
-    m_real = ReplacedPath(m_target);
-    if (const int e = ReplaceRefusal(m_real))
+    m_real = RegularFile::Replaced(m_target, m_namedBy);
+    if (const int e = RegularFile::Refusal(m_real, m_namedBy))
         return fail(e);
     const QFileInfo real(m_real);
     RemoveStaleTemporaries(real.absolutePath(), real.fileName());
@@ -154,7 +155,7 @@ bool SafeFile::commit()
         ok = fail(closeError);
     if (ok) {
         // Looked at again: something other than a file may have taken the name meanwhile.
-        int e = ReplaceRefusal(m_real);
+        int e = RegularFile::Refusal(m_real, m_namedBy);
         if (!e)
             e = FileLayer::Injected("rename", m_target);
         if (!e && ::rename(native(m_temporary).constData(), native(m_real).constData()) != 0)
@@ -194,9 +195,9 @@ void SafeFile::close()
     discard();
 }
 
-bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reason)
+bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reason, NamedBy namedBy)
 {
-    SafeFile file(target);
+    SafeFile file(target, namedBy);
     const bool ok = file.open(WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size()
         && file.commit();
     if (!ok && reason)
@@ -233,26 +234,11 @@ bool SafeFile::Copy(const QString& source, const QString& target, QString* reaso
     return ok;
 }
 
-QString SafeFile::ReplacedPath(const QString& target)
-{
-    const QFileInfo given(target);
-    const QString end = given.isSymLink() ? given.canonicalFilePath() : QString();
-    return end.isEmpty() ? given.absoluteFilePath() : end;
-}
-
-int SafeFile::ReplaceRefusal(const QString& path)
-{
-    struct stat info { };
-    if (::stat(native(path).constData(), &info) != 0)
-        return 0; // missing, or not to be looked at: the writing says why
-    return S_ISREG(info.st_mode) ? 0 : FileErrors::NotRegularFile;
-}
-
 int SafeFile::OpenInPlace(QFile& file, const QString& path)
 {
     file.setFileName(path);
     int error = 0;
-    const int fd = RegularFile::Open(path, O_WRONLY | O_CREAT, &error);
+    const int fd = RegularFile::Open(path, O_WRONLY | O_CREAT, &error, nullptr, NamedBy::Program);
     if (fd < 0)
         return error;
     if (::ftruncate(fd, 0) != 0)

@@ -12,11 +12,14 @@
 // its reason (FileErrors), e.g. "Disk full". Writes after a failure are
 // refused, so a caller may check once at the end.
 //
-// A target that is a symbolic link is replaced where the link points. A target
-// that is there but is no regular file (a FIFO, a device, a folder, or a link to
-// one) is never replaced: open() and commit() refuse it with
-// FileErrors::NotRegularFile ("it is not a regular file") and leave it as it
-// was. An existing target's permissions go to the new file; a new file gets the
+// Links follow the program's one rule (RegularFile.h): at a name the user chose,
+// a target that is a symbolic link is replaced where the link points; at a name
+// the program gives its own files (NamedBy::Program) a link is never written
+// through: open() and commit() refuse it with FileErrors::SymbolicLink and
+// leave it as it is. A target that is there but is no regular file (a FIFO, a
+// device, a folder, or a link to one) is never replaced: open() and commit()
+// refuse it with FileErrors::NotRegularFile ("it is not a regular file") and
+// leave it as it was. An existing target's permissions go to the new file; a new file gets the
 // ordinary ones (the user's umask applies), never a temporary's owner-only ones.
 //
 // Writers killed while writing leave their temporaries behind; opening a
@@ -26,6 +29,8 @@
 // free) are removed, so two programs writing beside each other never remove
 // each other's files, and a user's own hidden files are never touched.
 #pragma once
+
+#include "platform/RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -38,7 +43,8 @@ public:
     // run makes again (the engine inputs): a crash loses nothing a user keeps,
     // and syncing a large file would cost the run seconds. Every write, the
     // close and the rename are checked all the same.
-    explicit SafeFile(const QString& target, bool syncToDisk = true);
+    explicit SafeFile(
+        const QString& target, NamedBy namedBy = NamedBy::User, bool syncToDisk = true);
     ~SafeFile() override; // a file not committed is discarded
 
     // Opens for writing (the only mode): makes the temporary. False with the
@@ -59,8 +65,8 @@ public:
 
     // Writes bytes as the whole of target. False with the reason in *reason
     // (when given) on failure, the target then unchanged.
-    [[nodiscard]] static bool Write(
-        const QString& target, QByteArrayView bytes, QString* reason = nullptr);
+    [[nodiscard]] static bool Write(const QString& target, QByteArrayView bytes,
+        QString* reason = nullptr, NamedBy namedBy = NamedBy::User);
 
     // Writes a copy of source as the whole of target, read a block at a time. Only a
     // regular source is read (a FIFO is never waited on) and only a regular target is
@@ -72,20 +78,10 @@ public:
     // For a work file the program writes in place under a name of its own and then renames
     // (plot.tmp): opens path for writing from its start, made when missing, without
     // waiting (a FIFO would wait for a reader) and only when it is a regular file, which
-    // is emptied. 0 when open in file, else the errno, or FileErrors::NotRegularFile for a
-    // FIFO, a device or a folder, which is left as it was.
+    // is emptied. 0 when open in file, else the errno, FileErrors::NotRegularFile for a
+    // FIFO, a device or a folder, or FileErrors::SymbolicLink for a link: each is left as
+    // it was.
     [[nodiscard]] static int OpenInPlace(QFile& file, const QString& path);
-
-    // The one rule of every writer that puts a whole file in place of another (this class,
-    // FileUtils::ReplaceFile, a new study, a study's saved copy put back in its place): a
-    // symbolic link is written through, as the user's file is where it points, so the file
-    // replaced is the link's end (the target itself, made absolute, when it is no link or a
-    // link to nothing).
-    static QString ReplacedPath(const QString& target);
-    // And only a regular file is replaced: 0 when the file at path (a link followed) is
-    // missing or a regular file, else FileErrors::NotRegularFile. A rename over a FIFO or a
-    // device node would take the node away from every program that uses it.
-    [[nodiscard]] static int ReplaceRefusal(const QString& path);
 
     // Removes the stale temporaries in the folder (of any target), or, with a
     // target's name, those of that target only.
@@ -102,6 +98,7 @@ private:
     void removeTemporary();
 
     QString m_target;    // as given, for messages
+    NamedBy m_namedBy;   // who named it, which says what a link there is
     QString m_real;      // the file replaced (a link's end)
     QString m_temporary; // the hidden file written
     bool m_sync = true;  // commit() syncs the file to the disk

@@ -34,13 +34,13 @@ bool SaveListSelections(const QString& fileName, const QStringList& chosen, QStr
     QByteArray text;
     for (const QString& entry : chosen)
         text += entry.toUtf8() + "\r\n";
-    return SafeFile::Write(fileName, text, reason);
+    return SafeFile::Write(fileName, text, reason, NamedBy::Program);
 }
 
 void LoadListSelections(const QString& fileName, const QStringList& entries, QList<bool>& chosen)
 {
     QFile file;
-    if (!ReadableFile::Open(file, fileName))
+    if (!ReadableFile::Open(file, fileName, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return;
     while (chosen.size() < entries.size())
         chosen.append(false);

@@ -25,7 +25,8 @@ GraphPageLayout ReadPageLayout(const QString& section = QStringLiteral("PageLayo
 
 // Writes the chosen entries' texts, one a line; nothing chosen removes the
 // file. False when it cannot be written: the file then keeps its old bytes
-// and *reason (when given) says why.
+// and *reason (when given) says why. A selection file is one of the program's
+// names beside the results: never written or read through a link.
 [[nodiscard]] bool SaveListSelections(
     const QString& fileName, const QStringList& chosen, QString* reason = nullptr);
 

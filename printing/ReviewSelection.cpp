@@ -31,7 +31,7 @@ bool namesAnEntry(const QString& line, const QStringList& entries)
 bool releaseShared(const QString& fileName, const QStringList& entries, QString* reason)
 {
     QFile file;
-    if (!ReadableFile::Open(file, fileName))
+    if (!ReadableFile::Open(file, fileName, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return true; // no shared file: nothing of this window is in it
     QByteArray kept;
     bool released = false;
@@ -57,7 +57,7 @@ bool releaseShared(const QString& fileName, const QStringList& entries, QString*
             *reason = FileErrors::Text(error);
         return false;
     }
-    return SafeFile::Write(fileName, kept, reason);
+    return SafeFile::Write(fileName, kept, reason, NamedBy::Program);
 }
 
 } // namespace

@@ -106,7 +106,7 @@ QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file)
 std::optional<EarlierMerge> EarlierMergeOf(
     const QSqlDatabase& study, const QString& file, const DigestOf& digestOf)
 {
-    QSqlQuery held = StudySql::Prepare(
+    QSqlQuery countMergedRecords = StudySql::Prepare(
         study, QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
     const qint64 size = QFileInfo(file).size();
     QHash<qint64, QByteArray> digests; // the file's digest up to an offset, read once
@@ -120,10 +120,11 @@ std::optional<EarlierMerge> EarlierMergeOf(
             return;
         // A merge whose records are gone (none read, or all deleted since)
         // adds nothing twice.
-        held.bindValue(0, logs.value(0).toInt());
-        StudySql::Exec(held);
-        const qint64 records = held.next() ? held.value(0).toLongLong() : 0;
-        held.finish();
+        countMergedRecords.bindValue(0, logs.value(0).toInt());
+        StudySql::Exec(countMergedRecords);
+        const qint64 records
+            = countMergedRecords.next() ? countMergedRecords.value(0).toLongLong() : 0;
+        countMergedRecords.finish();
         if (records == 0)
             return;
         if (latest) {

@@ -108,7 +108,7 @@ QByteArray asItLies(const QString& path)
 QString ownerOf(const QString& backupPath)
 {
     // Only a regular file is opened: SQLite would wait on a FIFO for good.
-    if (!ReadableFile::Refusal(backupPath).isEmpty())
+    if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
         return QString();
     Connection backup(backupPath, SQLITE_OPEN_READONLY);
     QStringList owner;
@@ -262,7 +262,8 @@ bool Make(const QString& studyPath, QString* reason)
         target = AlternatePathOf(studyPath);
         if (target.isEmpty())
             return fail(QStringLiteral("%1 belongs to another study").arg(PathOf(studyPath)));
-        if (const QString refusal = ReadableFile::Refusal(target); !refusal.isEmpty())
+        if (const QString refusal = ReadableFile::Refusal(target, NamedBy::Program);
+            !refusal.isEmpty())
             return fail(QStringLiteral("%1: %2").arg(target, refusal));
         if (kindAt(studyPath, target) == Kind::Foreign)
             return fail(QStringLiteral("%1 belongs to another study").arg(target));
@@ -321,7 +322,7 @@ bool Make(const QString& studyPath, QString* reason)
         }
     }
     int renameError = 0;
-    if (!FileUtils::ReplaceFile(building, target, &renameError)) {
+    if (!FileUtils::ReplaceFile(building, target, &renameError, NamedBy::Program)) {
         const QString why = FileErrors::Text(renameError);
         removeWithJournal(building);
         return fail(QStringLiteral("%1 could not be put in place: %2").arg(target, why));

@@ -26,12 +26,12 @@ public:
     // Takes the lock on an existing file; false when another holder has it or
     // the file cannot be opened. A lock already held by this object is first
     // released.
-    bool acquire(const QString& path);
+    [[nodiscard]] bool acquire(const QString& path);
     void release();
     bool held() const { return fd >= 0; }
     // True while the locked file is still the one at path: false when the lock
     // is not held or the file was deleted, moved away or replaced since.
-    bool stillAt(const QString& path) const;
+    [[nodiscard]] bool stillAt(const QString& path) const;
     // The canonical path the file had when it was locked; "" when not held.
     QString lockedPath() const { return canonicalPath; }
     // True when the locked file has no name left (deleted, or replaced by a

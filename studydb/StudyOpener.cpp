@@ -12,7 +12,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
-#include "platform/SafeFile.h"
+#include "platform/RegularFile.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyBackup.h"
@@ -492,8 +492,8 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
     const QString leftAsTheyWere = QStringLiteral("Both files have been left as they were.");
     // As every writer does: a study that is a link is replaced where it points, where
     // SQLite keeps its journals too, and only a regular file is replaced.
-    const QString study = SafeFile::ReplacedPath(path);
-    if (const int refused = SafeFile::ReplaceRefusal(study)) {
+    const QString study = RegularFile::Replaced(path, NamedBy::User);
+    if (const int refused = RegularFile::Refusal(study, NamedBy::User)) {
         Prompt::exclamation(
             BackupTitle, notReplaced.arg(path, backup, FileErrors::Text(refused)) + leftAsTheyWere);
         return false;

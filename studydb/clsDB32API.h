@@ -92,7 +92,10 @@ public:
     void AdoptLock(StudyLock&& held);
     // False when the file at the study's path is no longer the open study's
     // (replaced, moved or deleted since it was opened) or none is open.
-    bool StillAtItsPath() const { return hasOpenStudy() && lock.stillAt(site.filename); }
+    [[nodiscard]] bool StillAtItsPath() const
+    {
+        return hasOpenStudy() && lock.stillAt(site.filename);
+    }
     // Before a change is begun: a DatabaseError when the open study's file is no
     // longer at its path (StillAtItsPath false), "Couldn't <action> the study
     // <path>: <why>. <nothingDone> Close the study, then open ...", so that the
@@ -280,11 +283,6 @@ public:
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
     void MergeSampleData(
         const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
-    // True when the first records of MergeFile (up to eleven that pass the
-    // checks) are all in the study file strDBFileName, each found by adverse
-    // event, drug and date; false for a blank file name or when none passed.
-    bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
-        const clsMergeFormat& MergeFormat, const QString& strLocationName);
     // The offsets of the file whose digests EarlierMerge compares
     // (MergeLog::DigestEnds); none when no study is open. DatabaseError when
     // the study cannot be read.

@@ -9,7 +9,7 @@
 #include "platform/FileLayer.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
-#include "platform/SafeFile.h"
+#include "platform/RegularFile.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
@@ -272,7 +272,7 @@ bool clsDBWrapper::mnuNewSite_Click()
             QStringLiteral("The new study could not be saved as %1: %2.").arg(path, refusal));
     // A link is replaced where it points, as every writer replaces it: the study is built
     // beside the file the link leads to and renamed over that file.
-    const QString replaced = SafeFile::ReplacedPath(path);
+    const QString replaced = RegularFile::Replaced(path, NamedBy::User);
     // A folder that takes no new file is told as such, not by the name of the file the
     // study is built in and SQLite's words for its failure. ("create" is the test seam's
     // step for a new file, as SafeFile's.)

@@ -9,7 +9,9 @@
 //
 // readDataInChunks() reads data.in this way: the records of each chunk are read on all
 // cores (OrderedParallel) and handed to the caller chunk by chunk in file order, so what
-// the caller builds, and the first error it meets, are those of a reading line by line.
+// the caller builds, and the first error it meets, are those of a reading line by line; a
+// line of another length than the record's ends the read with EngineRunError naming the
+// file and the line.
 #pragma once
 
 #include "engines/common/DataRecordReader.h"
@@ -94,26 +96,33 @@ void readDataInChunks(const std::string& path, DataRecordReader::Dates dates, Re
 {
     const DataChunkFile file(path, chunkSize);
     ReusePool<Chunk> consumed;
-    OrderedParallel::runInOrder(
-        file.chunkCount(),
-        [&](std::size_t i) {
-            thread_local std::string buffer;
-            DataRecordReader reader(dates);
-            DataRecord record;
-            Chunk chunk = consumed.take();
-            chunk.clear();
-            const std::string_view text = file.chunkText(i, buffer);
-            chunk.reserve(DataChunkFile::usualRecordBound(text.size()));
-            forEachLine(text, [&](std::string_view line) {
-                reader.read(line, record);
-                read(record, chunk);
+    try {
+        OrderedParallel::runInOrder(
+            file.chunkCount(),
+            [&](std::size_t i) {
+                thread_local std::string buffer;
+                DataRecordReader reader(dates);
+                DataRecord record;
+                Chunk chunk = consumed.take();
+                chunk.clear();
+                const std::string_view text = file.chunkText(i, buffer);
+                chunk.reserve(DataChunkFile::usualRecordBound(text.size()));
+                forEachLine(text, [&](std::string_view line) {
+                    reader.read(line, record);
+                    read(record, chunk);
+                });
+                return chunk;
+            },
+            [&](std::size_t, Chunk& chunk) {
+                consume(chunk);
+                consumed.give(std::move(chunk));
             });
-            return chunk;
-        },
-        [&](std::size_t, Chunk& chunk) {
-            consume(chunk);
-            consumed.give(std::move(chunk));
-        });
+    } catch (const DataRecordLengthError& e) {
+        // The chunks do not count lines; the first line of another length is the one met,
+        // as every line before it was read.
+        throw EngineRunError(DescribeDataRecordLength(
+            path, DataRecordReader::FirstLineOfOtherLength(path), e.characters));
+    }
 }
 
 } // namespace EngineInputs

@@ -81,6 +81,30 @@ bool readDigits(std::string_view field, int& value)
 
 } // namespace
 
+DataRecordLengthError::DataRecordLengthError(std::size_t characters)
+    : std::runtime_error("a record of " + std::to_string(characters) + " characters"),
+      characters(characters)
+{
+}
+
+std::string DescribeDataRecordLength(
+    const std::string& path, std::size_t lineNumber, std::size_t characters)
+{
+    return path + ", line " + std::to_string(lineNumber) + ": the record has "
+        + std::to_string(characters) + " characters where its layout has "
+        + std::to_string(kRecordSize) + ", so its fields cannot be read";
+}
+
+std::size_t DataRecordReader::FirstLineOfOtherLength(const std::string& path)
+{
+    EngineTextReader reader = EngineTextReader::openWorking(path);
+    std::string_view line;
+    for (std::size_t number = 1; reader.readLine(line); ++number)
+        if (FixedColumns::characterCount(line) != kRecordSize)
+            return number;
+    return 0;
+}
+
 DataRecordReader::DataRecordReader(const std::string& path, Dates dates)
     : m_reader(EngineTextReader::openWorking(path)), m_dates(dates)
 {
@@ -95,14 +119,20 @@ bool DataRecordReader::next(DataRecord& record)
     std::string_view line;
     if (!m_reader || !m_reader->readLine(line))
         return false;
-    read(line, record);
+    ++m_lineNumber;
+    try {
+        read(line, record);
+    } catch (const DataRecordLengthError& e) {
+        throw EngineRunError(
+            DescribeDataRecordLength(m_reader->path(), m_lineNumber, e.characters));
+    }
     return true;
 }
 
 bool DataRecordReader::readUsual(std::string_view line, Dates dates, DataRecord& record)
 {
     // Characters count as bytes only while the fields are plain ASCII.
-    if (line.size() < kRecordSize)
+    if (line.size() != kRecordSize)
         return false;
     unsigned char high = 0; // the bits of all bytes, gathered without a branch
     for (std::size_t i = 0; i < kRecordSize; ++i)
@@ -127,6 +157,9 @@ void DataRecordReader::read(std::string_view line, DataRecord& record)
 {
     if (readUsual(line, m_dates, record))
         return;
+    if (const std::size_t characters = FixedColumns::characterCount(line);
+        characters != kRecordSize)
+        throw DataRecordLengthError(characters);
     const bool numbers = m_dates == Dates::AsNumbers;
     FixedColumns::readRecord(
         line, numbers ? intraDataRecordRead() : interDataRecordRead(), m_values);

@@ -2,23 +2,29 @@
 #include "results/graphs/GraphFile.h"
 
 #include "platform/FileErrors.h"
-#include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::optional<GraphFileError> GraphFile::open(const QString& path)
 {
     close();
-    // A FIFO or a device would hold the window, or never end.
-    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
-        return GraphFileError {path, 0, refusal};
-    m_file.setFileName(path);
-    errno = 0;
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    m_path = path;
+    // Opened without waiting and looked at as opened: a FIFO or a device put in the graph
+    // file's place would hold the window, or never end. A graph file is one of the
+    // program's names, never read through a link.
+    int error = 0;
+    const int fd = RegularFile::Open(path, O_RDONLY, &error, nullptr, NamedBy::Program);
+    if (fd < 0 && error < 0)
+        return GraphFileError {path, 0, FileErrors::Text(error)};
+    if (fd < 0 || !m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         // The system's reason, in the words the program tells every file failure in
         // ("Path not found" for a file that is gone).
-        const int error = errno;
         return GraphFileError {path, 0,
             QStringLiteral("the file cannot be opened (%1)")
                 .arg(error != 0 ? FileErrors::Text(error) : m_file.errorString())};
@@ -61,6 +67,5 @@ std::optional<GraphFileError> GraphFile::changed() const
     const bool sameLength = ::fstat(m_file.handle(), &now) == 0 && now.st_size == m_size;
     if (sameLength && !m_watch.faulted())
         return std::nullopt;
-    return GraphFileError {
-        m_file.fileName(), 0, QStringLiteral("the file changed while it was read")};
+    return GraphFileError {m_path, 0, QStringLiteral("the file changed while it was read")};
 }

@@ -27,7 +27,7 @@ public:
     std::optional<GraphFileError> open(const QString& path);
     void close();
 
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_path; }
     const char* data() const { return m_data; }
     qint64 size() const { return m_size; }
 
@@ -37,6 +37,7 @@ public:
 
 private:
     QFile m_file;
+    QString m_path;                 // as opened
     QByteArray m_copy;              // the contents when the file cannot be mapped
     MappedFileGuard::Watch m_watch; // over the mapping, while there is one
     const char* m_data = "";

@@ -198,7 +198,7 @@ std::optional<Identity> IdentityOf(const QString& graphPath)
     // Status and bytes of one open file, so that a file replaced between the two reads
     // cannot mix into one identity.
     QFile file;
-    if (!ReadableFile::Open(file, graphPath))
+    if (!ReadableFile::Open(file, graphPath, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return std::nullopt;
     return identityOfOpen(file, nullptr);
 }
@@ -227,7 +227,7 @@ bool Write(const QString& graphPath, const GraphIndex& index, const Identity& wa
     put(out, rows.data(), qsizetype(rows.size() * sizeof(GraphIndex::CompactRow)));
     putValue(out, checksum(0, out.constData(), out.size()));
 
-    return SafeFile::Write(IndexPath(graphPath), out);
+    return SafeFile::Write(IndexPath(graphPath), out, nullptr, NamedBy::Program);
 }
 
 namespace {
@@ -244,7 +244,8 @@ std::optional<Stored> readStored(
     const QString& graphPath, const std::function<bool(const Head&)>& wanted = {})
 {
     QFile file;
-    if (!ReadableFile::Open(file, IndexPath(graphPath)))
+    if (!ReadableFile::Open(
+            file, IndexPath(graphPath), nullptr, QIODevice::NotOpen, NamedBy::Program))
         return std::nullopt;
     // The head (everything before the rows) is read whole, the rows straight into place;
     // a head longer than the first read (many distinct titles) is read again at its length.
@@ -416,7 +417,7 @@ GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure)
 QString IndexRefusal(const QString& graphPath)
 {
     const QString indexPath = IndexPath(graphPath);
-    if (ReadableFile::Refusal(indexPath).isEmpty())
+    if (ReadableFile::Refusal(indexPath, NamedBy::Program).isEmpty())
         return QString();
     return QStringLiteral("The file %1 beside the graph file %2 is not a regular file and is left "
                           "as it is; the graphs are read without it.")
@@ -493,7 +494,10 @@ std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built, 
     walked.reset();
     ended = false;
     QFile file;
-    const qint64 size = ReadableFile::Open(file, graphPath) ? file.size() : 0;
+    const qint64 size
+        = ReadableFile::Open(file, graphPath, nullptr, QIODevice::NotOpen, NamedBy::Program)
+        ? file.size()
+        : 0;
     uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
     std::optional<GraphFileError> error;
     if (!mapped) {

@@ -22,7 +22,7 @@ public:
     bool open(const QString& path)
     {
         QFile file;
-        if (!ReadableFile::Open(file, path))
+        if (!ReadableFile::Open(file, path, nullptr, QIODevice::NotOpen, NamedBy::Program))
             return false;
         bytes = file.readAll();
         return true;

@@ -4,7 +4,9 @@
 
 #include "app/File.h"
 #include "app/StringUtils.h"
+#include "platform/FileErrors.h"
 #include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 #include "results/tables/Tablbase.h"
 
 #include <QFile>
@@ -38,14 +40,13 @@ QByteArray firstLine(QFile& file, bool& cut)
     return line;
 }
 
-// What SQLite said of a failed statement, else Qt's whole text.
-
 enum class Access { ReadWrite, ReadOnly };
 
 // Runs work on a connection of its own to an SQLite file, removed afterwards.
 // The answer of work, or nullopt when the file cannot be opened, with why in
 // *whyNot (when given). Read only, the connection never creates or changes a
-// file.
+// file. A result database is a file of the program's name, never opened
+// through a link (SQLite would follow one) nor when it is no regular file.
 template <typename Work>
 auto withDatabase(const QString& path, Work work, Access access = Access::ReadWrite,
     QString* whyNot = nullptr) -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
@@ -53,6 +54,11 @@ auto withDatabase(const QString& path, Work work, Access access = Access::ReadWr
     const QString name
         = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<decltype(work(std::declval<QSqlDatabase&>()))> answer;
+    if (const int refused = RegularFile::Refusal(path, NamedBy::Program)) {
+        if (whyNot)
+            *whyNot = FileErrors::Text(refused);
+        return answer;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -169,7 +175,7 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
             *failure = reason;
         return std::nullopt;
     };
-    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+    if (const QString refusal = ReadableFile::Refusal(path, NamedBy::Program); !refusal.isEmpty())
         return fail(refusal);
     const QFileInfo info(path);
     if (!info.isFile())
@@ -180,7 +186,7 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
     if (!isTableDatabase(path)) {
         QFile file;
         QString why;
-        if (!ReadableFile::Open(file, path, &why))
+        if (!ReadableFile::Open(file, path, &why, QIODevice::NotOpen, NamedBy::Program))
             return fail(why);
         bool cut = false;
         const QByteArray line = firstLine(file, cut);
@@ -198,7 +204,9 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
 bool EndsInFirstLine(const QString& path)
 {
     QFile file;
-    if (isTableDatabase(path) || !ReadableFile::Open(file, path) || file.size() == 0)
+    if (isTableDatabase(path)
+        || !ReadableFile::Open(file, path, nullptr, QIODevice::NotOpen, NamedBy::Program)
+        || file.size() == 0)
         return false;
     bool cut = false;
     firstLine(file, cut);
@@ -246,7 +254,7 @@ bool WriteGraphCount(const QString& path, int count)
 
 std::optional<int> ReadGraphCount(const QString& path, const QString& stamp)
 {
-    if (!isTableDatabase(path) || !ReadableFile::Refusal(path).isEmpty()
+    if (!isTableDatabase(path) || !ReadableFile::Refusal(path, NamedBy::Program).isEmpty()
         || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
         return std::nullopt;
     return withDatabase(

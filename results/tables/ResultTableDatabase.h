@@ -78,7 +78,8 @@ QString DisplayName(const QString& tableName);
 // missing file; false for a file that is no database (left as it was) or a
 // database without a stamp ("Error reading file <path>" shown).
 // The stamp names the owner when given (File::ResultFileStamp).
-bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner = {});
+[[nodiscard]] bool StampResultFile(
+    const QString& path, int sortOrder, const ResultOwner& owner = {});
 bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
 // The stamp text of any result file (a text file's first line without its line

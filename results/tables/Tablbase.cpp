@@ -7,8 +7,10 @@
 #include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "engines/common/OrderedParallel.h"
+#include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/TableDates.h"
 
@@ -790,7 +792,7 @@ QString BuildAndPublish(QFile& tableFile, const ConversionFiles& files, const QS
     if (built && (!stamped || (*stamped)())
         && ResultTableDatabase::StampResultFile(
             buildPath, sortOrder, File::DecodeResultOwner(stampLine))
-        && FileUtils::ReplaceFile(buildPath, files.databasePath))
+        && FileUtils::ReplaceFile(buildPath, files.databasePath, nullptr, NamedBy::Program))
         return databaseName;
 
     discard();
@@ -819,6 +821,10 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     const QString& databasePath = files.databasePath;
     const QString& tablePath = files.tablePath;
 
+    // A link at the database's name is no database of the program's: it is neither offered
+    // nor read, deleted or replaced.
+    if (RegularFile::Refusal(databasePath, NamedBy::Program) == FileErrors::SymbolicLink)
+        return QString();
     // A database at least as new as its table file was made from it already.
     if (FileUtils::FileExists(databasePath)) {
         if (!FileUtils::FileExists(tablePath))
@@ -839,7 +845,7 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
         return QString();
 
     QFile tableFile;
-    if (!ReadableFile::Open(tableFile, tablePath))
+    if (!ReadableFile::Open(tableFile, tablePath, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return QString();
     QString stampLine;
     bool crlfSeen = false;
@@ -856,7 +862,9 @@ QString ConvertTableFileWhileStamping(const QString& tableFileName, const QStrin
     int sortOrder = 0;
     // The file is opened before the stamp can take its name, so the conversion reads the
     // engine's file, whatever the stamp's pace.
-    if (tableFileName.isEmpty() || !ReadableFile::Open(tableFile, files.tablePath)
+    if (tableFileName.isEmpty()
+        || !ReadableFile::Open(
+            tableFile, files.tablePath, nullptr, QIODevice::NotOpen, NamedBy::Program)
         || !File::DecodeResultFileStamp(files.tablePath, stampLine, version, sortOrder)) {
         stamped = stamp();
         return QString();

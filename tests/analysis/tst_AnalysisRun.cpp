@@ -104,8 +104,8 @@ private slots:
     void aWholeRunReplacesTheEarlierResults();
     void stopsAtWhatIsNoFile_data();
     void stopsAtWhatIsNoFile();
-    void leavesALinkNamedAsAnInput_data();
-    void leavesALinkNamedAsAnInput();
+    void leavesALinkNamedAsAFileOfTheRun_data();
+    void leavesALinkNamedAsAFileOfTheRun();
     void stopsWhenTheMarkerCannotBeWritten_data();
     void stopsWhenTheMarkerCannotBeWritten();
     void asksBeforeReplacingAnotherStudysResults_data();
@@ -795,16 +795,15 @@ void tst_AnalysisRun::stopsWhenAnOldInputCannotBeDeleted()
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
-// An input or output of the run that is there but is no regular file (a FIFO, a link to a
-// device, a folder) is neither deleted nor written over: the run does not start and says
-// what the file is, not that it could not be deleted.
+// An input or output of the run that is there but is no regular file (a FIFO, a folder) is
+// neither deleted nor written over: the run does not start and says what the file is, not
+// that it could not be deleted.
 void tst_AnalysisRun::stopsAtWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("kind");
     for (const char* name : {"data.in", "intra.tbl", "intra.plt"}) {
         QTest::addRow("%s, FIFO", name) << name << int(NotAFile::Kind::Fifo);
-        QTest::addRow("%s, link to a device", name) << name << int(NotAFile::Kind::DeviceLink);
         QTest::addRow("%s, folder", name) << name << int(NotAFile::Kind::Folder);
     }
 }
@@ -818,7 +817,7 @@ void tst_AnalysisRun::stopsAtWhatIsNoFile()
     QVERIFY(
         AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra));
     QVERIFY(QFile::remove(Path(name)) || !Exists(name));
-    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), Path(name)));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), Path(name));
     const QByteArray before = NotAFile::State(Path(name));
     QList<QByteArray> earlier;
     for (const QString other : {"intra.tbl", "intra.mdb", "intra.plt", "intra.plt.idx"})
@@ -842,42 +841,72 @@ void tst_AnalysisRun::stopsAtWhatIsNoFile()
     QCOMPARE(after, earlier);
 }
 
-// A symbolic link named as an input the run replaces (to a user's file, or to
-// nothing) is the user's: the run does not start, says so, and leaves the link
-// and its file as they were.
-void tst_AnalysisRun::leavesALinkNamedAsAnInput_data()
+// A symbolic link named as a file the run deletes or puts in place, an input or a result
+// (to a user's file, to nothing, or to a device), is the user's: the run does not start,
+// says so, and leaves the link and what it leads to as they were, and the earlier results.
+void tst_AnalysisRun::leavesALinkNamedAsAFileOfTheRun_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("inter");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("dangling"); // the link points to nothing
-    QTest::newRow("data.in, to a file") << "data.in" << false << false;
-    QTest::newRow("data.in, to nothing") << "data.in" << false << true;
-    QTest::newRow("limits.in, to a file") << "limits.in" << true << false;
+    const int file = int(NotAFile::Kind::FileLink);
+    QTest::newRow("data.in, to a file") << "data.in" << false << file << false;
+    QTest::newRow("data.in, to nothing") << "data.in" << false << file << true;
+    QTest::newRow("data.in, to a device")
+        << "data.in" << false << int(NotAFile::Kind::DeviceLink) << false;
+    QTest::newRow("limits.in, to a file") << "limits.in" << true << file << false;
+    QTest::newRow("intra.tbl, to a file") << "intra.tbl" << false << file << false;
+    QTest::newRow("intra.tbl, to nothing") << "intra.tbl" << false << file << true;
+    QTest::newRow("intra.tbl, to a device")
+        << "intra.tbl" << false << int(NotAFile::Kind::DeviceLink) << false;
+    QTest::newRow("inter.tbl, to a file") << "inter.tbl" << true << file << false;
+    QTest::newRow("intra.mdb, to a file") << "intra.mdb" << false << file << false;
+    QTest::newRow("inter.plt, to a file") << "inter.plt" << true << file << false;
 }
 
-void tst_AnalysisRun::leavesALinkNamedAsAnInput()
+void tst_AnalysisRun::leavesALinkNamedAsAFileOfTheRun()
 {
     QFETCH(QString, name);
     QFETCH(bool, inter);
+    QFETCH(int, kind);
     QFETCH(bool, dangling);
     Selections();
-    QVERIFY(NotAFile::Make(NotAFile::Kind::FileLink, Path(name), "the user's own lines\n"));
+    const RunKind run = inter ? RunKind::Inter : RunKind::Intra;
+    const QString prefix = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    // The earlier results of the kind, all but the one the link takes the place of.
+    QVERIFY(AnalysisRun(study->db(), Engines({prefix + ".tbl", prefix + ".plt"})).RunAnalysis(run));
+    QVERIFY(QFile::remove(Path(name)) || !Exists(name));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), Path(name), "the user's own lines\n");
     if (dangling)
         QVERIFY(QFile::remove(Path(name) + ".real"));
     const QByteArray before = NotAFile::State(Path(name));
+    const QString target = QFileInfo(Path(name)).symLinkTarget();
+    QList<QByteArray> earlier;
+    const QStringList results
+        = {prefix + ".tbl", prefix + ".mdb", prefix + ".plt", prefix + ".plt.idx"};
+    for (const QString& other : results)
+        if (other != name)
+            earlier << TestEnvironment::readFile(Path(other));
     calls.clear();
+    prompts->shown.clear();
 
-    AnalysisRun run(study->db(), Engines({"intra.tbl", "intra.plt", "inter.tbl", "inter.plt"}));
-    QVERIFY(!run.RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
+    AnalysisRun again(study->db(), Engines({prefix + ".tbl", prefix + ".plt"}));
+    QVERIFY(!again.RunAnalysis(run));
     QVERIFY(calls.isEmpty());
     QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
     QCOMPARE(prompts->shown.last().text,
-        "The file " + name + " in the working folder is a symbolic link to " + Path(name)
-            + ".real; a run replaces that file, so the analysis was not run and the link is left "
+        "The file " + name + " in the working folder is a symbolic link to " + target
+            + "; a run replaces that file, so the analysis was not run and the link is left "
               "as it is. Move or rename the link, then run the analysis again.");
     QVERIFY(QFileInfo(Path(name)).isSymLink());
     QCOMPARE(NotAFile::State(Path(name)), before);
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
+    QList<QByteArray> after;
+    for (const QString& other : results)
+        if (other != name)
+            after << TestEnvironment::readFile(Path(other));
+    QCOMPARE(after, earlier);
 }
 
 // ---- earlier results ------------------------------------------------------------
@@ -923,6 +952,10 @@ void tst_AnalysisRun::aFailedRunLeavesTheEarlierResults()
     QFETCH(QStringList, titles);
     QFETCH(QString, told);
 
+    if (failure == "device")
+        if (const QString why = NotAFile::Unavailable(NotAFile::Kind::DeviceLink, Path("plot.tmp"));
+            !why.isEmpty())
+            QSKIP(qPrintable(why));
     Selections();
     const RunKind run = inter ? RunKind::Inter : RunKind::Intra;
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
@@ -1048,7 +1081,7 @@ void tst_AnalysisRun::aWholeRunReplacesTheEarlierResults()
     QVERIFY(AnalysisRun(study->db(), Engines({kind + ".tbl", kind + ".plt"})).RunAnalysis(run));
     if (!inTheWay.isEmpty()) {
         QFile::remove(Path(inTheWay));
-        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, Path(inTheWay)));
+        MAKE_NOT_A_FILE(NotAFile::Kind::Fifo, Path(inTheWay));
     }
     const QList<QByteArray> earlier = Results(kind);
     const QByteArray before = inTheWay.isEmpty() ? QByteArray() : NotAFile::State(Path(inTheWay));
@@ -1356,8 +1389,9 @@ void tst_AnalysisRun::RestoreFolder()
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
 {
-    QTest::addColumn<QString>("full");    // the file put in place as a link to /dev/full, or
-                                          // "" for the working folder on a disk that fills
+    QTest::addColumn<QString>("full");    // the file put in place as a link to a full-disk
+                                          // device node of the test's own, or "" for the
+                                          // working folder on a disk that fills
     QTest::addColumn<QString>("message"); // what the message must name
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     QTest::newRow("the engine's outputs on a full disk") << ""
@@ -1371,16 +1405,20 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
     QTest::newRow("the graph rewrite") << "plot.tmp"
                                        << "plot.tmp could not be written in the working folder";
     QTest::newRow("the stamp") << "intra.tmp"
-                               << "intra.tbl could not be stamped: intra.tmp is not a regular file";
+                               << "intra.tbl could not be stamped: intra.tmp is a symbolic link";
 }
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess()
 {
     QFETCH(QString, full);
     QFETCH(QString, message);
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full to stand for a full disk");
     QString work = folder->path();
+    // The full-disk device (the numbers of /dev/full) is a node in the test's own folder, so
+    // that a writer that fails the test replaces that node, never the machine's.
+    const QString device = Path(QStringLiteral("full-device"));
+    if (!full.isEmpty() && !QFileInfo::exists(device))
+        if (const QString why = NotAFile::MakeDevice(device, 1, 7); !why.isEmpty())
+            QSKIP(qPrintable(why));
     SmallDisk disk;
     if (full.isEmpty()) {
         work = Path(QStringLiteral("work"));
@@ -1401,7 +1439,7 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
         if (full.isEmpty())
             QVERIFY(disk.fill());
         else
-            QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
+            QVERIFY(QFile::link(device, dir + full));
         EngineLibrary::Call(programFolder, library, entry, dir);
     };
     const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
@@ -1419,8 +1457,10 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
         QStringList());
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("/running.tmp")));
     ProgramState::Current().userDataFolder = folder->path();
-    if (!full.isEmpty())
+    if (!full.isEmpty()) {
         QFile::remove(Path(full));
+        QFile::remove(device);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_AnalysisRun)

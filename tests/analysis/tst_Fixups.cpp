@@ -419,8 +419,8 @@ void tst_Fixups::namesTheWorkFileOnAFullDisk()
 }
 
 // A work file name that something other than a file holds (a FIFO, which would keep the
-// rewrite waiting; a link to a device; a folder) is neither waited on nor written: the
-// rewrite says so and leaves it, and the graph file, as they were.
+// rewrite waiting; a link, here to a device; a folder) is neither waited on nor written:
+// the rewrite says so and leaves it, and the graph file, as they were.
 void tst_Fixups::leavesAWorkFileThatIsNoFile_data()
 {
     NotAFile::AddRows();
@@ -431,15 +431,17 @@ void tst_Fixups::leavesAWorkFileThatIsNoFile()
     QFETCH(int, kind);
     const QByteArray input = Text(Record({"DETECT"}, {1, 5}));
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
-    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), Path("plot.tmp")));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), Path("plot.tmp"));
     const QByteArray before = NotAFile::State(Path("plot.tmp"));
     ScriptedPrompts prompts;
     QString failure;
     QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure));
+    const bool link = NotAFile::Kind(kind) == NotAFile::Kind::DeviceLink;
     QCOMPARE(failure,
-        QStringLiteral("The file plot.tmp could not be written in the working folder %1/: it is "
-                       "not a regular file")
-            .arg(QDir::toNativeSeparators(QFileInfo(Path("intra.plt")).path())));
+        QStringLiteral("The file plot.tmp could not be written in the working folder %1/: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(Path("intra.plt")).path()),
+                link ? QStringLiteral("it is a symbolic link")
+                     : QStringLiteral("it is not a regular file")));
     QCOMPARE(NotAFile::State(Path("plot.tmp")), before);
     QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), input);
 }

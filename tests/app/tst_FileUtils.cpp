@@ -381,29 +381,47 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList {"intra.plt"});
     }
 
-    // The one rule of every writer: a link is replaced where it points, and what is
-    // there but is no regular file is left as it was, with the source.
-    void replaceFileOnlyOverAFile_data() { NotAFile::AddRows(true); }
+    // The one rule of every writer: what is there but is no regular file is left as it was,
+    // with the source; a link at a name the user chose is replaced where it points, one at
+    // a name of the program's (a result beside the study) is left as it is, and its file.
+    void replaceFileOnlyOverAFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("programsName");
+        for (const bool programs : {false, true})
+            for (const auto& [name, kind] :
+                std::initializer_list<std::pair<const char*, NotAFile::Kind>> {
+                    {"FIFO", NotAFile::Kind::Fifo},
+                    {"link to a device", NotAFile::Kind::DeviceLink},
+                    {"folder", NotAFile::Kind::Folder},
+                    {"link to a file", NotAFile::Kind::FileLink}})
+                QTest::addRow("%s, %s", programs ? "program's name" : "user's name", name)
+                    << int(kind) << programs;
+    }
     void replaceFileOnlyOverAFile()
     {
         QFETCH(int, kind);
+        QFETCH(bool, programsName);
         QTemporaryDir folder;
         const QString source = folder.filePath("plot.tmp");
         const QString target = folder.filePath("intra.plt");
         QVERIFY(TestEnvironment::writeFile(source, "new\r\n"));
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "old\r\n"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), target, "old\r\n");
         const QByteArray before = NotAFile::State(target);
         int error = 0;
-        const bool replaced = ReplaceFile(source, target, &error);
-        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+        const bool replaced
+            = ReplaceFile(source, target, &error, programsName ? NamedBy::Program : NamedBy::User);
+        const bool link = QFileInfo(target).isSymLink();
+        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink && !programsName) {
             QVERIFY(replaced);
-            QVERIFY(QFileInfo(target).isSymLink());
+            QVERIFY(link);
             QCOMPARE(TestEnvironment::readFile(target), QByteArray("new\r\n"));
             QVERIFY(!QFileInfo::exists(source));
             return;
         }
         QVERIFY(!replaced);
-        QCOMPARE(error, FileErrors::NotRegularFile);
+        QCOMPARE(
+            error, programsName && link ? FileErrors::SymbolicLink : FileErrors::NotRegularFile);
         QCOMPARE(NotAFile::State(target), before);
         QCOMPARE(TestEnvironment::readFile(source), QByteArray("new\r\n"));
     }
@@ -444,7 +462,7 @@ private slots:
         QFETCH(int, kind);
         QTemporaryDir dir;
         const QString target = dir.filePath("leftover.txt");
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "first\r\n"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), target, "first\r\n");
         const QByteArray before = NotAFile::State(target);
         const int error = AppendWhole(target, "second\r\n");
         if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {

@@ -1,5 +1,6 @@
 // Tests of the settings store's file writer: each change gives the bytes
 // QSettings itself writes for it, and every other line stays as it was.
+#include "NotAFile.h"
 #include "SmallDisk.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -203,7 +204,8 @@ private slots:
     }
 
     // A settings file that is a FIFO or a device is neither read (a FIFO would
-    // block the program for good, /dev/zero grow it without end) nor replaced.
+    // block the program for good, a device such as /dev/zero grow it without end) nor
+    // replaced.
     void noRegularFileIsRead_data()
     {
         QTest::addColumn<bool>("fifo");
@@ -217,7 +219,7 @@ private slots:
         if (fifo)
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            MAKE_NOT_A_FILE(NotAFile::Kind::DeviceLink, path);
         QString reason;
         QVERIFY(!SettingsStoreFile::Write(path, "Main", "Left", "10", &reason));
         QCOMPARE(reason, QStringLiteral("it is not a regular file"));

@@ -8,10 +8,37 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 namespace NotAFile {
+
+namespace {
+
+// The null device's node of the links to a device, beside them.
+QString nullDevice(const QString& path)
+{
+    return QFileInfo(path).absolutePath() + QStringLiteral("/null-device");
+}
+
+} // namespace
+
+QString MakeDevice(const QString& path, unsigned major, unsigned minor)
+{
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0)
+        return QString();
+    return QStringLiteral("no device node can be made in the test's folder (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString Unavailable(Kind kind, const QString& path, const QByteArray&)
+{
+    if (kind != Kind::DeviceLink || QFileInfo::exists(nullDevice(path)))
+        return QString();
+    return MakeDevice(nullDevice(path), 1, 3);
+}
 
 bool Make(Kind kind, const QString& path, const QByteArray& bytes)
 {
@@ -20,10 +47,9 @@ bool Make(Kind kind, const QString& path, const QByteArray& bytes)
     case Kind::Fifo:
         return ::mkfifo(native.constData(), 0600) == 0;
     case Kind::DeviceLink: {
-        const QString node = QFileInfo(path).absolutePath() + QStringLiteral("/null-device");
-        const bool made = QFileInfo::exists(node)
-            || ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-        return QFile::link(made ? node : QStringLiteral("/dev/null"), path);
+        const QString node = nullDevice(path);
+        return (QFileInfo::exists(node) || MakeDevice(node, 1, 3).isEmpty())
+            && QFile::link(node, path);
     }
     case Kind::Folder:
         return QDir().mkpath(path);

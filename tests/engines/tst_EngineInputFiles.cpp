@@ -144,7 +144,7 @@ private slots:
         const Engine& engine = engineNamed(library);
         const QString path = installed ? m_current->filePath(name) : m_work.file(name);
         QVERIFY(QFile::remove(path));
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), path, "the user's own file");
         const QByteArray before = NotAFile::State(path);
         std::optional<FifoWatchdog> watchdog;
         // A run of these small inputs takes far less than the patience; a run that waits on

@@ -1,4 +1,6 @@
 // Tests of PreviewLineIndex: the lines of an import file as the merge reads them.
+#include "FifoWatchdog.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "import/ImportTextReader.h"
 #include "import/PreviewLineIndex.h"
@@ -17,6 +19,8 @@ private slots:
     void longLines_data();
     void longLines();
     void missingFile();
+    void onlyARegularFileIsIndexed_data();
+    void onlyARegularFileIsIndexed();
 
 private:
     QString write(const QByteArray& bytes);
@@ -166,6 +170,40 @@ void tst_PreviewLineIndex::missingFile()
     QString error;
     QVERIFY(!index.build(dir.filePath(QStringLiteral("none.txt")), &error));
     QVERIFY(!error.isEmpty());
+    QCOMPARE(index.lineCount(), 0);
+}
+
+// The file is opened once, without waiting, and what was opened is what is checked and
+// indexed: a FIFO (which would hold the window), a device or a folder is refused as the
+// merge refuses it; a link to the user's file is the user's way to it and is read.
+void tst_PreviewLineIndex::onlyARegularFileIsIndexed_data()
+{
+    NotAFile::AddRows(true);
+}
+
+void tst_PreviewLineIndex::onlyARegularFileIsIndexed()
+{
+    QFETCH(int, kind);
+    const QString path = dir.filePath(QStringLiteral("special%1.txt").arg(++count));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), path,
+        "\xEF\xBB\xBF"
+        "first\r\nsecond\r\n");
+    PreviewLineIndex index;
+    QString error;
+    bool built = false;
+    {
+        FifoWatchdog watchdog(path);
+        built = index.build(path, &error);
+        QVERIFY(watchdog.finished());
+    }
+    if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(index.lineCount(), 2);
+        QCOMPARE(index.line(0), QStringLiteral("first")); // past the byte-order mark
+        return;
+    }
+    QVERIFY(!built);
+    QCOMPARE(error, QStringLiteral("it is not a regular file"));
     QCOMPARE(index.lineCount(), 0);
 }
 

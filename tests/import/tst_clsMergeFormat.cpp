@@ -215,7 +215,6 @@ private slots:
         f.NumberLanguage = QStringLiteral("stale");
         f.RestoreFromFile(writeFormatFile(file), true);
         QCOMPARE(f.NumberLanguage, language);
-        QCOMPARE(f.NumberLocale(), language.isEmpty() ? QLocale() : QLocale(language));
     }
 
     void numberLanguageRoundTrip_data()

@@ -452,7 +452,7 @@ void tst_RecordExport::exportToWhatIsNoFile()
     RecordExportJob j = job(true);
     j.path = study->file(QStringLiteral("nofile/out.csv"));
     QVERIFY(QDir().mkpath(study->file(QStringLiteral("nofile"))));
-    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), j.path));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), j.path);
     const QByteArray before = NotAFile::State(j.path);
     Recorder progress;
     const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);

@@ -227,7 +227,7 @@ void tst_ProgramPrinter::printToWhatIsNoFile()
     ScriptedPrompts prompts;
     QTemporaryDir folder;
     const QString target = folder.filePath("graphs.pdf");
-    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "%PDF-1.4 the user's document"));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), target, "%PDF-1.4 the user's document");
     const QByteArray before = NotAFile::State(target);
     prompts.chooseFile(target);
     QString failure;

@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(int, kind);
         const QString target = work.file("printout.pdf");
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "old"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), target, "old");
         const QByteArray before = NotAFile::State(target);
         QString reason;
         const bool written = SafeFile::Write(target, "new", &reason);
@@ -116,6 +116,63 @@ private slots:
         }
         QVERIFY(!written);
         QCOMPARE(reason, ReadableFile::NotRegular);
+        QCOMPARE(NotAFile::State(target), before);
+    }
+
+    // A file the program names by itself beside the study is never written or read through
+    // a link, whatever the link leads to: each writer and reader refuses it with the same
+    // reason, and the link and its file stay as they were. A link at a name the user chose
+    // is followed (above).
+    void aProgramsNameIsNeverUsedThroughALink_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("dangling"); // the link leads nowhere
+        QTest::newRow("link to a file") << int(NotAFile::Kind::FileLink) << false;
+        QTest::newRow("link to nothing") << int(NotAFile::Kind::FileLink) << true;
+        QTest::newRow("link to a device") << int(NotAFile::Kind::DeviceLink) << false;
+    }
+    void aProgramsNameIsNeverUsedThroughALink()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, dangling);
+        const QString target = work.file("intra.tbl");
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), target, "the user's own notes");
+        if (dangling)
+            QVERIFY(QFile::remove(target + ".real"));
+        const QByteArray before = NotAFile::State(target);
+        const QString linkReason = FileErrors::Text(FileErrors::SymbolicLink);
+        QCOMPARE(linkReason, QStringLiteral("it is a symbolic link"));
+        QCOMPARE(FileErrors::Of(FileErrors::SymbolicLink).number, 75);
+
+        QString reason;
+        QVERIFY(!SafeFile::Write(target, "the engine's table", &reason, NamedBy::Program));
+        QCOMPARE(reason, linkReason);
+        QFile read;
+        QVERIFY(!ReadableFile::Open(read, target, &reason, QIODevice::NotOpen, NamedBy::Program));
+        QCOMPARE(reason, linkReason);
+        QCOMPARE(ReadableFile::Refusal(target, NamedBy::Program), linkReason);
+        QFile inPlace;
+        QCOMPARE(SafeFile::OpenInPlace(inPlace, target), FileErrors::SymbolicLink);
+        QVERIFY(!inPlace.isOpen());
+
+        QCOMPARE(NotAFile::State(target), before);
+        QVERIFY(QDir(work.path())
+                    .entryList({"*vigitrax-part*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+    }
+
+    // A link that takes a program's name while its file is written is not written through
+    // when the file is put in place.
+    void aLinkTakingAProgramsNameMeanwhileIsLeft()
+    {
+        const QString target = work.file("intra.plt.idx");
+        SafeFile file(target, NamedBy::Program);
+        QVERIFY(file.open());
+        QCOMPARE(file.write("index"), 5);
+        MAKE_NOT_A_FILE(NotAFile::Kind::FileLink, target, "the user's own notes");
+        const QByteArray before = NotAFile::State(target);
+        QVERIFY(!file.commit());
+        QCOMPARE(file.errorNumber(), FileErrors::SymbolicLink);
         QCOMPARE(NotAFile::State(target), before);
     }
 
@@ -142,7 +199,7 @@ private slots:
         const QString source = work.file("source.plt");
         const QString target = work.file("copy.plt");
         const QString odd = atTarget ? target : source;
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), odd, "old"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), odd, "old");
         if (atTarget)
             QVERIFY(TestEnvironment::writeFile(source, "new"));
         const QByteArray before = NotAFile::State(odd);
@@ -177,7 +234,7 @@ private slots:
         SafeFile file(target);
         QVERIFY(file.open());
         QCOMPARE(file.write("new"), 3);
-        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, target));
+        MAKE_NOT_A_FILE(NotAFile::Kind::Fifo, target);
         const QByteArray before = NotAFile::State(target);
         QVERIFY(!file.commit());
         QCOMPARE(file.errorNumber(), FileErrors::NotRegularFile);

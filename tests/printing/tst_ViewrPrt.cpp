@@ -243,7 +243,7 @@ void tst_ViewrPrt::printedFileThatIsNoFile()
     QFETCH(int, kind);
     const QTemporaryDir own;
     const QString printed = own.filePath("inter.plt");
-    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), printed));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), printed);
     const QByteArray before = NotAFile::State(printed);
     freeBytes = 1e12;
     ViewrPrt::SetDiskFreeHook(fixedFree);

@@ -41,8 +41,6 @@ private slots:
     void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
     void secondMergeWritesItsOwnLeftoverFile();
-    void alreadyMerged_data();
-    void alreadyMerged();
 };
 
 void tst_MergeSampleData::initTestCase()
@@ -616,35 +614,6 @@ void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
         QByteArray("first bad\r\n"));
     const QString second = recs.at(recs.at(0) == QLatin1String("TWICE.REC") ? 1 : 0);
     QCOMPARE(TestEnvironment::readFile(work.file(second)), QByteArray("second bad\r\n"));
-}
-
-void tst_MergeSampleData::alreadyMerged_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("merged");
-    QTest::newRow("the merged file") << fixtureBytes() << true;
-    QTest::newRow("other letter case") << QByteArray("RASH,aspirin,9,9,01/15/2001\n") << true;
-    QTest::newRow("one record not there")
-        << QByteArray("Rash,Aspirin,1,1,01/15/2001\nRash,Aspirin,1,1,01/17/2001\n") << false;
-    QTest::newRow("a twelfth record is not looked at")
-        << QByteArray("Rash,Aspirin,1,1,01/15/2001\n").repeated(11)
-            + "Rash,Aspirin,1,1,01/17/2001\n"
-        << true;
-    QTest::newRow("no record passes the checks")
-        << QByteArray("bad\n\nRash,Aspirin,x,1,01/15/2001\n") << false;
-    QTest::newRow("empty file") << QByteArray() << false;
-}
-
-void tst_MergeSampleData::alreadyMerged()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, merged);
-    merge(*db, writeImport(QStringLiteral("reports.csv"), fixtureBytes()));
-    const QString probe = writeImport(QStringLiteral("probe.csv"), bytes);
-    QCOMPARE(db->AlreadyMerged(studyPath, probe, StudyFixture::csvFormat(), QStringLiteral("Drug")),
-        merged);
-    QVERIFY(!db->AlreadyMerged(
-        studyPath, QStringLiteral("  "), StudyFixture::csvFormat(), QStringLiteral("Drug")));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeSampleData)

@@ -137,10 +137,10 @@ private slots:
         QFETCH(int, kind);
         const QString s = work.file(QStringLiteral("Trial.VXS"));
         if (name == QLatin1String("Trial.VXS"))
-            QVERIFY(NotAFile::Make(NotAFile::Kind(kind), s));
+            MAKE_NOT_A_FILE(NotAFile::Kind(kind), s);
         else {
             study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
-            QVERIFY(NotAFile::Make(NotAFile::Kind(kind), work.file(name)));
+            MAKE_NOT_A_FILE(NotAFile::Kind(kind), work.file(name));
         }
         const QByteArray before = NotAFile::State(work.file(name));
 
@@ -359,7 +359,7 @@ private slots:
         QFETCH(int, kind);
         const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), fresh));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), fresh);
         const QByteArray before = NotAFile::State(fresh);
         prompts->chooseFile(fresh);
         bool detailsAsked = false;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,8 @@ private slots:
     void writeFailureOfAStudyNoLongerAtItsPath_data();
     void writeFailureOfAStudyNoLongerAtItsPath();
     void aStudyMarkedReadOnlyIsReadOnlyForEveryUser();
+    void mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst_data();
+    void mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst();
 
     // transactions
     void transactions_data();
@@ -510,6 +513,56 @@ void tst_clsDB32API::aStudyMarkedReadOnlyIsReadOnlyForEveryUser()
         QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
     }
     QCOMPARE(TestEnvironment::readFile(path), before);
+}
+
+// A merge into a study whose file was replaced or moved while it was open is refused
+// before anything is begun, for that cause: the study it holds open takes no report, and
+// the merge says it merged nothing and why.
+void tst_clsDB32API::mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("replaced by another file")
+        << "replace"
+        << "the study's file was replaced or moved while the study was open; the file now at "
+           "that name is another one";
+    QTest::newRow("moved away")
+        << "move"
+        << "the study's file was moved, renamed or deleted while the study was open";
+}
+
+void tst_clsDB32API::mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    const QString path = freshStudy();
+    const QString reports = dir.filePath(QString::number(serial) + QStringLiteral("/reports.csv"));
+    QVERIFY(TestEnvironment::writeFile(
+        reports, "Rash,Aspirin,2,100,01/15/2001\r\nHeadache,Ibuprofen,3,200,02/28/2001\r\n"));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(path));
+    QStringList alerts;
+    connect(&db, &clsDB32API::AlertMessage, this,
+        [&alerts](const QString& text, qint16&) { alerts << text; });
+    // The study the program holds open goes elsewhere; another may take its name.
+    QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+    if (change == QLatin1String("replace"))
+        StudyFixture::makeStudy(path);
+    ScriptedPrompts prompts;
+    try {
+        db.MergeSampleData(reports, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+        QFAIL("the merge went on");
+    } catch (const DatabaseError& failure) {
+        QCOMPARE(failure.description(),
+            QStringLiteral("Couldn't merge into the study ") + path + QStringLiteral(": ") + why
+                + QStringLiteral(". Nothing was merged. Close the study, then open the study you "
+                                 "mean to merge into from where its file is now."));
+    }
+    QCOMPARE(alerts, QStringList {QStringLiteral("Nothing was merged: ") + why + QLatin1Char('.')});
+    QSqlQuery reportCount(db.connection());
+    QVERIFY(reportCount.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")));
+    QVERIFY(reportCount.next());
+    QCOMPARE(reportCount.value(0).toInt(), 0);
 }
 
 // ---- transactions ---------------------------------------------------------------

@@ -302,7 +302,7 @@ void tst_CutGraphFiles::cutFileIsToldAsCutShort()
     if (index == QLatin1String("present"))
         QVERIFY(TestEnvironment::writeFile(indexPath, m.index));
     else if (index == QLatin1String("FIFO"))
-        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, indexPath));
+        MAKE_NOT_A_FILE(NotAFile::Kind::Fifo, indexPath);
     const QByteArray indexBefore = NotAFile::State(indexPath);
     const int n = m.rows.count();
     QString cut;

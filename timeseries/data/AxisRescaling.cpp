@@ -72,6 +72,35 @@ bool fitsData(const PlotAxis& axis)
     return axis.Max == LimitFitData || axis.Min == LimitFitData;
 }
 
+// Calls visit with every point of the first lineCount lines on side that hold data.
+template <typename Visit>
+void ForEachPoint(const PlotLines& lines, int side, int lineCount, Visit visit)
+{
+    const int last = std::min(lineCount, lines.upperBound());
+    for (int n = 1; n <= last; ++n) {
+        const PlotLine& line = lines(side, n);
+        if (!line.ContainsData)
+            continue;
+        const PlotPoint* points = line.Points.constData();
+        const int count = line.pointCount();
+        for (int i = 1; i <= count; ++i)
+            visit(points[i]);
+    }
+}
+
+// Calls visit with every finite value of field in the points of the first
+// lineCount lines on side that hold data.
+template <typename Visit>
+void ForEachFiniteValue(
+    const PlotLines& lines, int side, int lineCount, double PlotPoint::*field, Visit visit)
+{
+    ForEachPoint(lines, side, lineCount, [&](const PlotPoint& point) {
+        const double v = point.*field;
+        if (std::isfinite(v))
+            visit(v);
+    });
+}
+
 // The value and date extents of one side's lines, taken in one pass so that
 // a time series fitted to its data reads each point once.
 struct SideExtent {
@@ -87,23 +116,15 @@ SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
     // against the running value, so values that are not finite are left out.
     constexpr double inf = std::numeric_limits<double>::infinity();
     double vMax = -inf, vMin = inf, dMax = -inf, dMin = inf;
-    const int last = std::min(lineCount, lines.upperBound());
-    for (int n = 1; n <= last; ++n) {
-        const PlotLine& line = lines(side, n);
-        if (!line.ContainsData)
-            continue;
-        const PlotPoint* points = line.Points.constData();
-        const int count = line.pointCount();
-        for (int i = 1; i <= count; ++i) {
-            const double v = points[i].Concentration;
-            const double d = points[i].DecimalDate;
-            const double fv = v + (v - v), fd = d + (d - d);
-            vMax = std::max(vMax, fv);
-            vMin = std::min(vMin, fv);
-            dMax = std::max(dMax, fd);
-            dMin = std::min(dMin, fd);
-        }
-    }
+    ForEachPoint(lines, side, lineCount, [&](const PlotPoint& point) {
+        const double v = point.Concentration;
+        const double d = point.DecimalDate;
+        const double fv = v + (v - v), fd = d + (d - d);
+        vMax = std::max(vMax, fv);
+        vMin = std::min(vMin, fv);
+        dMax = std::max(dMax, fd);
+        dMin = std::min(dMin, fd);
+    });
     SideExtent e;
     if (vMin <= vMax) {
         e.dataMax = vMax;
@@ -223,31 +244,6 @@ void ApplyAxisLimits(PlotAxis& axis, double dataMax, double dataMin)
     NiceAxisScale(axis);
     MakeValueLabels(axis);
 }
-
-namespace {
-
-// Calls visit with every finite value of field in the points of the first
-// lineCount lines on side that hold data.
-template <typename Visit>
-void ForEachFiniteValue(
-    const PlotLines& lines, int side, int lineCount, double PlotPoint::*field, Visit visit)
-{
-    const int last = std::min(lineCount, lines.upperBound());
-    for (int n = 1; n <= last; ++n) {
-        const PlotLine& line = lines(side, n);
-        if (!line.ContainsData)
-            continue;
-        const PlotPoint* points = line.Points.constData();
-        const int count = line.pointCount();
-        for (int i = 1; i <= count; ++i) {
-            const double v = points[i].*field;
-            if (std::isfinite(v))
-                visit(v);
-        }
-    }
-}
-
-} // namespace
 
 void ValueExtent(const PlotLines& lines, int side, int lineCount, double& dataMax, double& dataMin)
 {

@@ -19,7 +19,7 @@ namespace PlotDocumentStore {
 
 // Writes the document's file to path. False when it could not be written, with
 // the reason in error; the file at path is then unchanged.
-bool SaveDocument(const PlotDocument& document, const QString& path, QString& error);
+[[nodiscard]] bool SaveDocument(const PlotDocument& document, const QString& path, QString& error);
 
 // A document as it was opened: digests of its file's bytes and of the
 // document read from them, written again.

@@ -115,7 +115,7 @@ private slots:
         QFETCH(int, kind);
         QTemporaryDir dir;
         const QString start = dir.filePath("Vigitrax.html");
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), start));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), start);
         ProgramState::Current().helpFile = start;
         ScriptedPrompts prompts;
         QVERIFY(!HelpService::showTopic(HelpTopic::Contents));

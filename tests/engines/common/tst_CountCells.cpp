@@ -36,6 +36,10 @@ private slots:
         QFETCH(double, count);
         QFETCH(QString, cell);
         QCOMPARE(QString::fromStdString(CountCells::countCell(count, 8)), cell);
+        // The engines append one report's cell to the row they build.
+        std::string row = "Rash|";
+        CountCells::appendCount(row, count, 8);
+        QCOMPARE(QString::fromStdString(row), "Rash|" + cell);
     }
 
     // A sum shows no more decimals than the most its counts have, so the binary noise of

@@ -166,6 +166,50 @@ private slots:
         QVERIFY(codes.size() < 180);
         QCOMPARE(codes, expected.mid(0, codes.size()));
     }
+
+    // A line of another length than the record's stops the read, however the file is cut
+    // and read, with the file and the number of the first such line, after the records
+    // before it were handed on.
+    void aLineOfAnotherLengthIsNamed_data() { parallelReadKeepsFileOrder_data(); }
+    void aLineOfAnotherLengthIsNamed()
+    {
+        QFETCH(QByteArray, threads);
+        QFETCH(int, chunkSize);
+        const std::size_t size
+            = chunkSize > 0 ? std::size_t(chunkSize) : DataChunkFile::defaultChunkSize();
+        QByteArray data;
+        for (int i = 1; i <= 300; ++i) {
+            const QByteArray line = dataLine(i, nullptr);
+            // Line 180 in the record of an earlier layout, ten characters shorter; line
+            // 240 a character longer.
+            data += i == 180 ? line.left(18) + line.mid(23, 20) + line.mid(48)
+                : i == 240   ? "x" + line
+                             : line;
+        }
+        const std::string file = path("data.in");
+        writeFile(file, data);
+        qputenv("VIGITRAX_ENGINE_THREADS", threads);
+        QList<int> codes;
+        QString error;
+        try {
+            readDataInChunks<QList<int>>(
+                file, Dates::AsTexts,
+                [](const DataRecord& record, QList<int>& chunk) {
+                    chunk << QByteArray(record.adverseEvent.data(), 8).toInt();
+                },
+                [&](QList<int>& chunk) { codes += chunk; }, size);
+        } catch (const EngineRunError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        qunsetenv("VIGITRAX_ENGINE_THREADS");
+        QCOMPARE(error,
+            QString::fromStdString(file)
+                + ", line 180: the record has 67 characters where its layout has 77, so its "
+                  "fields cannot be read");
+        QVERIFY(codes.size() < 180);
+        for (int i = 0; i < codes.size(); ++i)
+            QCOMPARE(codes[i], i + 1);
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_DataChunkFile)

@@ -1,10 +1,12 @@
 // Tests of the data.in reader's fast path against the general fixed-column reader: every
-// line gives the same values (the counts to the bit), and a line outside the usual form
-// still reads, through the general reader.
+// line gives the same values (the counts to the bit), a line of the record's length outside
+// the usual form still reads, through the general reader, and a line of another length
+// stops the read.
 #include "TestEnvironment.h"
 #include "engines/common/DataRecordReader.h"
 #include "engines/common/EngineInputs.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,12 +144,11 @@ private slots:
         QTest::newRow("blank in the date") << changed(73, " 1") << false;
         QTest::newRow("letter in the date") << changed(75, "1x") << false;
         QTest::newRow("code with a blank") << changed(1, "    4711") << true;
-        QTest::newRow("accent in a code: general") << changed(1,
-            "0000\xc3\xa9"
-            "001") << false;
-        QTest::newRow("accent after the record") << usual + "\xc3\xa9" << true;
-        QTest::newRow("short line: general") << usual.left(70) << false;
-        QTest::newRow("empty line: general") << QByteArray() << false;
+        // Eight characters in nine bytes: the record's 77 characters all the same.
+        QTest::newRow("accent in a code: general") << usual.left(1)
+                + "0000\xc3\xa9"
+                  "001"
+                + usual.mid(9) << false;
     }
 
     void sameValuesAsTheGeneralReader()
@@ -161,6 +162,64 @@ private slots:
             return;
         DataRecord r;
         QCOMPARE(DataRecordReader::readUsual(line.toStdString(), Dates::AsNumbers, r), usual);
+    }
+
+    // A line of another length than the record's holds no record of this layout: read by
+    // columns, the shorter record of an earlier layout would give the date's digits to the
+    // counts. Its length is counted in characters, as the layout's widths are.
+    void aLineOfAnotherLengthStops_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("characters");
+        const QByteArray usual = QByteArray::fromStdString(writtenLine(17, 4711, 3, 250, 20100115));
+        // The counts 20 columns wide instead of 25: the record of the earlier layout.
+        QTest::newRow("earlier layout")
+            << usual.left(18) + usual.mid(23, 20) + usual.mid(48, 20) + usual.mid(68) << 67;
+        QTest::newRow("short line") << usual.left(70) << 70;
+        QTest::newRow("empty line") << QByteArray() << 0;
+        QTest::newRow("a character more") << usual + " " << 78;
+        QTest::newRow("an accent after the record") << usual + "\xc3\xa9" << 78;
+    }
+    void aLineOfAnotherLengthStops()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, characters);
+        for (const Dates dates : {Dates::AsTexts, Dates::AsNumbers}) {
+            DataRecordReader reader(dataIn(), dates);
+            DataRecord r;
+            try {
+                reader.read(line.toStdString(), r);
+                QFAIL("the line was read");
+            } catch (const DataRecordLengthError& e) {
+                QCOMPARE(e.characters, std::size_t(characters));
+            }
+        }
+    }
+
+    // Read line by line, the error names the file and the line.
+    void aLineOfAnotherLengthIsNamed()
+    {
+        const std::string path = m_dir.filePath(QStringLiteral("lines.in")).toStdString();
+        const std::string usual = writtenLine(17, 4711, 3, 250, 20100115);
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(
+            usual + "\r\n" + usual + "\r\n" + usual.substr(0, 70) + "\r\n" + usual + "\r\n"));
+        file.close();
+        DataRecordReader reader(path, Dates::AsNumbers);
+        DataRecord r;
+        QVERIFY(reader.next(r));
+        QVERIFY(reader.next(r));
+        try {
+            reader.next(r);
+            QFAIL("the line was read");
+        } catch (const EngineRunError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                QString::fromStdString(path)
+                    + ", line 3: the record has 70 characters where its layout has 77, so its "
+                      "fields cannot be read");
+        }
+        QCOMPARE(DataRecordReader::FirstLineOfOtherLength(path), std::size_t(3));
     }
 
     // A count is written so that it reads back as the very double the study holds: decimals

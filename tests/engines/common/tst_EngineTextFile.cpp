@@ -61,7 +61,7 @@ private slots:
         QFETCH(QString, reason);
         const QString path
             = work.file(output ? QStringLiteral("inter.plt") : QStringLiteral("time2.sit"));
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), path, "the user's own file");
         const QByteArray before = NotAFile::State(path);
         std::optional<FifoWatchdog> watchdog;
         if (NotAFile::Kind(kind) == NotAFile::Kind::Fifo)

@@ -389,6 +389,26 @@ private slots:
         QVERIFY(!QFile::exists(m_work.file("inter.tbl")));
     }
 
+    // Two comparator reports at risk 500.0 and 600.0 in the shorter record of an earlier
+    // layout (counts 20 columns wide): read by this layout's columns they would sum to
+    // 1100.04022073, the date's digits taken for decimals. The run stops at the first such
+    // record instead, naming the file and the line, and writes nothing.
+    void aRecordOfAnotherLayoutStopsTheRun()
+    {
+        QByteArray data;
+        for (const QByteArray& line :
+            {dataLine(1, 9, 5, 500, "20100301"), dataLine(1, 9, 6, 600, "20100402")})
+            data += line.left(18) + line.mid(23, 20) + line.mid(48, 20) + line.mid(68) + "\r\n";
+        prepare(100, 0, kWindows, crlf({dataLine(1, 7, 4, 600, "20100115")}) + data);
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        QCOMPARE(lastFailure("Ostrel1"),
+            m_work.file("data.in")
+                + ", line 2: the record has 67 characters where its layout has 77, so its "
+                  "fields cannot be read");
+        QVERIFY(!QFile::exists(m_work.file("inter.tbl")));
+        QVERIFY(!QFile::exists(m_work.file("limits.in")));
+    }
+
     // time4.sit, looked for in the current directory, overrides a drug's general windows
     // for its adverse event only.
     void specificWindows()

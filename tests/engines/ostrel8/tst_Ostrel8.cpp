@@ -458,7 +458,7 @@ private slots:
         QFETCH(QString, reason);
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
         const QString path = m_work.file(name);
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), path, "the user's own file");
         const QByteArray before = NotAFile::State(path);
         std::optional<FifoWatchdog> watchdog;
         if (NotAFile::Kind(kind) == NotAFile::Kind::Fifo)

@@ -2,6 +2,7 @@
 // the preview with each line's check, the format controls, format files, the
 // altered status, the Close question, editing fields in the headings, merging.
 #include "DesktopLanguage.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
@@ -701,7 +702,8 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()
 {
     QTest::addColumn<QByteArray>("content"); // "<fifo>" and "<device>" make no regular file
     QTest::addColumn<QString>("reason");
-    // Read, a FIFO would hold the program for good and /dev/zero grow it without bound.
+    // Read, a FIFO would hold the program for good and a device such as /dev/zero grow it
+    // without bound.
     QTest::newRow("a FIFO") << QByteArray("<fifo>") << "it is not a regular file";
     QTest::newRow("a link to a device") << QByteArray("<device>") << "it is not a regular file";
     QTest::newRow("entry far beyond the columns")
@@ -726,7 +728,7 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused()
     if (content == "<fifo>")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (content == "<device>")
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        MAKE_NOT_A_FILE(NotAFile::Kind::DeviceLink, path);
     else
         path = write("bad.fmt", content);
     prompts.chooseFile(path);

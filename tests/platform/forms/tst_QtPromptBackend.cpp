@@ -164,7 +164,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("print.pdf"));
-        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, fifo));
+        MAKE_NOT_A_FILE(NotAFile::Kind::Fifo, fifo);
         const QByteArray before = NotAFile::State(fifo);
         QtPromptBackend backend;
         bool offered = true;

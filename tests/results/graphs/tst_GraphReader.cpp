@@ -1,6 +1,8 @@
 // Tests of the graph reader: series lines, limit blocks, non-detect levels,
 // the date and value axes, legend rows, and failures that name their line.
+#include "FifoWatchdog.h"
 #include "GraphFixture.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "results/graphs/GraphAxisPreparation.h"
 #include "results/graphs/GraphFile.h"
@@ -8,6 +10,8 @@
 #include "results/graphs/GraphIndex.h"
 #include "results/graphs/GraphReader.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +42,8 @@ private slots:
     void failures();
     void fileShrinksWhileOpen_data();
     void fileShrinksWhileOpen();
+    void onlyTheGraphFileItselfIsRead_data();
+    void onlyTheGraphFileItselfIsRead();
 
 private:
     // Writes the records, indexes them and reads graph n.
@@ -503,6 +509,40 @@ void tst_GraphReader::fileShrinksWhileOpen()
         ++walked;
     QVERIFY(walked > 0);
     QVERIFY(file.changed());
+}
+
+// A graph file is one of the names the program gives its own files: what is opened is a
+// regular file at that name, never a FIFO (which would hold the window), a device, a folder,
+// or a link, which is left as it is.
+void tst_GraphReader::onlyTheGraphFileItselfIsRead_data()
+{
+    NotAFile::AddRows(true);
+}
+
+void tst_GraphReader::onlyTheGraphFileItselfIsRead()
+{
+    QFETCH(int, kind);
+    const QString path = m_dir.filePath(QStringLiteral("intra.plt"));
+    QFile::remove(path);
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), path);
+    if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink)
+        QVERIFY(GraphFixture::write(path + ".real", GraphFixture::twoPointRecord().lines()));
+    const QByteArray before = NotAFile::State(path);
+    const bool link = QFileInfo(path).isSymLink();
+    std::optional<GraphFileError> error;
+    GraphFile file;
+    {
+        FifoWatchdog watchdog(path);
+        error = file.open(path);
+        QVERIFY(watchdog.finished());
+    }
+    QVERIFY(error);
+    QCOMPARE(error->file, path);
+    QCOMPARE(error->expected,
+        link ? QStringLiteral("it is a symbolic link")
+             : QStringLiteral("it is not a regular file"));
+    QCOMPARE(NotAFile::State(path), before);
+    QVERIFY(QFile::remove(path) || QDir(path).removeRecursively());
 }
 
 QTEST_MAIN(tst_GraphReader)

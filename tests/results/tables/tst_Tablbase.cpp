@@ -747,11 +747,11 @@ void tst_Tablbase::answersWithoutTableFile()
 }
 
 // The database is put in place as every file the program writes: what stands at its name
-// and is no regular file stays as it was, and a link that leads nowhere is not followed
-// out of the results folder.
+// and is no regular file stays as it was, and a symbolic link there (to a file of the
+// user's, or to nothing) is neither written through nor replaced.
 void tst_Tablbase::leavesWhatIsNoDatabase_data()
 {
-    NotAFile::AddRows();
+    NotAFile::AddRows(true);
     QTest::newRow("link to nothing") << -1;
 }
 
@@ -765,21 +765,15 @@ void tst_Tablbase::leavesWhatIsNoDatabase()
     if (kind < 0)
         QVERIFY(QFile::link(pointed, database));
     else
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), database));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), database, "the user's own notes");
     const QByteArray before = NotAFile::State(database);
     ScriptedPrompts prompts;
     const QString converted = Tablbase::ConvertTableFile(true, "intra.tbl");
     QCOMPARE(QDir(folder->path()).entryList({"*.build.mdb*"}, QDir::AllEntries | QDir::Hidden),
         QStringList());
-    if (kind < 0) {
-        QCOMPARE(converted, QStringLiteral("intra.mdb"));
-        QVERIFY(!QFileInfo(database).isSymLink());
-        QCOMPARE(TableList(database), QStringList {"20030Table 3"});
-        QVERIFY(!QFileInfo::exists(pointed));
-        return;
-    }
     QCOMPARE(converted, QString());
     QCOMPARE(NotAFile::State(database), before);
+    QVERIFY(!QFileInfo::exists(pointed));
 }
 
 QTEST_GUILESS_MAIN(tst_Tablbase)

@@ -167,7 +167,7 @@ private slots:
         QFETCH(int, kind);
         QTemporaryDir own;
         const QString path = own.filePath(QStringLiteral("plot.TS"));
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "<old/>"));
+        MAKE_NOT_A_FILE(NotAFile::Kind(kind), path, "<old/>");
         const QByteArray before = NotAFile::State(path);
         const PlotDocument doc = PlotDocumentSamples::TimeSeries();
         QString error;

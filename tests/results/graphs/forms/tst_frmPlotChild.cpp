@@ -489,7 +489,7 @@ void tst_frmPlotChild::indexThatIsNoFile()
     const auto restore = qScopeGuard([] { frmPlotChild::SetIndexBehindFrom(qint64(32) << 20); });
     const QString graphs = work.file("intra.plt");
     const QString index = GraphIndexFile::IndexPath(graphs);
-    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), index));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), index);
     const QByteArray before = NotAFile::State(index);
     auto w = open("intra.plt", {"A0", "A1", "B0", "B1"});
     QVERIFY(w);
