@@ -229,7 +229,7 @@ void tst_frmBlockDelete::aStudyNoLongerAtItsPathIsRefusedBeforeTheQuestion()
     QCOMPARE(prompts->shown[0].text, replacedRefusal());
     QVERIFY(!frmStatus::isLoaded());
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
-    QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("&Cancel"));
 }
 
 namespace {
@@ -312,7 +312,7 @@ void tst_frmBlockDelete::aStudyReplacedDuringTheQuestionEndsAsAFailure()
     QVERIFY(!countedDown);
     QVERIFY(!frmStatus::isLoaded());
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
-    QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("&Cancel"));
 }
 
 void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
