@@ -14,6 +14,7 @@
 // The best of `runs` is shown for each. The file has 2,000 adverse events,
 // 300 drugs and ten years of dates, so the merge adds names and dates early
 // and then mostly finds them.
+#include "BenchImport.h"
 #include "import/clsMergeFormat.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
@@ -78,17 +79,6 @@ bool writeImportFile(const QString& path, qint64 first, qint64 lines)
     return file.flush() && file.error() == QFileDevice::NoError;
 }
 
-clsMergeFormat mergeFormat()
-{
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral(",");
-    format.DateFormat = 5;
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    return format;
-}
-
 // Answers the seconds the merge took; `reports` is what the study then holds.
 double merge(const QString& study, const QString& importPath, qint64& reports, qint64& raised)
 {
@@ -101,7 +91,7 @@ double merge(const QString& study, const QString& importPath, qint64& reports, q
     QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) { ++raised; });
     QElapsedTimer timer;
     timer.start();
-    db.MergeSampleData(importPath, mergeFormat(), QStringLiteral("Merged File"));
+    db.MergeSampleData(importPath, BenchImport::Format(), QStringLiteral("Merged File"));
     const double seconds = timer.nsecsElapsed() / 1e9;
     QSqlQuery counted(db.connection());
     counted.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
