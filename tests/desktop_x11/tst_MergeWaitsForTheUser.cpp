@@ -8,11 +8,15 @@
 #include "X11Desktop.h"
 #include "app/forms/frmHelp.h"
 #include "app/forms/frmStatus.h"
+#include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_MergeWaitsForTheUser : public QObject {
@@ -20,6 +24,7 @@ class tst_MergeWaitsForTheUser : public QObject {
 private slots:
     void initTestCase();
     void firstF1OpensTheMergePage();
+    void aCancelClickedAfterTheLastLineAsksNothing();
 };
 
 void tst_MergeWaitsForTheUser::initTestCase()
@@ -74,6 +79,45 @@ void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
     runner.HideStatus();
     QVERIFY2(steps.finish(), qPrintable(steps.failure()));
     QCOMPARE(shown, ProgramOnDesktop::helpPage(QStringLiteral("merge.html#during")));
+}
+
+// Cancel clicked as a hurried user clicks it, once the merge has read its last
+// line and only builds its index and commits: the click reaches the window,
+// which asks nothing and says the cancel came too late; every record stays.
+void tst_MergeWaitsForTheUser::aCancelClickedAfterTheLastLineAsksNothing()
+{
+    ProgramOnDesktop program;
+    const QString file = program.folder() + QStringLiteral("/late.csv");
+    QByteArray lines;
+    for (int line = 1; line <= 2000; ++line)
+        lines += "AE" + QByteArray::number(line % 40) + ",Aspirin,1,2,01/01/2001\n";
+    QVERIFY(TestEnvironment::writeFile(file, lines));
+    DBWrapper().clsMyDB()->SetMergeIndexThreshold(0);
+    ScriptedPrompts prompts;
+    bool clicked = false;
+    QObject listening;
+    connect(&DBWrapper(), &clsDBWrapper::CancelTooLate, &listening, [&](const QString&, qint16&) {
+        QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+        XInput::click(status->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
+        clicked = true;
+    });
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    const auto realClock = qScopeGuard([] { frmStatus::setClock({}); });
+
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    runner.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(clicked);
+    QCOMPARE(prompts.shown.size(), 0);
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("Cancel came too late")), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("DONE.")), qPrintable(info));
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_MergeWaitsForTheUser)
