@@ -1,6 +1,7 @@
 // MergePreviewCheck: the merge's verdict on a line, with its counts as stored.
 #include "import/MergePreviewCheck.h"
 
+#include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
 
 namespace MergePreviewCheck {
@@ -15,6 +16,9 @@ QString ShownCount(double value, const QLocale& desktop)
 QString LineCheck(const QString& line, const clsMergeFormat& format, const QLocale& desktop,
     const ThousandsLook::Tally* file)
 {
+    // The merge passes over the heading of the program's own export.
+    if (OwnCsvExport::IsHeadingLine(line))
+        return QStringLiteral("OK: the heading of exported records, passed over by the merge");
     ParseLabData::RecordFields record;
     QString error;
     ParseLabData::ExtractRecordFields(record, line, format, error);

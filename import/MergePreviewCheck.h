@@ -1,7 +1,9 @@
 // MergePreviewCheck: the text the merge wizard's preview shows beside a line,
 // the merge's own verdict on it.
 //
-// A line the merge would refuse shows the reason it would give. A line it
+// A line the merge would refuse shows the reason it would give; the heading
+// line of the program's own CSV export (OwnCsvExport), which the merge passes
+// over, says so. A line it
 // would take shows "OK: " and each count as it will be stored beside the text
 // it was read from, "# of AEs 6,978 → 6978; # at Risk 100 → 100", so that a
 // file whose numbers are read in another language than the one it was written

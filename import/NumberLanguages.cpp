@@ -34,6 +34,11 @@ QString Example(const QLocale& locale)
     return locale.toString(1234.5, 'f', 1);
 }
 
+QString ProgramCaption()
+{
+    return QStringLiteral("As programs write them: 1234.5 or 1.2345e3");
+}
+
 QList<Entry> List(const QLocale& desktop)
 {
     QList<Entry> others;
@@ -48,6 +53,7 @@ QList<Entry> List(const QLocale& desktop)
     QCollator collator(QLocale::c());
     std::stable_sort(others.begin(), others.end(),
         [&](const Entry& a, const Entry& b) { return collator.compare(a.caption, b.caption) < 0; });
+    others.prepend({QStringLiteral("C"), ProgramCaption()});
     others.prepend({QString(), QStringLiteral("The desktop's: ") + captionOf(desktop)});
     return others;
 }

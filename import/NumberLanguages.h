@@ -1,6 +1,8 @@
 // NumberLanguages: the languages a report file may write its numbers in, as
-// the merge format offers them: the desktop's own first, then every language
-// and territory Qt knows, each with a number written its way.
+// the merge format offers them: the desktop's own first, then the way
+// programs write numbers (named "C": the point, no thousands separator, a
+// power of ten), then every language and territory Qt knows, each with a
+// number written its way.
 #pragma once
 
 #include <QList>
@@ -19,7 +21,12 @@ QString Name(const QLocale& locale);
 // A number as the language writes it, its separators showing: "1.234,5".
 QString Example(const QLocale& locale);
 
-// The desktop's own (named after desktop) first, then the others by caption.
+// The caption of the way programs write numbers: "As programs write them:
+// 1234.5 or 1.2345e3".
+QString ProgramCaption();
+
+// The desktop's own (named after desktop) first, the programs' way second,
+// then the others by caption.
 QList<Entry> List(const QLocale& desktop = QLocale());
 
 } // namespace NumberLanguages

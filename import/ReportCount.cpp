@@ -257,9 +257,11 @@ Reading Read(QStringView text, const Language& language)
         }
     }
 
-    // A language the format names is read in its own form alone.
-    const Value plain = language.named ? Value() : valueOf(plainForm(body), negative);
-    const Value desktop = valueOf(desktopForm(body, locale), negative);
+    // A language the format names is read in its own form alone; the C
+    // locale names the way programs write numbers, the plain form.
+    const bool programs = language.named && locale.language() == QLocale::C;
+    const Value plain = language.named && !programs ? Value() : valueOf(plainForm(body), negative);
+    const Value desktop = programs ? Value() : valueOf(desktopForm(body, locale), negative);
     const auto quoted = [text] { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); };
     if (plain.number && desktop.number && *plain.number != *desktop.number) {
         reading.kind = Reading::Problem::TwoReadings;
@@ -291,7 +293,9 @@ Reading Read(QStringView text, const Language& language)
         reading.kind = Reading::Problem::NotANumber;
         reading.problem = quoted() + QStringLiteral(" is not a number");
         // In a named language, the form the text is not of.
-        if (language.named)
+        if (programs)
+            reading.problem += QStringLiteral(" as programs write numbers (1234.5 or 1.2345e3)");
+        else if (language.named)
             reading.problem += QStringLiteral(" as ") + NumberLanguages::Name(locale)
                 + QStringLiteral(" writes numbers (") + NumberLanguages::Example(locale)
                 + QLatin1Char(')');

@@ -18,7 +18,10 @@
 // its numbers: a count is read in that language's form alone, with the same
 // blanks and signs, so that no text reads two ways (German "6.978" is 6978,
 // English "6.978" is 6.978), and a text not of that form is refused as no
-// number of that language (German "2.5", "1e3").
+// number of that language (German "2.5", "1e3"). The C locale, named, stands
+// for the way programs write numbers: the plain form alone ("381.621" is
+// 381.621, "1e20" is 1e20, "1,234" is no number), as the program's own CSV
+// export writes its counts.
 // Under either rule, anything else that is not a number is refused,
 // infinities among them, and so is a number beyond the doubles, which is told
 // as too large (or too small: not 0, yet closer to 0 than any double). A count

@@ -2,6 +2,7 @@
 #include "maintenance/RecordExport.h"
 
 #include "app/TypedDate.h"
+#include "import/OwnCsvExport.h"
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "studydb/DatabaseError.h"
@@ -145,8 +146,9 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
             if (job.csv)
                 line += ',';
             line += dateTexts.of(row.dateID, [&] {
-                const QString text = TypedDate::ShortText(StudySql::DateOfUtf8(row.date));
-                return job.csv ? text.toUtf8() : RecordExportFormat::TextDate(text);
+                const QDate date = StudySql::DateOfUtf8(row.date);
+                return job.csv ? OwnCsvExport::DateText(date).toUtf8()
+                               : RecordExportFormat::TextDate(TypedDate::ShortText(date));
             });
             if (job.csv)
                 RecordExportFormat::AppendCsvCounts(line, row.numAEs, row.numAtRisk);

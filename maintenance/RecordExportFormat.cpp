@@ -2,7 +2,10 @@
 #include "maintenance/RecordExportFormat.h"
 
 #include "app/TypedDate.h"
+#include "import/OwnCsvExport.h"
+#include "import/ParseLabData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -38,10 +41,41 @@ QString quoted(const QString& text)
 // point of the largest, 2 + 323 zeros and a digit of the smallest, and a sign.
 constexpr int CountTextRoom = 400;
 
-// The shortest fixed-point text of the value that reads back as it.
+// The shortest text of the value that reads back as it, as programs write
+// numbers: in fixed point while that fits the characters a merge keeps a
+// count's text in ("2.5", "20000001"), else the shorter of that and its
+// shortest digits without a point with the power of ten they need ("1e20",
+// "15e15", "12345678901e-15"), which is never longer than any text the study
+// could have read the count from (the fewest digits, no point, no "+").
 char* countDigits(char* first, char* last, double value)
 {
-    return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
+    char* fixed = std::to_chars(first, last, value, std::chars_format::fixed).ptr;
+    if (fixed - first <= ParseLabData::MaxCountTextLength)
+        return fixed;
+    char scientific[64]; // "-d.ddddddddddddddddde-308" at most
+    const char* end = std::to_chars(
+        scientific, scientific + sizeof scientific, value, std::chars_format::scientific)
+                          .ptr;
+    const char* e = std::find(static_cast<const char*>(scientific), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    char powered[64];
+    char* out = powered;
+    bool fraction = false;
+    for (const char* c = scientific; c != e; ++c) {
+        if (*c == '.') {
+            fraction = true;
+            continue;
+        }
+        *out++ = *c;
+        if (fraction)
+            --exponent; // each digit after the point moves the power of ten down
+    }
+    *out++ = 'e';
+    out = std::to_chars(out, powered + sizeof powered, exponent).ptr;
+    if (out - powered >= fixed - first)
+        return fixed;
+    return std::copy(powered, out, first);
 }
 
 // A CSV count: its digits alone (with a minus sign when negative), no blanks.
@@ -52,16 +86,17 @@ void appendPrinted(QByteArray& line, double value)
 }
 
 // A formatted count: rounded, halves away from zero, right-aligned. A whole
-// double is written exactly at every size (adding 0 turns -0 into 0).
-void appendRounded(QByteArray& line, double value)
+// double is written exactly at every size (adding 0 turns -0 into 0). With
+// blankBefore, one that fills its column or more is written whole after a
+// blank, so that it never runs into the value before it.
+void appendRounded(QByteArray& line, double value, bool blankBefore)
 {
     char buffer[CountTextRoom];
     const char* end = std::to_chars(
         buffer, buffer + sizeof buffer, std::round(value) + 0.0, std::chars_format::fixed, 0)
                           .ptr;
     const int length = int(end - buffer);
-    if (length < CountWidth)
-        line.append(CountWidth - length, ' ');
+    line.append(std::max(CountWidth - length, blankBefore ? 1 : 0), ' ');
     line.append(buffer, length);
 }
 
@@ -92,9 +127,8 @@ Widths CalcExportColumnWidths(
 
 QString CsvHeader()
 {
-    return QStringList {quoted(AdverseEventTitle), quoted(DrugTitle), quoted(DateTitle),
-        quoted(NumAEsTitle), quoted(NumAtRiskTitle)}
-        .join(QLatin1Char(','));
+    // The merge knows the export by this line.
+    return OwnCsvExport::HeadingLine();
 }
 
 QString TitleLine(const QString& studyName)
@@ -115,7 +149,7 @@ QString TextHeader(const Widths& widths)
 QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
     double numAEs, double numAtRisk)
 {
-    return CsvRecord(adverseEvent, drug, TypedDate::ShortText(date), numAEs, numAtRisk);
+    return CsvRecord(adverseEvent, drug, OwnCsvExport::DateText(date), numAEs, numAtRisk);
 }
 
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
@@ -167,9 +201,11 @@ QByteArray TextDate(const QString& dateText)
 
 void AppendTextCounts(QByteArray& line, double numAEs, double numAtRisk)
 {
-    appendRounded(line, numAEs);
+    // The date comes right before the number of AEs; the extra blank before
+    // the number at risk keeps it apart.
+    appendRounded(line, numAEs, true);
     line += ' ';
-    appendRounded(line, numAtRisk);
+    appendRounded(line, numAtRisk, false);
 }
 
 } // namespace RecordExportFormat

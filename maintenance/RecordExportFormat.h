@@ -1,20 +1,25 @@
 // RecordExportFormat: the lines of the two record export files.
 //
 // RecordExportCsv ("CSV Text", .csv): a header line of the five quoted column
-// titles, then one line per record: the two names quoted (inner quotes
-// doubled), the date unquoted, each count unquoted and without blanks (a minus
-// sign when negative) as the shortest text of its value with "." as decimal
-// point, so a count reads back exactly in any locale.
+// titles, by which the merge knows the file (OwnCsvExport), then one line per
+// record: the two names quoted (inner quotes doubled), the date unquoted, each
+// count unquoted and without blanks (a minus sign when negative) as the
+// shortest text of its value with "." as decimal point, in fixed point while
+// that fits the 15 characters the study keeps a count's text in, else as its
+// digits and a power of ten ("1e20"), so a count reads back exactly in any
+// locale and merges back.
 //
-// RecordExportText ("Formatted Text", .txt): a title line, a header line and
-// one line per record in fixed columns: the names left-aligned in widths of
-// the longest considered name (or title) plus one, the date right-aligned in
-// 10, each count rounded to a whole number (halves away from zero)
+// RecordExportText ("Fixed width columns", .txt): a title line, a header line
+// and one line per record in fixed columns: the names left-aligned in widths
+// of the longest considered name (or title) plus one, the date right-aligned
+// in 10, each count rounded to a whole number (halves away from zero)
 // right-aligned in 9, with one extra blank between the two counts. A value
-// longer than its column is written whole and shifts the columns after it.
+// longer than its column is written whole and shifts the columns after it; a
+// number of AEs that fills its column or more follows the date after a blank.
 //
-// Dates are in the user's short date form with a four-digit year. Lines carry
-// no line end; the writer adds CR LF.
+// Dates are in the user's short date form with a four-digit year (in CSV with
+// one of the marks "/", "." or "-" between the parts, OwnCsvExport::DateText).
+// Lines carry no line end; the writer adds CR LF.
 //
 // A writer of many records builds each line from UTF-8 pieces instead: the
 // names and dates, which repeat from record to record, formatted once each,
@@ -40,8 +45,9 @@ struct Widths {
 Widths CalcExportColumnWidths(
     const QStringList& consideredAdverseEvents, const QStringList& consideredDrugs);
 
-// A count as the shortest plain decimal that reads back as its value, "." as
-// decimal point, never in exponent form (2.3, 20000001, -0.5).
+// A count as the CSV export writes it: the shortest plain decimal that reads
+// back as its value, "." as decimal point (2.3, 20000001, -0.5), or, where
+// that needs more than 15 characters, its digits and a power of ten (1e20).
 QString CountText(double value);
 
 QString CsvHeader();
@@ -53,8 +59,9 @@ QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate&
     double numAEs, double numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
     const QDate& date, double numAEs, double numAtRisk);
-// The same with the date already in its short form (TypedDate::ShortText), for
-// a writer that formats each of the few distinct dates once.
+// The same with the date already as the file writes it (OwnCsvExport::DateText,
+// TypedDate::ShortText), for a writer that formats each of the few distinct
+// dates once.
 QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
     double numAEs, double numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,

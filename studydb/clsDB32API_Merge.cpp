@@ -50,6 +50,7 @@
 #include "import/ImportTextReader.h"
 #include "import/LeftoverReasons.h"
 #include "import/MergeLineCutter.h"
+#include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
@@ -227,7 +228,8 @@ QString textOf(const QString* field)
     return field ? *field : QString();
 }
 
-// A line of nothing but blanks (or nothing): no record, and no leftover either.
+// A line of nothing but blanks (or nothing): no record, and no leftover
+// either; nor is the heading line of the program's own CSV export.
 bool isBlank(QByteArrayView line)
 {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
@@ -927,7 +929,7 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
         pass.committedUpTo = pass.reader.pos();
         pass.leftoversSinceCommit.clear();
     }
-    if (!valid && !isBlank(pass.bytes)) {
+    if (!valid && !isBlank(pass.bytes) && !OwnCsvExport::IsHeadingLine(pass.bytes)) {
         if (!pass.leftovers.append(pass.bytes.toByteArray(), pass.cancel)) {
             raise(&clsDB32API::AlertMessage,
                 QStringLiteral("Merging stopped at line ") + grouped(pass.linesRead)

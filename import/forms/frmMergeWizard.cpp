@@ -12,6 +12,7 @@
 #include "import/MergeRunner.h"
 #include "import/MergeWizardLayout.h"
 #include "import/NumberLanguages.h"
+#include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
 #include "import/ThousandsLook.h"
 #include "import/csv.h"
@@ -236,6 +237,10 @@ void frmMergeWizard::buildControls()
     sbrStatusPanel = new QLabel(sbrStatus);
     sbrStatusPanel->setObjectName(QStringLiteral("Status"));
     sbrStatus->addWidget(sbrStatusPanel, 1);
+    lblOwnExport = new QLabel(sbrStatus);
+    lblOwnExport->setObjectName(QStringLiteral("lblOwnExport"));
+    lblOwnExport->hide();
+    sbrStatus->addWidget(lblOwnExport, 3);
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
@@ -502,6 +507,7 @@ void frmMergeWizard::cmdSelect_Click()
     DataFileName = path;
     cmdMerge->setEnabled(true);
     cmdMerge->setFocus();
+    TakeOwnExportFormat(path);
 
     MousePointer::HourglassScope wait;
     if (!preview->setFile(path))
@@ -509,6 +515,20 @@ void frmMergeWizard::cmdSelect_Click()
     showColumns();
     GetFormatFromControls(CurrentMergeFormat(), false);
     recut();
+}
+
+void frmMergeWizard::TakeOwnExportFormat(const QString& path)
+{
+    const std::optional<clsMergeFormat> own
+        = OwnCsvExport::FormatOfFile(path, CurrentMergeFormat());
+    lblOwnExport->setVisible(own.has_value());
+    if (!own)
+        return;
+    lblOwnExport->setText(OwnCsvExport::RecognisedNote(*own));
+    CurrentMergeFormat().copy(*own);
+    SetControlsFromFormat(CurrentMergeFormat());
+    CheckFormatAltered();
+    UpdateFormatStatus();
 }
 
 void frmMergeWizard::cmdMerge_Click()
@@ -541,7 +561,8 @@ void frmMergeWizard::cmdMerge_Click()
         myDB->HideStatus();
         return;
     }
-    if (!ThousandsLook::MergeAsRead(read.tally, DataFileName, format)
+    if (!OwnCsvExport::MergeAsSet(DataFileName, format)
+        || !ThousandsLook::MergeAsRead(read.tally, DataFileName, format)
         || !myDB->ConfirmMerge(DataFileName, read.digests)) {
         myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
         myDB->HideStatus();

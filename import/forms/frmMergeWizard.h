@@ -94,6 +94,9 @@ private:
     // The Numbers list at least as wide as its chosen entry's text.
     void fitNumberLanguage();
     void chkHideSettings_Click();
+    // Sets the format from the file at path when it is the program's own CSV
+    // export (OwnCsvExport), and says so in the status bar.
+    void TakeOwnExportFormat(const QString& path);
 
     // ---- format <-> controls ----
     void InitFormatControls();
@@ -139,6 +142,7 @@ private:
     QPushButton* cmdHelp = nullptr;
     QStatusBar* sbrStatus = nullptr;
     QLabel* sbrStatusPanel = nullptr;
+    QLabel* lblOwnExport = nullptr; // the format was set from the program's own export
 
     // State.
     MergeColumnModel cols;

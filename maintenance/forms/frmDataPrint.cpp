@@ -134,7 +134,7 @@ void frmDataPrint::ExportRecords()
     job.path = job.csv ? FileUtils::ShowSaveFileDialog(QStringLiteral("CSV Text"),
                    QStringLiteral("CSV"), defaultName, true, QStringLiteral("Save"),
                    QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*"), QString())
-                       : FileUtils::ShowSaveFileDialog(QStringLiteral("Formatted Text"),
+                       : FileUtils::ShowSaveFileDialog(QStringLiteral("Fixed width columns"),
                            QStringLiteral("TXT"), defaultName, true, QStringLiteral("Save"),
                            QStringLiteral("(*.txt)|*.txt|All Files (*.*)|*.*"), QString());
     if (job.path.trimmed().isEmpty())

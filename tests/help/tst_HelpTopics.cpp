@@ -183,8 +183,9 @@ private slots:
                    "Missing Study File", "keeps the copy", "another study that had this name"};
         QTest::newRow("the formatted export rounds; CSV merges back")
             << HelpTopics::number(HelpTopic::ExportRecords) << "Export Records"
-            << QStringList {"Formatted Text", "rounded to whole numbers", "reading and printing",
-                   "CSV", "keeps every count as stored", "the one to merge back"};
+            << QStringList {"Fixed width columns", "rounded to whole numbers",
+                   "reading and printing", "CSV", "keeps every count as stored",
+                   "the one to merge back", "recognises it by its heading line", "1e20"};
         QTest::newRow("a study that can no longer be read as it closes")
             << HelpTopics::number(HelpTopic::UnreadableStudy) << "Database Error"
             << QStringList {"can no longer be read", "has been kept", "open the study again",

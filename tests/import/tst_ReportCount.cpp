@@ -223,6 +223,18 @@ void tst_ReportCount::aNamedLanguageReadsInItsFormAlone_data()
         count(row("desktop's: the point form"), desktop, "", "2.5", 2.5);
         count(row("desktop's: decimal comma"), desktop, "", "12,5", 12.5);
         count(row("desktop's: an exponent"), desktop, "", "1e3", 1000);
+        // The way programs write numbers (C named), as the program's own
+        // export writes its counts: the point, an exponent, never a group.
+        count(row("programs': three decimals"), desktop, "C", "381.621", 381.621);
+        count(row("programs': a decimal"), desktop, "C", "-0.25", -0.25);
+        count(row("programs': an exponent"), desktop, "C", "1e20", 1e20);
+        count(row("programs': digits and an exponent"), desktop, "C", "15e15", 1.5e16);
+        count(row("programs': a negative exponent"), desktop, "C", "12345678901e-15",
+            12345678901e-15);
+        refused(row("programs': a group"), desktop, "C", "6,978",
+            "\"6,978\" is not a number as programs write numbers (1234.5 or 1.2345e3).");
+        refused(row("programs': a decimal comma"), desktop, "C", "2,5",
+            "\"2,5\" is not a number as programs write numbers (1234.5 or 1.2345e3).");
     }
     // The desktop's language: a German desktop cannot tell "6.978" (grouped or
     // the point), a French one reads it with the point.

@@ -142,9 +142,28 @@ void tst_RecordExport::columnsAndLines_data()
     QTest::newRow("formatted: counts rounded half away from zero") << TextRecord(none,
         QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5,
         -0.5) << "Nausea        X    12/25/2003        3        -1";
-    QTest::newRow("formatted: a long value is written whole") << TextRecord(none,
+    QTest::newRow("formatted: a long value is written whole, after a blank") << TextRecord(none,
         QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 1234567890.0,
-        1) << "Nausea        X    01/05/20031234567890         1";
+        1) << "Nausea        X    01/05/2003 1234567890         1";
+    QTest::newRow("formatted: a value that fills its column, after a blank") << TextRecord(none,
+        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 123456789.0,
+        123456789.0) << "Nausea        X    01/05/2003 123456789 123456789";
+    QTest::newRow("formatted: long values of both counts") << TextRecord(none,
+        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 1e20,
+        -1234567890.0) << "Nausea        X    01/05/2003 100000000000000000000 -1234567890";
+    // A count's text merges back only in 15 characters: beyond, its digits
+    // and a power of ten.
+    QTest::newRow("csv: fifteen characters in fixed point") << CsvRecord(QStringLiteral("A"),
+        QStringLiteral("D"), QDate(2003, 1, 5), 123456789012345.0,
+        0.0000000000015) << R"("A","D",01/05/2003,123456789012345,0.0000000000015)";
+    QTest::newRow("csv: 21 and 17 digits with a power of ten") << CsvRecord(QStringLiteral("A"),
+        QStringLiteral("D"), QDate(2003, 1, 5), 1e20, 1.5e16) << R"("A","D",01/05/2003,1e20,15e15)";
+    QTest::newRow("csv: 16 digits, and small decimals") << CsvRecord(QStringLiteral("A"),
+        QStringLiteral("D"), QDate(2003, 1, 5), 1234567890100000.0,
+        -1.2345678901e-5) << R"("A","D",01/05/2003,12345678901e5,-12345678901e-15)";
+    QTest::newRow("csv: no shorter with a power of ten") << CsvRecord(QStringLiteral("A"),
+        QStringLiteral("D"), QDate(2003, 1, 5), 9007199254740992.0,
+        1.2345e20) << R"("A","D",01/05/2003,9007199254740992,12345e16)";
 }
 
 void tst_RecordExport::columnsAndLines()

@@ -8,6 +8,7 @@
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmHelp.h"
+#include "import/MergePreviewCheck.h"
 #include "import/MergePreviewModel.h"
 #include "import/MergeRunner.h"
 #include "import/forms/MergeHeaderView.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,6 +121,8 @@ private slots:
     void dateFormatAltersAndRestores();
     void numberLanguageIsChosenShownAndMerged();
     void thousandsAreToldAndAskedAboutBeforeMerging();
+    void exportedRecordsSetTheFormatAndSaySo_data();
+    void exportedRecordsSetTheFormatAndSaySo();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
     void numbersEntryShowsWhole();
@@ -487,6 +491,83 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     QCOMPARE(prompts.shown.size(), 2);
     QCOMPARE(study.calls, merged);
     QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+    w->close();
+}
+
+void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QByteArray>("date"); // as the export writes it there
+    QTest::addColumn<QString>("dateFormat");
+    QTest::newRow("C") << "C" << QByteArray("12/17/2019") << "mm/dd/yyyy";
+    QTest::newRow("de_DE") << "de_DE" << QByteArray("17.12.2019") << "dd/mm/yyyy";
+    QTest::newRow("fr_FR") << "fr_FR" << QByteArray("17/12/2019") << "dd/mm/yyyy";
+}
+
+// A file of records the program exported sets the format itself at Select
+// File, and the window says so; a number setting the user then chooses that
+// would read its counts otherwise is asked about before anything is merged.
+void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QByteArray, date);
+    QFETCH(QString, dateFormat);
+    DesktopLanguage language(desktop);
+    QVERIFY2(language.ok(), qPrintable(language.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    auto* note = control<QLabel>(w, "lblOwnExport");
+    QVERIFY(!note->isVisible());
+    const QString file = write(QStringLiteral("records.csv"),
+        "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n"
+        "\"Nausea, severe\",\"L'Or\xC3\xA9"
+        "al\","
+            + date + ",381.621,1e20\r\n");
+    choose(w, prompts, file);
+
+    QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
+    QCOMPARE(control<QComboBox>(w, "cboDelimiter")->currentText(), QStringLiteral("<CSV>"));
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), dateFormat);
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    QCOMPARE(numbers->currentData().toString(), QStringLiteral("C"));
+    QCOMPARE(numbers->currentText(), QStringLiteral("As programs write them: 1234.5 or 1.2345e3"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+        "Recognised as records exported by Vigitrax: columns, dates (" + dateFormat
+            + ") and numbers (as programs write them) set from the file.");
+    const QString arrow = QStringLiteral(" \u2192 ");
+    QCOMPARE(checks(*w).mid(0, 2),
+        QStringList(
+            {QStringLiteral("OK: the heading of exported records, passed over by the merge"),
+                "OK: # of AEs 381.621" + arrow + MergePreviewCheck::ShownCount(381.621)
+                    + "; # at Risk 1e20" + arrow + "100000000000000000000"}));
+
+    auto* merge = control<QPushButton>(w, "cmdMerge");
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList());
+    QCOMPARE(study.calls.value(3), "Merge " + file + " | Merged File");
+    QCOMPARE(study.numberLanguage, QStringLiteral("C"));
+
+    // German named would store 381.621 as 381621: asked first, No merging nothing.
+    numbers->setCurrentIndex(numbers->findData(QStringLiteral("de_DE")));
+    settle();
+    study.calls.clear();
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Numbers of Exported Records")});
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QVERIFY(
+        prompts.shown.first().text.contains(QStringLiteral("381.621 would be stored as 381621")));
+    QCOMPARE(study.calls,
+        QStringList({"ShowStatus Merging " + file, "Read " + file,
+            QStringLiteral("Told Nothing was merged."), QStringLiteral("HideStatus")}));
+
+    // Another file sets nothing and says nothing.
+    choose(w, prompts,
+        write(QStringLiteral("other.csv"), "\"Rash\",\"Aspirin\",1,100,01/15/2010\r\n"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
     w->close();
 }
 

@@ -147,7 +147,7 @@ void tst_frmDataPrint::exportsTheChosenFormat_data()
                          << "Fixture"
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
                                        "Risk\"\r\n\"Rash\",\"Aspirin\",06/01/2001,2.5,20\r\n");
-    QTest::newRow("formatted") << false << "Save Formatted Text"
+    QTest::newRow("formatted") << false << "Save Fixed width columns"
                                << "Fixture"
                                << QByteArray("Database Records for Fixture\r\n"
                                              "Adverse Event Drug          Date # of AEs # at "
