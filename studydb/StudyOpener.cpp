@@ -43,8 +43,26 @@ const QString MissingTitle = QStringLiteral("Missing Study File");
 const QString BackupTitle = QStringLiteral("Study Backup Detected");
 const QString ErrorTitle = QStringLiteral("Database Error");
 const QString NoBackupTitle = QStringLiteral("No Study Backup");
+const QString KeptTitle = QStringLiteral("Study Backup Kept");
 // The settings section that remembers which other study's backups were told of.
 const QString ForeignBackupSection = QStringLiteral("Study Backup");
+
+// Told once for each backup file and the study it names, so that opening the
+// study again does not repeat it: true when it was told before, else it is
+// remembered as told now.
+bool toldBefore(const QString& backup, const QString& owner)
+{
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(
+        QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+                                                .toHex());
+    const QString told = INISettings::ReadINIValue(ForeignBackupSection, key, QString(),
+        INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                             .toString();
+    if (told == owner)
+        return true;
+    INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
+    return false;
+}
 
 // The files SQLite may keep beside a study. After a crash they describe the
 // study as it was, so they must not be replayed onto its backup.
@@ -404,20 +422,28 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
                 + ownBackup);
         return;
     }
+    // A backup kept when the study at this name left it (KeepIfLeft), at
+    // either backup name, is no question: the file here now was closed
+    // properly. It is told once where it lies and what it holds.
+    for (const QString& kept : {backup, StudyBackup::AlternatePathOf(path)}) {
+        if (kept.isEmpty() || !StudyBackup::IsKept(kept))
+            continue;
+        const QString owner = StudyBackup::OwnerOf(kept);
+        if (toldBefore(kept, owner))
+            continue;
+        Prompt::information(KeptTitle,
+            QStringLiteral("The file %1 beside the study %2 is the backup kept when the study "
+                           "file %3 was replaced, moved or deleted while it was open. It holds "
+                           "that study as it was when it was opened and is left as it is: to "
+                           "open it, copy %1 to a name ending in .vxs and open that copy.")
+                    .arg(kept, path, owner)
+                + (kept == backup ? ownBackup : QString()));
+    }
+    if (StudyBackup::IsKept(backup))
+        return;
     const QString owner = StudyBackup::ForeignBackupOwner(path);
-    if (owner.isEmpty())
+    if (owner.isEmpty() || toldBefore(backup, owner))
         return;
-    // Told once for each backup file and the study it names, so that opening
-    // the study again does not repeat it.
-    const QString key = QString::fromLatin1(QCryptographicHash::hash(
-        QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
-                                                .toHex());
-    const QString told = INISettings::ReadINIValue(ForeignBackupSection, key, QString(),
-        INISettings::TypeWholeText, QString(), INISettings::UseStore)
-                             .toString();
-    if (told == owner)
-        return;
-    INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
     // A study put at the name of another (moved over it, or made anew after it
     // was deleted) finds that study's backup, the only copy left of it.
     const QString whose = owner == canonical(path)

@@ -20,8 +20,12 @@
 // only when one was made. When the study does not open and its backup does, the question
 // says so, Yes is its default, and no answer deletes that one copy that opens.
 // The backup is the study's by identity, so this holds for a study
-// whose folder was moved or copied after a crash too (StudyBackup). A study
-// another SQLite program holds counts as held.
+// whose folder was moved or copied after a crash too (StudyBackup). A backup
+// kept because the study's file was replaced, moved away or deleted while it
+// was open is no such backup, whatever file is at the path later: no question
+// is asked about it, it is told once where it lies, and the study opened then
+// gets its backup under its alternate name. A study another SQLite program
+// holds counts as held.
 //
 // Every failure shows a message and leaves no study half open, no recent-list
 // entry, and the caption and working folder as they were. Signals tell the main

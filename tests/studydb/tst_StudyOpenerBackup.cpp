@@ -322,6 +322,7 @@ private slots:
         const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
         const QString other = study(QStringLiteral("new/Trial.VXS"), QStringLiteral("Other"));
         const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        const QString madeFrom = QFileInfo(s).canonicalFilePath();
         opener->OpenTravenorSite(s, -1);
         QCOMPARE(openName(), QStringLiteral("Trial"));
         QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
@@ -377,13 +378,14 @@ private slots:
                 qPrintable(prompts->shown[0].text));
         } else {
             QCOMPARE(openName(), QStringLiteral("Other"));
-            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
             QCOMPARE(prompts->shown[0].text,
-                QStringLiteral("The file %1 beside the study %2 is the backup of another study "
-                               "that had this name before and is left as it is. To open that "
-                               "study, copy %1 to a name ending in .vxs and open that copy.\r\n"
-                               "\r\nThis study's own backup is kept in %3.")
-                    .arg(backup, s, work.file(QStringLiteral("Trial.VXS.BSS"))));
+                QStringLiteral("The file %1 beside the study %2 is the backup kept when the "
+                               "study file %3 was replaced, moved or deleted while it was open. "
+                               "It holds that study as it was when it was opened and is left as "
+                               "it is: to open it, copy %1 to a name ending in .vxs and open "
+                               "that copy.\r\n\r\nThis study's own backup is kept in %4.")
+                    .arg(backup, s, madeFrom, work.file(QStringLiteral("Trial.VXS.BSS"))));
             QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Foreign);
             opener->CloseStudy();
             QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.VXS.BSS"))));
