@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeFile.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyBackup.h"
@@ -211,6 +212,29 @@ bool StudyOpener::renameOver(const QString& from, const QString& to, QString* re
     if (reason)
         *reason = FileErrors::Text(error);
     return false;
+}
+
+bool StudyOpener::putInPlace(const QString& backup, const QString& study, QString* reason)
+{
+    const int error = renameFile(backup, study);
+    if (error == 0)
+        return true;
+    if (error != EXDEV) {
+        *reason = FileErrors::Text(error);
+        return false;
+    }
+    // Written whole beside the study, on its file system, and synced before
+    // it is renamed over the study; the backup goes only once it is there.
+    QString why;
+    if (!SafeFile::Copy(backup, study, &why)) {
+        *reason = QStringLiteral("The saved copy lies on another file system than the study's "
+                                 "file %1 and could not be copied there: %2. Opening the study "
+                                 "again tries once more.")
+                      .arg(study, why);
+        return false;
+    }
+    QFile::remove(backup);
+    return true;
 }
 
 bool StudyOpener::StudyOpen() const
@@ -543,7 +567,7 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
         moved << QLatin1String(suffix);
     }
     if (replaced)
-        replaced = renameOver(backup, study, &reason);
+        replaced = putInPlace(backup, study, &reason);
     if (!replaced) {
         // A journal that cannot go back keeps the name it was moved to; the user is
         // told both names, so that it can be renamed back by hand.

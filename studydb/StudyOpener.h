@@ -144,6 +144,12 @@ private:
     void missingFile(const QString& SiteFile, int MRUnum);
     void announceOpenStudy(const QString& path);
     void serve(const QString& path);
+    // Puts the backup in the study's place (the link's end, when the study is
+    // a link) through renameFile; where the rename cannot cross from one file
+    // system to the other, by a whole copy beside the study, synced and
+    // renamed over it, the backup then deleted. False with the reason in
+    // *reason, the study and the backup then as they were.
+    [[nodiscard]] bool putInPlace(const QString& backup, const QString& study, QString* reason);
     // Renames through renameFile; false with the reason in *reason (when given).
     [[nodiscard]] bool renameOver(
         const QString& from, const QString& to, QString* reason = nullptr);

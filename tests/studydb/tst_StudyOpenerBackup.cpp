@@ -5,6 +5,7 @@
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
+#include "app/FileUtils.h"
 #include "app/HelpTopic.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
@@ -15,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -141,6 +144,76 @@ private slots:
             QStringList {QStringLiteral("Real.VXS")});
         opener->CloseStudy();
         QCOMPARE(filesInFolder(), QStringList {"Linked.VXS"});
+    }
+
+    // A study reached through a link onto another file system is put back
+    // from its backup beside the link, which no rename can move there: the
+    // backup is copied whole beside the study, synced and renamed over it. A
+    // copy that fails leaves both files as they were and says where each is.
+    void revertAcrossFileSystems_data()
+    {
+        QTest::addColumn<int>("copyFails"); // errno of the copy's sync; 0 when it succeeds
+        QTest::newRow("copied over the study") << 0;
+        QTest::newRow("the copy fails") << ENOSPC;
+    }
+    void revertAcrossFileSystems()
+    {
+        QFETCH(int, copyFails);
+        QStringList tried;
+        const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(work.path(), tried);
+        if (!elsewhere)
+            QFAIL(qPrintable(QStringLiteral("No folder can be made here on a file system other "
+                                            "than that of the test folder %1 (tried %2).")
+                                 .arg(work.path(), tried.join(QStringLiteral(", ")))));
+        const QString real = elsewhere->filePath(QStringLiteral("Real.VXS"));
+        StudyFixture::makeStudy(real, QStringLiteral("Saved"));
+        const QString s = work.file(QStringLiteral("Linked.VXS"));
+        QVERIFY(QFile::link(real, s));
+        const QString backup = work.file(QStringLiteral("Linked.BSS"));
+        QVERIFY(StudyBackup::Make(s));
+        StudyFixture::run(real,
+            {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
+                            "Tag = 'Name'")});
+        const QByteArray studyBytes = TestEnvironment::readFile(real);
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        const QString study = QFileInfo(real).canonicalFilePath();
+        FileUtils::SetFileLayerHook([&](const QString& operation, const QString& path) {
+            return operation == QLatin1String("sync")
+                    && QFileInfo(path).canonicalFilePath() == study
+                ? copyFails
+                : 0;
+        });
+        const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
+        prompts->answer(Prompt::Yes);
+
+        opener->OpenTravenorSite(s, -1);
+
+        if (copyFails) {
+            QCOMPARE(prompts->titles(),
+                (QStringList {QStringLiteral("Study Backup Detected"),
+                    QStringLiteral("Study Backup Detected")}));
+            QCOMPARE(prompts->shown[1].text,
+                QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\nThe "
+                               "saved copy lies on another file system than the study's file %3 "
+                               "and could not be copied there: Disk full. Opening the study "
+                               "again tries once more.\r\nBoth files have been left as they "
+                               "were.")
+                    .arg(s, backup, study));
+            QVERIFY(!opener->StudyOpen());
+            QCOMPARE(TestEnvironment::readFile(real), studyBytes);
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        } else {
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+            QCOMPARE(openName(), QStringLiteral("Saved"));
+            opener->CloseStudy();
+            QCOMPARE(QFileInfo(s).symLinkTarget(), study);
+            QCOMPARE(DBUtils::GetStudyName(real), QStringLiteral("Saved"));
+        }
+        QCOMPARE(QDir(elsewhere->path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QStringLiteral("Real.VXS")});
+        const QStringList left
+            = copyFails ? QStringList {"Linked.BSS", "Linked.VXS"} : QStringList {"Linked.VXS"};
+        QCOMPARE(filesInFolder(), left);
     }
 
     // A study that opens without a backup is told so once, as it opens, with
