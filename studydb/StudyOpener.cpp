@@ -389,8 +389,11 @@ void StudyOpener::handOver(const QString& path, const QString& SiteFile)
 
 void StudyOpener::announceOpenStudy(const QString& SiteFile)
 {
-    Prompt::information(AppTitle,
-        QStringLiteral("You already have the ") + SiteFile + QStringLiteral(" study open."));
+    // Named as the open study was opened: another name of its file (a hard
+    // link, a link to its folder) is not what the user sees open.
+    const QString open = StudyOpen() ? DBWrapper.clsMyDB()->SiteAsRead().filename : SiteFile;
+    Prompt::information(
+        AppTitle, QStringLiteral("You already have the ") + open + QStringLiteral(" study open."));
 }
 
 void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)

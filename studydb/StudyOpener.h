@@ -142,7 +142,9 @@ private:
     bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);
-    void announceOpenStudy(const QString& path);
+    // Tells that the study asked for is the one open here, named as that
+    // study was opened (SiteFile when none is open here).
+    void announceOpenStudy(const QString& SiteFile);
     void serve(const QString& path);
     // Puts the backup in the study's place (the link's end, when the study is
     // a link) through renameFile; where the rename cannot cross from one file
