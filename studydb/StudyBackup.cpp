@@ -5,6 +5,7 @@
 #include "platform/FileErrors.h"
 #include "platform/LockedTemporary.h"
 #include "platform/ReadableFile.h"
+#include "studydb/StudyLock.h"
 #include "studydb/StudySchema.h"
 
 #include <QDir>
@@ -21,12 +22,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace {
 
 // The table inside a backup that names the study it was made from.
 const char OwnerTable[] = "VigitraxBackupOf";
+// The table inside a backup kept because its study left the path while it
+// was open (KeepIfLeft). A study made from a copy of a kept backup carries it
+// too; its own backups are made without it.
+const char KeptTable[] = "VigitraxBackupKept";
 
 // One sqlite3 connection, closed when it goes out of scope. No busy wait: a
 // study another program is writing is not copied half-way.
@@ -138,27 +144,24 @@ QString identityOf(const QString& path)
 // another copy of the same study that lies beside this one and shares the
 // backup's name (trial.VXS and trial.v2) has a better claim: the backup names
 // it. The study at the full path the backup names is its owner too, as it
-// always was.
-StudyBackup::Kind kindAt(const QString& studyPath, const QString& backupPath)
+// always was. A backup the one rule keeps (Stays) is no study's own.
+StudyBackup::Kind kindAt(
+    const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr)
 {
     if (backupPath.isEmpty() || !QFileInfo::exists(backupPath) || namedLike(studyPath, backupPath))
         return StudyBackup::Kind::None;
     const QString owner = ownerOf(backupPath);
     if (owner.isEmpty())
         return StudyBackup::Kind::Foreign; // no backup at all (or no regular file, never opened)
-    const QString study = canonical(studyPath);
-    const QString backupID = identityOf(backupPath);
-    const QString studyID = identityOf(studyPath);
-    if (owner == study) {
-        // Another study put at the name the backup's study had is not it; a
-        // study whose identity cannot be read (damaged, or made before studies
-        // had one) is taken by its name.
-        const bool another = !backupID.isEmpty() && !studyID.isEmpty() && backupID != studyID;
-        return another ? StudyBackup::Kind::Foreign : StudyBackup::Kind::Own;
-    }
-    if (backupID.isEmpty() || backupID != studyID)
+    if (StudyBackup::Stays(studyPath, backupPath, open) != StudyBackup::Stay::No)
         return StudyBackup::Kind::Foreign;
-    const bool sibling = owner != study && QFileInfo(owner).isFile()
+    const QString study = canonical(studyPath);
+    if (owner == study)
+        return StudyBackup::Kind::Own;
+    // Made at another path: only the same identity makes it this study's.
+    if (identityOf(backupPath).isEmpty() || identityOf(studyPath).isEmpty())
+        return StudyBackup::Kind::Foreign;
+    const bool sibling = QFileInfo(owner).isFile()
         && (canonical(StudyBackup::PathOf(owner)) == canonical(backupPath)
             || canonical(StudyBackup::AlternatePathOf(owner)) == canonical(backupPath));
     return sibling ? StudyBackup::Kind::Foreign : StudyBackup::Kind::Own;
@@ -213,9 +216,110 @@ int makeBuildingFile(const QString& folder, QString& building)
         O_RDWR, building);
 }
 
+// Copies the database at source (opened with sourceFlags) through SQLite's
+// online backup into a file built under a hidden name of the program's own in
+// target's folder, has finish complete the copy (true when it did), and renames
+// the copy over target. False with the reason in why when any step fails:
+// nothing is then left behind, and target is as it was.
+bool buildCopy(const QString& source, int sourceFlags, const QString& target,
+    const std::function<bool(Connection&)>& finish, QString& why)
+{
+    const auto fail = [&why](const QString& reason) {
+        why = reason;
+        return false;
+    };
+    // Built in the folder the file goes to, beside the name the study was
+    // opened by, so that the rename stays on one file system also when that
+    // name is a link to a file on another.
+    const QString folder = QFileInfo(target).absolutePath();
+    removeAbandonedCopies(folder);
+    QString building;
+    const int held = makeBuildingFile(folder, building);
+    if (held < 0)
+        return fail(
+            QStringLiteral("no file can be made in %1: %2").arg(folder, FileErrors::Text(errno)));
+    // Closed (which lets the lock go) only after SQLite has closed its
+    // connections on the file: closing a descriptor of a file drops every
+    // fcntl lock the process holds on it, SQLite's among them.
+    const auto letGo = qScopeGuard([held] { ::close(held); });
+    {
+        Connection from(source, sourceFlags);
+        if (!from.ok())
+            return fail(from.failure);
+        Connection copy(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!copy.ok()) {
+            removeWithJournal(building);
+            return fail(copy.failure);
+        }
+        sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", from.handle(), "main");
+        if (!backup) {
+            const QString reason = copy.message();
+            removeWithJournal(building);
+            return fail(reason);
+        }
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            // The failure may be the copy's (a full disk) as well as the source's.
+            const QString reason = QString::fromUtf8(sqlite3_errstr(rc));
+            removeWithJournal(building);
+            return fail(reason);
+        }
+        if (!finish(copy)) {
+            const QString reason = copy.failure;
+            removeWithJournal(building);
+            return fail(reason);
+        }
+    }
+    int renameError = 0;
+    if (!FileUtils::ReplaceFile(building, target, &renameError, NamedBy::Program)) {
+        const QString reason = FileErrors::Text(renameError);
+        removeWithJournal(building);
+        return fail(QStringLiteral("%1 could not be put in place: %2").arg(target, reason));
+    }
+    return true;
+}
+
+// True when the database at path has a table of that name; false when it has
+// none or cannot be read.
+bool hasTable(const QString& path, const char* table)
+{
+    if (!ReadableFile::Refusal(path, NamedBy::Program).isEmpty())
+        return false;
+    Connection file(QString::fromUtf8(asItLies(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    QStringList found;
+    return file.ok()
+        && file.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?", found,
+            QString::fromLatin1(table))
+        && !found.isEmpty();
+}
+
 } // namespace
 
 namespace StudyBackup {
+
+Stay Stays(const QString& studyPath, const QString& backupPath, const StudyLock* open)
+{
+    if (open && !open->stillAt(studyPath))
+        return Stay::StudyLeft;
+    if (IsKept(backupPath))
+        return Stay::Kept;
+    const QString backupID = identityOf(backupPath);
+    const QString studyID = identityOf(studyPath);
+    if (!backupID.isEmpty() && !studyID.isEmpty() && backupID != studyID)
+        return Stay::OtherIdentity;
+    return Stay::No;
+}
+
+QString OwnerOf(const QString& backupPath)
+{
+    return ownerOf(backupPath);
+}
+
+bool IsKept(const QString& backupPath)
+{
+    return hasTable(backupPath, KeptTable);
+}
 
 QString PathOf(const QString& studyPath)
 {
@@ -271,63 +375,20 @@ bool Make(const QString& studyPath, QString* reason)
     const QString owner = canonical(studyPath);
     if (owner.isEmpty())
         return fail(QStringLiteral("the study file is not there"));
-    // Built in the folder the backup goes to, beside the name the study was
-    // opened by, so that the rename stays on one file system also when that
-    // name is a link to a file on another.
-    const QString folder = QFileInfo(target).absolutePath();
-    removeAbandonedCopies(folder);
-    QString building;
-    const int held = makeBuildingFile(folder, building);
-    if (held < 0)
-        return fail(
-            QStringLiteral("no file can be made in %1: %2").arg(folder, FileErrors::Text(errno)));
-    // Closed (which lets the lock go) only after SQLite has closed its
-    // connections on the file: closing a descriptor of a file drops every
-    // fcntl lock the process holds on it, SQLite's among them.
-    const auto letGo = qScopeGuard([held] { ::close(held); });
-    {
-        Connection study(studyPath, SQLITE_OPEN_READWRITE);
-        if (!study.ok())
-            return fail(study.failure);
-        Connection copy(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!copy.ok()) {
-            removeWithJournal(building);
-            return fail(copy.failure);
-        }
-        // Reading the study first rolls back a journal a crashed session left.
-        sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", study.handle(), "main");
-        if (!backup) {
-            const QString why = copy.message();
-            removeWithJournal(building);
-            return fail(why);
-        }
-        const int rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) {
-            const QString why = study.message();
-            removeWithJournal(building);
-            return fail(why);
-        }
-        QStringList none;
-        const bool marked
-            = copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; "
-                                  "CREATE TABLE IF NOT EXISTS ")
-                  + OwnerTable + "(StudyFile TEXT NOT NULL); DELETE FROM " + OwnerTable)
-            && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?)", none, owner)
-            && copy.run("COMMIT");
-        if (!marked) {
-            const QString why = copy.failure;
-            removeWithJournal(building);
-            return fail(why);
-        }
-    }
-    int renameError = 0;
-    if (!FileUtils::ReplaceFile(building, target, &renameError, NamedBy::Program)) {
-        const QString why = FileErrors::Text(renameError);
-        removeWithJournal(building);
-        return fail(QStringLiteral("%1 could not be put in place: %2").arg(target, why));
-    }
-    return true;
+    // Reading the study first rolls back a journal a crashed session left.
+    QString why;
+    const bool made = buildCopy(
+        studyPath, SQLITE_OPEN_READWRITE, target,
+        [&owner](Connection& copy) {
+            QStringList none;
+            return copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF EXISTS ")
+                       + KeptTable + "; CREATE TABLE IF NOT EXISTS " + OwnerTable
+                       + "(StudyFile TEXT NOT NULL); DELETE FROM " + OwnerTable)
+                && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?)", none, owner)
+                && copy.run("COMMIT");
+        },
+        why);
+    return made || fail(why);
 }
 
 namespace {
@@ -389,10 +450,33 @@ QString MadeFrom(const QString& studyPath, const QString& ownerPath)
 {
     if (ownerPath.isEmpty())
         return QString();
+    QStringList found;
     for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
         if (!backup.isEmpty() && QFileInfo(backup).isFile() && ownerOf(backup) == ownerPath)
-            return backup;
-    return QString();
+            found.insert(IsKept(backup) ? found.size() : 0, backup);
+    return found.value(0);
+}
+
+QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* notMarked)
+{
+    notMarked->clear();
+    // A backup kept before, when another study at this path left it, is not
+    // this one's.
+    const QString backup = MadeFrom(studyPath, open.lockedPath());
+    if (backup.isEmpty() || IsKept(backup) || Stays(studyPath, backup, &open) != Stay::StudyLeft)
+        return QString();
+    // Written anew with the mark, under a hidden name, and renamed over
+    // itself: the backup is whole, marked or not, at every moment.
+    QString why;
+    if (!buildCopy(
+            backup, SQLITE_OPEN_READONLY, backup,
+            [](Connection& copy) {
+                return copy.run(
+                    QByteArray("CREATE TABLE IF NOT EXISTS ") + KeptTable + "(Kept INTEGER)");
+            },
+            why))
+        *notMarked = why;
+    return backup;
 }
 
 void Adopted(const QString& studyPath)
@@ -402,10 +486,10 @@ void Adopted(const QString& studyPath)
         study.run(QByteArray("DROP TABLE IF EXISTS ") + OwnerTable);
 }
 
-void RemoveOwn(const QString& studyPath)
+void RemoveOwn(const QString& studyPath, const StudyLock* open)
 {
     for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
-        if (kindAt(studyPath, backup) == Kind::Own)
+        if (kindAt(studyPath, backup, open) == Kind::Own)
             FileUtils::DeleteFileIfExists(backup);
 }
 

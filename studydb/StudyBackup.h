@@ -22,6 +22,16 @@
 // identity and is not the backup's study, so the backup, the only copy left of
 // the study it was made from, is never replaced or deleted for it.
 //
+// A backup stays, for whatever file is at its study's path, while that file is
+// not the study it copies (Stays says it, and only Stays): it is then never
+// replaced, put back or deleted. The backup of a study whose file was replaced,
+// moved away or deleted while it was open is marked as kept when that study
+// closes (KeepIfLeft), so that no later opening takes it for the leftover of a
+// session that ended badly, whatever file is at the path then: a study of
+// another identity, or a copy of the same study (`cp a.vxs b.vxs`, b later
+// moved onto a). The mark lives in the backup itself, which is written anew
+// through its hidden name and renamed into place, as every backup is.
+//
 // Studies that differ only in their extension ("trial.VXS", "trial.v2") share
 // one backup name, and a study only ever offers, replaces or deletes its own
 // backup: another study's backup (or any other file of that name) is left
@@ -31,6 +41,8 @@
 #pragma once
 
 #include <QString>
+
+class StudyLock;
 
 namespace StudyBackup {
 
@@ -46,6 +58,23 @@ enum class Kind {
     Foreign, // a backup of another study, a file that is no backup at all, or something
              // that is no regular file (a FIFO, a device, a folder), which is never opened
 };
+// Why the backup at a study's backup name stays, whatever the file at the
+// study's path is; No when that file is the study the backup copies.
+enum class Stay {
+    No,
+    StudyLeft,     // the file of the study open under the lock was replaced, moved
+                   // away or deleted while it was open
+    Kept,          // kept as its study closed, for that reason (KeepIfLeft)
+    OtherIdentity, // the file at the path has another "UniqueID" than the backup
+};
+// The one rule of a backup that stays: a backup copies the study at studyPath,
+// and may be replaced, put back or deleted for it, only while the file at that
+// path is still the study it copies. open: the lock of the study open here at
+// studyPath (its file tells whether it is still at the path), or nullptr at an
+// opening. A study or backup whose identity cannot be read (damaged, or made
+// before studies had one) is taken by its name.
+Stay Stays(const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr);
+
 // The kind of the file at the backup path (PathOf).
 Kind KindOf(const QString& studyPath);
 // The path of the study's own backup (at the backup path or the alternate
@@ -64,7 +93,7 @@ QString ForeignBackupOwner(const QString& studyPath);
 // True when the backup at backupPath can take the study's place: it is whole
 // (SQLite's integrity check passes), it holds every table of a study, and it
 // belongs to this study. Otherwise false with the reason.
-bool Check(const QString& studyPath, const QString& backupPath, QString* reason);
+[[nodiscard]] bool Check(const QString& studyPath, const QString& backupPath, QString* reason);
 
 // A whole backup beside the study (at the backup path or the alternate one)
 // that another study's path made, as one does in a folder copied or moved
@@ -74,16 +103,34 @@ QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
 
 // The backup beside studyPath (at the backup path or the alternate one) that
 // was made from the study whose canonical path was ownerPath, as the backup
-// records it; "" when there is none. For a study whose file was replaced,
-// moved or deleted while it was open, and for one that is missing: its backup
-// is then known by the name the study had, whatever is at that name now.
+// records it, one not kept before (KeepIfLeft) first; "" when there is none.
+// For a study whose file was replaced, moved or deleted while it was open,
+// and for one that is missing: its backup is then known by the name the study
+// had, whatever is at that name now.
 QString MadeFrom(const QString& studyPath, const QString& ownerPath);
+
+// The full path of the study the backup at backupPath was made from, as the
+// backup records it; "" when the file there is no backup.
+QString OwnerOf(const QString& backupPath);
+
+// True when the file at backupPath is a backup kept by KeepIfLeft.
+bool IsKept(const QString& backupPath);
+
+// As the study open here under `open` at studyPath closes: when its file was
+// replaced, moved away or deleted while it was open (Stays says StudyLeft),
+// its backup is marked as kept and its path returned; "" when the study is
+// still at its path or has no backup. When the mark cannot be written the
+// backup stays all the same, unmarked, and *notMarked says why (else it is
+// emptied).
+QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* notMarked);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.
 void Adopted(const QString& studyPath);
 
-// Deletes the study's own backup (at either path); any other file stays.
-void RemoveOwn(const QString& studyPath);
+// Deletes the study's own backup (at either path); any other file stays, and
+// so does every backup the one rule keeps (Stays, with open the lock of the
+// study open here, or nullptr).
+void RemoveOwn(const QString& studyPath, const StudyLock* open = nullptr);
 
 } // namespace StudyBackup

@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeFile.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyBackup.h"
@@ -43,8 +44,26 @@ const QString MissingTitle = QStringLiteral("Missing Study File");
 const QString BackupTitle = QStringLiteral("Study Backup Detected");
 const QString ErrorTitle = QStringLiteral("Database Error");
 const QString NoBackupTitle = QStringLiteral("No Study Backup");
+const QString KeptTitle = QStringLiteral("Study Backup Kept");
 // The settings section that remembers which other study's backups were told of.
 const QString ForeignBackupSection = QStringLiteral("Study Backup");
+
+// Told once for each backup file and the study it names, so that opening the
+// study again does not repeat it: true when it was told before, else it is
+// remembered as told now.
+bool toldBefore(const QString& backup, const QString& owner)
+{
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(
+        QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+                                                .toHex());
+    const QString told = INISettings::ReadINIValue(ForeignBackupSection, key, QString(),
+        INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                             .toString();
+    if (told == owner)
+        return true;
+    INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
+    return false;
+}
 
 // The files SQLite may keep beside a study. After a crash they describe the
 // study as it was, so they must not be replayed onto its backup.
@@ -193,6 +212,29 @@ bool StudyOpener::renameOver(const QString& from, const QString& to, QString* re
     if (reason)
         *reason = FileErrors::Text(error);
     return false;
+}
+
+bool StudyOpener::putInPlace(const QString& backup, const QString& study, QString* reason)
+{
+    const int error = renameFile(backup, study);
+    if (error == 0)
+        return true;
+    if (error != EXDEV) {
+        *reason = FileErrors::Text(error);
+        return false;
+    }
+    // Written whole beside the study, on its file system, and synced before
+    // it is renamed over the study; the backup goes only once it is there.
+    QString why;
+    if (!SafeFile::Copy(backup, study, &why)) {
+        *reason = QStringLiteral("The saved copy lies on another file system than the study's "
+                                 "file %1 and could not be copied there: %2. Opening the study "
+                                 "again tries once more.")
+                      .arg(study, why);
+        return false;
+    }
+    QFile::remove(backup);
+    return true;
 }
 
 bool StudyOpener::StudyOpen() const
@@ -347,8 +389,11 @@ void StudyOpener::handOver(const QString& path, const QString& SiteFile)
 
 void StudyOpener::announceOpenStudy(const QString& SiteFile)
 {
-    Prompt::information(AppTitle,
-        QStringLiteral("You already have the ") + SiteFile + QStringLiteral(" study open."));
+    // Named as the open study was opened: another name of its file (a hard
+    // link, a link to its folder) is not what the user sees open.
+    const QString open = StudyOpen() ? DBWrapper.clsMyDB()->SiteAsRead().filename : SiteFile;
+    Prompt::information(
+        AppTitle, QStringLiteral("You already have the ") + open + QStringLiteral(" study open."));
 }
 
 void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
@@ -404,20 +449,28 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
                 + ownBackup);
         return;
     }
+    // A backup kept when the study at this name left it (KeepIfLeft), at
+    // either backup name, is no question: the file here now was closed
+    // properly. It is told once where it lies and what it holds.
+    for (const QString& kept : {backup, StudyBackup::AlternatePathOf(path)}) {
+        if (kept.isEmpty() || !StudyBackup::IsKept(kept))
+            continue;
+        const QString owner = StudyBackup::OwnerOf(kept);
+        if (toldBefore(kept, owner))
+            continue;
+        Prompt::information(KeptTitle,
+            QStringLiteral("The file %1 beside the study %2 is the backup kept when the study "
+                           "file %3 was replaced, moved or deleted while it was open. It holds "
+                           "that study as it was when it was opened and is left as it is: to "
+                           "open it, copy %1 to a name ending in .vxs and open that copy.")
+                    .arg(kept, path, owner)
+                + (kept == backup ? ownBackup : QString()));
+    }
+    if (StudyBackup::IsKept(backup))
+        return;
     const QString owner = StudyBackup::ForeignBackupOwner(path);
-    if (owner.isEmpty())
+    if (owner.isEmpty() || toldBefore(backup, owner))
         return;
-    // Told once for each backup file and the study it names, so that opening
-    // the study again does not repeat it.
-    const QString key = QString::fromLatin1(QCryptographicHash::hash(
-        QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
-                                                .toHex());
-    const QString told = INISettings::ReadINIValue(ForeignBackupSection, key, QString(),
-        INISettings::TypeWholeText, QString(), INISettings::UseStore)
-                             .toString();
-    if (told == owner)
-        return;
-    INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
     // A study put at the name of another (moved over it, or made anew after it
     // was deleted) finds that study's backup, the only copy left of it.
     const QString whose = owner == canonical(path)
@@ -517,7 +570,7 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
         moved << QLatin1String(suffix);
     }
     if (replaced)
-        replaced = renameOver(backup, study, &reason);
+        replaced = putInPlace(backup, study, &reason);
     if (!replaced) {
         // A journal that cannot go back keeps the name it was moved to; the user is
         // told both names, so that it can be renamed back by hand.

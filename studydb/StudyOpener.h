@@ -20,8 +20,12 @@
 // only when one was made. When the study does not open and its backup does, the question
 // says so, Yes is its default, and no answer deletes that one copy that opens.
 // The backup is the study's by identity, so this holds for a study
-// whose folder was moved or copied after a crash too (StudyBackup). A study
-// another SQLite program holds counts as held.
+// whose folder was moved or copied after a crash too (StudyBackup). A backup
+// kept because the study's file was replaced, moved away or deleted while it
+// was open is no such backup, whatever file is at the path later: no question
+// is asked about it, it is told once where it lies, and the study opened then
+// gets its backup under its alternate name. A study another SQLite program
+// holds counts as held.
 //
 // Every failure shows a message and leaves no study half open, no recent-list
 // entry, and the caption and working folder as they were. Signals tell the main
@@ -138,8 +142,16 @@ private:
     bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);
-    void announceOpenStudy(const QString& path);
+    // Tells that the study asked for is the one open here, named as that
+    // study was opened (SiteFile when none is open here).
+    void announceOpenStudy(const QString& SiteFile);
     void serve(const QString& path);
+    // Puts the backup in the study's place (the link's end, when the study is
+    // a link) through renameFile; where the rename cannot cross from one file
+    // system to the other, by a whole copy beside the study, synced and
+    // renamed over it, the backup then deleted. False with the reason in
+    // *reason, the study and the backup then as they were.
+    [[nodiscard]] bool putInPlace(const QString& backup, const QString& study, QString* reason);
     // Renames through renameFile; false with the reason in *reason (when given).
     [[nodiscard]] bool renameOver(
         const QString& from, const QString& to, QString* reason = nullptr);

@@ -39,7 +39,8 @@ void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const Q
     Prompt::show(message);
 }
 
-void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, bool onlyCopy)
+void ShowBackupKeptAtClose(
+    const QString& studyPath, const QString& backupPath, bool onlyCopy, const QString& notMarked)
 {
     const bool taken = QFileInfo::exists(studyPath);
     QString text;
@@ -66,6 +67,11 @@ void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, 
     text += QStringLiteral("\r\nTo open the backup, copy %1 to a name ending in .vxs and open "
                            "that copy.")
                 .arg(backupPath);
+    if (!notMarked.isEmpty())
+        text += QStringLiteral("\r\nIt could not be marked as kept (%1): before a study at %2 "
+                               "is opened again, move %3 to another name, or that opening will "
+                               "take it for the saved copy of a session that ended badly.")
+                    .arg(notMarked, studyPath, backupPath);
     Prompt::Message message {QStringLiteral("Study Backup Kept"), text, Prompt::Icon::Exclamation};
     message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
     Prompt::show(message);

@@ -33,9 +33,12 @@ void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const Q
 // its backup at backupPath, the study as it was when it was opened, has been
 // kept, with how to open it. onlyCopy: the study's own file has no name left
 // (deleted, or replaced by a file moved over it) and goes as the study
-// closes, so the backup is the only copy left of the study. F1 on it opens
+// closes, so the backup is the only copy left of the study. notMarked: why the
+// backup could not be marked as kept ("" when it was), which the user is then
+// told with what to do before the study's name is opened again. F1 on it opens
 // the help's section on the backup.
-void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, bool onlyCopy);
+void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, bool onlyCopy,
+    const QString& notMarked = QString());
 
 // Runs read, which reads the study (a window filling its controls from it).
 // True when it returned; false after showing a DatabaseError it threw (Show),

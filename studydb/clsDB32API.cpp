@@ -201,29 +201,29 @@ void clsDB32API::deleteBackup()
     // Without the lock the study, and its backup, may be another holder's.
     if (!lock.held() || site.filename.trimmed().isEmpty())
         return;
-    // A backup goes only while the file at the study's path is still the
-    // study it copies: the backup of a study whose file was replaced, moved
-    // away or deleted while it was open may be the only copy left of it.
-    if (!lock.stillAt(site.filename))
-        return;
-    StudyBackup::RemoveOwn(site.filename);
+    // The one rule (StudyBackup::Stays) keeps the backup of a study whose
+    // file left its path while it was open.
+    StudyBackup::RemoveOwn(site.filename, &lock);
 }
 
 void clsDB32API::closeBackup()
 {
-    // A study whose file is no longer at its path keeps its backup, and the
-    // user is told where it is.
-    if (lock.held() && hasOpenStudy() && !site.filename.trimmed().isEmpty()
-        && !lock.stillAt(site.filename)) {
-        const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath());
-        if (!backup.isEmpty())
-            StudyReadFailure::ShowBackupKeptAtClose(site.filename, backup, lock.fileUnlinked());
-        return;
+    // A study whose file is no longer at its path keeps its backup, marked so
+    // that no later opening takes it for a crash's, and the user is told
+    // where it is.
+    if (lock.held() && hasOpenStudy() && !site.filename.trimmed().isEmpty()) {
+        QString notMarked;
+        const QString kept = StudyBackup::KeepIfLeft(site.filename, lock, &notMarked);
+        if (!kept.isEmpty()) {
+            StudyReadFailure::ShowBackupKeptAtClose(
+                site.filename, kept, lock.fileUnlinked(), notMarked);
+            return;
+        }
     }
     // Only a study that is open here, and still there, is looked at: a study
     // that can no longer be read is told whether or not it has a backup, which
     // may be the only good copy and then stays.
-    if (lock.held() && hasOpenStudy() && QFileInfo(site.filename).isFile()) {
+    if (lock.held() && hasOpenStudy() && lock.stillAt(site.filename)) {
         // The connection, not the busy guard: a study closes whatever it is
         // doing. A study that another program holds is still readable.
         QSqlQuery probe(cnnCurrentSiteConnection);

@@ -5,6 +5,7 @@
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
+#include "app/FileUtils.h"
 #include "app/HelpTopic.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
@@ -15,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -141,6 +144,76 @@ private slots:
             QStringList {QStringLiteral("Real.VXS")});
         opener->CloseStudy();
         QCOMPARE(filesInFolder(), QStringList {"Linked.VXS"});
+    }
+
+    // A study reached through a link onto another file system is put back
+    // from its backup beside the link, which no rename can move there: the
+    // backup is copied whole beside the study, synced and renamed over it. A
+    // copy that fails leaves both files as they were and says where each is.
+    void revertAcrossFileSystems_data()
+    {
+        QTest::addColumn<int>("copyFails"); // errno of the copy's sync; 0 when it succeeds
+        QTest::newRow("copied over the study") << 0;
+        QTest::newRow("the copy fails") << ENOSPC;
+    }
+    void revertAcrossFileSystems()
+    {
+        QFETCH(int, copyFails);
+        QStringList tried;
+        const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(work.path(), tried);
+        if (!elsewhere)
+            QFAIL(qPrintable(QStringLiteral("No folder can be made here on a file system other "
+                                            "than that of the test folder %1 (tried %2).")
+                                 .arg(work.path(), tried.join(QStringLiteral(", ")))));
+        const QString real = elsewhere->filePath(QStringLiteral("Real.VXS"));
+        StudyFixture::makeStudy(real, QStringLiteral("Saved"));
+        const QString s = work.file(QStringLiteral("Linked.VXS"));
+        QVERIFY(QFile::link(real, s));
+        const QString backup = work.file(QStringLiteral("Linked.BSS"));
+        QVERIFY(StudyBackup::Make(s));
+        StudyFixture::run(real,
+            {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
+                            "Tag = 'Name'")});
+        const QByteArray studyBytes = TestEnvironment::readFile(real);
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        const QString study = QFileInfo(real).canonicalFilePath();
+        FileUtils::SetFileLayerHook([&](const QString& operation, const QString& path) {
+            return operation == QLatin1String("sync")
+                    && QFileInfo(path).canonicalFilePath() == study
+                ? copyFails
+                : 0;
+        });
+        const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
+        prompts->answer(Prompt::Yes);
+
+        opener->OpenTravenorSite(s, -1);
+
+        if (copyFails) {
+            QCOMPARE(prompts->titles(),
+                (QStringList {QStringLiteral("Study Backup Detected"),
+                    QStringLiteral("Study Backup Detected")}));
+            QCOMPARE(prompts->shown[1].text,
+                QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\nThe "
+                               "saved copy lies on another file system than the study's file %3 "
+                               "and could not be copied there: Disk full. Opening the study "
+                               "again tries once more.\r\nBoth files have been left as they "
+                               "were.")
+                    .arg(s, backup, study));
+            QVERIFY(!opener->StudyOpen());
+            QCOMPARE(TestEnvironment::readFile(real), studyBytes);
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        } else {
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+            QCOMPARE(openName(), QStringLiteral("Saved"));
+            opener->CloseStudy();
+            QCOMPARE(QFileInfo(s).symLinkTarget(), study);
+            QCOMPARE(DBUtils::GetStudyName(real), QStringLiteral("Saved"));
+        }
+        QCOMPARE(QDir(elsewhere->path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QStringLiteral("Real.VXS")});
+        const QStringList left
+            = copyFails ? QStringList {"Linked.BSS", "Linked.VXS"} : QStringList {"Linked.VXS"};
+        QCOMPARE(filesInFolder(), left);
     }
 
     // A study that opens without a backup is told so once, as it opens, with
@@ -322,6 +395,7 @@ private slots:
         const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
         const QString other = study(QStringLiteral("new/Trial.VXS"), QStringLiteral("Other"));
         const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        const QString madeFrom = QFileInfo(s).canonicalFilePath();
         opener->OpenTravenorSite(s, -1);
         QCOMPARE(openName(), QStringLiteral("Trial"));
         QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
@@ -377,13 +451,14 @@ private slots:
                 qPrintable(prompts->shown[0].text));
         } else {
             QCOMPARE(openName(), QStringLiteral("Other"));
-            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
             QCOMPARE(prompts->shown[0].text,
-                QStringLiteral("The file %1 beside the study %2 is the backup of another study "
-                               "that had this name before and is left as it is. To open that "
-                               "study, copy %1 to a name ending in .vxs and open that copy.\r\n"
-                               "\r\nThis study's own backup is kept in %3.")
-                    .arg(backup, s, work.file(QStringLiteral("Trial.VXS.BSS"))));
+                QStringLiteral("The file %1 beside the study %2 is the backup kept when the "
+                               "study file %3 was replaced, moved or deleted while it was open. "
+                               "It holds that study as it was when it was opened and is left as "
+                               "it is: to open it, copy %1 to a name ending in .vxs and open "
+                               "that copy.\r\n\r\nThis study's own backup is kept in %4.")
+                    .arg(backup, s, madeFrom, work.file(QStringLiteral("Trial.VXS.BSS"))));
             QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Foreign);
             opener->CloseStudy();
             QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.VXS.BSS"))));

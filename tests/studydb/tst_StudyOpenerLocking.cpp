@@ -26,7 +26,8 @@ using namespace StudyOpenerFixture;
 class tst_StudyOpenerLocking : public TestCase {
     Q_OBJECT
 private slots:
-    // The study open here, however its path is written, is only announced.
+    // The study open here, however its path is written, is only announced,
+    // named as it was opened.
     void alreadyOpenHere_data()
     {
         QTest::addColumn<QString>("spelling");
@@ -54,8 +55,7 @@ private slots:
         QCOMPARE(prompts->shown.size(), 1);
         QCOMPARE(prompts->shown.first().title, QStringLiteral("Vigitrax"));
         QCOMPARE(prompts->shown.first().text,
-            QStringLiteral("You already have the ") + work.file(spelling)
-                + QStringLiteral(" study open."));
+            QStringLiteral("You already have the ") + s + QStringLiteral(" study open."));
         QCOMPARE(prompts->shown.first().icon, Prompt::Icon::Information);
         QVERIFY(started.isEmpty());
         QCOMPARE(mru->NewEnum(), listBefore);

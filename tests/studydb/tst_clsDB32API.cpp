@@ -344,6 +344,9 @@ void tst_clsDB32API::destructionRemovesOnlyTheStudysOwnBackup()
         QVERIFY(StudyBackup::Make(folder + QLatin1Char('/') + backupOf));
     }
     const QByteArray backupBytes = TestEnvironment::readFile(backup);
+    const QString settings = QStringLiteral("SELECT Value FROM INISettings ORDER BY rowid");
+    const QStringList backupSettings
+        = removeStudyFirst ? StudyFixture::column(backup, settings) : QStringList();
     QVERIFY(TestEnvironment::writeFile(folder + QStringLiteral("/Other.BSS"), "other"));
     {
         clsDB32API db;
@@ -351,7 +354,14 @@ void tst_clsDB32API::destructionRemovesOnlyTheStudysOwnBackup()
         if (removeStudyFirst)
             QVERIFY(QFile::remove(path));
     }
-    QCOMPARE(TestEnvironment::readFile(backup), backupRemains ? backupBytes : QByteArray());
+    if (removeStudyFirst) {
+        // The only copy stays, the same study, marked as kept for the next
+        // opening.
+        QVERIFY(StudyBackup::IsKept(backup));
+        QCOMPARE(StudyFixture::column(backup, settings), backupSettings);
+    } else {
+        QCOMPARE(TestEnvironment::readFile(backup), backupRemains ? backupBytes : QByteArray());
+    }
     QVERIFY(QFile::exists(folder + QStringLiteral("/Other.BSS")));
 }
 
