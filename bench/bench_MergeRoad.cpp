@@ -17,6 +17,10 @@
 //                          the digest that shows it was merged before, the
 //                          question is answered Yes and the file is merged
 //                          again; reference: the merge alone and the read before
+//   Merged Before count    what the question tells, looked up once the file is
+//                          read (the two merges of the file, the records each
+//                          holds); reference: one merge's records counted in
+//                          the reports by their batch
 //
 // The file is BenchImport's (2,000 adverse events, 1,000 drugs, whole counts
 // of up to four digits, which leave the thousands question in doubt to the
@@ -42,6 +46,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace BenchImport;
 
@@ -129,7 +134,8 @@ int main(int argc, char** argv)
     timer.start();
     MergeFileScan::Result scanned;
     MergeFileScan::Progress progress;
-    MergeFileScan::Run(MergeFileScan::ForMerge(importPath, format, {}), scanned, progress);
+    if (!MergeFileScan::Run(MergeFileScan::ForMerge(importPath, format, {}), scanned, progress))
+        qFatal("the read before the merge stopped");
     const double before = Seconds(timer);
     if (progress.read.load() != size)
         qFatal(
@@ -183,11 +189,36 @@ int main(int argc, char** argv)
     }
     DBWrapper().setClsDB32(nullptr);
 
+    // The question's look-up, the file's digests taken beforehand as the read
+    // before the merge takes them.
+    MergeFileScan::Result digested;
+    MergeFileScan::Progress digesting;
+    if (!MergeFileScan::Run(
+            MergeFileScan::ForMerge(importPath, format, db->MergeDigestEnds(importPath)), digested,
+            digesting))
+        qFatal("the read for the digests stopped");
+    timer.restart();
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(
+        importPath, [&digested](qint64 end) { return digested.digests.value(end); });
+    const double lookUp = Seconds(timer);
+    if (!earlier || earlier->records != reports || earlier->times != 2)
+        qFatal("the look-up found no earlier merge of all %lld reports twice", reports);
+    timer.restart();
+    {
+        QSqlQuery counted(db->connection());
+        counted.prepare(QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
+        counted.bindValue(0, earlier->batchID);
+        if (!counted.exec() || !counted.next() || counted.value(0).toLongLong() != reports)
+            qFatal("the count in the reports is not %lld", reports);
+    }
+    const double scan = Seconds(timer);
+
     Line("read (wc -l)", read, "", 0);
     Line("read before the merge", before, "read (wc -l)", read);
     Line("merge alone", alone, "raw load, then index", raw);
     Line("Merge to done", road, "merge alone and the read before", alone + before);
     Line("Merge again", again, "merge alone and the read before", alone + before);
+    Line("Merged Before count", lookUp, "count in the reports", scan);
     std::printf(
         "  the read before the merge is %.1f %% of the merge alone\n", 100.0 * before / alone);
     return 0;

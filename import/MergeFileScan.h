@@ -53,6 +53,6 @@ struct Progress {
 // Reads the file as asked. False when the read was stopped (result is then
 // incomplete); a file that cannot be read gives an empty result, and the
 // merge tells why.
-bool Run(const Request& request, Result& result, Progress& progress);
+[[nodiscard]] bool Run(const Request& request, Result& result, Progress& progress);
 
 } // namespace MergeFileScan

@@ -32,7 +32,7 @@ public:
     // Reads the file as the request asks, before anything is stored, into
     // result; false when the user cancelled the read. The progress window
     // shows the read as it goes, with a working Cancel. This one reads at once.
-    virtual bool ReadBeforeMerge(
+    [[nodiscard]] virtual bool ReadBeforeMerge(
         const MergeFileScan::Request& request, MergeFileScan::Result& result)
     {
         MergeFileScan::Progress progress;

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVariant>
 
 #include <functional>
 
@@ -61,24 +62,41 @@ bool SameFile(const QString& a, const QString& b)
 
 namespace {
 
+const QString HeldColumn = QStringLiteral("RecordsHeld");
+
+// A merge that may have read the file's lines as they are now.
+struct Candidate {
+    qint32 id = 0;  // its log row, the batch identity of its records
+    QVariant date;  // the day it was made, as stored
+    QString log;    // its merge log
+    qint64 end = 0; // the offset its digest reaches
+    QVariant held;  // the records it holds, by the log; Null when not kept
+};
+
 // The merges of the study, latest first, that may have read the file's lines
 // as they are now: their merge log keeps a digest of the lines they read,
 // either of the whole file as long as it is now, under any name, or of the
 // first part of the file of this name (a merge kept after a cancel, or of a
-// file that has grown since). `each` gets the log's row and the offset its
-// digest reaches.
-void forEachCandidate(const QSqlDatabase& study, const QString& file,
-    const std::function<void(const QSqlQuery& log, qint64 end)>& each)
+// file that has grown since). Read whole before anything else is done, so
+// that no statement stays open while the caller's progress runs.
+QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
 {
-    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
-        return;
+    QList<Candidate> found;
+    const QSqlRecord edits = study.record(QStringLiteral("Edits"));
+    if (!DBUtils::HasField(edits, QStringLiteral("Settings")))
+        return found;
     const QFileInfo info(file);
     if (!info.isFile() || unmergedContinuation(study, file))
-        return;
+        return found;
     const qint64 size = info.size();
+    const QString held = DBUtils::HasField(edits, HeldColumn)
+        ? QLatin1Char('"') + HeldColumn + QLatin1Char('"')
+        : QStringLiteral("NULL");
     QSqlQuery logs = StudySql::Prepare(study,
-        QStringLiteral("SELECT \"ID\", \"Date\", \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
-                       " AND instr(\"Settings\", 'MergeFileDigest=') > 0 ORDER BY \"ID\" DESC"));
+        QStringLiteral("SELECT \"ID\", \"Date\", \"Settings\", ") + held
+            + QStringLiteral(
+                " FROM \"Edits\" WHERE \"EditType\" = 3"
+                " AND instr(\"Settings\", 'MergeFileDigest=') > 0 ORDER BY \"ID\" DESC"));
     StudySql::Exec(logs);
     while (logs.next()) {
         const QString log = logs.value(2).toString();
@@ -87,54 +105,121 @@ void forEachCandidate(const QSqlDatabase& study, const QString& file,
         const QString mergedAs = Value(log, QStringLiteral("MergeFileName"));
         if (!known || end > size || (end < size && !SameFile(mergedAs, file)))
             continue;
-        each(logs, end);
+        found << Candidate {logs.value(0).toInt(), logs.value(1), log, end, logs.value(3)};
     }
+    return found;
+}
+
+// Reports counted in one step of a count in the reports: a few tens of
+// milliseconds of SQLite's reading on an ordinary disk cache.
+constexpr qint64 CountStep = qint64(1) << 18;
+
+// The records of batchID the reports hold, counted step by step over ranges
+// of report IDs; nullopt when progress stopped it.
+std::optional<qint64> countInReports(
+    const QSqlDatabase& study, qint32 batchID, const CountProgress& progress)
+{
+    qint64 highest = 0;
+    {
+        QSqlQuery last = StudySql::Prepare(
+            study, QStringLiteral("SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\""));
+        StudySql::Exec(last);
+        if (last.next())
+            highest = last.value(0).toLongLong();
+    }
+    QSqlQuery part = StudySql::Prepare(study,
+        QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"ID\" > ? AND \"ID\" <= ?"
+                       " AND \"BatchID\" = ?"));
+    qint64 records = 0;
+    for (qint64 from = 0; from < highest; from += CountStep) {
+        if (progress && !progress(double(from) / double(highest)))
+            return std::nullopt;
+        part.bindValue(0, from);
+        part.bindValue(1, from + CountStep);
+        part.bindValue(2, batchID);
+        StudySql::Exec(part);
+        if (part.next())
+            records += part.value(0).toLongLong();
+        part.finish();
+    }
+    if (progress && highest > 0 && !progress(1.0))
+        return std::nullopt;
+    return records;
 }
 
 } // namespace
 
+void KeepRecordCounts(const QSqlDatabase& study)
+{
+    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), HeldColumn))
+        StudySql::Run(study,
+            QStringLiteral("ALTER TABLE \"Edits\" ADD COLUMN \"") + HeldColumn
+                + QStringLiteral("\" INTEGER"));
+    // Only a deletion pays: one log row looked up by its key for every report
+    // deleted. Adding reports costs nothing.
+    StudySql::Run(study,
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"Report_RecordsHeld\" AFTER DELETE ON "
+                       "\"Report\" BEGIN UPDATE \"Edits\" SET \"RecordsHeld\" = "
+                       "\"RecordsHeld\" - 1 WHERE \"ID\" = old.\"BatchID\" AND \"RecordsHeld\" "
+                       "IS NOT NULL; END"));
+}
+
+void SetRecordsHeld(const QSqlDatabase& study, qint32 batchID, qint64 records)
+{
+    QSqlQuery set = StudySql::Prepare(
+        study, QStringLiteral("UPDATE \"Edits\" SET \"RecordsHeld\" = ? WHERE \"ID\" = ?"));
+    set.bindValue(0, records);
+    set.bindValue(1, batchID);
+    StudySql::Exec(set);
+}
+
 QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file)
 {
     QList<qint64> ends;
-    forEachCandidate(study, file, [&ends](const QSqlQuery&, qint64 end) {
-        if (!ends.contains(end))
-            ends << end;
-    });
+    for (const Candidate& candidate : candidates(study, file))
+        if (!ends.contains(candidate.end))
+            ends << candidate.end;
     return ends;
 }
 
-std::optional<EarlierMerge> EarlierMergeOf(
-    const QSqlDatabase& study, const QString& file, const DigestOf& digestOf)
+std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QString& file,
+    const DigestOf& digestOf, const CountProgress& progress, bool* stopped)
 {
-    QSqlQuery countMergedRecords = StudySql::Prepare(
-        study, QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
+    if (stopped)
+        *stopped = false;
     const qint64 size = QFileInfo(file).size();
     QHash<qint64, QByteArray> digests; // the file's digest up to an offset, read once
     std::optional<EarlierMerge> latest;
-    forEachCandidate(study, file, [&](const QSqlQuery& logs, qint64 end) {
-        const QString log = logs.value(2).toString();
-        if (!digests.contains(end))
-            digests.insert(end, digestOf ? digestOf(end) : ImportTextReader::Digest(file, end));
-        const QByteArray digest = digests.value(end);
-        if (digest.isEmpty() || digest != Value(log, QStringLiteral("MergeFileDigest")).toLatin1())
-            return;
+    for (const Candidate& candidate : candidates(study, file)) {
+        if (!digests.contains(candidate.end))
+            digests.insert(candidate.end,
+                digestOf ? digestOf(candidate.end) : ImportTextReader::Digest(file, candidate.end));
+        const QByteArray digest = digests.value(candidate.end);
+        if (digest.isEmpty()
+            || digest != Value(candidate.log, QStringLiteral("MergeFileDigest")).toLatin1())
+            continue;
+        qint64 records = candidate.held.toLongLong();
+        if (candidate.held.isNull()) {
+            const std::optional<qint64> counted = countInReports(study, candidate.id, progress);
+            if (!counted) {
+                if (stopped)
+                    *stopped = true;
+                return std::nullopt;
+            }
+            records = *counted;
+        }
         // A merge whose records are gone (none read, or all deleted since)
         // adds nothing twice.
-        countMergedRecords.bindValue(0, logs.value(0).toInt());
-        StudySql::Exec(countMergedRecords);
-        const qint64 records
-            = countMergedRecords.next() ? countMergedRecords.value(0).toLongLong() : 0;
-        countMergedRecords.finish();
-        if (records == 0)
-            return;
+        if (records <= 0)
+            continue;
         if (latest) {
             ++latest->times;
-            return;
+            continue;
         }
-        latest = EarlierMerge {logs.value(0).toInt(), StudySql::DateOf(logs.value(1)),
-            Value(log, QStringLiteral("MergeFileName")), records, end == size,
-            Value(log, QStringLiteral("ContinueFile")), 1};
-    });
+        latest = EarlierMerge {candidate.id, StudySql::DateOf(candidate.date),
+            Value(candidate.log, QStringLiteral("MergeFileName")), records, candidate.end == size,
+            Value(candidate.log, QStringLiteral("ContinueFile")), 1};
+    }
     return latest;
 }
 

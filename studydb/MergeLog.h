@@ -7,6 +7,13 @@
 // them (MergeFileDigestEnd): the whole file for a completed merge, its first
 // part for one that stopped early. A file whose lines up to that offset have
 // that digest holds what that merge read, whatever its name.
+//
+// Beside its log, the merge's row keeps in the column RecordsHeld how many of
+// its records the study holds: set when the merge records its end, and
+// lowered by the study itself (a trigger) for every report deleted since, by
+// any means. Merges logged before the column came (a study from an earlier
+// version gets it at its next merge) have none there; their records are
+// counted in the reports when asked.
 #pragma once
 
 #include <QDate>
@@ -37,6 +44,21 @@ struct EarlierMerge {
     int times = 1;        // merges of this content whose records the study holds
 };
 
+// Gives the merge log its count of the records each merge holds, when the
+// study lacks it: the column and the trigger that keeps it. DatabaseError
+// when the study cannot be changed.
+void KeepRecordCounts(const QSqlDatabase& study);
+
+// Records that the merge of the log row batchID ended holding `records`
+// (KeepRecordCounts made the column). DatabaseError on failure.
+void SetRecordsHeld(const QSqlDatabase& study, qint32 batchID, qint64 records);
+
+// Told how far a count of an earlier merge's records in the reports is
+// (0..1); false stops the count. Only merges logged without their count are
+// counted so, in steps of a few tens of milliseconds with no statement open
+// between them.
+using CountProgress = std::function<bool(double done)>;
+
 // The offsets of the file up to which EarlierMergeOf compares its digest
 // with an earlier merge's, each once: none for a file no merge may have read
 // as it is now (so that it need not be read), or for a continuation file the
@@ -53,10 +75,13 @@ using DigestOf = std::function<QByteArray(qint64 end)>;
 // part), among the merges whose records the study still holds; nullopt for
 // none. The digests come from digestOf, or are read from the file when it is
 // empty. A continuation file the merge log names and that has not been merged
-// yet is nullopt without being read. DatabaseError when the study cannot be
-// read.
-[[nodiscard]] std::optional<EarlierMerge> EarlierMergeOf(
-    const QSqlDatabase& study, const QString& file, const DigestOf& digestOf = {});
+// yet is nullopt without being read. The records each merge holds come from
+// the merge log; those of a merge logged without its count are counted in the
+// reports, told to progress, and a count it stops sets *stopped and gives
+// nullopt. DatabaseError when the study cannot be read.
+[[nodiscard]] std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study,
+    const QString& file, const DigestOf& digestOf = {}, const CountProgress& progress = {},
+    bool* stopped = nullptr);
 
 // The question asked before file is merged again: what the earlier merge
 // gave, when, and that merging again adds it a second time.

@@ -290,9 +290,12 @@ public:
     // The latest merge into the open study of the lines the file holds now,
     // whose records the study still holds (MergeLog::EarlierMergeOf), the
     // digests taken by digestOf or read from the file; nullopt for none or no
-    // study open. DatabaseError when the study cannot be read.
-    [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(
-        const QString& DatFileName, const MergeLog::DigestOf& digestOf = {});
+    // study open. The records of a merge logged without their count are
+    // counted as progress is told, and a count it stops sets *stopped.
+    // DatabaseError when the study cannot be read.
+    [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName,
+        const MergeLog::DigestOf& digestOf = {}, const MergeLog::CountProgress& progress = {},
+        bool* stopped = nullptr);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }
@@ -496,10 +499,11 @@ private:
     void OpenSiteConnection(const QString& file);
     // Builds the report index "Key" when the study lacks it (a large merge
     // drops it while it runs), keeping the progress window moving meanwhile:
-    // its gauge goes on from `from` towards the end as the building goes. A
+    // its gauge goes on from `from` towards `to` as the building goes. A
     // cancel code the signals bring back meanwhile stops nothing: the index
-    // must come back.
-    void restoreReportKey(float from = 0);
+    // must come back. SQLite builds it on a thread of its own; the signals
+    // are raised on the calling thread, the object busy until it is built.
+    void restoreReportKey(float from = 0, float to = 1);
     // Whether a merge of a file of fileLength bytes adds its records without
     // the report index (see SetMergeIndexThreshold).
     bool mergeDropsReportKey(qint64 fileLength);

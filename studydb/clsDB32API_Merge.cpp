@@ -64,18 +64,23 @@
 #include "studydb/StudyWriteFailure.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 
@@ -527,7 +532,7 @@ bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
     return records >= mergeIndexThreshold && records >= held / ReportKeyShare;
 }
 
-void clsDB32API::restoreReportKey(float from)
+void clsDB32API::restoreReportKey(float from, float to)
 {
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     {
@@ -539,48 +544,46 @@ void clsDB32API::restoreReportKey(float from)
     // Building the index cannot report how far it is. SQLite calls the
     // handler every IndexBeatSteps of its steps, about IndexStepsPerReport a
     // report, scanning the table and then writing the index: the gauge goes
-    // on from `from` by that count (short of its end, which the commit shows),
-    // at the merge's progress rate, and the progress window's events are
-    // handled. The index must come back, so a cancel does not stop the
-    // building. Nothing thrown by what runs meanwhile may pass through
-    // SQLite's own frames: it stops the building, and is thrown again once
-    // SQLite has returned.
+    // from `from` towards `to` by that count (short of it, which the end of
+    // the merge shows), at the merge's progress rate. The index must come
+    // back, so a cancel does not stop the building.
+    //
+    // The building runs on a thread of its own, which has the connection to
+    // itself until it returns: the progress signals, whose handlers let the
+    // window's events run, are raised on this thread, never inside SQLite,
+    // and the object is busy throughout, so that nothing run meanwhile can
+    // reach the study. The handler only counts. Something thrown by a
+    // progress handler stops the building, and is thrown again once SQLite has
+    // returned.
     qint64 reports = 0;
     {
         SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
         if (highest.step())
             reports = highest.intAt(0);
     }
-    struct Heartbeat {
-        clsDB32API* owner;
-        float from;
-        double expected; // the beats the whole building takes, about
-        qint64 beats = 0;
-        QElapsedTimer since;
-        std::exception_ptr escaped;
-    } heartbeat {this, from, std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps),
-        0, {}, {}};
-    heartbeat.since.start();
+    // With no progress interval every beat is shown, the building waiting
+    // for it: a test sees each beat where the building is.
+    const bool everyBeat = mergeProgressInterval <= 0;
+    struct Beats {
+        std::atomic<qint64> counted {0}; // beats so far
+        std::atomic<bool> stop {false};  // set to stop the building
+        bool everyBeat = false;
+        QSemaphore beat;  // a beat waits to be shown (everyBeat)
+        QSemaphore shown; // it was shown
+    } beats;
+    beats.everyBeat = everyBeat;
     sqlite3_progress_handler(
         handle, IndexBeatSteps,
         [](void* context) {
-            auto* beat = static_cast<Heartbeat*>(context);
-            ++beat->beats;
-            try {
-                if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
-                    beat->since.restart();
-                    qint16 ignored = 0;
-                    const double built = std::min(0.99, double(beat->beats) / beat->expected);
-                    beat->owner->raise(&clsDB32API::PercentComplete,
-                        float(beat->from + (1.0 - beat->from) * built), ignored);
-                }
-            } catch (...) {
-                beat->escaped = std::current_exception();
-                return 1;
+            auto* beats = static_cast<Beats*>(context);
+            beats->counted.fetch_add(1, std::memory_order_relaxed);
+            if (beats->everyBeat && !beats->stop.load(std::memory_order_relaxed)) {
+                beats->beat.release();
+                beats->shown.acquire();
             }
-            return 0;
+            return beats->stop.load(std::memory_order_relaxed) ? 1 : 0;
         },
-        &heartbeat);
+        &beats);
     const auto removeHandler
         = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
     // SQLite sorts the index's entries in runs as large as the page cache:
@@ -599,15 +602,46 @@ void clsDB32API::restoreReportKey(float from)
         const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
         sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
     });
-    try {
-        SqliteStatement::exec(handle, ReportKeyStatement().constData());
-    } catch (...) {
-        if (heartbeat.escaped)
-            std::rethrow_exception(heartbeat.escaped);
-        throw;
+
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> builder(QThread::create([handle, &failed] {
+        try {
+            SqliteStatement::exec(handle, ReportKeyStatement().constData());
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
+    ++eventsRaised;
+    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    builder->start();
+    const double expected = std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps);
+    std::exception_ptr escaped;
+    const auto show = [&] {
+        if (escaped)
+            return;
+        const double built
+            = std::min(0.99, double(beats.counted.load(std::memory_order_relaxed)) / expected);
+        try {
+            qint16 ignored = 0;
+            raise(&clsDB32API::PercentComplete, float(from + (to - from) * built), ignored);
+        } catch (...) {
+            escaped = std::current_exception();
+            beats.stop.store(true, std::memory_order_relaxed);
+        }
+    };
+    constexpr int EveryBeatPollMs = 5;
+    while (!builder->wait(QDeadlineTimer(everyBeat ? 0 : mergeProgressInterval))) {
+        if (!everyBeat) {
+            show();
+        } else if (beats.beat.tryAcquire(1, EveryBeatPollMs)) {
+            show();
+            beats.shown.release();
+        }
     }
-    if (heartbeat.escaped)
-        std::rethrow_exception(heartbeat.escaped);
+    if (escaped)
+        std::rethrow_exception(escaped);
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 void clsDB32API::abandonTransactions(int depth)
@@ -658,6 +692,17 @@ struct clsDB32API::MergePass {
         if (interval <= 0)
             return true;
         return !progressShown || sinceProgress.elapsed() >= interval;
+    }
+
+    // Where the gauge ends: the whole merge for one that read every line of
+    // the file as long as it was when the merge began, else the share of the
+    // file read. The gauge never goes back on its way there.
+    float endShare() const
+    {
+        if (outcome == Outcome::EndOfFile || outcome == Outcome::Grew || fileLength <= 0)
+            return 1;
+        return std::max(
+            shownFraction, float(std::min(1.0, double(reader.pos()) / double(fileLength))));
     }
 
     // Cuts the line in bytes into cutRecord: true when it is a valid record.
@@ -808,6 +853,7 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     pass.outerDepth = intTransactionDepth;
     if (!StartBatchAdd(unused))
         return false;
+    MergeLog::KeepRecordCounts(studyConnection());
     pass.batchID = NextEditLogRecord(strComment,
         QStringLiteral("MergeFileName=") + pass.file + CRLF + QStringLiteral("MergeFileLength=")
             + QString::number(pass.fileLength) + CRLF + QStringLiteral("Computer=")
@@ -953,13 +999,15 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
     raise(&clsDB32API::AlertMessage,
         QStringLiteral("Merge cancelled, discarding any items merged so far..."), pass.cancel);
+    raise(&clsDB32API::ProgressMessage, QStringLiteral("Removing the records merged"), pass.cancel);
+    const float endShare = pass.endShare();
     batch.reset();
     if (beforeCommit)
         CommitTrans();
     pass.reader.close();
     RemoveMergedBatch(pass.batchID);
     if (beforeCommit)
-        restoreReportKey(pass.shownFraction);
+        restoreReportKey(pass.shownFraction, endShare);
     raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
 }
 
@@ -969,7 +1017,7 @@ void clsDB32API::commitMergeBatch(MergePass& pass)
         return;
     try {
         flushReports();
-        restoreReportKey(pass.shownFraction);
+        restoreReportKey(pass.shownFraction, pass.endShare());
         CommitTrans();
     } catch (const std::exception& failure) {
         pass.studyFailure = asDatabaseError(failure);
@@ -997,6 +1045,7 @@ void clsDB32API::takeLastCancel(MergePass& pass)
         return;
     // From here on the merge only stores what it read, builds its index and
     // tells its end: nothing is left that a cancel could stop.
+    raise(&clsDB32API::ProgressMessage, QStringLiteral("Storing the records merged"), pass.cancel);
     const bool whole
         = pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Grew;
     raise(&clsDB32API::CancelTooLate,
@@ -1068,13 +1117,11 @@ void clsDB32API::offerContinuation(MergePass& pass)
     } else if (pass.unsavedLine >= 0) {
         resumeAt = pass.unsavedLine;
     }
-    // The gauge shows how much of the file, as it stands now, was read: the
-    // last share it showed on the way may be well short of it or past it.
-    const qint64 length = std::max(pass.fileLength, pass.reader.currentSize());
-    if (length > 0) {
-        pass.shownFraction = float(double(pass.reader.pos()) / double(length));
-        raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
-    }
+    // The gauge ends where the merge stopped in the file: short of the end
+    // for a cancel or a failure, at the end for a file that grew, whose every
+    // line was read as long as it was when the merge began.
+    pass.shownFraction = pass.endShare();
+    raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
     if (pass.outcome == MergePass::Outcome::Keep)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Merge cancelled, keeping the ") + records(pass.merged)
@@ -1191,6 +1238,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
         for (const QString& line : pass.reasons.summary())
             raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
+    MergeLog::SetRecordsHeld(studyConnection(), pass.batchID, pass.merged);
     AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
     pass.endRecorded = true;
     if (!pass.continuation.isEmpty())
@@ -1209,7 +1257,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
     // full disk may not give, and a study without the index still opens
     // (the opening builds it), while a merge without its end would be
     // offered again at the opening, with a second continuation file.
-    restoreReportKey(pass.shownFraction);
+    restoreReportKey(pass.shownFraction, pass.endShare());
 }
 
 void clsDB32API::endMergeBatch(MergePass& pass)
@@ -1377,10 +1425,10 @@ QList<qint64> clsDB32API::MergeDigestEnds(const QString& DatFileName)
     return MergeLog::DigestEnds(studyConnection(), DatFileName);
 }
 
-std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(
-    const QString& DatFileName, const MergeLog::DigestOf& digestOf)
+std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& DatFileName,
+    const MergeLog::DigestOf& digestOf, const MergeLog::CountProgress& progress, bool* stopped)
 {
     if (!hasOpenStudy())
         return std::nullopt;
-    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, digestOf);
+    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, digestOf, progress, stopped);
 }

@@ -246,12 +246,14 @@ void frmStatus::cmdCancel_Click()
     if (CancelPressed)
         return;
     if (!LateCancel.isEmpty()) {
-        // Said once, plainly, with no question: there is nothing to keep or undo.
+        // Said once, plainly, with no question: there is nothing to keep or
+        // undo, and the button that can stop nothing goes until the end.
         if (!LateCancelTold) {
             LateCancelTold = true;
             txtInfo->setPlainText(txtInfo->toPlainText() + LateCancel + QStringLiteral("\n"));
             txtInfo->moveCursor(QTextCursor::End);
             txtInfo->ensureCursorVisible();
+            cmdCancel->hide();
         }
         return;
     }
@@ -379,7 +381,7 @@ void frmStatus::closeEvent(QCloseEvent* event)
     // and is refused once Cancel was pressed. A window without Cancel is
     // closed by the program when its work ends.
     if (cmdCancel->text() == CancelCaption && !unloading
-        && (cmdCancel->isVisible() || CancelPressed)) {
+        && (cmdCancel->isVisible() || CancelPressed || LateCancelTold)) {
         event->ignore();
         if (!CancelPressed)
             cmdCancel_Click();

@@ -10,7 +10,7 @@
 class StatusMergeRunner : public MergeRunner {
 public:
     void ShowStatus(const QString& strTitle) override;
-    bool ReadBeforeMerge(
+    [[nodiscard]] bool ReadBeforeMerge(
         const MergeFileScan::Request& request, MergeFileScan::Result& result) override;
     void TellNothingMerged(const QString& why) override;
     void HideStatus() override;

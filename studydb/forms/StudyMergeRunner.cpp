@@ -53,14 +53,38 @@ bool StudyMergeRunner::ConfirmMerge(
     if (!study)
         return true;
     std::optional<MergeLog::EarlierMerge> earlier;
+    bool stopped = false;
+    // The records of a merge logged without their count are counted in the
+    // reports, which takes a while in a large study: the progress window
+    // shows it, and its Cancel stops it, merging nothing.
+    bool counting = false;
+    const auto countProgress = [&](double done) {
+        if (!frmStatus::isLoaded())
+            return false;
+        frmStatus* status = frmStatus::instance();
+        int cancel = 0;
+        if (!counting) {
+            counting = true;
+            status->AskKeepOnCancel = false;
+            status->ProgressMessage(
+                QStringLiteral("Counting the records merged before from ") + DatFileName, cancel);
+        }
+        status->PercentComplete(done, cancel);
+        return cancel == 0;
+    };
     try {
         // The read before the merge took every digest the merge log asks
         // about; an offset it did not reach has none.
         earlier = study->EarlierMerge(
-            DatFileName, [&digests](qint64 end) { return digests.value(end); });
+            DatFileName, [&digests](qint64 end) { return digests.value(end); }, countProgress,
+            &stopped);
     } catch (const DatabaseError&) {
-        return true;
+        earlier.reset();
     }
+    if (counting && frmStatus::isLoaded())
+        frmStatus::instance()->AskKeepOnCancel = true;
+    if (stopped)
+        return false;
     if (!earlier)
         return true;
     return Prompt::show({QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),

@@ -21,7 +21,9 @@ public:
     QList<qint64> DigestEnds(const QString& DatFileName) override;
     // When the study holds the records of the file's lines from an earlier
     // merge (by the digests the read took), asks whether to merge it again,
-    // No the default. A study that cannot be read is left to the merge to tell.
+    // No the default. The records of a merge logged without their count are
+    // counted first in the progress window, whose Cancel then merges nothing.
+    // A study that cannot be read is left to the merge to tell.
     [[nodiscard]] bool ConfirmMerge(
         const QString& DatFileName, const QHash<qint64, QByteArray>& digests) override;
 

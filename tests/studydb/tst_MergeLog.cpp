@@ -2,17 +2,23 @@
 // lines the study holds the records of already is found by its content, under
 // any name; a continuation file the merge made and no merge has read is not;
 // nor is a file changed since, a merge undone or deleted, or one that gave
-// no record.
+// no record. The records a merge holds come from its log, with no read of the
+// reports, and are counted in them for merges logged before the log kept them.
 #include "MergeTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "studydb/MergeLog.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySchema.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDate>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace MergeTests;
 
@@ -30,6 +36,7 @@ private slots:
 
     void earlierMergeOf_data();
     void earlierMergeOf();
+    void theRecordsHeldComeFromTheLog();
     void questionNamesWhenAndWhat_data();
     void questionNamesWhenAndWhat();
 };
@@ -51,7 +58,10 @@ void tst_MergeLog::earlierMergeOf_data()
     // before line N, "undo" with an undone one; "copy" copies it to
     // copy.csv, "change" writes one of its lines over, "grow" adds a line;
     // "continue" merges the continuation file REPORTS.DAT; "delete" deletes
-    // every report; "bad" makes reports.csv lines that all fail.
+    // every report, "delete one" the first; "bad" makes reports.csv lines
+    // that all fail; "uncounted" leaves the merges so far without their count
+    // of records, as an earlier version logged them, and "old study" makes
+    // the study one of that version, without the column that keeps it.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<int>("records"); // -1: no earlier merge is found
@@ -81,6 +91,20 @@ void tst_MergeLog::earlierMergeOf_data()
         << QStringList {"merge", "delete"} << "reports.csv" << -1 << true << 0 << "";
     QTest::newRow("no record merged")
         << QStringList {"bad", "merge"} << "reports.csv" << -1 << true << 0 << "";
+    QTest::newRow("one of its records deleted since")
+        << QStringList {"merge", "delete one"} << "reports.csv" << 2 << true << 1 << "";
+    QTest::newRow("logged uncounted")
+        << QStringList {"merge", "uncounted"} << "reports.csv" << 3 << true << 1 << "";
+    QTest::newRow("logged uncounted, one record deleted since")
+        << QStringList {"merge", "uncounted", "delete one"} << "reports.csv" << 2 << true << 1
+        << "";
+    QTest::newRow("logged uncounted, its records deleted since")
+        << QStringList {"merge", "uncounted", "delete"} << "reports.csv" << -1 << true << 0 << "";
+    QTest::newRow("an old study, one record deleted since") << QStringList {"merge", "old study",
+        "delete one"} << "reports.csv" << 2 << true << 1 << "";
+    QTest::newRow("an old study merged into again")
+        << QStringList {"merge", "old study", "merge", "delete one"} << "reports.csv" << 3 << true
+        << 2 << "";
 }
 
 void tst_MergeLog::earlierMergeOf()
@@ -112,6 +136,22 @@ void tst_MergeLog::earlierMergeOf()
         } else if (step == QLatin1String("delete")) {
             QSqlQuery remove(db->connection());
             QVERIFY(remove.exec(QStringLiteral("DELETE FROM \"Report\"")));
+        } else if (step == QLatin1String("delete one")) {
+            QSqlQuery remove(db->connection());
+            QVERIFY(remove.exec(QStringLiteral(
+                "DELETE FROM \"Report\" WHERE \"ID\" = (SELECT MIN(\"ID\") FROM \"Report\")")));
+        } else if (step == QLatin1String("uncounted")) {
+            QSqlQuery forget(db->connection());
+            QVERIFY(forget.exec(QStringLiteral("UPDATE \"Edits\" SET \"RecordsHeld\" = NULL")));
+        } else if (step == QLatin1String("old study")) {
+            // SQLite checks the view anew as a column goes, and refuses its
+            // nested joins: it goes and comes back around.
+            QSqlQuery older(db->connection());
+            for (const QString& sql : {QStringLiteral("DROP TRIGGER \"Report_RecordsHeld\""),
+                     QStringLiteral("DROP VIEW \"Lab\""),
+                     QStringLiteral("ALTER TABLE \"Edits\" DROP COLUMN \"RecordsHeld\""),
+                     StudySchema::LabViewStatement()})
+                QVERIFY2(older.exec(sql), qPrintable(older.lastError().text()));
         } else if (step == QLatin1String("bad")) {
             QVERIFY(TestEnvironment::writeFile(file, "bad 1\nbad 2\n"));
         }
@@ -126,6 +166,34 @@ void tst_MergeLog::earlierMergeOf()
     QCOMPARE(earlier->times, times);
     QCOMPARE(earlier->date, QDate::currentDate());
     QCOMPARE(earlier->continuation, continuation.isEmpty() ? QString() : work.file(continuation));
+}
+
+// The question's count of what an earlier merge holds reads its log, not the
+// study's reports: SQLite takes fewer steps for it than the study has reports.
+void tst_MergeLog::theRecordsHeldComeFromTheLog()
+{
+    constexpr int Reports = 3000;
+    QByteArray lines;
+    for (int line = 0; line < Reports; ++line)
+        lines += "AE" + QByteArray::number(line % 30) + ",D,1,2,01/01/2001\n";
+    const QString file = writeImport(QStringLiteral("many.csv"), lines);
+    merge(*db, file);
+    QCOMPARE(count(*db, QStringLiteral("Report")), Reports);
+
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+    qint64 steps = 0;
+    sqlite3_progress_handler(
+        handle, 1,
+        [](void* counted) {
+            ++*static_cast<qint64*>(counted);
+            return 0;
+        },
+        &steps);
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(file);
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    QVERIFY(earlier.has_value());
+    QCOMPARE(earlier->records, qint64(Reports));
+    QVERIFY2(steps < Reports, qPrintable(QString::number(steps)));
 }
 
 void tst_MergeLog::questionNamesWhenAndWhat_data()

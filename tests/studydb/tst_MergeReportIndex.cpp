@@ -10,6 +10,7 @@
 #include "app/FileUtils.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace MergeTests;
 
@@ -75,6 +77,7 @@ private slots:
     void theIndexIsKeptOnlyForASmallShareOfTheStudy();
     void openingRebuildsAMissingReportIndex();
     void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
+    void noHandlerRunsInsideTheIndexBuilding();
     void aFullDiskRecordsTheEndBeforeTheIndex();
     void theStudyStaysWithTheMergeWhileTheIndexIsBuilt_data();
     void theStudyStaysWithTheMergeWhileTheIndexIsBuilt();
@@ -100,8 +103,8 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt_data()
     QTest::addColumn<int>("cancelBeforeLine");
     QTest::addColumn<int>("code");
     QTest::newRow("completed") << 0 << 0;
-    QTest::newRow("cancelled, kept") << 40 << 1;
-    QTest::newRow("cancelled, discarded") << 40 << 2;
+    QTest::newRow("cancelled, kept") << 400 << 1;
+    QTest::newRow("cancelled, discarded") << 400 << 2;
 }
 
 // A merge that adds its records without the report index (every merge, here)
@@ -111,7 +114,7 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
     QFETCH(int, cancelBeforeLine);
     QFETCH(int, code);
     QList<QByteArray> bad;
-    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(120, bad));
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(1200, bad));
     const QString freshKey = reportKeyOf(db->connection());
     QVERIFY(freshKey.contains(QLatin1String("\"AEID\", \"DrugID\", \"SampleDateID\"")));
 
@@ -135,9 +138,10 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
     merge(other, file, cancelBeforeLine, qint16(code));
     // A cancelled merge never shows all of the file done, even while the
-    // index is built again.
+    // index is built again, and the gauge never goes back.
     if (code != 0)
         QVERIFY(told.percents.last() < 1.0f);
+    QVERIFY(std::is_sorted(told.percents.begin(), told.percents.end()));
 
     QVERIFY(indexMissingMeanwhile);
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
@@ -152,6 +156,39 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
     };
     QCOMPARE(untimed(merged), untimed(kept));
     QVERIFY(count(*db, QStringLiteral("Report")) > 0 || code == 2);
+}
+
+// Whatever the progress signals' handlers run while the report index is
+// built (the progress window lets the program's events run) runs outside
+// SQLite's call that builds it, so no event can reach SQLite under it.
+void tst_MergeReportIndex::noHandlerRunsInsideTheIndexBuilding()
+{
+    QList<QByteArray> bad;
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(3000, bad));
+    db->SetMergeIndexThreshold(0);
+    // Set on the thread that runs the statement, from its start to its end.
+    static thread_local bool building = false;
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+        [](unsigned type, void*, void* statement, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql && QByteArray(sql).contains("INDEX IF NOT EXISTS \"Key\""))
+                building = type == SQLITE_TRACE_STMT;
+            return 0;
+        },
+        nullptr);
+    const auto untrace = qScopeGuard([handle] { sqlite3_trace_v2(handle, 0, nullptr, nullptr); });
+    int beats = 0, inside = 0;
+    const auto watching = whileTheIndexIsBuilt(*db, [&](qint16&) {
+        ++beats;
+        if (building)
+            ++inside;
+    });
+    merge(*db, file);
+    QVERIFY(beats > 0);
+    QCOMPARE(inside, 0);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 3000 - int(bad.size()));
 }
 
 void tst_MergeReportIndex::theIndexIsKeptOnlyForASmallShareOfTheStudy_data()

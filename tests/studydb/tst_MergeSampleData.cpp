@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 
 using namespace MergeTests;
@@ -461,9 +463,10 @@ void tst_MergeSampleData::fileThatChangesWhileMerged()
         QVERIFY(!result.infos.filter(QStringLiteral("DONE.  Merged 3 records")).isEmpty());
     } else {
         QCOMPARE(TestEnvironment::readFile(dat), continued);
-        // The gauge shows how much of the file, as long as it is now, was read.
-        QCOMPARE(result.percents.last(),
-            float(double(bytes.lastIndexOf('\n') + 1) / double(QFileInfo(file).size())));
+        // Every line of the file as long as it was when the merge began was
+        // read: the gauge ends full, never going back on its way.
+        QCOMPARE(result.percents.last(), 1.0f);
+        QVERIFY(std::is_sorted(result.percents.begin(), result.percents.end()));
         QCOMPARE(result.alerts.last(),
             QStringLiteral("To resume from this point, merge the file ") + dat
                 + QStringLiteral(" at a later time."));

@@ -120,6 +120,31 @@ private slots:
         QCOMPARE(prompts.shown.size(), 1);
     }
 
+    // Once the operation said a cancel comes too late, Cancel asks nothing:
+    // a press is told once in the log, and the button that can stop nothing
+    // goes; the window still refuses to close while the work ends.
+    void aLateCancelIsToldAndTheButtonGoes()
+    {
+        ScriptedPrompts prompts;
+        frmStatus* s = frmStatus::instance();
+        s->AskKeepOnCancel = true;
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        int code = 99;
+        s->CancelTooLate(QStringLiteral("Too late to cancel."), code);
+        QCOMPARE(code, 0);
+        pressCancel();
+        QCOMPARE(call(QStringLiteral("heartbeat")), 0);
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(control<QPlainTextEdit>("txtInfo")->toPlainText(),
+            QStringLiteral("Too late to cancel.\n"));
+        QVERIFY(!control<QPushButton>("cmdCancel")->isVisible());
+        QVERIFY(!control<QLabel>("lblCancelled")->isVisible());
+        QVERIFY(!s->close());
+        QVERIFY(frmStatus::isLoaded());
+        QCOMPARE(call(QStringLiteral("heartbeat")), 0);
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
     void noCancelButtonWhenNotOffered()
     {
         frmStatus::instance()->ShowStatus(false, QStringLiteral("Exporting"));

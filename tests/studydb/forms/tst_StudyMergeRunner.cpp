@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,7 @@ private slots:
     void noStudyMergesNothing();
     void aFileMergedBeforeIsAskedAbout_data();
     void aFileMergedBeforeIsAskedAbout();
+    void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
     void aStudyReplacedWhileOpenMergesNothing();
     void cancelHeldDownHoldsTheMerge();
     void theReadBeforeTheMergeIsShownAndCancelled();
@@ -335,6 +337,52 @@ void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout()
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
 }
 
+// A merge logged without its count of records (by an earlier version) has
+// them counted in the reports before the question: the progress window says
+// so, and its Cancel stops the count with no question, merging nothing.
+void tst_StudyMergeRunner::recordsOfAnUncountedMergeAreCountedWhereCancelWorks()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QSqlQuery uncount(DBWrapper().clsMyDB()->connection());
+    QVERIFY(uncount.exec(QStringLiteral("UPDATE \"Edits\" SET \"RecordsHeld\" = NULL")));
+    uncount.finish();
+
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    auto* shown = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"));
+    QString counting;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!counting.isEmpty() || !shown->text().startsWith(QLatin1String("Counting")))
+            return;
+        counting = shown->text();
+        pressStatusButton();
+    });
+    watch.start(0);
+    QVERIFY(!confirmed(runner, importFile));
+    watch.stop();
+    QCOMPARE(counting, QStringLiteral("Counting the records merged before from ") + importFile);
+    QCOMPARE(prompts.shown.size(), 0);
+    runner.TellNothingMerged(QStringLiteral("Nothing was merged."));
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    runner.HideStatus();
+
+    prompts.answer(Prompt::No);
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    QVERIFY(!confirmed(runner, importFile));
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Merged Before")});
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("the study holds the 5 records it gave.")),
+        qPrintable(prompts.shown.first().text));
+    QVERIFY(frmStatus::instance()->AskKeepOnCancel);
+    runner.HideStatus();
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+}
+
 // A study whose file was replaced (a shell's mv) while it was open: the merge
 // names that cause, not a read-only study, and the progress window says that
 // nothing was merged and waits for Close.
@@ -495,9 +543,9 @@ void tst_StudyMergeRunner::theReadBeforeTheMergeIsShownAndCancelled()
 }
 
 // Once every line is stored, the merge only builds its index and commits: a
-// Cancel held down then holds nothing (the building runs inside SQLite's
-// call), and a Cancel clicked asks nothing and says plainly that it came too
-// late. The merge ends whole.
+// Cancel held down then holds nothing, and a Cancel clicked asks nothing,
+// says plainly that it came too late and goes. The progress line says what
+// the merge does meanwhile. The merge ends whole.
 void tst_StudyMergeRunner::aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing()
 {
     QByteArray lines;
@@ -518,6 +566,7 @@ void tst_StudyMergeRunner::aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing
                 Qt::NoModifier));
     };
     bool late = false, pressed = false, released = false;
+    QString lineWhileLate;
     QTimer letGo; // a wait for the release would end only when this lets it go, long after
     letGo.setSingleShot(true);
     connect(&letGo, &QTimer::timeout, this, [&] {
@@ -526,7 +575,11 @@ void tst_StudyMergeRunner::aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing
     });
     connect(db, &clsDB32API::CancelTooLate, this, [&](const QString&, qint16&) { late = true; });
     connect(db, &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
-        if (!late || pressed || fraction >= 1)
+        if (!late || fraction >= 1)
+            return;
+        lineWhileLate
+            = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();
+        if (pressed)
             return;
         // Pressed as the index is built, and held down.
         pressed = true;
@@ -554,6 +607,8 @@ void tst_StudyMergeRunner::aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing
         qPrintable(info));
     QVERIFY(
         !frmStatus::instance()->findChild<QLabel*>(QStringLiteral("lblCancelled"))->isVisible());
+    QVERIFY(!cancel->isVisible());
+    QCOMPARE(lineWhileLate, QStringLiteral("Storing the records merged"));
     double now = 1000;
     frmStatus::setClock([&now] { return now += 1; });
     runner.HideStatus();
