@@ -1002,8 +1002,8 @@ QString ShownNumber(const QString& text, const QLocale& locale)
 QString ShownNumber(double value, const QLocale& locale)
 {
     // Below 10^21 the shortest fixed-point text has at most 21 digits before
-    // the point; a double there holds whole numbers beyond 2^53 only, so its
-    // digits are the value's own.
+    // the point. From 2^53 on every double is a whole number, so that text is
+    // the double's exact value; below, a fraction shows as decimals.
     if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < 1e21) {
         char buffer[32];
         const auto end

@@ -133,8 +133,14 @@ QString Counted(qint64 count, const QString& singular, const QString& plural);
 // in threes included, stands as it is.
 QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
 // The shortest text that reads back as the number (CStr), as the locale writes it.
-// A number from 10^15 to below 10^21 (a count of 16 to 21 digits) shows whole,
-// every digit of it, where CStr would write 1E+16 with 15 significant digits.
+// A number from 10^15 to below 10^21 (16 to 21 digits before the point) is written
+// out in full, where CStr would write 1E+16 with 15 significant digits: the
+// shortest fixed-point text that reads back. Below 2^53 a double there may hold a
+// fraction, shown with the decimals that read back ("1000000000000000.1" for
+// 10^15 + 1/8). From 2^53 on a double holds whole numbers only, and the text is
+// the double's exact value, every digit; those are the digits of the number it
+// was made from only where that number is one a double holds (123456789012345678901,
+// of 21 digits, is held, and shown, as 123456789012345683968).
 QString ShownNumber(double value, const QLocale& locale = QLocale());
 // A number the user typed, read in the locale (its decimal point and digit
 // grouping, a leading decimal point allowed: ",5"); blanks around it are

@@ -49,7 +49,8 @@ function(vigitrax_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testcommon Qt6::Test)
+  # Every test has the guard that fails a modal window left waiting (ModalGuard.h).
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testcommon vx_modalguard Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     VIGITRAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VIGITRAX_PROGRAM_DIR="${VIGITRAX_PROGRAM_DIR}")

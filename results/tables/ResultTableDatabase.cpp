@@ -47,6 +47,17 @@ enum class Access { ReadWrite, ReadOnly };
 // *whyNot (when given). Read only, the connection never creates or changes a
 // file. A result database is a file of the program's name, never opened
 // through a link (SQLite would follow one) nor when it is no regular file.
+//
+// Why the name is checked and SQLite then opens it by name: SQLite can be
+// handed nothing that was checked. It takes no open descriptor, only a name; the
+// SQLite the program runs on (3.40, Debian 12's) reads no "nofollow" in a URI, so
+// the one way to ask it not to follow a link is the flag SQLITE_OPEN_NOFOLLOW of
+// sqlite3_open_v2, which Qt's driver never passes, and which refuses a link in
+// any folder of the path as well, where a link is the user's way to the working
+// folder. SQLite resolves the links of the name itself and opens what it
+// resolved with O_NOFOLLOW, so only a link put at the name between this check and
+// SQLite's look at it is followed; no flag of SQLite refuses what is no regular
+// file.
 template <typename Work>
 auto withDatabase(const QString& path, Work work, Access access = Access::ReadWrite,
     QString* whyNot = nullptr) -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
@@ -175,6 +186,8 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
             *failure = reason;
         return std::nullopt;
     };
+    // By name, as withDatabase checks it (which says why SQLite cannot be handed the
+    // checked file); a text result file is opened and checked below.
     if (const QString refusal = ReadableFile::Refusal(path, NamedBy::Program); !refusal.isEmpty())
         return fail(refusal);
     const QFileInfo info(path);
@@ -254,6 +267,8 @@ bool WriteGraphCount(const QString& path, int count)
 
 std::optional<int> ReadGraphCount(const QString& path, const QString& stamp)
 {
+    // By name, as withDatabase checks it (which says why SQLite cannot be handed the
+    // checked file).
     if (!isTableDatabase(path) || !ReadableFile::Refusal(path, NamedBy::Program).isEmpty()
         || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
         return std::nullopt;

@@ -14,6 +14,9 @@
 // silently skips would pass without testing anything.
 #pragma once
 
+#include "DesktopPatience.h"
+#include "ModalGuard.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QPoint>
@@ -143,6 +146,10 @@ template <typename TestObject> int X11Desktop::run(int argc, char** argv)
     }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // A window here may wait through a few steps, each of which waits for the
+    // program's answer up to the lane's patience, and the steps close what they
+    // left open after one patience: the guard only stands behind them.
+    ModalGuard::setPatience(3 * DesktopPatience::ms());
     XInput::watchFocus();
     TestObject test;
     return QTest::qExec(&test, argc, argv);

@@ -184,13 +184,14 @@ void tst_ReportCount::aNamedLanguageReadsInItsFormAlone_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("problem");
 
-    const auto count = [](const char* name, const char* desktop, const char* numbers,
+    // A row's name is copied by newRow, so it only has to outlive the call.
+    const auto count = [](const QByteArray& name, const char* desktop, const char* numbers,
                            const QString& text, double value) {
-        QTest::newRow(name) << desktop << numbers << text << true << value << QString();
+        QTest::newRow(name.constData()) << desktop << numbers << text << true << value << QString();
     };
-    const auto refused = [](const char* name, const char* desktop, const char* numbers,
+    const auto refused = [](const QByteArray& name, const char* desktop, const char* numbers,
                              const QString& text, const QString& problem) {
-        QTest::newRow(name) << desktop << numbers << text << false << 0.0 << problem;
+        QTest::newRow(name.constData()) << desktop << numbers << text << false << 0.0 << problem;
     };
     const QString notGerman = QStringLiteral(" is not a number as German (Germany) writes numbers "
                                              "(1.234,5).");
@@ -199,7 +200,7 @@ void tst_ReportCount::aNamedLanguageReadsInItsFormAlone_data()
 
     for (const char* desktop : {"de_DE", "fr_FR"}) {
         const QByteArray on = QByteArray(desktop) + " desktop, ";
-        const auto row = [&](const char* what) { return (on + what).constData(); };
+        const auto row = [&](const char* what) { return on + what; };
         // German named: the point groups, the comma is the decimal separator.
         count(row("German: grouped"), desktop, "de_DE", "6.978", 6978);
         count(row("German: grouped twice"), desktop, "de_DE", "12.345.678", 12345678);
