@@ -529,6 +529,12 @@ void frmMergeWizard::cmdMerge_Click()
     // The progress window shows from the first moment: the read of the file
     // that comes before anything is stored may take a while on a large file.
     myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
+    // A study replaced, moved away or made read-only while open is told as
+    // such before the file is read or anything is asked.
+    if (!myDB->StudyTakesMerge()) {
+        myDB->HideStatus();
+        return;
+    }
     // One read serves both questions: counts that look like another
     // language's thousands, and a file (or its first part) merged before,
     // which merges nothing unless the user says so.

@@ -47,6 +47,13 @@ public:
     QString numberLanguage; // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
     bool confirm = true;    // the answer to whether the file is to be merged
+    bool takes = true;      // whether the study can take a merge at all
+    bool StudyTakesMerge() override
+    {
+        if (!takes)
+            calls << QStringLiteral("Refused by the study");
+        return takes;
+    }
     bool ReadBeforeMerge(
         const MergeFileScan::Request& request, MergeFileScan::Result& result) override
     {
@@ -959,28 +966,38 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
 
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder_data()
 {
+    QTest::addColumn<bool>("takes");
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("to be merged") << true;
+    QTest::newRow("to be merged") << true << true;
     // A file the study holds already, not to be merged again: the progress
     // window that showed its read says so.
-    QTest::newRow("not to be merged") << false;
+    QTest::newRow("not to be merged") << true << false;
+    // A study that cannot take a merge (replaced, moved away or made read-only
+    // while open) has told why: the file is neither read nor asked about.
+    QTest::newRow("study refuses") << false << true;
 }
 
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
 {
+    QFETCH(bool, takes);
     QFETCH(bool, confirm);
     ScriptedPrompts prompts;
     FakeStudy study;
+    study.takes = takes;
     study.confirm = confirm;
     frmMergeWizard* w = open();
     w->setMyDB(&study);
     const QString path = kData + "/fixed.txt";
     choose(w, prompts, path);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
-    QStringList calls {"ShowStatus Merging " + path, "Read " + path, "Confirm " + path};
-    if (confirm)
-        calls << "Merge " + path + " | Merged File";
+    QStringList calls {"ShowStatus Merging " + path};
+    if (takes)
+        calls << "Read " + path << "Confirm " + path;
     else
+        calls << QStringLiteral("Refused by the study");
+    if (takes && confirm)
+        calls << "Merge " + path + " | Merged File";
+    else if (takes)
         calls << QStringLiteral("Told Nothing was merged.");
     calls << QStringLiteral("HideStatus");
     QCOMPARE(study.calls, calls);
