@@ -1,6 +1,7 @@
 // frmMergeWizard: the merge wizard window.
 #include "import/forms/frmMergeWizard.h"
 
+#include "app/FileDialogs.h"
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
@@ -597,11 +598,8 @@ void frmMergeWizard::cmdSaveSettings_Click()
     request.filter = kFormatFilter;
     request.fileName = FormatFileName;
     request.overwritePrompt = true;
-    const Prompt::FileChoice choice = Prompt::file(request);
-    if (choice.accepted && !choice.files.isEmpty()) {
-        QString path = choice.files.first();
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".FMT");
+    const QString path = FileUtils::ChooseSaveName(request, QStringLiteral("FMT"));
+    if (!path.isEmpty()) {
         // The file holds the whole format in use, the fixed-width places a
         // delimited format keeps included, so that it reads back equal to the
         // format the next opening restores.

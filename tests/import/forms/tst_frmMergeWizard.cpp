@@ -132,6 +132,8 @@ private slots:
     void previewTakesTheSpareHeight_data();
     void previewTakesTheSpareHeight();
     void saveAndRestoreFormatFile();
+    void saveAsksAboutTheFileItWrites_data();
+    void saveAsksAboutTheFileItWrites();
     void aSavedFormatIsNotAlteredAtTheNextOpening_data();
     void aSavedFormatIsNotAlteredAtTheNextOpening();
     void aFormatFileNotThereIsToldAsIt_data();
@@ -626,6 +628,75 @@ void tst_frmMergeWizard::saveAndRestoreFormatFile()
     QCOMPARE(control<QComboBox>(w, "cboDelimiter")->currentText(), QStringLiteral("<tab>"));
     QCOMPARE(w->statusText(), u' ' + saved);
     QVERIFY(!w->isAltered());
+    w->close();
+}
+
+// A name without an extension is saved with ".FMT": the question before a
+// file is replaced names that file, whether or not a file of the bare name is
+// there, and No leaves it as it was and shows the dialog again.
+void tst_frmMergeWizard::saveAsksAboutTheFileItWrites_data()
+{
+    QTest::addColumn<QString>("typed");        // the name chosen in the dialog
+    QTest::addColumn<QStringList>("existing"); // files there before
+    QTest::addColumn<int>("answer");           // to the question, when asked
+    QTest::addColumn<QString>("written");      // the file saved to
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("bare name, its .FMT there, No")
+        << "tabs" << QStringList {"tabs", "tabs.FMT"} << int(Prompt::No) << "tabs.FMT" << true
+        << false;
+    QTest::newRow("bare name, its .FMT there, Yes")
+        << "tabs" << QStringList {"tabs.FMT"} << int(Prompt::Yes) << "tabs.FMT" << true << true;
+    QTest::newRow("only the bare name there")
+        << "tabs" << QStringList {"tabs"} << int(Prompt::No) << "tabs.FMT" << false << true;
+    QTest::newRow("a name with its own extension there, Yes")
+        << "tabs.txt" << QStringList {"tabs.txt"} << int(Prompt::Yes) << "tabs.txt" << true << true;
+}
+
+void tst_frmMergeWizard::saveAsksAboutTheFileItWrites()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    QTemporaryDir folder;
+    for (const QString& name : existing)
+        QVERIFY(TestEnvironment::writeFile(folder.filePath(name), "kept"));
+    const QString target = folder.filePath(written);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    prompts.chooseFile(folder.filePath(typed));
+    prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+
+    // The dialog's own question, which would see the bare name, is never asked.
+    for (const Prompt::FileRequest& request : std::as_const(prompts.fileRequests))
+        QVERIFY(!request.overwritePrompt);
+    if (asked) {
+        QCOMPARE(prompts.titles(), QStringList {"Save Format Settings to File"});
+        QCOMPARE(prompts.shown[0].text,
+            "The file " + target + " already exists.\r\nDo you want to replace it?");
+        QCOMPARE(Prompt::defaultAnswer(prompts.shown[0]), Prompt::No);
+    } else {
+        QCOMPARE(prompts.titles(), QStringList {});
+    }
+    if (replaced) {
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QVERIFY(TestEnvironment::readFile(target).contains("[DataFormat]"));
+        QCOMPARE(w->statusText(), u' ' + target);
+    } else {
+        // No: the dialog again, holding the name that was asked about.
+        QCOMPARE(prompts.fileRequests.size(), 2);
+        QCOMPARE(prompts.fileRequests[1].fileName, written);
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("kept"));
+        QVERIFY(!w->statusText().contains(target));
+    }
+    // A file of the bare name is never the one written.
+    for (const QString& name : existing)
+        if (folder.filePath(name) != target)
+            QCOMPARE(TestEnvironment::readFile(folder.filePath(name)), QByteArray("kept"));
     w->close();
 }
 
