@@ -1,8 +1,9 @@
 // FileDialogs: the program's open and save dialogs, shown through the prompt
-// service (so tests script the user's choice). Both start in the folder of the
-// setting File/FileOpenDir, which the open dialog and a save dialog without a
-// start folder of their own update with the folder the user chose. Neither
-// changes the program's current folder, on which the engines rely.
+// service (so tests script the user's choice). ShowOpenFileDialog and
+// ShowSaveFileDialog start in the folder of the setting File/FileOpenDir,
+// which the open dialog and a save dialog without a start folder of their own
+// update with the folder the user chose. None changes the program's current
+// folder, on which the engines rely.
 //
 // Filters are written as pairs of description and pattern joined by "|", e.g.
 // "Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*". Dialogs open over the
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "app/HelpTopic.h"
+#include "platform/Prompt.h"
 
 #include <QString>
 
@@ -42,6 +44,16 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
     const QString& filter, const QString& startFolder, HelpTopic help = HelpTopic::None);
+
+// The name chosen in the Save dialog of request, with "." + defaultExtension
+// added when the name has no extension of its own (one the user typed stays).
+// With request.overwritePrompt an existing file of that name, the one that
+// will be written, brings the question "The file <path> already exists.\r\n
+// Do you want to replace it?" under the dialog's title, No the default: Yes
+// takes the name, No shows the dialog again with it. The dialog's own question
+// is never asked: it would name the file without the extension. "" when the
+// user cancels. The file is not touched: the caller replaces it.
+QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension);
 
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a
 // "|"-separated one; a description that does not end in its pattern gets it

@@ -1,8 +1,8 @@
 // MergeRunner: what the merge wizard needs of the open study to run a merge --
-// the progress window around it, the read of the file before anything is
-// stored, the question whether a file merged before is merged again, and the
-// study's merge of a text file. The study database implements it; tests give
-// the wizard a fake.
+// the progress window around it, whether the study can take a merge, the read
+// of the file before anything is stored, the question whether a file merged
+// before is merged again, and the study's merge of a text file. The study
+// database implements it; tests give the wizard a fake.
 #pragma once
 
 #include "import/MergeFileScan.h"
@@ -21,6 +21,12 @@ public:
     // Shows the progress window with its Cancel button and the title; a Cancel
     // during the merge asks whether the records merged so far stay.
     virtual void ShowStatus(const QString& strTitle) = 0;
+    // Asked first, before the file is read or anything asked about it: whether
+    // the study can take a merge at all. False after telling why (the progress
+    // window says that nothing was merged): a study replaced, moved away or made
+    // read-only while open is named as such, never asked about as if it would
+    // take the file. A runner with nothing to check answers true.
+    [[nodiscard]] virtual bool StudyTakesMerge() { return true; }
     // The offsets of the file whose digests tell whether the study holds its
     // lines from an earlier merge (MergeLog::DigestEnds); a runner that keeps
     // no such record has none.

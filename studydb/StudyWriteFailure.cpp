@@ -74,6 +74,12 @@ QString Moved(const QString& studyPath)
         "the study's file was moved, renamed or deleted while the study was open");
 }
 
+QString MovedBriefly(const QString& studyPath)
+{
+    return QFileInfo::exists(studyPath) ? QStringLiteral("the study's file was replaced")
+                                        : QStringLiteral("the study's file was moved or deleted");
+}
+
 QString Message(const QString& action, const QString& studyPath, const QString& reason)
 {
     return QStringLiteral("Couldn't ") + action + QStringLiteral(" the study ") + studyPath

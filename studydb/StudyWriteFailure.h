@@ -33,6 +33,10 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
 // write a readonly database" then, though every file and disk may be written.
 QString Moved(const QString& studyPath);
 
+// Moved in a few words, for a label with room for a line or two: "the
+// study's file was replaced" or "the study's file was moved or deleted".
+QString MovedBriefly(const QString& studyPath);
+
 // "Couldn't <action> the study <studyPath>: <reason>."
 QString Message(const QString& action, const QString& studyPath, const QString& reason);
 

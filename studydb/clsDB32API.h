@@ -283,6 +283,15 @@ public:
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
     void MergeSampleData(
         const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
+    // Whether the open study can take a merge, the first thing a merge asks
+    // (MergeSampleData too, before it reads a line): a study that cannot be
+    // read any more, or whose file was replaced or moved while it was open,
+    // raises the alert that nothing was merged and why and throws the
+    // DatabaseError that names the study and the cause; one that cannot be
+    // written to raises the alert naming the study and why and answers false.
+    // True when the merge may go on, and when no study is open. Refused as
+    // every member while busy.
+    bool StudyTakesMerge();
     // The offsets of the file whose digests EarlierMerge compares
     // (MergeLog::DigestEnds); none when no study is open. DatabaseError when
     // the study cannot be read.

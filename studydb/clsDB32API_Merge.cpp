@@ -385,12 +385,10 @@ QString unfinishedLine(qint64 line, const QString& file, const QString& continua
 
 } // namespace
 
-void clsDB32API::MergeSampleData(
-    const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
+bool clsDB32API::StudyTakesMerge()
 {
-    mergeToldNumbers = false;
     if (!hasOpenStudy())
-        return;
+        return true;
     // A merge asked for while work runs on the study (its progress lets events
     // run) is refused as such, not told as a study that cannot be read.
     refuseWhileBusy();
@@ -426,8 +424,23 @@ void clsDB32API::MergeSampleData(
         raise(&clsDB32API::AlertMessage,
             StudyWriteFailure::Message(QStringLiteral("merge into"), studyFile, unwritable),
             cancel);
-        return;
+        return false;
     }
+    return true;
+}
+
+void clsDB32API::MergeSampleData(
+    const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
+{
+    mergeToldNumbers = false;
+    if (!hasOpenStudy())
+        return;
+    // Asked again here, though the wizard asks first: the study may have been
+    // replaced or made read-only while the user was asked about the file.
+    if (!StudyTakesMerge())
+        return;
+    const QString studyFile = SiteAsRead().filename;
+    qint16 cancel = 0;
     raise(&clsDB32API::ProgressMessage, QStringLiteral(" Preparing to Merge..."), cancel);
 
     // The file is opened before the batch begins: a file that cannot be read

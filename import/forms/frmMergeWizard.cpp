@@ -1,6 +1,7 @@
 // frmMergeWizard: the merge wizard window.
 #include "import/forms/frmMergeWizard.h"
 
+#include "app/FileDialogs.h"
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
@@ -549,6 +550,12 @@ void frmMergeWizard::cmdMerge_Click()
     // The progress window shows from the first moment: the read of the file
     // that comes before anything is stored may take a while on a large file.
     myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
+    // A study replaced, moved away or made read-only while open is told as
+    // such before the file is read or anything is asked.
+    if (!myDB->StudyTakesMerge()) {
+        myDB->HideStatus();
+        return;
+    }
     // One read serves both questions: counts that look like another
     // language's thousands, and a file (or its first part) merged before,
     // which merges nothing unless the user says so.
@@ -612,11 +619,8 @@ void frmMergeWizard::cmdSaveSettings_Click()
     request.filter = kFormatFilter;
     request.fileName = FormatFileName;
     request.overwritePrompt = true;
-    const Prompt::FileChoice choice = Prompt::file(request);
-    if (choice.accepted && !choice.files.isEmpty()) {
-        QString path = choice.files.first();
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".FMT");
+    const QString path = FileUtils::ChooseSaveName(request, QStringLiteral("FMT"));
+    if (!path.isEmpty()) {
         // The file holds the whole format in use, the fixed-width places a
         // delimited format keeps included, so that it reads back equal to the
         // format the next opening restores.

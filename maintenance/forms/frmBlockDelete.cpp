@@ -107,6 +107,15 @@ void frmBlockDelete::RefreshDeleteCount()
     countTimer->stop();
     if (!myDB)
         return;
+    // A study whose file was replaced or moved away while it was open takes
+    // no deletion (Delete refuses it, saying so): its count names that cause,
+    // not records of the study as it was.
+    if (const clsDB32API* db = myDB->clsMyDB(); db && db->hasOpenStudy() && !db->StillAtItsPath()) {
+        DeletionCount = 0;
+        lblDeleteCount->setText(QStringLiteral("Nothing can be deleted: ")
+            + StudyWriteFailure::MovedBriefly(db->SiteAsRead().filename) + QLatin1Char('.'));
+        return;
+    }
     // A date the window refuses selects nothing: Delete would delete nothing.
     if (holdsRefusedDate())
         DeletionCount = 0;

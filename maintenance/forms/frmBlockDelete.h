@@ -6,7 +6,8 @@
 // a run of clicks or keystrokes counts once. Delete counts again with the
 // filter as it stands, names that number in its question, and deletes exactly
 // those records: should the study hold a different number when it deletes,
-// nothing is deleted.
+// nothing is deleted. A study whose file was replaced or moved away while it
+// was open shows that cause in place of the count.
 #pragma once
 
 #include "maintenance/forms/RecordFilterWindow.h"

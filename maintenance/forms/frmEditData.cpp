@@ -227,6 +227,18 @@ void frmEditData::showSortLists()
 bool frmEditData::setMyDB(clsDBWrapper* wrapper)
 {
     myDB = wrapper;
+    // A study whose file was replaced or moved away while it was open would
+    // list the records of the study as it was, which take no change: refused
+    // before anything is listed, naming the cause.
+    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    try {
+        if (db)
+            db->RefuseIfNotAtItsPath(QStringLiteral("edit the records of"),
+                QStringLiteral("Edit Records did not open."));
+    } catch (const DatabaseError& e) {
+        StudyWriteFailure::Show(e, db);
+        return false;
+    }
     return RefreshGrid();
 }
 

@@ -5,7 +5,8 @@
 // through the record editor frmEditItem.
 //
 // Every failure of the study shows "Database Error" with its reason and the
-// window stays.
+// window stays; a study whose file was replaced or moved away while it was
+// open is refused so before the window shows.
 #pragma once
 
 #include "maintenance/RecordSortOrder.h"
@@ -30,7 +31,8 @@ public:
     explicit frmEditData(QWidget* parent = nullptr);
 
     // Keeps the wrapper and lists its study's records. False when the study
-    // could not be read (told, the grid then empty).
+    // could not be read or its file is no longer at its path (told, the grid
+    // then empty).
     bool setMyDB(clsDBWrapper* wrapper);
     // Lists the records again in the current order; the first is current.
     // False as setMyDB.

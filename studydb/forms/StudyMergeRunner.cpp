@@ -10,8 +10,30 @@
 
 #include <memory>
 
+namespace {
+
+void showFailure(const DatabaseError& failure)
+{
+    Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+}
+
+} // namespace
+
 StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 {
+}
+
+bool StudyMergeRunner::StudyTakesMerge()
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return true;
+    try {
+        return study->StudyTakesMerge();
+    } catch (const DatabaseError& failure) {
+        showFailure(failure);
+        return false;
+    }
 }
 
 void StudyMergeRunner::MergeSampleData(
@@ -29,8 +51,7 @@ void StudyMergeRunner::MergeSampleData(
         if (study->MergeToldNumbers() && frmStatus::isLoaded())
             HelpService::setContext(frmStatus::instance(), HelpTopic::MergeNumbers);
     } catch (const DatabaseError& failure) {
-        Prompt::show(
-            {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+        showFailure(failure);
     }
 }
 

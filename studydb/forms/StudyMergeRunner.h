@@ -16,6 +16,10 @@ public:
     // failure of the study is shown as "Database Error" and ends the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment) override;
+    // The study's own refusal of any merge (clsDB32API::StudyTakesMerge); a
+    // study that cannot be read or whose file was replaced or moved is shown as
+    // "Database Error". True when no study is open: the merge does nothing then.
+    [[nodiscard]] bool StudyTakesMerge() override;
     // The offsets whose digests the study's merge log compares; none for a
     // study that cannot be read, which the merge tells.
     QList<qint64> DigestEnds(const QString& DatFileName) override;

@@ -49,6 +49,13 @@ public:
     QString numberLanguage; // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
     bool confirm = true;    // the answer to whether the file is to be merged
+    bool takes = true;      // whether the study can take a merge at all
+    bool StudyTakesMerge() override
+    {
+        if (!takes)
+            calls << QStringLiteral("Refused by the study");
+        return takes;
+    }
     bool ReadBeforeMerge(
         const MergeFileScan::Request& request, MergeFileScan::Result& result) override
     {
@@ -129,6 +136,8 @@ private slots:
     void previewTakesTheSpareHeight_data();
     void previewTakesTheSpareHeight();
     void saveAndRestoreFormatFile();
+    void saveAsksAboutTheFileItWrites_data();
+    void saveAsksAboutTheFileItWrites();
     void aSavedFormatIsNotAlteredAtTheNextOpening_data();
     void aSavedFormatIsNotAlteredAtTheNextOpening();
     void aFormatFileNotThereIsToldAsIt_data();
@@ -703,6 +712,75 @@ void tst_frmMergeWizard::saveAndRestoreFormatFile()
     w->close();
 }
 
+// A name without an extension is saved with ".FMT": the question before a
+// file is replaced names that file, whether or not a file of the bare name is
+// there, and No leaves it as it was and shows the dialog again.
+void tst_frmMergeWizard::saveAsksAboutTheFileItWrites_data()
+{
+    QTest::addColumn<QString>("typed");        // the name chosen in the dialog
+    QTest::addColumn<QStringList>("existing"); // files there before
+    QTest::addColumn<int>("answer");           // to the question, when asked
+    QTest::addColumn<QString>("written");      // the file saved to
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("bare name, its .FMT there, No")
+        << "tabs" << QStringList {"tabs", "tabs.FMT"} << int(Prompt::No) << "tabs.FMT" << true
+        << false;
+    QTest::newRow("bare name, its .FMT there, Yes")
+        << "tabs" << QStringList {"tabs.FMT"} << int(Prompt::Yes) << "tabs.FMT" << true << true;
+    QTest::newRow("only the bare name there")
+        << "tabs" << QStringList {"tabs"} << int(Prompt::No) << "tabs.FMT" << false << true;
+    QTest::newRow("a name with its own extension there, Yes")
+        << "tabs.txt" << QStringList {"tabs.txt"} << int(Prompt::Yes) << "tabs.txt" << true << true;
+}
+
+void tst_frmMergeWizard::saveAsksAboutTheFileItWrites()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    QTemporaryDir folder;
+    for (const QString& name : existing)
+        QVERIFY(TestEnvironment::writeFile(folder.filePath(name), "kept"));
+    const QString target = folder.filePath(written);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    prompts.chooseFile(folder.filePath(typed));
+    prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+
+    // The dialog's own question, which would see the bare name, is never asked.
+    for (const Prompt::FileRequest& request : std::as_const(prompts.fileRequests))
+        QVERIFY(!request.overwritePrompt);
+    if (asked) {
+        QCOMPARE(prompts.titles(), QStringList {"Save Format Settings to File"});
+        QCOMPARE(prompts.shown[0].text,
+            "The file " + target + " already exists.\r\nDo you want to replace it?");
+        QCOMPARE(Prompt::defaultAnswer(prompts.shown[0]), Prompt::No);
+    } else {
+        QCOMPARE(prompts.titles(), QStringList {});
+    }
+    if (replaced) {
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QVERIFY(TestEnvironment::readFile(target).contains("[DataFormat]"));
+        QCOMPARE(w->statusText(), u' ' + target);
+    } else {
+        // No: the dialog again, holding the name that was asked about.
+        QCOMPARE(prompts.fileRequests.size(), 2);
+        QCOMPARE(prompts.fileRequests[1].fileName, written);
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("kept"));
+        QVERIFY(!w->statusText().contains(target));
+    }
+    // A file of the bare name is never the one written.
+    for (const QString& name : existing)
+        if (folder.filePath(name) != target)
+            QCOMPARE(TestEnvironment::readFile(folder.filePath(name)), QByteArray("kept"));
+    w->close();
+}
+
 // A format saved to a file and merged (or closed with OK) unchanged opens
 // again under the file's name alone.
 void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening_data()
@@ -1040,28 +1118,38 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
 
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder_data()
 {
+    QTest::addColumn<bool>("takes");
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("to be merged") << true;
+    QTest::newRow("to be merged") << true << true;
     // A file the study holds already, not to be merged again: the progress
     // window that showed its read says so.
-    QTest::newRow("not to be merged") << false;
+    QTest::newRow("not to be merged") << true << false;
+    // A study that cannot take a merge (replaced, moved away or made read-only
+    // while open) has told why: the file is neither read nor asked about.
+    QTest::newRow("study refuses") << false << true;
 }
 
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
 {
+    QFETCH(bool, takes);
     QFETCH(bool, confirm);
     ScriptedPrompts prompts;
     FakeStudy study;
+    study.takes = takes;
     study.confirm = confirm;
     frmMergeWizard* w = open();
     w->setMyDB(&study);
     const QString path = kData + "/fixed.txt";
     choose(w, prompts, path);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
-    QStringList calls {"ShowStatus Merging " + path, "Read " + path, "Confirm " + path};
-    if (confirm)
-        calls << "Merge " + path + " | Merged File";
+    QStringList calls {"ShowStatus Merging " + path};
+    if (takes)
+        calls << "Read " + path << "Confirm " + path;
     else
+        calls << QStringLiteral("Refused by the study");
+    if (takes && confirm)
+        calls << "Merge " + path + " | Merged File";
+    else if (takes)
         calls << QStringLiteral("Told Nothing was merged.");
     calls << QStringLiteral("HideStatus");
     QCOMPARE(study.calls, calls);

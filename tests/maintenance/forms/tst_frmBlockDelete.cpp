@@ -45,6 +45,8 @@ private slots:
     void deletesWhatTheQuestionNamed();
     void aStudyNoLongerAtItsPathIsRefusedBeforeTheQuestion();
     void aStudyReplacedDuringTheQuestionEndsAsAFailure();
+    void theCountNamesAStudyNoLongerAtItsPath_data();
+    void theCountNamesAStudyNoLongerAtItsPath();
     void dateThatIsNoDateBlocksDelete();
     void refusedDateIsToldOnceWhenDeleteIsClicked();
     void labelsNameTheOrderRead_data();
@@ -313,6 +315,52 @@ void tst_frmBlockDelete::aStudyReplacedDuringTheQuestionEndsAsAFailure()
     QVERIFY(!frmStatus::isLoaded());
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
     QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("&Cancel"));
+}
+
+void tst_frmBlockDelete::theCountNamesAStudyNoLongerAtItsPath_data()
+{
+    QTest::addColumn<bool>("replaced");   // another study moved over it; else moved away
+    QTest::addColumn<bool>("whileShown"); // after the window opened; else before
+    QTest::addColumn<QString>("label");
+    const QString replacedLabel
+        = QStringLiteral("Nothing can be deleted: the study's file was replaced.");
+    const QString movedLabel
+        = QStringLiteral("Nothing can be deleted: the study's file was moved or deleted.");
+    QTest::newRow("replaced before the window opened") << true << false << replacedLabel;
+    QTest::newRow("moved away before the window opened") << false << false << movedLabel;
+    QTest::newRow("replaced while the window is open") << true << true << replacedLabel;
+}
+
+// With every adverse event and drug chosen, the count of a study whose file was
+// replaced or moved away while it was open names that cause, rather than a
+// number of records (or none) that Delete would refuse to delete.
+void tst_frmBlockDelete::theCountNamesAStudyNoLongerAtItsPath()
+{
+    QFETCH(bool, replaced);
+    QFETCH(bool, whileShown);
+    QFETCH(QString, label);
+    const auto change = [&] {
+        if (replaced)
+            replaceStudyFile();
+        else
+            QCOMPARE(::rename(QFile::encodeName(study->db()->SiteAsRead().filename).constData(),
+                         QFile::encodeName(study->file(QStringLiteral("moved.vxs"))).constData()),
+                0);
+    };
+    if (!whileShown)
+        change();
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    if (whileShown) {
+        QTRY_COMPARE(
+            tst_frmBlockDelete::label(w), QStringLiteral("3 records selected for deletion"));
+        change();
+        child<QLineEdit>(w, "txtStartDate")->setText(QStringLiteral("1/1/1990"));
+    }
+    QTRY_COMPARE(tst_frmBlockDelete::label(w), label);
+    QCOMPARE(prompts->shown.size(), 0);
+    QCOMPARE(w->deletionCount(), 0);
 }
 
 void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()

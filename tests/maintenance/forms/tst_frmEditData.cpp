@@ -48,6 +48,8 @@ private slots:
     void addEditAndDeleteKeepTheRightRecordCurrent();
     void aRecordNotStoredStaysInItsWindow_data();
     void aRecordNotStoredStaysInItsWindow();
+    void aStudyNoLongerAtItsPathIsRefusedAtOpening_data();
+    void aStudyNoLongerAtItsPathIsRefusedAtOpening();
     void rightClickDeletesTheClickedRow();
     void aWiderNameScrolledIntoViewWidensItsColumn();
     void closingSavesTheSettings();
@@ -375,6 +377,45 @@ void tst_frmEditData::aRecordNotStoredStaysInItsWindow()
             + QStringLiteral(" Close the study, then open it from where its file is now."));
     QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"4"});
     QCOMPARE(column("SELECT COUNT(*) FROM AE WHERE Name = 'Zoster'"), QStringList {"0"});
+}
+
+// A study whose file was replaced or moved away while it was open is refused as
+// Edit Records opens, naming the cause: no record of the study as it was is
+// listed as if it were the file at its name.
+void tst_frmEditData::aStudyNoLongerAtItsPathIsRefusedAtOpening_data()
+{
+    QTest::addColumn<bool>("replaced"); // another study moved over it; else moved away
+    QTest::addColumn<QString>("why");
+    QTest::newRow("replaced") << true
+                              << "the study's file was replaced or moved while the study was "
+                                 "open; the file now at that name is another one";
+    QTest::newRow("moved away") << false
+                                << "the study's file was moved, renamed or deleted while the "
+                                   "study was open";
+}
+
+void tst_frmEditData::aStudyNoLongerAtItsPathIsRefusedAtOpening()
+{
+    QFETCH(bool, replaced);
+    QFETCH(QString, why);
+    const QString path = study->db()->SiteAsRead().filename;
+    const QString other
+        = study->file(replaced ? QStringLiteral("other.vxs") : QStringLiteral("moved.vxs"));
+    if (replaced)
+        StudyFixture::makeStudy(other, QStringLiteral("Other"));
+    const QString from = replaced ? other : path;
+    const QString to = replaced ? path : other;
+    QCOMPARE(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+
+    frmEditData w;
+    QVERIFY(!w.setMyDB(study->wrapper()));
+    QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("Couldn't edit the records of the study ") + path + QStringLiteral(": ")
+            + why
+            + QStringLiteral(". Edit Records did not open. Close the study, then open it from "
+                             "where its file is now."));
+    QCOMPARE(grid(w)->model()->rowCount(), 0);
 }
 
 void tst_frmEditData::rightClickDeletesTheClickedRow()

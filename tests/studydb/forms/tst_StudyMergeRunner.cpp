@@ -10,6 +10,7 @@
 #include "app/forms/frmStatus.h"
 #include "import/MergeFileScan.h"
 #include "import/clsMergeFormat.h"
+#include "import/forms/frmMergeWizard.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
@@ -89,6 +90,8 @@ private slots:
     void aFileMergedBeforeIsAskedAbout();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
     void aStudyReplacedWhileOpenMergesNothing();
+    void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data();
+    void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion();
     void cancelHeldDownHoldsTheMerge();
     void theReadBeforeTheMergeIsShownAndCancelled();
     void aCancelWhileTheIndexIsBuiltHoldsNothingAndAsksNothing();
@@ -425,6 +428,101 @@ void tst_StudyMergeRunner::aStudyReplacedWhileOpenMergesNothing()
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"0"});
     QCOMPARE(StudyFixture::column(study, QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
         QStringList {"0"});
+}
+
+void tst_StudyMergeRunner::aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the study's file while it is open
+    QTest::addColumn<QString>("cause");  // the refusal's words after the study's name
+    QTest::addColumn<bool>("error");     // the refusal is shown as "Database Error" too
+    QTest::newRow("replaced") << "replaced"
+                              << "the study's file was replaced or moved while the study was "
+                                 "open; the file now at that name is another one"
+                              << true;
+    QTest::newRow("moved away")
+        << "moved away"
+        << "the study's file was moved, renamed or deleted while the study was open" << true;
+    QTest::newRow("made read-only") << "made read-only"
+                                    << "the study cannot be written to. Permission denied" << false;
+}
+
+// Merge Data into a study that holds the file's records already, once the
+// study's file was replaced, moved away or made read-only while it was open:
+// the refusal names the cause at once, before the file is read or the user is
+// asked whether to merge it again (the open study would still answer as it
+// was), and the progress window says that nothing was merged and waits.
+void tst_StudyMergeRunner::aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, cause);
+    QFETCH(bool, error);
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+
+    const QString study = DBWrapper().clsMyDB()->SiteAsRead().filename;
+    const QString other = dir->filePath(QStringLiteral("other.vxs"));
+    if (change == QLatin1String("replaced")) {
+        StudyFixture::makeStudy(other);
+        QCOMPARE(
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(study).constData()),
+            0);
+    } else if (change == QLatin1String("moved away")) {
+        QCOMPARE(
+            ::rename(QFile::encodeName(study).constData(), QFile::encodeName(other).constData()),
+            0);
+    } else {
+        QVERIFY(QFile::setPermissions(study, QFile::ReadOwner));
+    }
+
+    auto* wizard = new frmMergeWizard;
+    wizard->setMyDB(&runner);
+    wizard->show();
+    prompts.chooseFile(importFile);
+    wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
+    auto* merge = wizard->findChild<QPushButton*>(QStringLiteral("cmdMerge"));
+    QTRY_VERIFY(merge->isEnabled());
+
+    // The progress window's messages when it waits for Close, then Close.
+    QString shown;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!frmStatus::isLoaded() || !frmStatus::instance()->isVisible())
+            return;
+        auto* close = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        if (QString(close->text()).remove(QLatin1Char('&')) != QLatin1String("Close"))
+            return;
+        closer.stop();
+        shown = frmStatus::instance()
+                    ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                    ->toPlainText();
+        close->click();
+    });
+    closer.start();
+    merge->click();
+
+    const QString refusal
+        = QStringLiteral("Couldn't merge into the study ") + study + QStringLiteral(": ") + cause;
+    if (error) {
+        QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+        QCOMPARE(prompts.shown.first().text,
+            refusal
+                + QStringLiteral(". Nothing was merged. Close the study, then open the study you "
+                                 "mean to merge into from where its file is now."));
+        QVERIFY2(
+            shown.startsWith(QStringLiteral("Nothing was merged: ") + cause), qPrintable(shown));
+    } else {
+        QCOMPARE(prompts.titles(), QStringList {});
+        QVERIFY2(shown.startsWith(refusal), qPrintable(shown));
+    }
+    QVERIFY(!shown.contains(QStringLiteral("Reading")));
+    QVERIFY(!frmStatus::isLoaded());
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+    QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner);
+    wizard->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Cancel pressed at a line stops the merge at that line: the merge waits while
