@@ -16,6 +16,7 @@
 #include "import/ThousandsLook.h"
 #include "import/csv.h"
 #include "import/forms/MergeHeaderView.h"
+#include "import/forms/PreviewReadGauge.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 
@@ -236,6 +237,7 @@ void frmMergeWizard::buildControls()
     sbrStatusPanel = new QLabel(sbrStatus);
     sbrStatusPanel->setObjectName(QStringLiteral("Status"));
     sbrStatus->addWidget(sbrStatusPanel, 1);
+    sbrStatus->addPermanentWidget(new PreviewReadGauge(preview, sbrStatus));
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
@@ -504,7 +506,7 @@ void frmMergeWizard::cmdSelect_Click()
     cmdMerge->setFocus();
 
     MousePointer::HourglassScope wait;
-    if (!preview->setFile(path))
+    if (!preview->readFile(path))
         return; // an unreadable file: the preview stays empty
     showColumns();
     GetFormatFromControls(CurrentMergeFormat(), false);

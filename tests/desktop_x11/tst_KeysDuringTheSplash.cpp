@@ -60,7 +60,8 @@ void tst_KeysDuringTheSplash::keysReachTheMainWindow()
             for (const QString& key : keys)
                 XInput::key(QKeySequence(key));
         });
-    steps.when(QStringLiteral("New Study to run"), [&] { return ran > 0; }, [] {});
+    steps.when(
+        QStringLiteral("New Study to run"), [&] { return ran > 0; }, [] {});
     steps.start();
     const std::unique_ptr<frmMain> window
         = MainTravenor::Main({{QStringLiteral("vigitrax")}}, [&ran](frmMain& main) {
