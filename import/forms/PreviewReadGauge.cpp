@@ -9,6 +9,9 @@ PreviewReadGauge::PreviewReadGauge(MergePreviewModel* preview, QWidget* parent)
     setObjectName(QStringLiteral("prgPreviewRead"));
     setRange(0, 100);
     setFormat(QStringLiteral("Reading the file: %p%"));
+    // Room for its text at its longest, on one line.
+    setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("Reading the file: 100%")) * 3 / 2);
     // The gauge tells, it takes no keys: they stay where the user put them.
     setFocusPolicy(Qt::NoFocus);
     hide();
