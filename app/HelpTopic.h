@@ -66,6 +66,7 @@
     X(AnalysisMenu, 18000)                                                                         \
     X(RunInter, 18100)                                                                             \
     X(RunIntra, 18200)                                                                             \
+    X(AnalysisProgress, 18700)                                                                     \
     X(ViewInterGraphs, 18300)                                                                      \
     X(ViewInterTables, 18400)                                                                      \
     X(ViewIntraGraphs, 18500)                                                                      \

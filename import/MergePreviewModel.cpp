@@ -3,18 +3,137 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QThread>
+#include <QTimer>
 
-MergePreviewModel::MergePreviewModel(QObject* parent) : QAbstractTableModel(parent)
+namespace {
+
+// How often a read beside the window tells its progress.
+constexpr int ReadBeatMs = 100;
+
+std::function<void()>& readGate()
 {
+    static std::function<void()> gate;
+    return gate;
+}
+
+} // namespace
+
+struct MergePreviewModel::Read {
+    std::unique_ptr<PreviewLineIndex> index = std::make_unique<PreviewLineIndex>();
+    PreviewLineIndex::Progress progress;
+    bool whole = false; // written by the thread before it finishes
+    std::unique_ptr<QThread> thread;
+};
+
+MergePreviewModel::MergePreviewModel(QObject* parent)
+    : QAbstractTableModel(parent), fileLines(std::make_unique<PreviewLineIndex>())
+{
+    readBeat = new QTimer(this);
+    readBeat->setInterval(ReadBeatMs);
+    connect(readBeat, &QTimer::timeout, this, [this] { emit readProgressed(readFraction()); });
+}
+
+MergePreviewModel::~MergePreviewModel()
+{
+    if (read) {
+        read->progress.stop = true;
+        read->thread->wait();
+    }
 }
 
 bool MergePreviewModel::setFile(const QString& path, QString* error)
 {
+    stopReading();
     beginResetModel();
     cache.clear();
-    const bool ok = fileLines.build(path, error);
+    const bool ok = fileLines->build(path, error);
     endResetModel();
     return ok;
+}
+
+bool MergePreviewModel::readFile(const QString& path, QString* error)
+{
+    stopReading();
+    auto index = std::make_unique<PreviewLineIndex>();
+    // Opened here: the checks on opening hold nothing, and a file that cannot
+    // be opened is told at once.
+    if (!index->open(path, error)) {
+        show(std::make_unique<PreviewLineIndex>());
+        return false;
+    }
+    if (index->fileSize() <= ReadAtOnce) {
+        const bool ok = index->scan(error);
+        show(ok ? std::move(index) : std::make_unique<PreviewLineIndex>());
+        return ok;
+    }
+    beginResetModel(); // no rows while the file is read
+    cache.clear();
+    fileLines = std::make_unique<PreviewLineIndex>();
+    read = std::make_unique<Read>();
+    read->index = std::move(index);
+    endResetModel();
+    Read* r = read.get();
+    read->thread.reset(QThread::create([r, gate = readGate()] {
+        if (gate)
+            gate();
+        r->whole = r->index->scan(nullptr, &r->progress);
+    }));
+    connect(read->thread.get(), &QThread::finished, this, &MergePreviewModel::readFinished);
+    read->thread->start();
+    readBeat->start();
+    emit readStarted();
+    return true;
+}
+
+void MergePreviewModel::setReadGate(std::function<void()> gate)
+{
+    readGate() = std::move(gate);
+}
+
+double MergePreviewModel::readFraction() const
+{
+    if (!read)
+        return 0.0;
+    const qint64 size = read->index->fileSize();
+    const qint64 done = read->progress.read.load(std::memory_order_relaxed);
+    return size > 0 ? qBound(0.0, double(done) / double(size), 1.0) : 1.0;
+}
+
+void MergePreviewModel::stopReading()
+{
+    if (!read)
+        return;
+    read->progress.stop = true;
+    read->thread->disconnect(this);
+    read->thread->wait();
+    readBeat->stop();
+    beginResetModel();
+    read.reset();
+    endResetModel();
+    emit readEnded(false);
+}
+
+void MergePreviewModel::readFinished()
+{
+    // The end of a read stopped since may still be on its way.
+    if (!read || !read->thread->isFinished())
+        return;
+    read->thread->wait();
+    readBeat->stop();
+    const bool whole = read->whole;
+    std::unique_ptr<PreviewLineIndex> index = std::move(read->index);
+    read.reset();
+    show(whole ? std::move(index) : std::make_unique<PreviewLineIndex>());
+    emit readEnded(whole);
+}
+
+void MergePreviewModel::show(std::unique_ptr<PreviewLineIndex> index)
+{
+    beginResetModel();
+    cache.clear();
+    fileLines = std::move(index);
+    endResetModel();
 }
 
 void MergePreviewModel::setColumns(const QList<PreviewColumn>& columns)
@@ -53,9 +172,11 @@ int MergePreviewModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    if (fileLines.fileName().isEmpty())
+    if (read)
+        return 0;
+    if (fileLines->fileName().isEmpty())
         return kRowsWithoutFile;
-    return int(qMin<qint64>(fileLines.lineCount(), std::numeric_limits<int>::max()));
+    return int(qMin<qint64>(fileLines->lineCount(), std::numeric_limits<int>::max()));
 }
 
 int MergePreviewModel::columnCount(const QModelIndex& parent) const
@@ -65,12 +186,12 @@ int MergePreviewModel::columnCount(const QModelIndex& parent) const
 
 const MergePreviewModel::Row* MergePreviewModel::row(int r) const
 {
-    if (fileLines.fileName().isEmpty() || r < 0 || r >= fileLines.lineCount())
+    if (fileLines->fileName().isEmpty() || r < 0 || r >= fileLines->lineCount())
         return nullptr;
     if (const Row* hit = cache.object(r))
         return hit;
     auto* made = new Row;
-    made->line = fileLines.line(r);
+    made->line = fileLines->line(r);
     if (delimited && splitter)
         made->parts = splitter(made->line);
     if (checker)

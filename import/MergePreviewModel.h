@@ -6,8 +6,14 @@
 // the rows on screen. A change of the format only drops the cache and tells the
 // views that every cell changed, so they fetch again just the rows they show.
 // Before a file is chosen the model shows a fixed number of empty rows.
+//
+// A large file is indexed beside the window's thread (readFile), so that the
+// window stays live while its lines are counted: the model shows no rows
+// meanwhile, tells how far the read is, and shows the file's rows once the
+// whole file is indexed.
 #pragma once
 
+#include "app/BlockLineReader.h"
 #include "import/PreviewLineIndex.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +22,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QThread;
+class QTimer;
 
 // Where one model column takes its text from.
 struct PreviewColumn {
@@ -35,13 +45,36 @@ public:
 
     static constexpr int kRowsWithoutFile = 100;
 
+    // A file of up to this many bytes is indexed at once, in one read of the
+    // line reader's block; a larger one beside the calling thread.
+    static constexpr qint64 ReadAtOnce = BlockLineReader::BlockSize;
+
     explicit MergePreviewModel(QObject* parent = nullptr);
+    // Stops a read that is still going on, and waits for it.
+    ~MergePreviewModel() override;
 
     // Indexes a file and shows its lines; false (and no rows) when it cannot be read.
     bool setFile(const QString& path, QString* error = nullptr);
-    QString fileName() const { return fileLines.fileName(); }
-    qint64 lineCount() const { return fileLines.lineCount(); }
-    const PreviewLineIndex& lines() const { return fileLines; }
+    // The same, but a file larger than ReadAtOnce is only opened here, and
+    // indexed on a thread of its own: true then means the read has started
+    // (readStarted() was emitted); its rows show when readEnded(true) comes.
+    // A file that cannot be opened gives false and no rows, as setFile. A
+    // read still going on stops first.
+    bool readFile(const QString& path, QString* error = nullptr);
+    // True while a file is read beside the calling thread.
+    bool reading() const { return read != nullptr; }
+    // How far that read is, 0..1.
+    double readFraction() const;
+    // Stops that read; the model shows no file.
+    void stopReading();
+    // Runs on the thread of each read beside the window before the file's
+    // lines are read (nothing by default): tests hold a read there, as a slow
+    // disk does. An empty function restores the default.
+    static void setReadGate(std::function<void()> gate);
+
+    QString fileName() const { return fileLines->fileName(); }
+    qint64 lineCount() const { return fileLines->lineCount(); }
+    const PreviewLineIndex& lines() const { return *fileLines; }
 
     // New columns: headings and cells change, rows stay.
     void setColumns(const QList<PreviewColumn>& columns);
@@ -60,7 +93,20 @@ public:
     // first not "O" and the second not "K".
     static bool isFailedCheck(const QString& text);
 
+signals:
+    // A read beside the window has begun (readFile).
+    void readStarted();
+    // ... has gone on: fraction of the file indexed, 0..1, a few times a second.
+    void readProgressed(double fraction);
+    // ... has ended: whole when the file's rows now show; false when it was
+    // stopped or the file could not be read to its end (no rows then).
+    void readEnded(bool whole);
+
 private:
+    struct Read; // a read beside the window: its index, progress and thread
+    void readFinished();
+    void show(std::unique_ptr<PreviewLineIndex> index);
+
     struct Row {
         QString line;
         QStringList parts; // delimited parts, part 1 first
@@ -69,7 +115,9 @@ private:
     const Row* row(int r) const;
     void recut();
 
-    PreviewLineIndex fileLines;
+    std::unique_ptr<PreviewLineIndex> fileLines;
+    std::unique_ptr<Read> read; // while a file is read beside the window
+    QTimer* readBeat = nullptr; // tells the read's progress
     QList<PreviewColumn> cols;
     bool delimited = false;
     LineSplitter splitter;

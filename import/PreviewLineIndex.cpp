@@ -14,23 +14,35 @@ void PreviewLineIndex::clear()
     path.clear();
     starts.clear();
     starts.shrink_to_fit();
+    first = 0;
     size = 0;
     longLine = false;
 }
 
 bool PreviewLineIndex::build(const QString& fileName, QString* error)
 {
+    return open(fileName, error) && scan(error);
+}
+
+bool PreviewLineIndex::open(const QString& fileName, QString* error)
+{
     clear();
     // The merge's own checks on opening (a regular file, the byte-order mark), made on the
     // file opened: a FIFO that takes the name after a look would hold the window.
-    const qint64 first = ImportTextReader::OpenAtFirstLine(file, fileName, error);
+    first = ImportTextReader::OpenAtFirstLine(file, fileName, error);
     if (first < 0) {
         clear();
         return false;
     }
     path = fileName;
     size = file.size();
+    return true;
+}
 
+bool PreviewLineIndex::scan(QString* error, Progress* progress)
+{
+    if (!file.isOpen())
+        return false;
     // A guess of 40 bytes a line saves most of the regrowth on typical files;
     // the vector still grows geometrically past it.
     starts.reserve(size_t(qMin<qint64>(size / 40 + 16, 1 << 24)));
@@ -55,6 +67,13 @@ bool PreviewLineIndex::build(const QString& fileName, QString* error)
             }
             block.resize(had + qsizetype(n));
             fileEnd = n == 0;
+            if (progress) {
+                progress->read.store(blockStart + block.size(), std::memory_order_relaxed);
+                if (progress->stop.load(std::memory_order_relaxed)) {
+                    clear();
+                    return false;
+                }
+            }
             continue;
         }
         const qsizetype rest = block.size() - at;

@@ -13,12 +13,18 @@
 // row, and reading it gives its first LongLine bytes only, so a file without
 // line ends costs the preview one block, not the whole file on every repaint.
 // The merge itself still reads such a line whole.
+//
+// The index may be made on another thread than the one that reads it (a large
+// file's, beside the window): open() there or here, scan() on the other
+// thread, which shares its progress and takes a stop through Progress; the
+// index is read once scan() has returned.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class PreviewLineIndex {
@@ -29,9 +35,22 @@ public:
     PreviewLineIndex(const PreviewLineIndex&) = delete;
     PreviewLineIndex& operator=(const PreviewLineIndex&) = delete;
 
+    // What a scan on another thread shares with the thread that waits for it.
+    struct Progress {
+        std::atomic<qint64> read {0};   // bytes of the file indexed so far
+        std::atomic<bool> stop {false}; // set by the waiting thread to stop the scan
+    };
+
     // Indexes the file; on failure the index is empty, false is returned and
     // *error (when given) says why. A file of length 0 indexes as no lines.
+    // The same as open() and then scan().
     bool build(const QString& path, QString* error = nullptr);
+    // Opens the file with the merge's checks, without reading its lines;
+    // fileSize() is then known. On failure as build().
+    bool open(const QString& path, QString* error = nullptr);
+    // Indexes the file open() opened. False when the read failed (as build())
+    // or progress->stop was set (the index is then empty).
+    bool scan(QString* error = nullptr, Progress* progress = nullptr);
     // Forgets the file.
     void clear();
 
@@ -53,6 +72,7 @@ private:
     QString path;
     mutable QFile file;         // kept open for reads while the index lives
     std::vector<qint64> starts; // line starts, then one entry for the end of the last line
-    qint64 size = 0;            // file length in bytes when indexed
+    qint64 first = 0;           // the first line's start, after a byte-order mark
+    qint64 size = 0;            // file length in bytes when opened
     bool longLine = false;      // the last line is cut at LongLine bytes
 };

@@ -140,6 +140,8 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind)
             : QStringLiteral("The table database is being made.");
         EngineWorker::Run(&main, title, message, work);
     };
+    // One progress window from the run's first step to its end.
+    const EngineWorker::OneWindow window;
     return AnalysisRun(db, hooks).RunAnalysis(kind);
 }
 

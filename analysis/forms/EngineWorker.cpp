@@ -1,6 +1,7 @@
 // EngineWorker: an engine call on a worker thread, the windows held meanwhile.
 #include "analysis/forms/EngineWorker.h"
 
+#include "app/forms/HelpService.h"
 #include "app/forms/frmStatus.h"
 
 #include <QCloseEvent>
@@ -67,18 +68,38 @@ private:
     QList<QPointer<QWidget>> disabled;
 };
 
+// The OneWindow objects alive.
+int windowsKept = 0;
+
 } // namespace
+
+OneWindow::OneWindow()
+{
+    ++windowsKept;
+}
+
+OneWindow::~OneWindow()
+{
+    if (--windowsKept == 0 && frmStatus::isLoaded())
+        frmStatus::instance()->close();
+}
 
 void Run(QMainWindow* main, const QString& title, const QString& message,
     const std::function<void()>& work)
 {
     HeldWindows held(main);
     QPointer<frmStatus> status = frmStatus::instance();
+    // F1 there explains the run, as each progress window explains its own step.
+    HelpService::setContext(status, HelpTopic::AnalysisProgress);
     // Modal to the whole program, so that no window, menu or shortcut reaches the study
-    // while the engine works on its files.
-    if (!status->isVisible())
+    // while the engine works on its files. A window kept from the step before
+    // stays where it is: the help the user may read beside it keeps the keys.
+    if (!status->isVisible()) {
         status->setWindowModality(Qt::ApplicationModal);
-    status->ShowStatus(false, title);
+        status->ShowStatus(false, title);
+    } else {
+        status->setWindowTitle(title);
+    }
     int cancelled = 0;
     status->ProgressMessage(message, cancelled);
 
@@ -98,7 +119,7 @@ void Run(QMainWindow* main, const QString& title, const QString& message,
     worker.join();
 
     // The engine has nothing more to show: the window goes at once, without its countdown.
-    if (status)
+    if (status && (windowsKept == 0 || failure))
         status->close();
     if (failure)
         std::rethrow_exception(failure);

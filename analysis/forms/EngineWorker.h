@@ -20,4 +20,18 @@ namespace EngineWorker {
 void Run(QMainWindow* main, const QString& title, const QString& message,
     const std::function<void()>& work);
 
+// While one lives, the calls of Run share one progress window: a run of
+// several steps shows it from its first step to its end, each step's message
+// in turn, rather than a window of its own for each. The user who turns to the
+// help from it (F1) keeps the help beside it from step to step and comes back
+// to it, in front, when the help closes. The window goes when the last of
+// these goes, or at once when a call fails (what failed is told without it).
+class OneWindow {
+public:
+    OneWindow();
+    ~OneWindow();
+    OneWindow(const OneWindow&) = delete;
+    OneWindow& operator=(const OneWindow&) = delete;
+};
+
 } // namespace EngineWorker

@@ -161,6 +161,11 @@ std::unique_ptr<frmMain> Main(
         }
     }
 
+    // The main window's commands are wired before it shows: a key typed while
+    // the splash shows ends the wait and runs its command at once (see 10).
+    if (beforeOpen)
+        beforeOpen(*window);
+
     // 8 and 9. Main window; a process started with a study sits beside the
     // first one. The window is placed before it shows (see shiftFromHome).
     if (!commandLine.trimmed().isEmpty())
@@ -177,8 +182,6 @@ std::unique_ptr<frmMain> Main(
     CheckDatabaseDriver();
 
     // 12. Study from the command line.
-    if (beforeOpen)
-        beforeOpen(*window);
     const QString study = StudyPathFromCommandLine(commandLine);
     if (!study.isEmpty()) {
         // A process started for a study that another process holds has done

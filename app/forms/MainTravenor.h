@@ -51,8 +51,9 @@ struct Options {
 // owns it and runs the event loop. Null when the study of the command line was
 // handed over to the process that holds it: the window has closed, and the
 // process has nothing left to do. `beforeOpen` (may be empty) is called with
-// the main window just before the study of the command line is handed to it,
-// so the caller can wire the main window's commands first.
+// the main window before it shows, so the caller can wire the main window's
+// commands first: a key typed while the splash shows runs its command, and
+// the study of the command line is handed to a wired window.
 std::unique_ptr<frmMain> Main(
     const Options& options, const std::function<void(frmMain&)>& beforeOpen = {});
 

@@ -18,6 +18,7 @@
 #include "import/ThousandsLook.h"
 #include "import/csv.h"
 #include "import/forms/MergeHeaderView.h"
+#include "import/forms/PreviewReadGauge.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 
@@ -242,6 +243,7 @@ void frmMergeWizard::buildControls()
     lblOwnExport->setObjectName(QStringLiteral("lblOwnExport"));
     lblOwnExport->hide();
     sbrStatus->addWidget(lblOwnExport, 3);
+    sbrStatus->addPermanentWidget(new PreviewReadGauge(preview, sbrStatus));
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
@@ -511,7 +513,7 @@ void frmMergeWizard::cmdSelect_Click()
     TakeOwnExportFormat(path);
 
     MousePointer::HourglassScope wait;
-    if (!preview->setFile(path))
+    if (!preview->readFile(path))
         return; // an unreadable file: the preview stays empty
     showColumns();
     GetFormatFromControls(CurrentMergeFormat(), false);

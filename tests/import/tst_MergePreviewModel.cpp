@@ -1,5 +1,6 @@
 // Tests of MergePreviewModel: rows produced on demand, cut per column, with the
-// line check shown and failed checks in red.
+// line check shown and failed checks in red; a large file read beside the
+// window.
 #include "TestEnvironment.h"
 #include "import/MergePreviewModel.h"
 
@@ -36,9 +37,15 @@ private slots:
     void failedChecksInRed();
     void formatChangeRecutsRows();
     void rowsBeforeAFile();
+    void largeFileReadBesideTheWindow_data();
+    void largeFileReadBesideTheWindow();
+    void anotherFileStopsTheRead();
 
 private:
     QString write(const QByteArray& bytes);
+    // A file of numbered lines "line <n>;<n>;" and a long tail, of at least
+    // bytes bytes.
+    QString writeLines(qint64 bytes);
     QTemporaryDir dir;
     int count = 0;
 };
@@ -55,6 +62,15 @@ QString tst_MergePreviewModel::write(const QByteArray& bytes)
     if (!TestEnvironment::writeFile(path, bytes))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+QString tst_MergePreviewModel::writeLines(qint64 bytes)
+{
+    QByteArray text;
+    const QByteArray tail(100, 'x');
+    for (int n = 0; text.size() < bytes; ++n)
+        text += "line " + QByteArray::number(n) + ';' + QByteArray::number(n) + ';' + tail + "\r\n";
+    return write(text);
 }
 
 void tst_MergePreviewModel::passesModelTester()
@@ -157,6 +173,75 @@ void tst_MergePreviewModel::rowsBeforeAFile()
     QCOMPARE(model.rowCount(), MergePreviewModel::kRowsWithoutFile);
     QCOMPARE(model.data(model.index(5, 0)).toString(), QString());
     QCOMPARE(model.data(model.index(5, 1)).toString(), QString());
+}
+
+void tst_MergePreviewModel::largeFileReadBesideTheWindow_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("beside"); // read on a thread of its own
+    QTest::newRow("one block, at once") << MergePreviewModel::ReadAtOnce << false;
+    QTest::newRow("larger, beside the window") << 3 * MergePreviewModel::ReadAtOnce << true;
+}
+
+void tst_MergePreviewModel::largeFileReadBesideTheWindow()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, beside);
+    const QString path = writeLines(beside ? bytes : bytes - 64);
+    MergePreviewModel atOnce;
+    QVERIFY(atOnce.setFile(path));
+
+    MergePreviewModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setColumns({{0, 0, 1, {}}, {1, 0, 1, {}}, {0, 0, -1, {}}});
+    model.setCutting(true, splitSemicolons, checkLine);
+    QSignalSpy started(&model, &MergePreviewModel::readStarted);
+    QSignalSpy ended(&model, &MergePreviewModel::readEnded);
+    QVERIFY(model.readFile(path));
+    QCOMPARE(model.reading(), beside);
+    QCOMPARE(started.count(), beside ? 1 : 0);
+    if (beside) {
+        // No rows while the file is read, and none of an earlier file.
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended[0][0].toBool(), true);
+        QVERIFY(!model.reading());
+    }
+    QCOMPARE(model.rowCount(), atOnce.rowCount());
+    QCOMPARE(model.lineCount(), atOnce.lineCount());
+    for (int row : {0, 1, atOnce.rowCount() / 2, atOnce.rowCount() - 1}) {
+        const QString n = QString::number(row);
+        QCOMPARE(model.data(model.index(row, 0)).toString(), QStringLiteral("line ") + n);
+        QCOMPARE(model.data(model.index(row, 1)).toString(), n);
+        QCOMPARE(model.checkText(row), QStringLiteral("OK"));
+    }
+}
+
+// A file chosen while another is read replaces it: the read stops, and its
+// rows never show.
+void tst_MergePreviewModel::anotherFileStopsTheRead()
+{
+    const QString large = writeLines(8 * MergePreviewModel::ReadAtOnce);
+    MergePreviewModel model;
+    QSignalSpy ended(&model, &MergePreviewModel::readEnded);
+    QVERIFY(model.readFile(large));
+    QVERIFY(model.readFile(write("a;b\nc;d\n")));
+    QVERIFY(!model.reading());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended[0][0].toBool(), false);
+    QCOMPARE(model.rowCount(), 2);
+    // What the stopped read had posted before it ended changes nothing.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.fileName(), model.lines().fileName());
+
+    // A model that goes while it reads stops the read and waits for it.
+    auto* going = new MergePreviewModel;
+    QVERIFY(going->readFile(large));
+    QVERIFY(going->reading());
+    delete going;
 }
 
 QTEST_MAIN(tst_MergePreviewModel)
