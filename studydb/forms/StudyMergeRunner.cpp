@@ -78,8 +78,13 @@ bool StudyMergeRunner::ConfirmMerge(
     // The records of a merge logged without their count are counted in the
     // reports, which takes a while in a large study: the progress window
     // shows it, and its Cancel stops it, merging nothing.
+    // With no progress window, it counts unseen; a window closed from outside
+    // meanwhile stops it.
+    const bool shown = frmStatus::isLoaded();
     bool counting = false;
     const auto countProgress = [&](double done) {
+        if (!shown)
+            return true;
         if (!frmStatus::isLoaded())
             return false;
         frmStatus* status = frmStatus::instance();
