@@ -1,6 +1,8 @@
 // NumberLanguages: the number languages a merge format may name.
 #include "import/NumberLanguages.h"
 
+#include "import/ReportCount.h"
+
 #include <QCollator>
 #include <QSet>
 
@@ -34,6 +36,22 @@ QString Example(const QLocale& locale)
     return locale.toString(1234.5, 'f', 1);
 }
 
+QString DesktopCaption(const QLocale& desktop)
+{
+    const QString plain = Example(QLocale::c());
+    QString caption = QStringLiteral("The desktop's: ") + captionOf(desktop);
+    if (Example(desktop) != plain)
+        caption += QStringLiteral(" or ") + plain;
+    // A desktop that groups thousands with the point cannot tell its grouped
+    // "6.978" from the plain 6.978: such a number is refused, not guessed.
+    const QString grouped = QStringLiteral("6") + desktop.groupSeparator() + QStringLiteral("978");
+    if (ReportCount::Read(grouped, ReportCount::Language(desktop)).kind
+        == ReportCount::Reading::Problem::TwoReadings)
+        caption
+            += QStringLiteral("; refuses ") + grouped + QStringLiteral(", which reads two ways");
+    return caption;
+}
+
 QList<Entry> List(const QLocale& desktop)
 {
     QList<Entry> others;
@@ -48,7 +66,7 @@ QList<Entry> List(const QLocale& desktop)
     QCollator collator(QLocale::c());
     std::stable_sort(others.begin(), others.end(),
         [&](const Entry& a, const Entry& b) { return collator.compare(a.caption, b.caption) < 0; });
-    others.prepend({QString(), QStringLiteral("The desktop's: ") + captionOf(desktop)});
+    others.prepend({QString(), DesktopCaption(desktop)});
     return others;
 }
 

@@ -541,8 +541,16 @@ void frmMergeWizard::cmdMerge_Click()
         myDB->HideStatus();
         return;
     }
-    if (!ThousandsLook::MergeAsRead(read.tally, DataFileName, format)
-        || !myDB->ConfirmMerge(DataFileName, read.digests)) {
+    const ThousandsLook::Merge how
+        = ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format);
+    if (how == ThousandsLook::Merge::Grouped) {
+        // The answer is the format's from now on, shown under Numbers.
+        CurrentMergeFormat().NumberLanguage = QLocale().name();
+        SetControlsFromFormat(CurrentMergeFormat());
+        CheckFormatAltered();
+        UpdateFormatStatus();
+    }
+    if (how == ThousandsLook::Merge::Nothing || !myDB->ConfirmMerge(DataFileName, read.digests)) {
         myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
         myDB->HideStatus();
         return;
