@@ -38,8 +38,11 @@ QString Example(const QLocale& locale)
 
 QString DesktopCaption(const QLocale& desktop)
 {
+    // What it reads, not which language it is: the language itself, named,
+    // reads otherwise, and has its own entry. Short, as the list is as wide
+    // as its chosen entry.
     const QString plain = Example(QLocale::c());
-    QString caption = QStringLiteral("The desktop's: ") + captionOf(desktop);
+    QString caption = QStringLiteral("The desktop's: ") + Example(desktop);
     if (Example(desktop) != plain)
         caption += QStringLiteral(" or ") + plain;
     // A desktop that groups thousands with the point cannot tell its grouped
@@ -47,8 +50,7 @@ QString DesktopCaption(const QLocale& desktop)
     const QString grouped = QStringLiteral("6") + desktop.groupSeparator() + QStringLiteral("978");
     if (ReportCount::Read(grouped, ReportCount::Language(desktop)).kind
         == ReportCount::Reading::Problem::TwoReadings)
-        caption
-            += QStringLiteral("; refuses ") + grouped + QStringLiteral(", which reads two ways");
+        caption += QStringLiteral("; refuses ") + grouped + QStringLiteral(" (reads two ways)");
     return caption;
 }
 

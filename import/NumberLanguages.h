@@ -21,8 +21,8 @@ QString Example(const QLocale& locale);
 
 // What the desktop's own entry reads, the default of a merge format: the
 // desktop's form and the plain one, and, where the two meet, that a number
-// that reads two ways is refused: "The desktop's: German (Germany): 1.234,5
-// or 1234.5; refuses 6.978, which reads two ways".
+// that reads two ways is refused: "The desktop's: 1.234,5 or 1234.5; refuses
+// 6.978 (reads two ways)" on a German desktop.
 QString DesktopCaption(const QLocale& desktop = QLocale());
 
 // The desktop's own (named after desktop) first, then the others by caption.

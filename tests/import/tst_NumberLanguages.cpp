@@ -23,13 +23,10 @@ void tst_NumberLanguages::theDesktopsEntrySaysWhatItReads_data()
     // Its own form and the plain one; a German desktop cannot tell its
     // grouped "6.978" from the plain 6.978, and says it refuses it.
     QTest::newRow("German") << "de_DE"
-                            << "The desktop's: German (Germany): 1.234,5 or 1234.5; refuses 6.978, "
-                               "which reads two ways";
+                            << "The desktop's: 1.234,5 or 1234.5; refuses 6.978 (reads two ways)";
     QTest::newRow("English") << "en_US"
-                             << "The desktop's: English (United States): 1,234.5 or 1234.5";
-    QTest::newRow("French") << "fr_FR"
-                            << QStringLiteral(
-                                   "The desktop's: French (France): 1\u202F234,5 or 1234.5");
+                             << "The desktop's: 1,234.5 or 1234.5";
+    QTest::newRow("French") << "fr_FR" << QStringLiteral("The desktop's: 1\u202F234,5 or 1234.5");
     // The plain form is the C desktop's own.
     QTest::newRow("C") << "C"
                        << "The desktop's: 1234.5";
