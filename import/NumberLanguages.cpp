@@ -1,6 +1,8 @@
 // NumberLanguages: the number languages a merge format may name.
 #include "import/NumberLanguages.h"
 
+#include "import/ReportCount.h"
+
 #include <QCollator>
 #include <QSet>
 
@@ -39,6 +41,24 @@ QString ProgramCaption()
     return QStringLiteral("As programs write them: 1234.5 or 1.2345e3");
 }
 
+QString DesktopCaption(const QLocale& desktop)
+{
+    // What it reads, not which language it is: the language itself, named,
+    // reads otherwise, and has its own entry. Short, as the list is as wide
+    // as its chosen entry.
+    const QString plain = Example(QLocale::c());
+    QString caption = QStringLiteral("The desktop's: ") + Example(desktop);
+    if (Example(desktop) != plain)
+        caption += QStringLiteral(" or ") + plain;
+    // A desktop that groups thousands with the point cannot tell its grouped
+    // "6.978" from the plain 6.978: such a number is refused, not guessed.
+    const QString grouped = QStringLiteral("6") + desktop.groupSeparator() + QStringLiteral("978");
+    if (ReportCount::Read(grouped, ReportCount::Language(desktop)).kind
+        == ReportCount::Reading::Problem::TwoReadings)
+        caption += QStringLiteral("; refuses ") + grouped + QStringLiteral(" (reads two ways)");
+    return caption;
+}
+
 QList<Entry> List(const QLocale& desktop)
 {
     QList<Entry> others;
@@ -54,7 +74,7 @@ QList<Entry> List(const QLocale& desktop)
     std::stable_sort(others.begin(), others.end(),
         [&](const Entry& a, const Entry& b) { return collator.compare(a.caption, b.caption) < 0; });
     others.prepend({QStringLiteral("C"), ProgramCaption()});
-    others.prepend({QString(), QStringLiteral("The desktop's: ") + captionOf(desktop)});
+    others.prepend({QString(), DesktopCaption(desktop)});
     return others;
 }
 

@@ -25,6 +25,12 @@ QString Example(const QLocale& locale);
 // 1234.5 or 1.2345e3".
 QString ProgramCaption();
 
+// What the desktop's own entry reads, the default of a merge format: the
+// desktop's form and the plain one, and, where the two meet, that a number
+// that reads two ways is refused: "The desktop's: 1.234,5 or 1234.5; refuses
+// 6.978 (reads two ways)" on a German desktop.
+QString DesktopCaption(const QLocale& desktop = QLocale());
+
 // The desktop's own (named after desktop) first, the programs' way second,
 // then the others by caption.
 QList<Entry> List(const QLocale& desktop = QLocale());

@@ -3,6 +3,7 @@
 
 #include "app/HelpTopic.h"
 #include "import/ImportTextReader.h"
+#include "import/NumberLanguages.h"
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
@@ -237,12 +238,12 @@ QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file
     return {};
 }
 
-bool MergeAsRead(
+Merge AskBeforeMerge(
     const Tally& tally, const QString& path, const clsMergeFormat& format, const QLocale& desktop)
 {
     const QChar separator = tally.groupedBy();
     if (separator.isNull())
-        return true;
+        return Merge::AsRead;
     const Tally::Separator& with = separator == QLatin1Char('.') ? tally.point : tally.comma;
     const ReportCount::Language language = format.CountLanguage();
     double whole = 0;
@@ -262,15 +263,35 @@ bool MergeAsRead(
         + QStringLiteral(" counts of %1 look like thousands written with %2, such as %3, and no "
                          "count has %2 with another number of digits after it. ")
               .arg(path, separatorName(separator), example)
-        + read
-        + QStringLiteral("\r\nIf the file writes thousands so, answer No and choose the file's "
-                         "language under Numbers > Language.\r\nMerge the file as its numbers "
-                         "are read now?");
+        + read;
+    // The desktop's own language groups so: reading the file in it alone is
+    // the one step that takes the counts as the thousands they look like.
+    const bool desktopGroups = desktop.groupSeparator() == QString(separator);
     Prompt::Message question {QStringLiteral("Thousands or Decimals?"), text,
         Prompt::Icon::Question, Prompt::Buttons::YesNo, 2};
+    if (desktopGroups) {
+        const QString name = NumberLanguages::Name(desktop);
+        question.text
+            += QStringLiteral("\r\nRead the file as %1 writes numbers, with its thousands "
+                              "grouped (%2 is %3)?\r\nYes reads it so, and Numbers > "
+                              "Language becomes %1; No merges the file as its numbers "
+                              "are read now; Cancel merges nothing.")
+                   .arg(name, example, shown(whole, desktop));
+        question.buttons = Prompt::Buttons::YesNoCancel;
+        question.defaultButton = 3;
+    } else {
+        question.text += QStringLiteral("\r\nIf the file writes thousands so, answer No and "
+                                        "choose the file's language under Numbers > Language."
+                                        "\r\nMerge the file as its numbers are read now?");
+    }
     // Help opens where the merge's help page tells of numbers in the file.
     question.helpTopic = HelpTopics::number(HelpTopic::MergeThousands);
-    return Prompt::show(question) == Prompt::Yes;
+    const Prompt::Answer answer = Prompt::show(question);
+    if (desktopGroups)
+        return answer == Prompt::Yes ? Merge::Grouped
+            : answer == Prompt::No   ? Merge::AsRead
+                                     : Merge::Nothing;
+    return answer == Prompt::Yes ? Merge::AsRead : Merge::Nothing;
 }
 
 } // namespace ThousandsLook

@@ -3,8 +3,9 @@
 // by a point or a comma ("6.978" for 6978). A French or English desktop reads
 // "6.978" as 6.978, 1000 times too small without a word; a German one leaves
 // it over as reading two ways. Either way the user is told before anything is
-// merged, and pointed to Numbers > Language; what the reader stores is not
-// changed.
+// merged, and pointed to Numbers > Language, or, where the desktop's language
+// groups thousands so itself, offered the reading in it alone; what the
+// reader stores is not changed.
 //
 // A count looks grouped when its text, blanks and a sign aside, is one to
 // three digits (the first not 0), a point or a comma, and exactly three
@@ -110,11 +111,23 @@ Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines = -
 QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file,
     const ReportCount::Language& language);
 
+// How a merge goes on after the question below.
+enum class Merge {
+    Nothing, // the user's answer, or the default: nothing is merged
+    AsRead,  // the counts as the desktop's language reads them now
+    Grouped, // the file read as the desktop's language alone, thousands grouped
+             // ("6.978" is 6978 on a German desktop): the format is to name it
+};
+
 // Before a merge of the file at path by format, whose counts are tallied in
 // file (OfFile, the whole file): when they look grouped, asks whether to merge
-// it as its numbers are read all the same, No (the default) merging nothing.
-// True when the merge is to go on.
-[[nodiscard]] bool MergeAsRead(const Tally& file, const QString& path, const clsMergeFormat& format,
-    const QLocale& desktop = QLocale());
+// it as its numbers are read all the same, the default merging nothing. Where
+// the desktop's language groups its thousands with the separator the counts
+// look grouped by (a German desktop's point), the question also offers that
+// reading, Yes taking it, No merging as read and Cancel (the default) nothing;
+// elsewhere Yes merges as read and No (the default) nothing. AsRead when
+// nothing is asked.
+[[nodiscard]] Merge AskBeforeMerge(const Tally& file, const QString& path,
+    const clsMergeFormat& format, const QLocale& desktop = QLocale());
 
 } // namespace ThousandsLook

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -199,6 +200,18 @@ void frmHelp::resultClicked(QListWidgetItem* item)
         return;
     showPage(page);
     txtPage->find(txtSearch->text().simplified().section(QLatin1Char(' '), 0, 0));
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event)
+{
+    // Only keys no control took arrive here: the search box and the page
+    // leave Escape alone.
+    if (event->key() == Qt::Key_Escape
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmHelp::updateButtons()

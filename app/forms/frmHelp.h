@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -31,6 +32,10 @@ public:
     QUrl source() const;
     // Runs the search for the words of the search box and lists the hits.
     void Search();
+
+protected:
+    // Escape closes the window, as it closes every other window of the program.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmHelp(QWidget* parent);

@@ -570,9 +570,17 @@ void frmMergeWizard::cmdMerge_Click()
         myDB->HideStatus();
         return;
     }
-    if (!OwnCsvExport::MergeAsSet(DataFileName, format)
-        || !ThousandsLook::MergeAsRead(read.tally, DataFileName, format)
-        || !myDB->ConfirmMerge(DataFileName, read.digests)) {
+    const ThousandsLook::Merge how = OwnCsvExport::MergeAsSet(DataFileName, format)
+        ? ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format)
+        : ThousandsLook::Merge::Nothing;
+    if (how == ThousandsLook::Merge::Grouped) {
+        // The answer is the format's from now on, shown under Numbers.
+        CurrentMergeFormat().NumberLanguage = QLocale().name();
+        SetControlsFromFormat(CurrentMergeFormat());
+        CheckFormatAltered();
+        UpdateFormatStatus();
+    }
+    if (how == ThousandsLook::Merge::Nothing || !myDB->ConfirmMerge(DataFileName, read.digests)) {
         myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
         myDB->HideStatus();
         return;

@@ -64,6 +64,14 @@ std::optional<int> gridValue(const QString& text)
     return whole >= 1 && whole <= 5 ? std::optional<int>(whole) : std::nullopt;
 }
 
+// The keys go back to a refused box with its text selected, so that what the
+// user types next replaces the value refused rather than adding to it.
+void returnToRefused(QLineEdit* box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
 } // namespace
 
 frmPageLayout::frmPageLayout(QWidget* parent) : QDialog(parent)
@@ -265,7 +273,7 @@ void frmPageLayout::gridBoxLostFocus(QLineEdit* box, const QString& name)
         DrawCustomGrid();
     } else if (!focusReturned) {
         focusReturned = true;
-        box->setFocus();
+        returnToRefused(box);
     }
 }
 
@@ -340,7 +348,7 @@ void frmPageLayout::cmdOK_Click()
     for (const auto& [box, name] : {std::pair {txtAcross, AcrossName}, {txtDown, DownName}}) {
         if (CheckGridEntry(box->text(), name)) {
             SelectLayoutOption(4);
-            box->setFocus();
+            returnToRefused(box);
             return;
         }
     }

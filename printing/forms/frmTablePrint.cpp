@@ -236,6 +236,7 @@ void frmTablePrint::buildControls()
     connect(
         txtNumCopies, &QLineEdit::editingFinished, this, &frmTablePrint::txtNumCopies_LostFocus);
     txtNumCopies->installEventFilter(this);
+    previewPanel->installEventFilter(this);
     connect(txtPageStart, &QLineEdit::textEdited, this,
         [this](const QString& text) { state.StartNumber = text; });
     connect(cmdClose, &QPushButton::clicked, this, &frmTablePrint::cmdClose_Click);
@@ -249,6 +250,10 @@ bool frmTablePrint::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtNumCopies && event->type() == QEvent::FocusOut)
         txtNumCopies_LostFocus();
+    // The panel is as wide as the window, which the window manager and the
+    // layout size only as it shows: the warning follows its right edge.
+    if (watched == previewPanel && event->type() == QEvent::Resize)
+        PlaceNoPrintWarning();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -304,12 +309,17 @@ void frmTablePrint::ShowTotal()
     const QString warning = state.NoPrintWarning();
     lblNoPrintWarning->setText(warning);
     lblNoPrintWarning->setVisible(!warning.isEmpty());
+    PlaceNoPrintWarning();
+    lblHowWide->setText(state.HowWide());
+    FitLabel(lblHowWide, 3037, Qt::AlignHCenter);
+}
+
+void frmTablePrint::PlaceNoPrintWarning()
+{
     // The warning keeps its right edge as far inside the panel's as designed.
     FitLabel(lblNoPrintWarning,
         5730 + Twips::fromPixelsX(previewPanel->width()) - (PanelRight - PanelLeft),
         Qt::AlignRight);
-    lblHowWide->setText(state.HowWide());
-    FitLabel(lblHowWide, 3037, Qt::AlignHCenter);
 }
 
 void frmTablePrint::Repaint()

@@ -97,6 +97,9 @@ private:
     void RefreshTableLists();
     void RestoreSettings();
     void ShowTotal();
+    // Keeps the warning that the current table will not print at the panel's
+    // right edge, however wide the panel has become since it was set.
+    void PlaceNoPrintWarning();
     void DrawLayoutPages();
     void Repaint();
     void Unload();

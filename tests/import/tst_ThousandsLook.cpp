@@ -272,30 +272,41 @@ void tst_ThousandsLook::mergeAsksFirst_data()
     QTest::addColumn<QString>("atRisk");  // the count of every line
     QTest::addColumn<int>("answer");      // the answer given; 0: the default button's
     QTest::addColumn<QString>("read");    // what the question says of the reading; empty: none
-    QTest::addColumn<bool>("merge");
+    QTest::addColumn<int>("merge");       // ThousandsLook::Merge
 
     const QString french
         = QStringLiteral("The desktop's language reads \"6.978\" as 6,978, not 6978.");
     const QString german = QStringLiteral("The desktop's language cannot tell whether \"6.978\" is "
                                           "6978 or 6,978: such lines go to the leftover file.");
+    const int nothing = int(ThousandsLook::Merge::Nothing);
+    const int asRead = int(ThousandsLook::Merge::AsRead);
+    const int grouped = int(ThousandsLook::Merge::Grouped);
     QTest::newRow("fr: the default merges nothing") << "fr_FR"
                                                     << ""
-                                                    << "6.978" << 0 << french << false;
+                                                    << "6.978" << 0 << french << nothing;
     QTest::newRow("fr: No") << "fr_FR"
                             << ""
-                            << "6.978" << int(Prompt::No) << french << false;
+                            << "6.978" << int(Prompt::No) << french << nothing;
     QTest::newRow("fr: Yes merges as read") << "fr_FR"
                                             << ""
-                                            << "6.978" << int(Prompt::Yes) << french << true;
-    QTest::newRow("de: reading two ways") << "de_DE"
-                                          << ""
-                                          << "6.978" << 0 << german << false;
+                                            << "6.978" << int(Prompt::Yes) << french << asRead;
+    // A German desktop groups with the point itself: its own reading is offered.
+    QTest::newRow("de: the default merges nothing") << "de_DE"
+                                                    << ""
+                                                    << "6.978" << 0 << german << nothing;
+    QTest::newRow("de: Yes reads the thousands")
+        << "de_DE"
+        << ""
+        << "6.978" << int(Prompt::Yes) << german << grouped;
+    QTest::newRow("de: No merges as read") << "de_DE"
+                                           << ""
+                                           << "6.978" << int(Prompt::No) << german << asRead;
     QTest::newRow("fr: German named, nothing asked") << "fr_FR"
                                                      << "de_DE"
-                                                     << "6.978" << 0 << "" << true;
+                                                     << "6.978" << 0 << "" << asRead;
     QTest::newRow("fr: decimals, nothing asked") << "fr_FR"
                                                  << ""
-                                                 << "6.97" << 0 << "" << true;
+                                                 << "6.97" << 0 << "" << asRead;
 }
 
 void tst_ThousandsLook::mergeAsksFirst()
@@ -305,7 +316,7 @@ void tst_ThousandsLook::mergeAsksFirst()
     QFETCH(QString, atRisk);
     QFETCH(int, answer);
     QFETCH(QString, read);
-    QFETCH(bool, merge);
+    QFETCH(int, merge);
     const QLocale before;
     QLocale::setDefault(QLocale(desktop));
     const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
@@ -316,7 +327,8 @@ void tst_ThousandsLook::mergeAsksFirst()
     if (answer)
         prompts.answer(Prompt::Answer(answer));
     const clsMergeFormat format = semicolons(numbers);
-    QCOMPARE(ThousandsLook::MergeAsRead(ThousandsLook::OfFile(path, format), path, format), merge);
+    QCOMPARE(int(ThousandsLook::AskBeforeMerge(ThousandsLook::OfFile(path, format), path, format)),
+        merge);
     if (read.isEmpty()) {
         QCOMPARE(prompts.shown.size(), 0);
         return;
@@ -324,15 +336,27 @@ void tst_ThousandsLook::mergeAsksFirst()
     QCOMPARE(prompts.shown.size(), 1);
     const Prompt::Message& asked = prompts.shown.first();
     QCOMPARE(asked.title, QStringLiteral("Thousands or Decimals?"));
-    QCOMPARE(asked.text,
-        "6 counts of " + path
-            + " look like thousands written with a point, such as \"6.978\", and no count has "
-              "a point with another number of digits after it. "
-            + read
-            + "\r\nIf the file writes thousands so, answer No and choose the file's language "
-              "under Numbers > Language.\r\nMerge the file as its numbers are read now?");
-    QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
-    QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    const QString told = "6 counts of " + path
+        + " look like thousands written with a point, such as \"6.978\", and no count has a "
+          "point with another number of digits after it. "
+        + read;
+    if (desktop == QLatin1String("de_DE")) {
+        QCOMPARE(asked.text,
+            told
+                + "\r\nRead the file as German (Germany) writes numbers, with its thousands "
+                  "grouped (\"6.978\" is 6978)?\r\nYes reads it so, and Numbers > Language "
+                  "becomes German (Germany); No merges the file as its numbers are read now; "
+                  "Cancel merges nothing.");
+        QCOMPARE(asked.buttons, Prompt::Buttons::YesNoCancel);
+        QCOMPARE(Prompt::defaultAnswer(asked), Prompt::Cancel);
+    } else {
+        QCOMPARE(asked.text,
+            told
+                + "\r\nIf the file writes thousands so, answer No and choose the file's language "
+                  "under Numbers > Language.\r\nMerge the file as its numbers are read now?");
+        QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
+        QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    }
     QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeThousands));
 }
 

@@ -318,8 +318,9 @@ void tst_CutGraphFiles::cutFileIsToldAsCutShort()
                                            : QStringList {path(file) + QStringLiteral(": ") + cut
                                                + QStringLiteral(": it has been cut short")};
 
-    // The window that still shows the graphs before the cut says so, and how to see them all.
-    QStringList windowTold = told;
+    // The window's message is a sentence; the window that still shows the graphs before the
+    // cut says so, and how to see them all.
+    QStringList windowTold = told.isEmpty() ? told : QStringList {told.first() + u'.'};
     if (!told.isEmpty() && left > 0)
         windowTold = QStringList {QStringLiteral("Some Graphs Not Available"),
             told.first()

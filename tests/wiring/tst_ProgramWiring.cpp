@@ -366,7 +366,7 @@ void tst_ProgramWiring::graphsCutInsideTheirFirstLineAreToldWhenAsked()
     QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Graphs Not Available")});
     QCOMPARE(prompts.shown.first().text,
         QDir::toNativeSeparators(path)
-            + QStringLiteral(": the file ends inside its first line: it has been cut short"));
+            + QStringLiteral(": the file ends inside its first line: it has been cut short."));
 }
 
 QTEST_MAIN(tst_ProgramWiring)

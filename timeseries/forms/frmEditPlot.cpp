@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -460,8 +461,14 @@ bool frmEditPlot::CheckBox(QLineEdit* box)
 bool frmEditPlot::eventFilter(QObject* watched, QEvent* event)
 {
     // A box is checked as it is left; one left for Apply is checked by Apply,
-    // which then applies only what passed.
-    if (event->type() == QEvent::FocusOut && isVisible())
+    // which then applies only what passed. The keys going to another window
+    // (the box that tells of a refusal, a menu) leave no box: the check's own
+    // message would otherwise check the box again, a second message over it.
+    const auto leaves = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && isVisible() && leaves())
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->isVisible()) {
             if (QApplication::focusWidget() == cmdApply)
                 leftForApply = box;

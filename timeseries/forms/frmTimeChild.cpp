@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -319,19 +320,22 @@ bool frmTimeChild::GetMajor()
     const bool adverseEvent = Document.ConGraph;
     const HelpTopic newPlot
         = ScatterGraph() ? HelpTopic::PlotNewScatter : HelpTopic::PlotNewTimeSeries;
+    // A scatter plot asks twice: each dialog says which axis its item is for.
+    const QString y = ScatterGraph() ? QStringLiteral(" for the Y Axis") : QString();
     const QString name = adverseEvent
-        ? PickConstituent(Document.MajorItem, QStringLiteral("Select Constituent"), newPlot)
-        : PickWell(Document.MajorItem, QStringLiteral("Select Well"), newPlot);
+        ? PickConstituent(Document.MajorItem, QStringLiteral("Select Constituent") + y, newPlot)
+        : PickWell(Document.MajorItem, QStringLiteral("Select Well") + y, newPlot);
     if (name.trimmed().isEmpty())
         return false;
     Document.MajorItem = name.trimmed();
     if (ScatterGraph()) {
-        const QString x = ScatterConGraph()
-            ? PickConstituent(ScatterMajorItem(), QStringLiteral("Select Constituent"), newPlot)
-            : PickWell(ScatterMajorItem(), QStringLiteral("Select Well"), newPlot);
-        if (x.trimmed().isEmpty())
+        const QString x = QStringLiteral(" for the X Axis");
+        const QString picked = ScatterConGraph()
+            ? PickConstituent(ScatterMajorItem(), QStringLiteral("Select Constituent") + x, newPlot)
+            : PickWell(ScatterMajorItem(), QStringLiteral("Select Well") + x, newPlot);
+        if (picked.trimmed().isEmpty())
             return false;
-        setScatterMajorItem(x.trimmed());
+        setScatterMajorItem(picked.trimmed());
     }
     return true;
 }
@@ -619,10 +623,11 @@ bool frmTimeChild::QueryUnload()
     if (!DocumentChanged())
         return true;
     // Several plots may ask in turn (Exit): the one asked about is in front,
-    // and named by its caption, which no other plot of the area shares (new
-    // plots of one study share their title).
+    // and named by its file; a plot not saved yet by its caption, which no
+    // other plot of the area shares (new plots of one study share their title).
     BringForward();
-    const QString name = windowTitle().trimmed();
+    const QString file = QFileInfo(Document.FileName.trimmed()).fileName().trimmed();
+    const QString name = file.isEmpty() ? windowTitle().trimmed() : file;
     const QString namePart
         = name.isEmpty() ? QString() : QStringLiteral("(") + name + QStringLiteral(") ");
     const QString text = QStringLiteral("This ")

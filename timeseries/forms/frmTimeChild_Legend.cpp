@@ -454,6 +454,14 @@ bool frmTimeChild::eventFilter(QObject* watched, QEvent* event)
     if ((watched == txtTitle || watched == txtUserText) && event->type() == QEvent::ShortcutOverride
         && SeriesKey(*static_cast<QKeyEvent*>(event)))
         return true;
+    // An Alt key that no menu or control took (Alt+X: no menu of the window
+    // has an X) types nothing: it is a command the user missed, not text.
+    if ((watched == txtTitle || watched == txtUserText) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier
+            && !key->text().isEmpty() && key->text().front().isPrint())
+            return true;
+    }
     for (int i = 0; i < 2; ++i) {
         QListWidget* list = lstLegend[std::size_t(i)];
         // The focus coming back to a list as a menu closes is no choice of

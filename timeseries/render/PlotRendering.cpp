@@ -5,6 +5,7 @@
 #include "app/Textsize.h"
 #include "platform/DrawingSurface.h"
 #include "results/graphs/MarkerSymbols.h"
+#include "timeseries/render/AxisTitle.h"
 #include "timeseries/render/RenderRules.h"
 #include "timeseries/render/SeriesDrawing.h"
 #include "timeseries/render/VerticalAxis.h"
@@ -77,15 +78,14 @@ void drawScatterAxis(DrawingSurface& target, const PlotDocument& document, const
 {
     const PlotInfo& info = document.PlotInfo;
     const QString units = info.ScatterXAxis.Units;
-    QString title;
+    QString item;
     if (info.ScatterConGraph)
-        title = document.ConGraph
-            ? info.ScatterAxisCon + " (" + units + ")"
-            : info.ScatterAxisCon + " at " + document.MajorItem + " (" + units + ")";
+        item = document.ConGraph ? info.ScatterAxisCon
+                                 : info.ScatterAxisCon + " at " + document.MajorItem;
     else
-        title = document.ConGraph
-            ? document.MajorItem + " at " + info.ScatterAxisWell + " (" + units + ")"
-            : info.ScatterAxisWell + " (" + units + ")";
+        item = document.ConGraph ? document.MajorItem + " at " + info.ScatterAxisWell
+                                 : info.ScatterAxisWell;
+    const QString title = AxisTitle(item, units);
     SmallFontsRule(target, Textsize::FitTextToBox(target, title, 1.0, 0.1, false));
     printCentred(target, title, 0.5, -0.09);
 

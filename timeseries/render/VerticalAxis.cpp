@@ -7,6 +7,7 @@
 #include "platform/DrawingSurface.h"
 #include "results/graphs/MarkerSymbols.h"
 #include "timeseries/model/TimeSeriesBase.h"
+#include "timeseries/render/AxisTitle.h"
 #include "timeseries/render/RenderRules.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ void DrawVerticalAxis(DrawingSurface& target, const PlotAxis& axis, double axisX
 
     const QString item = TextBeforeTab(titleText);
     if (SurfaceFontIsScalable(target)) {
-        const QString title = titleText.isEmpty() ? axis.Units : item + " (" + axis.Units + ")";
+        const QString title = AxisTitle(titleText.isEmpty() ? QString() : item, axis.Units);
         target.setFontSize(Textsize::FitTextToBox(target, title, k, 1.0, false));
         const double x = axisX + direction * 0.18 + target.textHeight(QStringLiteral("X")) * k / 2;
         const double y = (1 - std::fabs(target.textWidth(title)) / k) / 2;
@@ -47,7 +48,10 @@ void DrawVerticalAxis(DrawingSurface& target, const PlotAxis& axis, double axisX
             x, y, left, width, top, height, pixelLeft, pixelWidth, pixelTop, pixelHeight);
         GraphicsUtils::DrawRotatedText(target, title, 90, anchor.x(), anchor.y());
     } else {
-        const QString title = titleText.isEmpty() ? axis.Units : item + " " + axis.Units;
+        // Stacked a character a line, the brackets left out.
+        const QString title = titleText.isEmpty() || axis.Units.trimmed().isEmpty()
+            ? AxisTitle(titleText.isEmpty() ? QString() : item, axis.Units)
+            : item + " " + axis.Units;
         const int length = int(title.size());
         SmallFontsRule(target,
             Textsize::FitTextToBox(

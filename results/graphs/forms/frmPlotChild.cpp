@@ -349,7 +349,7 @@ void frmPlotChild::reportFailure(const GraphFileError& error)
             QStringLiteral("Some Graphs Not Available"));
         return;
     }
-    reportFailure(error.message());
+    reportFailure(error.message() + QLatin1Char('.'));
 }
 
 void frmPlotChild::reportFailure(const QString& text, const QString& title)

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "engines/common/CountCells.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <limits>
@@ -71,6 +72,41 @@ private slots:
             sum.add(count);
         QCOMPARE(sum.decimals, decimals);
         QCOMPARE(QString::fromStdString(CountCells::countCell(sum, 8)).trimmed(), cell);
+    }
+
+    // The help's examples of sums of counts with decimals are what a cell shows.
+    void theHelpShowsWhatTheCellsShow_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QList<double>>("counts");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("example"); // the help's words, whitespace simplified
+        QTest::newRow("tables: twenty tenths") << "tables.html" << QList<double>(20, 0.1) << "2"
+                                               << "twenty counts of 0.1 show 2";
+        QTest::newRow("tables: the decimals of the widest count")
+            << "tables.html" << QList<double> {0.25, 1.5} << "1.75"
+            << "0.25 and 1.5 show 1.75";
+        QTest::newRow("statistics: twenty tenths")
+            << "statistics.html" << QList<double>(20, 0.1) << "2"
+            << "twenty counts of 0.1 show 2";
+        QTest::newRow("statistics: the decimals of the widest count")
+            << "statistics.html" << QList<double> {0.25, 1.5} << "1.75"
+            << "0.25 and 1.5 add up to 1.75";
+    }
+    void theHelpShowsWhatTheCellsShow()
+    {
+        QFETCH(QString, page);
+        QFETCH(QList<double>, counts);
+        QFETCH(QString, cell);
+        QFETCH(QString, example);
+        CountSum sum;
+        for (const double count : counts)
+            sum.add(count);
+        QCOMPARE(QString::fromStdString(CountCells::countCell(sum, 8)).trimmed(), cell);
+        QFile html(QStringLiteral(VIGITRAX_SOURCE_DIR "/help/pages/") + page);
+        QVERIFY2(html.open(QIODevice::ReadOnly), qPrintable(html.fileName()));
+        const QString text = QString::fromUtf8(html.readAll()).simplified();
+        QVERIFY2(text.contains(example), qPrintable(page + QStringLiteral(": ") + example));
     }
 };
 

@@ -130,6 +130,7 @@ private slots:
     void thousandsAreToldAndAskedAboutBeforeMerging();
     void exportedRecordsSetTheFormatAndSaySo_data();
     void exportedRecordsSetTheFormatAndSaySo();
+    void aGermanDesktopOffersItsOwnThousands();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
     void numbersEntryShowsWhole();
@@ -577,6 +578,53 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
         write(QStringLiteral("other.csv"), "\"Rash\",\"Aspirin\",1,100,01/15/2010\r\n"));
     QVERIFY(!note->isVisible());
     QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
+    w->close();
+}
+
+// On a German desktop, whose default refuses "6.978" as reading two ways, the
+// question offers the one step that reads the file's grouped thousands: Yes
+// reads the file as German (Germany) writes numbers, which Numbers then shows
+// and the merge takes. The default still merges nothing.
+void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    QByteArray bytes;
+    for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
+        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
+    const QString file = write(QStringLiteral("Grouped.txt"), bytes);
+    choose(w, prompts, file);
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+    settle();
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    QCOMPARE(numbers->currentData().toString(), QString());
+
+    auto* merge = control<QPushButton>(w, "cmdMerge");
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
+    QCOMPARE(prompts.shown.first().buttons, Prompt::Buttons::YesNoCancel);
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::Cancel);
+    QVERIFY(!study.calls.join(u'|').contains(QStringLiteral("Merge ")));
+    QCOMPARE(numbers->currentData().toString(), QString());
+
+    prompts.answer(Prompt::Yes);
+    study.calls.clear();
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(study.calls,
+        QStringList({"ShowStatus Merging " + file, "Read " + file, "Confirm " + file,
+            "Merge " + file + " | Merged File", QStringLiteral("HideStatus")}));
+    QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+    QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
+    QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
+    settle();
+    QCOMPARE(checks(*w).value(0),
+        QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978"));
     w->close();
 }
 

@@ -106,6 +106,7 @@ void tst_frmPageLayout::invalidEntries()
     INISettings::SaveINISetting("PageLayout", "GraphsPerPage", "4");
     frmPageLayout dialog;
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(dialog.optLayout[2]->isChecked());
     QLineEdit* box = across ? dialog.txtAcross : dialog.txtDown;
     box->setText(typed);
@@ -115,7 +116,12 @@ void tst_frmPageLayout::invalidEntries()
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.optLayout[4]->isChecked()); // the custom layout is shown
     QCOMPARE(Settings::ReadPageLayout().GraphsPerPage, 4);
-    box->setText(QStringLiteral("2"));
+    // The keys are back in the refused box, its text selected: what is typed
+    // next replaces it.
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), typed);
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QCOMPARE(box->text(), QStringLiteral("2"));
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     QCOMPARE(Settings::ReadPageLayout().GraphsPerPage, 0);
 }

@@ -48,6 +48,7 @@ private slots:
     void printOutcome();
     void previewDrawnAtLoad();
     void notPrintingPreview();
+    void notPrintingWarningKeepsItsPlaceWhenOpenedAgain();
 
 private:
     TablePrintServices services();
@@ -434,6 +435,40 @@ void tst_frmTablePrint::notPrintingPreview()
     QCOMPARE(QColor(printing.pixel(printing.width() / 10, printing.height() / 2)),
         QColor(192, 192, 192));
     form.close();
+}
+
+// The warning that the current table will not print stands at the panel's
+// top right, where it stood when it came, also when the window opens with it
+// (Print Selected with nothing selected, kept from the last time).
+void tst_frmTablePrint::notPrintingWarningKeepsItsPlaceWhenOpenedAgain()
+{
+    const auto gapOnTheRight = [this](frmTablePrint& form) {
+        auto* warning = child<QLabel>(form, "lblNoPrintWarning");
+        auto* panel = child<QWidget>(form, "picPreview");
+        return warning->isVisible() ? panel->width() - warning->geometry().right() : -1;
+    };
+    TablePrintServices first = services();
+    first.chosenTable = 0;
+    int gap = -1;
+    {
+        frmTablePrint form(path, first);
+        const auto closed = qScopeGuard([&] { form.close(); });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(child<QRadioButton>(form, "optSelect1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, "cmdNone"), Qt::LeftButton);
+        QApplication::processEvents();
+        gap = gapOnTheRight(form);
+        QVERIFY(gap > 0);
+    }
+    frmTablePrint again(path, first);
+    const auto closed = qScopeGuard([&] { again.close(); });
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QApplication::processEvents();
+    QCOMPARE(child<QLabel>(again, "lblNoPrintWarning")->text(),
+        QStringLiteral(" Not selected - will not print "));
+    QCOMPARE(gapOnTheRight(again), gap);
 }
 
 QTEST_MAIN(tst_frmTablePrint)

@@ -198,20 +198,25 @@ private slots:
         markSaved(w);
     }
 
-    // GetMajor picks the item of a new plot, and the X item of a scatter plot.
+    // GetMajor picks the item of a new plot, and the X item of a scatter plot:
+    // each dialog of a scatter plot says which axis it picks for.
     void getMajor_data()
     {
         QTest::addColumn<bool>("scatter");
         QTest::addColumn<QList<QStringList>>("answers");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("asked"); // the titles of the dialogs, in order
+        const QStringList scatterAsks {"Select Well for the Y Axis", "Select Well for the X Axis"};
         QTest::newRow("time series")
-            << false << QList<QStringList> {{"Aspirin"}} << true << "Time Series Plot for Aspirin";
-        QTest::newRow("cancelled") << false << QList<QStringList> {} << false << "";
+            << false << QList<QStringList> {{"Aspirin"}} << true << "Time Series Plot for Aspirin"
+            << QStringList {"Select Well"};
+        QTest::newRow("cancelled")
+            << false << QList<QStringList> {} << false << "" << QStringList {"Select Well"};
         QTest::newRow("scatter") << true << QList<QStringList> {{"Aspirin"}, {"Ibuprofen"}} << true
-                                 << "Scatter Plot for Aspirin vs. Ibuprofen";
+                                 << "Scatter Plot for Aspirin vs. Ibuprofen" << scatterAsks;
         QTest::newRow("scatter, X cancelled")
-            << true << QList<QStringList> {{"Aspirin"}} << false << "";
+            << true << QList<QStringList> {{"Aspirin"}} << false << "" << scatterAsks;
     }
     void getMajor()
     {
@@ -219,12 +224,17 @@ private slots:
         QFETCH(QList<QStringList>, answers);
         QFETCH(bool, result);
         QFETCH(QString, caption);
+        QFETCH(QStringList, asked);
         bench->picks = answers;
         frmTimeChild w;
         w.setScatterGraph(scatter);
         QCOMPARE(w.GetMajor(), result);
-        for (const auto& r : bench->pickRequests)
+        QStringList titles;
+        for (const auto& r : bench->pickRequests) {
             QVERIFY(!r.Constituents); // a drug plot: drugs are picked
+            titles << r.Caption;
+        }
+        QCOMPARE(titles, asked);
         if (result) {
             w.SetCaption();
             QCOMPARE(w.windowTitle(), caption);

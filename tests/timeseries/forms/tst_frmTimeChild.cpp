@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using TimeChildFixture::checkInStep;
 using TimeChildFixture::entries;
 using TimeChildFixture::legend;
@@ -153,28 +155,38 @@ private slots:
     {
         QTest::addColumn<bool>("scatter");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file"); // the plot's file, "" for a plot not saved
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<QString>("text");
-        // The plot is named by its caption, which tells plots apart; the
-        // title, which new plots of a study share, does not name it.
+        // A plot not saved is named by its caption, which tells plots apart;
+        // the title, which new plots of a study share, does not name it.
         QTest::newRow("time series, design title")
-            << false << "" << int(Prompt::No) << true
+            << false << ""
+            << "" << int(Prompt::No) << true
             << "This Time Series plot (Time Series Plot for) has changed.  Do you wish to save "
                "your changes?";
         QTest::newRow("scatter, own title, cancelled")
-            << true << "  Trial 3 " << int(Prompt::Cancel) << false
+            << true << "  Trial 3 "
+            << "" << int(Prompt::Cancel) << false
             << "This Scatter plot (Scatter Plot for  vs.) has changed.  Do you wish to save your "
                "changes?";
         QTest::newRow("no title, Yes saves nothing: stays")
-            << false << " " << int(Prompt::Yes) << false
+            << false << " "
+            << "" << int(Prompt::Yes) << false
             << "This Time Series plot (Time Series Plot for) has changed.  Do you wish to save "
                "your changes?";
+        // A saved plot is named by its file, not by the caption that names it.
+        QTest::newRow("saved time series") << false << ""
+                                           << "p1.TS" << int(Prompt::No) << true
+                                           << "This Time Series plot (p1.TS) has changed.  Do "
+                                              "you wish to save your changes?";
     }
     void closeQuestion()
     {
         QFETCH(bool, scatter);
         QFETCH(QString, title);
+        QFETCH(QString, file);
         QFETCH(int, answer);
         QFETCH(bool, closes);
         QFETCH(QString, text);
@@ -186,6 +198,11 @@ private slots:
         if (!title.isEmpty())
             w->findChild<QLineEdit*>("txtTitle")->setText(title);
         w->AppendLine("AE", "Drug");
+        if (!file.isEmpty()) {
+            // As a saved plot is shown.
+            w->Document.FileName = QDir::tempPath() + QStringLiteral("/") + file;
+            w->setWindowTitle(QStringLiteral("Time Series: ") + file);
+        }
         ScriptedPrompts prompts;
         prompts.answer(Prompt::Answer(answer));
         w->show();
@@ -269,6 +286,41 @@ private slots:
         w->show();
         QVERIFY(w->close());
         QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // An Alt key that no menu or control takes (Alt+X) types nothing in the
+    // title or the user text, and leaves the plot unchanged; Alt+Shift+X too.
+    void anAltKeyNoOneTakesTypesNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("title") << "txtTitle" << int(Qt::AltModifier);
+        QTest::newRow("user text") << "txtUserText" << int(Qt::AltModifier);
+        QTest::newRow("title, shifted") << "txtTitle" << int(Qt::AltModifier | Qt::ShiftModifier);
+    }
+    void anAltKeyNoOneTakesTypesNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, modifiers);
+        ScriptedPrompts prompts;
+        // Gone without the question on closing, whatever the keys did.
+        const auto w = std::make_unique<frmTimeChild>();
+        w->SetCaption();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* edit = w->findChild<QWidget*>(box);
+        edit->setFocus();
+        const auto text = [edit] {
+            if (auto* line = qobject_cast<QLineEdit*>(edit))
+                return line->text();
+            return qobject_cast<QPlainTextEdit*>(edit)->toPlainText();
+        };
+        const QString before = text();
+        QTest::keyClick(edit, Qt::Key_X, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(text(), before);
+        QVERIFY(!w->DocumentChanged());
+        QTest::keyClick(edit, Qt::Key_X);
+        QCOMPARE(text().size(), before.size() + 1);
     }
 
     // The plot is drawn into its picture when the document or the size

@@ -349,6 +349,40 @@ private slots:
         QVERIFY(qAbs(texts(s, "0.0")[0].p1.y() - (0 - s.textHeight("0.0") / 2)) < 1e-9);
     }
 
+    // An axis whose values have no unit names its item alone: no empty
+    // brackets, on a vertical axis (rotated or stacked) or a scatter plot's X.
+    void anAxisWithoutAUnitShowsNoBrackets_data()
+    {
+        QTest::addColumn<QString>("units");
+        QTest::newRow("blank") << " ";
+        QTest::newRow("empty") << "";
+    }
+    void anAxisWithoutAUnitShowsNoBrackets()
+    {
+        QFETCH(QString, units);
+        PlotDocument d = samplePlot(true);
+        for (PlotAxis* axis :
+            {&d.PlotInfo.LeftAxis, &d.PlotInfo.RightAxis, &d.PlotInfo.ScatterXAxis})
+            axis->Units = units;
+        SetScalableFontTest([](const DrawingSurface&) { return true; });
+        RecordingSurface rotated(QSize(800, 600));
+        render(rotated, d);
+        QCOMPARE(texts(rotated, "Headache").size(), 1);
+        for (const auto& op : rotated.ops(Kind::RotatedText))
+            QVERIFY2(!op.text.contains(QLatin1Char('(')), qPrintable(op.text));
+        QVERIFY(!rotated.ops(Kind::RotatedText).isEmpty());
+
+        SetScalableFontTest([](const DrawingSurface&) { return false; });
+        RecordingSurface stacked(QSize(800, 600));
+        stacked.scale(-0.24, 1.08, 1.24, -0.28);
+        DrawVerticalAxis(stacked, d.PlotInfo.LeftAxis, 0, 0, "Nausea\tmembers", -1, 12, 1);
+        QString title;
+        for (const auto& op : stacked.ops(Kind::Text))
+            if (op.text.size() == 1 && !op.text.front().isDigit() && op.text != QLatin1String("."))
+                title += op.text;
+        QCOMPARE(title, QStringLiteral("Nausea"));
+    }
+
     void stackedTitleOnAnUnscalableFace()
     {
         SetScalableFontTest([](const DrawingSurface&) { return false; });

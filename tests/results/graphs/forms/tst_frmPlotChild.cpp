@@ -551,7 +551,7 @@ void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort()
     QCOMPARE(prompts->shown[0].text,
         graphs
             + QStringLiteral(": the file ends after graph 2 of the 3 graphs it was written with: "
-                             "it has been cut short"));
+                             "it has been cut short."));
     QCOMPARE(w->currentGraph(), 0);
     // Opened again, it is told the same way, and since the graphs left whole
     // before the cut are shown, not as if none were.
@@ -561,7 +561,7 @@ void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort()
         prompts->titles(), (QStringList {"Graphs Not Available", "Some Graphs Not Available"}));
     QCOMPARE(prompts->shown[1].text,
         prompts->shown[0].text
-            + QStringLiteral(".\r\n\r\nThe window shows the graphs before the cut; run the "
+            + QStringLiteral("\r\n\r\nThe window shows the graphs before the cut; run the "
                              "intra-drug analysis again to see them all."));
 }
 
