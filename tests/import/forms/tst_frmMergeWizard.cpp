@@ -170,6 +170,7 @@ private:
     frmMergeWizard* open();
     void choose(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& path);
     QString write(const QString& name, const QByteArray& bytes);
+    QString chooseGroupedThousands(frmMergeWizard* w, ScriptedPrompts& prompts);
     QTemporaryDir dir;
 };
 
@@ -222,6 +223,22 @@ QString tst_frmMergeWizard::write(const QString& name, const QByteArray& bytes)
     if (!TestEnvironment::writeFile(path, bytes))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// A file whose counts of at-risk reports look like thousands grouped with a
+// point ("6.978"), chosen and cut at ";".
+QString tst_frmMergeWizard::chooseGroupedThousands(frmMergeWizard* w, ScriptedPrompts& prompts)
+{
+    QByteArray bytes;
+    for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
+        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
+    const QString file = write(QStringLiteral("Grouped.txt"), bytes);
+    choose(w, prompts, file);
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+    settle();
+    return file;
 }
 
 void tst_frmMergeWizard::firstOpening()
@@ -450,15 +467,7 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     FakeStudy study;
     frmMergeWizard* w = open();
     w->setMyDB(&study);
-    QByteArray bytes;
-    for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
-        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
-    const QString file = write(QStringLiteral("Grouped.txt"), bytes);
-    choose(w, prompts, file);
-    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
-    settle();
-    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
-    settle();
+    const QString file = chooseGroupedThousands(w, prompts);
 
     const QString arrow = QStringLiteral(" \u2192 ");
     const QString first = checks(*w).value(0);
@@ -593,15 +602,7 @@ void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
     FakeStudy study;
     frmMergeWizard* w = open();
     w->setMyDB(&study);
-    QByteArray bytes;
-    for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
-        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
-    const QString file = write(QStringLiteral("Grouped.txt"), bytes);
-    choose(w, prompts, file);
-    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
-    settle();
-    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
-    settle();
+    const QString file = chooseGroupedThousands(w, prompts);
     auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
     QCOMPARE(numbers->currentData().toString(), QString());
 
