@@ -2,6 +2,7 @@
 // window's Cancel or Close takes the focus from the box before its release
 // ends the click. One click still closes the window, and no message comes.
 #include "DesktopPatience.h"
+#include "MessagesSeen.h"
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -13,22 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-
-// Counts the message boxes the program shows.
-class MessagesSeen : public QObject {
-public:
-    int shown = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
-            ++shown;
-        return false;
-    }
-};
-
-} // namespace
 
 class tst_ClickAfterRefusedDate : public QObject {
     Q_OBJECT

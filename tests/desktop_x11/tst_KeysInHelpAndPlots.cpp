@@ -5,6 +5,7 @@
 // does (the box that tells takes the keys from the refused one, which counts
 // as no leaving of it).
 #include "DesktopPatience.h"
+#include "MessagesSeen.h"
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -23,18 +24,6 @@
 #include <QTest>
 
 namespace {
-
-// Counts the message boxes the program shows.
-class MessagesSeen : public QObject {
-public:
-    int shown = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
-            ++shown;
-        return false;
-    }
-};
 
 // The message box in front with the keys, or nullptr.
 QMessageBox* boxWithTheKeys()
