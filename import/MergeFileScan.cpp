@@ -10,7 +10,7 @@ namespace MergeFileScan {
 
 bool Needed(const Request& request)
 {
-    return request.tally || !request.digestEnds.isEmpty();
+    return request.tally || request.dates || !request.digestEnds.isEmpty();
 }
 
 Request ForMerge(const QString& path, const clsMergeFormat& format, QList<qint64> digestEnds)
@@ -48,6 +48,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
     if (request.tally)
         tally.emplace(request.format);
     const auto tallying = [&] { return tally && !tally->tally().settled(); };
+    const int dateEntry = request.format.Field(clsMergeFormat::Date).Entry.toInt();
+    const auto datesWanted = [&] { return request.dates && !result.dates.settled(); };
 
     takeDigests();
     QByteArrayView line;
@@ -55,9 +57,11 @@ bool Run(const Request& request, Result& result, Progress& progress)
     // often enough to stop within a blink, seldom enough to cost nothing.
     constexpr int CheckEvery = 4096;
     int untilCheck = CheckEvery;
-    while ((tallying() || nextEnd < ends.size()) && reader.readLineBytes(line)) {
+    while ((tallying() || datesWanted() || nextEnd < ends.size()) && reader.readLineBytes(line)) {
         if (tallying())
             tally->add(line);
+        if (datesWanted())
+            result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
         if (nextEnd < ends.size())
             takeDigests();
         if (--untilCheck == 0) {

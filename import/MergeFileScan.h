@@ -1,8 +1,9 @@
 // MergeFileScan: the read of an import file before it is merged. One pass
-// serves both questions asked before anything is stored: it tallies the
-// file's counts for the thousands question (ThousandsLook) and takes the
-// digests of the first parts the study's merge log asks about (whether the
-// file was merged before). Lines are looked at in their bytes; a pass stops as
+// serves every question asked before anything is stored: it tallies the
+// file's counts for the thousands question (ThousandsLook), the dates of an
+// older export for their order (ExportDateOrder), and takes the digests of the
+// first parts the study's merge log asks about (whether the file was merged
+// before). Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
 // asked (a file whose number language the format names, merged into a study
 // that never merged its lines).
@@ -11,6 +12,7 @@
 // is, so it shares its progress through atomics and stops when asked to.
 #pragma once
 
+#include "import/ExportDateOrder.h"
 #include "import/ThousandsLook.h"
 #include "import/clsMergeFormat.h"
 
@@ -28,6 +30,7 @@ struct Request {
     clsMergeFormat format;
     bool tally = false;       // tally the counts, for the thousands question
     QList<qint64> digestEnds; // the offsets (line starts) whose digest is wanted
+    bool dates = false;       // tally the dates of the format's date field for their order
 };
 
 // Whether the request asks anything, so that the file must be read.
@@ -38,6 +41,7 @@ Request ForMerge(const QString& path, const clsMergeFormat& format, QList<qint64
 
 struct Result {
     ThousandsLook::Tally tally;
+    ExportDateOrder::Tally dates;
     // ImportTextReader::Digest of the file up to each end asked for; an end
     // that is no line start, or lies past the file's end, has none.
     QHash<qint64, QByteArray> digests;

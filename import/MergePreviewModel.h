@@ -54,13 +54,13 @@ public:
     ~MergePreviewModel() override;
 
     // Indexes a file and shows its lines; false (and no rows) when it cannot be read.
-    bool setFile(const QString& path, QString* error = nullptr);
+    [[nodiscard]] bool setFile(const QString& path, QString* error = nullptr);
     // The same, but a file larger than ReadAtOnce is only opened here, and
     // indexed on a thread of its own: true then means the read has started
     // (readStarted() was emitted); its rows show when readEnded(true) comes.
     // A file that cannot be opened gives false and no rows, as setFile. A
     // read still going on stops first.
-    bool readFile(const QString& path, QString* error = nullptr);
+    [[nodiscard]] bool readFile(const QString& path, QString* error = nullptr);
     // True while a file is read beside the calling thread.
     bool reading() const { return read != nullptr; }
     // How far that read is, 0..1.

@@ -20,11 +20,6 @@ namespace {
 
 constexpr char Heading[] = R"("Adverse Event","Drug","Date","# of AEs","# at Risk")";
 
-// The date formats (DateParser) of the export's two date orders; the formats
-// with "/" read the desktop's "." or "-" between the parts alike.
-constexpr qint16 MonthFirst = 5; // mm/dd/yyyy
-constexpr qint16 DayFirst = 1;   // dd/mm/yyyy
-
 // Counts of the forms the export writes, each with its value: three decimals
 // after a point (a grouped thousand to some languages), one decimal, and a
 // power of ten.
@@ -72,16 +67,9 @@ bool IsHeadingLine(const QString& line)
     return line == QLatin1String(Heading);
 }
 
-QString DateText(const QDate& date, const QLocale& desktop)
+QString DateText(const QDate& date)
 {
-    if (TypedDate::OrderOf(desktop) == TypedDate::PartOrder::MonthDayYear)
-        return TypedDate::ShortText(date, desktop);
-    const QString shown = TypedDate::ShownFormat(desktop);
-    const auto mark = std::find_if(shown.begin(), shown.end(), [](QChar c) {
-        return c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-');
-    });
-    return date.toString(
-        QStringLiteral("dd%1MM%1yyyy").arg(mark == shown.end() ? QLatin1Char('/') : *mark));
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString ProgramNumbers()
@@ -89,8 +77,8 @@ QString ProgramNumbers()
     return QStringLiteral("C");
 }
 
-std::optional<clsMergeFormat> FormatFor(
-    const QString& firstLine, const clsMergeFormat& current, const QLocale& desktop)
+std::optional<clsMergeFormat> FormatFor(const QString& firstLine, const clsMergeFormat& current,
+    ExportDateOrder::Order dates, const QLocale& desktop)
 {
     if (!IsHeadingLine(firstLine))
         return std::nullopt;
@@ -104,23 +92,59 @@ std::optional<clsMergeFormat> FormatFor(
     format.Field(clsMergeFormat::Date).Entry = 3;
     format.Field(clsMergeFormat::NumAEs).Entry = 4;
     format.Field(clsMergeFormat::NumRisk).Entry = 5;
-    format.DateFormat
-        = TypedDate::OrderOf(desktop) == TypedDate::PartOrder::MonthDayYear ? MonthFirst : DayFirst;
+    int dateFormat = ExportDateOrder::DateFormatOf(dates);
+    if (dateFormat < 0)
+        // Until the merge reads the order from every date, or asks.
+        dateFormat = ExportDateOrder::DateFormatOf(
+            TypedDate::OrderOf(desktop) == TypedDate::PartOrder::MonthDayYear
+                ? ExportDateOrder::Order::MonthFirst
+                : ExportDateOrder::Order::DayFirst);
+    format.DateFormat = qint16(dateFormat);
     format.NumberLanguage = ProgramNumbers();
     return format;
 }
 
-std::optional<clsMergeFormat> FormatOfFile(
+std::optional<Recognition> Recognise(
     const QString& path, const clsMergeFormat& current, const QLocale& desktop)
 {
-    return FormatFor(firstLineOf(path), current, desktop);
+    if (!IsHeadingLine(firstLineOf(path)))
+        return std::nullopt;
+    // The dates of the first lines: the export's third field.
+    ExportDateOrder::Tally dates;
+    ImportTextReader file;
+    if (file.open(path)) {
+        QByteArrayView line;
+        if (file.readLineBytes(line)) { // the heading
+            for (qint64 i = 0; i < SampleLines && file.readLineBytes(line); ++i) {
+                dates.add(ExportDateOrder::CsvField(line, 3));
+                if (dates.yearFirst > 0 || dates.monthFirst > 0 || dates.dayFirst > 0)
+                    break;
+            }
+        }
+    }
+    Recognition recognition;
+    recognition.dates = dates.order();
+    recognition.format = *FormatFor(HeadingLine(), current, recognition.dates, desktop);
+    return recognition;
 }
 
-QString RecognisedNote(const clsMergeFormat& format)
+QString RecognisedNote(const clsMergeFormat& format, int parts, ExportDateOrder::Order dates)
 {
-    return QStringLiteral("Recognised as records exported by Vigitrax: columns, dates (%1) and "
-                          "numbers (as programs write them) set from the file.")
-        .arg(ParseLabData::DateFormatNames().value(format.DateFormat));
+    QStringList set;
+    if (parts & Columns)
+        set << QStringLiteral("columns");
+    if (parts & Dates)
+        set << (dates == ExportDateOrder::Order::Unknown || dates == ExportDateOrder::Order::Both
+                ? QStringLiteral("dates (order read at Merge)")
+                : QStringLiteral("dates (%1)")
+                      .arg(ParseLabData::DateFormatNames().value(format.DateFormat)));
+    if (parts & Numbers)
+        set << QStringLiteral("numbers (as programs write them)");
+    if (set.isEmpty())
+        return {};
+    const QString last = set.takeLast();
+    return QStringLiteral("Recognised as records exported by Vigitrax: %1 set from the file.")
+        .arg(set.isEmpty() ? last : set.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
 }
 
 QString CountsReadOtherwise(const clsMergeFormat& format, const QLocale& desktop)

@@ -5,21 +5,26 @@
 // The export's first line is its heading, the five column titles quoted:
 //   "Adverse Event","Drug","Date","# of AEs","# at Risk"
 // Every line after it is one record: the two names quoted (a quote inside
-// doubled), the date as the desktop it was written on shows dates
-// (DateText), and the two counts as programs write
-// numbers: a point, no thousands separator, and a power of ten only where the
-// plain digits would need more than the 15 characters a count's text is kept
-// in ("2.5", "381.621", "1e20").
+// doubled), the date year first ("2019-12-17", DateText), and the two counts
+// as programs write numbers: a point, no thousands separator, and a power of
+// ten only where the plain digits would need more than the 15 characters a
+// count's text is kept in ("2.5", "381.621", "1e20"). Both read the same on
+// every desktop, so a file exported on one comes back on any other as it went
+// out.
 //
 // A file whose first line is that heading is the export: the merge format
-// that reads it back on the same desktop is the quoted CSV with the export's
-// columns, the desktop's date order and the programs' way with numbers
-// (ProgramNumbers). The heading line itself is no record: the merge passes
-// over it, and the preview says so. A number setting that would read the
-// export's counts otherwise (German named: "381.621" as 381621) is asked
-// about before anything is merged.
+// that reads it back is the quoted CSV with the export's columns, the date
+// order its dates are written in and the programs' way with numbers
+// (ProgramNumbers). Exports written before the dates went out year first have
+// them as the desktop that wrote them showed dates, month or day first
+// (ExportDateOrder): their order is taken from the dates themselves, never
+// from the desktop that reads them. The heading line itself is no record: the
+// merge passes over it, and the preview says so. A number setting that would
+// read the export's counts otherwise (German named: "381.621" as 381621) is
+// asked about before anything is merged.
 #pragma once
 
+#include "import/ExportDateOrder.h"
 #include "import/clsMergeFormat.h"
 
 #include <QByteArrayView>
@@ -37,37 +42,59 @@ QString HeadingLine();
 bool IsHeadingLine(QByteArrayView line);
 bool IsHeadingLine(const QString& line);
 
-// A date as the export writes it: as the desktop shows dates
-// (TypedDate::ShortText: "12/17/2019" month first, "17.12.2019" in German,
-// "17/12/2019" in French), the day-first forms with the first of the marks
-// "/", "." and "-" that the desktop's own form has, alone between the parts,
-// else "/" ("17.12.2019" for a Croatian "17. 12. 2019.", "17/12/2019" for
-// an Arabic one with right-to-left marks), so that the merge's date formats
-// read it back.
-QString DateText(const QDate& date, const QLocale& desktop = QLocale());
+// A date as the export writes it, year first on every desktop: "2019-12-17",
+// which the merge's yyyy/mm/dd reads back and spreadsheets take for a date.
+QString DateText(const QDate& date);
 
 // The merge format's number language that reads counts as programs write
 // them, the point and a power of ten, and in no other way ("C").
 QString ProgramNumbers();
 
-// The format that reads the export back on the desktop, when firstLine (the
-// file's first line, without its line end) is the export's heading: current
-// with its segmentation, delimiter, field entries, date format and number
-// language set for the export (the fixed-width places of current stay, so
-// that switching back to Fixed Column finds them as they were). nullopt for
-// any other line.
-std::optional<clsMergeFormat> FormatFor(
-    const QString& firstLine, const clsMergeFormat& current, const QLocale& desktop = QLocale());
-// The same for the file at path, from its first line (read past a byte-order
-// mark, and no further than the heading's length); nullopt when the file is
-// not the export or cannot be read.
-std::optional<clsMergeFormat> FormatOfFile(
+// The format that reads the export back, when firstLine (the file's first
+// line, without its line end) is the export's heading: current with its
+// segmentation, delimiter, field entries, date format and number language set
+// for the export (the fixed-width places of current stay, so that switching
+// back to Fixed Column finds them as they were). The date format is the one
+// of dates, the order the file's dates are written in; where they do not tell
+// it (Unknown, Both), the desktop's order stands in until the merge settles
+// it (ExportDateOrder::SettleBeforeMerge). nullopt for any other line.
+std::optional<clsMergeFormat> FormatFor(const QString& firstLine, const clsMergeFormat& current,
+    ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst,
+    const QLocale& desktop = QLocale());
+
+// What the wizard takes from a file it knows for the export.
+struct Recognition {
+    clsMergeFormat format;
+    // The order of the dates among the file's first lines (SampleLines).
+    ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst;
+    // An export written before the dates went out year first: every date of
+    // the file is to be read for their order before the merge stores any.
+    bool datesToSettle() const { return dates != ExportDateOrder::Order::YearFirst; }
+};
+
+// How many lines after the heading the recognition reads for the order of the
+// dates: the order of a file written before they went out year first shows
+// within them unless every day is 12 or less, which the merge then settles.
+constexpr qint64 SampleLines = 10000;
+
+// The recognition of the file at path, from its first line (read past a
+// byte-order mark, and no further than the heading's length) and the dates of
+// the lines after it; nullopt when the file is not the export or cannot be
+// read.
+std::optional<Recognition> Recognise(
     const QString& path, const clsMergeFormat& current, const QLocale& desktop = QLocale());
 
-// What the merge wizard shows once it has set format from the export:
-// "Recognised as exported records: columns, dates (dd/mm/yyyy) and numbers
-// (as programs write them) set from the file."
-QString RecognisedNote(const clsMergeFormat& format);
+// The parts of the format the recognition sets, for the note that says which
+// of them are still set from the file.
+enum Part : int { Columns = 1, Dates = 2, Numbers = 4, AllParts = 7 };
+
+// What the merge wizard shows while parts (Part flags) of format are as set
+// from the export: "Recognised as records exported by Vigitrax: columns, dates
+// (yyyy/mm/dd) and numbers (as programs write them) set from the file."; the
+// date format as "order read at Merge" where dates leaves it open. Empty when
+// parts is 0.
+QString RecognisedNote(const clsMergeFormat& format, int parts = AllParts,
+    ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst);
 
 // What format makes of counts the export writes, where it reads one
 // otherwise: "381.621 would be stored as 381621; 1e20 would not be merged";

@@ -17,8 +17,9 @@
 // longer than its column is written whole and shifts the columns after it; a
 // number of AEs that fills its column or more follows the date after a blank.
 //
-// Dates are in the user's short date form with a four-digit year (in CSV with
-// one of the marks "/", "." or "-" between the parts, OwnCsvExport::DateText).
+// Dates in CSV are written year first, "2019-12-17" (OwnCsvExport::DateText),
+// so that the file reads the same on every desktop; in the listing, for
+// reading, in the user's short date form with a four-digit year.
 // Lines carry no line end; the writer adds CR LF.
 //
 // A writer of many records builds each line from UTF-8 pieces instead: the

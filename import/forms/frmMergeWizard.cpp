@@ -7,6 +7,8 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/KeysReturn.h"
 #include "app/forms/MousePointer.h"
+#include "import/DelimiterName.h"
+#include "import/ExportDateOrder.h"
 #include "import/MergeHeadings.h"
 #include "import/MergePreviewCheck.h"
 #include "import/MergePreviewModel.h"
@@ -45,8 +47,11 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +64,33 @@ const QString kDataFilter
                      "Data Files (*.dat);;All Files (*)");
 
 QPointer<frmMergeWizard> theWizard;
+
+// The delimiter box takes one character or the start of a named delimiter
+// ("<ta" on the way to "<tab>"); any other text is refused as it is typed or
+// pasted, and the window says why.
+class DelimiterValidator final : public QValidator {
+public:
+    DelimiterValidator(QObject* parent, std::function<void()> refused)
+        : QValidator(parent), refused(std::move(refused))
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        switch (DelimiterName::Check(input)) {
+        case DelimiterName::Typed::Whole:
+            return Acceptable;
+        case DelimiterName::Typed::Partial:
+            return Intermediate;
+        case DelimiterName::Typed::Refused:
+            break;
+        }
+        refused();
+        return Invalid;
+    }
+
+private:
+    std::function<void()> refused;
+};
 
 } // namespace
 
@@ -104,6 +136,7 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
         FormatFileName.clear();
 
     m_InitialFormat.copy(current);
+    m_Shown.copy(current);
     FormatFileLoaded = LoadFormatFile(FormatFileName);
     AlteredWhenOpened = Altered;
     UpdateFormatStatus();
@@ -167,6 +200,9 @@ void frmMergeWizard::buildControls()
     cboDelimiter->setObjectName(QStringLiteral("cboDelimiter"));
     cboDelimiter->setEditable(true);
     cboDelimiter->setInsertPolicy(QComboBox::NoInsert);
+    cboDelimiter->setValidator(new DelimiterValidator(cboDelimiter, [this] {
+        TellDelimiterRule();
+    }));
     auto* seg = new QGridLayout(fraSegStyle);
     seg->setContentsMargins(6, 0, 6, 0);
     seg->setVerticalSpacing(0);
@@ -365,6 +401,9 @@ void frmMergeWizard::InitFormatControls()
 
 void frmMergeWizard::SetControlsFromFormat(const clsMergeFormat& fmt)
 {
+    // The format in force as the program set it: what differs from it later
+    // is the user's doing.
+    m_Shown.copy(fmt);
     UpdatingControls = true;
     (fmt.Delimited ? optSeg1 : optSeg0)->setChecked(true);
     cboDelimiter->setVisible(fmt.Delimited);
@@ -387,7 +426,9 @@ void frmMergeWizard::SetControlsFromFormat(const clsMergeFormat& fmt)
 void frmMergeWizard::GetFormatFromControls(clsMergeFormat& fmt, bool Reverse) const
 {
     cols.GetFormatFromColumns(fmt, optSeg1->isChecked(), Reverse);
-    fmt.Delimiter = cboDelimiter->currentText();
+    // A name half typed ("<ta") is no delimiter yet: the format keeps the last one.
+    if (DelimiterName::Check(cboDelimiter->currentText()) == DelimiterName::Typed::Whole)
+        fmt.Delimiter = cboDelimiter->currentText();
     fmt.DateFormat = qint16(cboDateFormat->currentIndex());
     fmt.NumberLanguage = cboNumberLanguage->currentData().toString();
 }
@@ -397,14 +438,55 @@ bool frmMergeWizard::LoadFormatFile(const QString& path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     m_LoadedFormat.RestoreFromFile(path, true);
-    Altered = !CurrentMergeFormat().FormatsAreEqual(m_LoadedFormat);
+    Altered = !OwnFormat().FormatsAreEqual(m_LoadedFormat);
     return true;
 }
 
 void frmMergeWizard::CheckFormatAltered()
 {
+    // What the user changed of a format set from the file is theirs.
+    if (fileSetup.active()) {
+        fileSetup.userChanged(m_Shown, CurrentMergeFormat());
+        UpdateOwnExportNote();
+    }
+    m_Shown.copy(CurrentMergeFormat());
+    // The format file's state is the user's own format's.
     const clsMergeFormat& reference = FormatFileLoaded ? m_LoadedFormat : m_InitialFormat;
-    Altered = !CurrentMergeFormat().FormatsAreEqual(reference);
+    Altered = !OwnFormat().FormatsAreEqual(reference);
+}
+
+clsMergeFormat frmMergeWizard::OwnFormat() const
+{
+    return fileSetup.own(CurrentMergeFormat());
+}
+
+void frmMergeWizard::ApplyFormat(const clsMergeFormat& fmt)
+{
+    CurrentMergeFormat().copy(fmt);
+    SetControlsFromFormat(CurrentMergeFormat());
+    CheckFormatAltered();
+    UpdateFormatStatus();
+    UpdateOwnExportNote();
+}
+
+void frmMergeWizard::UpdateOwnExportNote()
+{
+    const QString note = fileSetup.active()
+        ? OwnCsvExport::RecognisedNote(
+              CurrentMergeFormat(), fileSetup.partsFromFile(), fileSetup.dates())
+        : QString();
+    lblOwnExport->setText(note);
+    lblOwnExport->setVisible(!note.isEmpty());
+}
+
+void frmMergeWizard::TellDelimiterRule()
+{
+    // Typed or pasted: a text set by the program is not the user's to be told about.
+    if (!cboDelimiter->hasFocus())
+        return;
+    const QPoint below = cboDelimiter->mapToGlobal(QPoint(0, cboDelimiter->height()));
+    QToolTip::showText(below, DelimiterName::Rule(), cboDelimiter);
+    sbrStatus->showMessage(DelimiterName::Rule(), 5000);
 }
 
 void frmMergeWizard::UpdateFormatStatus()
@@ -438,6 +520,7 @@ void frmMergeWizard::optSeg_Click()
     if (UpdatingControls)
         return;
     clsMergeFormat& current = CurrentMergeFormat();
+    fileSetup.userSet(OwnCsvExport::Columns);
     current.Delimited = optSeg1->isChecked();
     GetFormatFromControls(current, true);
     current.FixDelimitedOverlaps();
@@ -445,6 +528,7 @@ void frmMergeWizard::optSeg_Click()
     GetFormatFromControls(current, true);
     CheckFormatAltered();
     UpdateFormatStatus();
+    UpdateOwnExportNote();
     recut();
 }
 
@@ -522,16 +606,19 @@ void frmMergeWizard::cmdSelect_Click()
 
 void frmMergeWizard::TakeOwnExportFormat(const QString& path)
 {
-    const std::optional<clsMergeFormat> own
-        = OwnCsvExport::FormatOfFile(path, CurrentMergeFormat());
-    lblOwnExport->setVisible(own.has_value());
-    if (!own)
+    const clsMergeFormat own = OwnFormat();
+    const std::optional<OwnCsvExport::Recognition> recognised = OwnCsvExport::Recognise(path, own);
+    if (!recognised) {
+        // The user's own format comes back: what was set from the last file
+        // was for that file alone.
+        if (fileSetup.active()) {
+            fileSetup.end();
+            ApplyFormat(own);
+        }
         return;
-    lblOwnExport->setText(OwnCsvExport::RecognisedNote(*own));
-    CurrentMergeFormat().copy(*own);
-    SetControlsFromFormat(CurrentMergeFormat());
-    CheckFormatAltered();
-    UpdateFormatStatus();
+    }
+    fileSetup.take(own, recognised->dates);
+    ApplyFormat(recognised->format);
 }
 
 void frmMergeWizard::cmdMerge_Click()
@@ -563,22 +650,41 @@ void frmMergeWizard::cmdMerge_Click()
     // which merges nothing unless the user says so.
     const clsMergeFormat& format = CurrentMergeFormat();
     MergeFileScan::Result read;
-    if (!myDB->ReadBeforeMerge(
-            MergeFileScan::ForMerge(DataFileName, format, myDB->DigestEnds(DataFileName)), read)) {
+    MergeFileScan::Request request
+        = MergeFileScan::ForMerge(DataFileName, format, myDB->DigestEnds(DataFileName));
+    // An older export's dates are read for their order, which the file may not say.
+    request.dates = fileSetup.datesToSettle();
+    if (!myDB->ReadBeforeMerge(request, read)) {
         myDB->TellNothingMerged(QStringLiteral("Merge cancelled while the file was read: "
                                                "nothing was merged."));
         myDB->HideStatus();
         return;
     }
+    if (request.dates) {
+        const int dateFormat = ExportDateOrder::SettleBeforeMerge(read.dates, DataFileName);
+        if (dateFormat < 0) {
+            myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
+            myDB->HideStatus();
+            return;
+        }
+        // What the dates say, or the user's answer, stands for this file.
+        fileSetup.datesSettled(ExportDateOrder::OrderOf(dateFormat));
+        clsMergeFormat settled;
+        settled.copy(format);
+        settled.DateFormat = qint16(dateFormat);
+        ApplyFormat(settled);
+    }
     const ThousandsLook::Merge how = OwnCsvExport::MergeAsSet(DataFileName, format)
         ? ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format)
         : ThousandsLook::Merge::Nothing;
     if (how == ThousandsLook::Merge::Grouped) {
-        // The answer is the format's from now on, shown under Numbers.
-        CurrentMergeFormat().NumberLanguage = QLocale().name();
-        SetControlsFromFormat(CurrentMergeFormat());
-        CheckFormatAltered();
-        UpdateFormatStatus();
+        // The answer is the format's from now on, shown under Numbers: the
+        // user's own choice.
+        fileSetup.userSet(OwnCsvExport::Numbers);
+        clsMergeFormat grouped;
+        grouped.copy(format);
+        grouped.NumberLanguage = QLocale().name();
+        ApplyFormat(grouped);
     }
     if (how == ThousandsLook::Merge::Nothing || !myDB->ConfirmMerge(DataFileName, read.digests)) {
         myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
@@ -591,14 +697,15 @@ void frmMergeWizard::cmdMerge_Click()
 
 void frmMergeWizard::cmdOK_Click()
 {
-    clsMergeFormat& current = CurrentMergeFormat();
+    // What is kept is the user's own format, never what was set from a file.
+    clsMergeFormat current = OwnFormat();
     // Kept for the next opening; a store that refuses it is told, and this
     // run goes on with the format all the same.
     if (const auto failure = current.SaveToFile(settingsName(), false))
         INISettings::TellSaveFailure(*failure);
     if (FormatFileLoaded && !current.FormatsAreEqual(m_LoadedFormat)) {
         if (!current.TestMergeFormat())
-            return;
+            return; // the window stays with the format in force
         if (!FormatFileName.isEmpty() && !AlteredWhenOpened) {
             const Prompt::Answer answer
                 = Prompt::show({QStringLiteral("Merge Settings Have Changed"),
@@ -634,9 +741,12 @@ void frmMergeWizard::cmdSaveSettings_Click()
         // The file holds the whole format in use, the fixed-width places a
         // delimited format keeps included, so that it reads back equal to the
         // format the next opening restores.
+        // The user's own format: what was set from the chosen file is not theirs to keep.
         clsMergeFormat fmt;
         fmt.copy(CurrentMergeFormat());
         GetFormatFromControls(fmt, false);
+        if (fileSetup.active())
+            fmt = fileSetup.own(fmt);
         // The file becomes the format file in use only once it holds the
         // format: one refused by the check or by the disk leaves the window's
         // format file as it was.
@@ -645,7 +755,8 @@ void frmMergeWizard::cmdSaveSettings_Click()
                 INISettings::TellSaveFailure(*failure);
             } else {
                 FormatFileName = path;
-                CurrentMergeFormat().copy(fmt);
+                if (!fileSetup.active())
+                    CurrentMergeFormat().copy(fmt);
                 m_LoadedFormat.copy(fmt);
                 FormatFileLoaded = true;
                 Altered = AlteredWhenOpened = false;
@@ -679,6 +790,9 @@ void frmMergeWizard::cmdRestoreSettings_Click()
                     + problem + QStringLiteral("."));
         } else {
             FormatFileName = path;
+            // A format the user restores is wholly theirs, the chosen file's setup gone.
+            fileSetup.end();
+            UpdateOwnExportNote();
             clsMergeFormat& current = CurrentMergeFormat();
             current.copy(read);
             current.FixDelimitedOverlaps();
@@ -728,6 +842,10 @@ void frmMergeWizard::closeEvent(QCloseEvent* event)
     }
     saveWindowSettings();
     myDB = nullptr;
+    // The format shared with the rest of the program is the user's own, not
+    // what was set from the last file chosen.
+    CurrentMergeFormat().copy(OwnFormat());
+    fileSetup.end();
     QDir::setCurrent(StartFolder);
     event->accept();
 }
@@ -902,6 +1020,9 @@ void frmMergeWizard::headingReleased(Qt::MouseButton, const MergePreviewGrid::Hi
     }
     tdgView->fieldHeader()->viewport()->unsetCursor();
     DownColumn = DownHeadLine = -1;
+    // A field dragged to its place is the user's.
+    if (drag != 0)
+        fileSetup.userSet(OwnCsvExport::Columns);
     MergeHeadings::FixUpColumnDisplay(cols);
     showColumns();
     GetFormatFromControls(CurrentMergeFormat(), false);
@@ -916,6 +1037,7 @@ void frmMergeWizard::insertColumnAt(int modelColumn)
     if (g < 0 || g == cols.checkColumn())
         return;
     cols.InsertColumn(cols.order(g));
+    fileSetup.userSet(OwnCsvExport::Columns);
     postRebuild();
 }
 
@@ -935,6 +1057,7 @@ void frmMergeWizard::columnResized(int modelColumn, double cells)
     } else {
         cols.setWidth(g, MergeColumnModel::nearest(cells - 0.5) + MergeColumnModel::kCellExtra);
     }
+    fileSetup.userSet(OwnCsvExport::Columns);
     postRebuild();
 }
 
@@ -945,6 +1068,7 @@ void frmMergeWizard::columnMoved(int modelColumn, int newPosition)
     if (g < 0 || target < 0 || g == cols.checkColumn() || target == cols.checkColumn())
         return;
     cols.setOrder(g, cols.order(target));
+    fileSetup.userSet(OwnCsvExport::Columns);
     postRebuild();
 }
 

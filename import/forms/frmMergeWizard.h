@@ -5,7 +5,10 @@
 // saves or restores it as a format file and merges the file into the study.
 //
 // The format edited is the shared CurrentMergeFormat(), restored from the
-// settings store when the window opens and saved there by the Close button;
+// settings store when the window opens and saved there by the Close button.
+// What the window sets itself on recognising a file (the program's own
+// export) is in force for that file alone (MergeFileSetup): the user's own
+// format is what comes back with the next file and what is saved and kept;
 // section "DataFormat" also keeps the window's place (MergePos), the split
 // sizes (SplitSize) and the format file in use (Name).
 #pragma once
@@ -13,6 +16,7 @@
 #include "app/HelpTopic.h"
 
 #include "import/MergeColumnModel.h"
+#include "import/MergeFileSetup.h"
 #include "import/clsMergeFormat.h"
 #include "import/forms/MergePreviewGrid.h"
 
@@ -96,7 +100,16 @@ private:
     void chkHideSettings_Click();
     // Sets the format from the file at path when it is the program's own CSV
     // export (OwnCsvExport), and says so in the status bar.
+    // Any other file brings the user's own format back.
     void TakeOwnExportFormat(const QString& path);
+    // The status bar's note on the parts of the format set from the file.
+    void UpdateOwnExportNote();
+    // The user's own format (MergeFileSetup::own).
+    clsMergeFormat OwnFormat() const;
+    // Puts fmt in force, as the program sets it, and shows it.
+    void ApplyFormat(const clsMergeFormat& fmt);
+    // The delimiter box refused a text: says what a delimiter is.
+    void TellDelimiterRule();
 
     // ---- format <-> controls ----
     void InitFormatControls();
@@ -153,6 +166,8 @@ private:
     QString FormatFileName;
     clsMergeFormat m_InitialFormat;
     clsMergeFormat m_LoadedFormat;
+    MergeFileSetup fileSetup; // what is set from the chosen file, beside the user's format
+    clsMergeFormat m_Shown;   // the format in force as last set or seen: a change from it is the user's
     bool FormatFileLoaded = false;
     bool merging = false; // a merge runs: the wizard stays until it ends
     bool Altered = false;

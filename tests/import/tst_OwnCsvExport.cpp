@@ -1,15 +1,20 @@
 // tst_OwnCsvExport: the program's own CSV export known by its heading line,
-// the format that reads it back on each desktop, and the question before a
-// merge whose number setting would read its counts otherwise.
+// the format that reads it back on each desktop (the order of its dates taken
+// from the dates, old exports' included), and the questions before a merge
+// whose number setting would read its counts otherwise or whose dates do not
+// say their order.
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "import/DateParser.h"
+#include "import/ExportDateOrder.h"
 #include "import/OwnCsvExport.h"
 #include "import/ReportCount.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ExportDateOrder::Order)
 
 namespace {
 
@@ -27,8 +32,12 @@ private slots:
     void theFileSaysWhatItIs_data();
     void theFileSaysWhatItIs();
     void exportedDatesReadBackOnEveryDesktop();
-    void exportedDatesAreTheDesktopsWhereItReadsThem_data();
-    void exportedDatesAreTheDesktopsWhereItReadsThem();
+    void exportedDatesAreYearFirstEverywhere_data();
+    void exportedDatesAreYearFirstEverywhere();
+    void theDatesSayTheirOrder_data();
+    void theDatesSayTheirOrder();
+    void datesThatDoNotSayTheirOrderAreAskedAbout_data();
+    void datesThatDoNotSayTheirOrderAreAskedAbout();
     void settingsThatReadTheCountsOtherwise_data();
     void settingsThatReadTheCountsOtherwise();
     void aSettingThatReadsOtherwiseIsAskedAboutFirst_data();
@@ -46,36 +55,45 @@ void tst_OwnCsvExport::initTestCase()
 
 void tst_OwnCsvExport::theHeadingLineSetsTheFormat_data()
 {
+    using Order = ExportDateOrder::Order;
     QTest::addColumn<QString>("line");
+    QTest::addColumn<Order>("dates");
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<int>("dateFormat"); // DateParser's index
-    QTest::newRow("C: month first") << Heading << "C" << true << 5;
-    QTest::newRow("en_US: month first") << Heading << "en_US" << true << 5;
-    QTest::newRow("de_DE: day first") << Heading << "de_DE" << true << 1;
-    QTest::newRow("fr_FR: day first") << Heading << "fr_FR" << true << 1;
-    QTest::newRow("en_GB: day first") << Heading << "en_GB" << true << 1;
+    // The order the dates are written in, whatever the desktop.
+    for (const char* desktop : {"C", "en_US", "en_GB", "de_DE", "fr_FR"}) {
+        const QByteArray on = QByteArray(" on ") + desktop;
+        QTest::newRow("year first" + on) << Heading << Order::YearFirst << desktop << true << 9;
+        QTest::newRow("month first" + on) << Heading << Order::MonthFirst << desktop << true << 5;
+        QTest::newRow("day first" + on) << Heading << Order::DayFirst << desktop << true << 1;
+    }
+    // Dates that do not say: the desktop's order until the merge settles it.
+    QTest::newRow("order unknown on C") << Heading << Order::Unknown << "C" << true << 5;
+    QTest::newRow("order unknown on de_DE") << Heading << Order::Unknown << "de_DE" << true << 1;
     // Only the program's own line: a spreadsheet that saved the file again
     // may have written its numbers and dates its own way.
     QTest::newRow("titles unquoted") << "Adverse Event,Drug,Date,# of AEs,# at Risk"
-                                     << "C" << false << 0;
-    QTest::newRow("a blank after it") << Heading + u' ' << "C" << false << 0;
-    QTest::newRow("titles in another case") << Heading.toUpper() << "C" << false << 0;
-    QTest::newRow("a record") << R"("Rash","Aspirin",01/15/2010,1,100)"
+                                     << Order::YearFirst << "C" << false << 0;
+    QTest::newRow("a blank after it") << Heading + u' ' << Order::YearFirst << "C" << false << 0;
+    QTest::newRow("titles in another case")
+        << Heading.toUpper() << Order::YearFirst << "C" << false << 0;
+    QTest::newRow("a record") << R"("Rash","Aspirin",01/15/2010,1,100)" << Order::YearFirst
                               << "C" << false << 0;
-    QTest::newRow("nothing") << QString() << "C" << false << 0;
+    QTest::newRow("nothing") << QString() << Order::YearFirst << "C" << false << 0;
 }
 
 void tst_OwnCsvExport::theHeadingLineSetsTheFormat()
 {
     QFETCH(QString, line);
+    QFETCH(ExportDateOrder::Order, dates);
     QFETCH(QString, desktop);
     QFETCH(bool, recognised);
     QFETCH(int, dateFormat);
     clsMergeFormat current = clsMergeFormat::Default();
     current.NumberLanguage = QStringLiteral("de_DE");
     const std::optional<clsMergeFormat> format
-        = OwnCsvExport::FormatFor(line, current, QLocale(desktop));
+        = OwnCsvExport::FormatFor(line, current, dates, QLocale(desktop));
     QCOMPARE(format.has_value(), recognised);
     QCOMPARE(OwnCsvExport::IsHeadingLine(line), recognised);
     QCOMPARE(OwnCsvExport::IsHeadingLine(QByteArrayView(line.toUtf8())), recognised);
@@ -99,34 +117,73 @@ void tst_OwnCsvExport::theHeadingLineSetsTheFormat()
     }
     clsMergeFormat complete = *format;
     QCOMPARE(complete.MergeFormatProblem(), QString());
-    QCOMPARE(OwnCsvExport::RecognisedNote(*format),
+    QCOMPARE(OwnCsvExport::RecognisedNote(*format, OwnCsvExport::AllParts, dates),
         QStringLiteral("Recognised as records exported by Vigitrax: columns, dates (%1) and "
                        "numbers (as programs write them) set from the file.")
-            .arg(dateFormat == 5 ? "mm/dd/yyyy" : "dd/mm/yyyy"));
+            .arg(dates == ExportDateOrder::Order::Unknown
+                    ? QStringLiteral("order read at Merge")
+                    : ParseLabData::DateFormatNames().value(dateFormat)));
+    // The note names only what is still as the file set it.
+    QCOMPARE(OwnCsvExport::RecognisedNote(
+                 *format, OwnCsvExport::Columns | OwnCsvExport::Dates, ExportDateOrder::Order::DayFirst),
+        QStringLiteral("Recognised as records exported by Vigitrax: columns and dates "
+                       "(%1) set from the file.")
+            .arg(ParseLabData::DateFormatNames().value(dateFormat)));
+    QCOMPARE(OwnCsvExport::RecognisedNote(*format, 0), QString());
 }
 
 void tst_OwnCsvExport::theFileSaysWhatItIs_data()
 {
+    using Order = ExportDateOrder::Order;
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("recognised");
+    QTest::addColumn<Order>("dates");
     const QByteArray heading = Heading.toUtf8();
-    QTest::newRow("CR LF") << heading + "\r\n\"Rash\",\"Aspirin\",01/15/2010,1,100\r\n" << true;
-    QTest::newRow("LF") << heading + "\n" << true;
-    QTest::newRow("the heading alone, no line end") << heading << true;
-    QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + heading + "\r\n" << true;
-    QTest::newRow("a longer first line") << heading + ",\"Note\"\r\n" << false;
-    QTest::newRow("a first line before it") << "\r\n" + heading + "\r\n" << false;
-    QTest::newRow("an empty file") << QByteArray() << false;
+    QTest::newRow("CR LF") << heading + "\r\n\"Rash\",\"Aspirin\",2010-01-15,1,100\r\n" << true
+                           << Order::YearFirst;
+    QTest::newRow("LF") << heading + "\n" << true << Order::YearFirst;
+    QTest::newRow("the heading alone, no line end") << heading << true << Order::YearFirst;
+    QTest::newRow("after a byte-order mark")
+        << "\xEF\xBB\xBF" + heading + "\r\n" << true << Order::YearFirst;
+    // Exports written before the dates went out year first.
+    QTest::newRow("an English desktop's")
+        << heading + "\r\n\"Rash\",\"A, b\",03/04/2019,1,2\r\n\"Rash\",\"A\",12/17/2019,1,2\r\n"
+        << true << Order::MonthFirst;
+    QTest::newRow("a German desktop's")
+        << heading + "\r\n\"Rash\",\"A\",04.03.2019,1,2\r\n\"Rash\",\"A\",17.12.2019,1,2\r\n"
+        << true << Order::DayFirst;
+    QTest::newRow("a name with a comma and a quote before a French date")
+        << heading + "\r\n\"Rash, \"\"severe\"\"\",\"A,b\",17/12/2019,1,2\r\n" << true
+        << Order::DayFirst;
+    QTest::newRow("no day above 12")
+        << heading + "\r\n\"Rash\",\"A\",03/04/2019,1,2\r\n\"Rash\",\"A\",05/05/2019,1,2\r\n"
+        << true << Order::Unknown;
+    QTest::newRow("a longer first line") << heading + ",\"Note\"\r\n" << false << Order::YearFirst;
+    QTest::newRow("a first line before it")
+        << "\r\n" + heading + "\r\n" << false << Order::YearFirst;
+    QTest::newRow("an empty file") << QByteArray() << false << Order::YearFirst;
 }
 
 void tst_OwnCsvExport::theFileSaysWhatItIs()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, recognised);
+    QFETCH(ExportDateOrder::Order, dates);
     const QString path = dir.filePath(QStringLiteral("records.csv"));
     QVERIFY(TestEnvironment::writeFile(path, bytes));
-    QCOMPARE(OwnCsvExport::FormatOfFile(path, clsMergeFormat::Default()).has_value(), recognised);
-    QVERIFY(!OwnCsvExport::FormatOfFile(
+    // The same on a desktop of either order.
+    for (const char* desktop : {"C", "de_DE"}) {
+        const std::optional<OwnCsvExport::Recognition> recognition
+            = OwnCsvExport::Recognise(path, clsMergeFormat::Default(), QLocale(desktop));
+        QCOMPARE(recognition.has_value(), recognised);
+        if (!recognition)
+            continue;
+        QCOMPARE(recognition->dates, dates);
+        QCOMPARE(recognition->datesToSettle(), dates != ExportDateOrder::Order::YearFirst);
+        if (dates != ExportDateOrder::Order::Unknown)
+            QCOMPARE(int(recognition->format.DateFormat), ExportDateOrder::DateFormatOf(dates));
+    }
+    QVERIFY(!OwnCsvExport::Recognise(
         dir.filePath(QStringLiteral("none.csv")), clsMergeFormat::Default())
                  .has_value());
 }
@@ -140,45 +197,118 @@ void tst_OwnCsvExport::exportedDatesReadBackOnEveryDesktop()
     QStringList failures;
     for (const QLocale& desktop :
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        QLocale::setDefault(desktop);
         const std::optional<clsMergeFormat> format
-            = OwnCsvExport::FormatFor(Heading, clsMergeFormat::Default(), desktop);
+            = OwnCsvExport::FormatFor(Heading, clsMergeFormat::Default());
         QVERIFY(format);
         for (const QDate& date : dates) {
-            QString text = OwnCsvExport::DateText(date, desktop);
+            QString text = OwnCsvExport::DateText(date);
             const QString written = text;
             const QString problem = ParseLabData::ParseDateByFormat(text, format->DateFormat);
             if (!problem.isEmpty() || ParseLabData::DateFromParsedText(text) != date)
                 failures << desktop.name() + ": " + written + " " + problem;
         }
     }
+    QLocale::setDefault(QLocale::system());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
-void tst_OwnCsvExport::exportedDatesAreTheDesktopsWhereItReadsThem_data()
+void tst_OwnCsvExport::exportedDatesAreYearFirstEverywhere_data()
 {
     QTest::addColumn<QString>("desktop");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("C") << "C"
-                       << "12/17/2019";
-    QTest::newRow("en_US") << "en_US"
-                           << "12/17/2019";
-    QTest::newRow("de_DE") << "de_DE"
-                           << "17.12.2019";
-    QTest::newRow("fr_FR") << "fr_FR"
-                           << "17/12/2019";
-    QTest::newRow("nl_NL") << "nl_NL"
-                           << "17-12-2019";
-    QTest::newRow("hr_HR: its own marks with blanks, one of them") << "hr_HR"
-                                                                   << "17.12.2019";
-    QTest::newRow("ar_EG: right-to-left marks left out") << "ar_EG"
-                                                         << "17/12/2019";
+    for (const char* desktop : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "nl_NL", "hr_HR", "ar_EG"})
+        QTest::newRow(desktop) << desktop;
 }
 
-void tst_OwnCsvExport::exportedDatesAreTheDesktopsWhereItReadsThem()
+void tst_OwnCsvExport::exportedDatesAreYearFirstEverywhere()
 {
     QFETCH(QString, desktop);
-    QFETCH(QString, text);
-    QCOMPARE(OwnCsvExport::DateText(QDate(2019, 12, 17), QLocale(desktop)), text);
+    QLocale::setDefault(QLocale(desktop));
+    const QString text = OwnCsvExport::DateText(QDate(2019, 3, 4));
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(text, QStringLiteral("2019-03-04"));
+}
+
+void tst_OwnCsvExport::theDatesSayTheirOrder_data()
+{
+    using Order = ExportDateOrder::Order;
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<Order>("order");
+    QTest::newRow("none") << QStringList() << Order::YearFirst;
+    QTest::newRow("year first") << QStringList {"2019-03-04", "2019-12-17"} << Order::YearFirst;
+    QTest::newRow("a day above 12 second") << QStringList {"03/04/2019", "12/17/2019"}
+                                           << Order::MonthFirst;
+    QTest::newRow("a day above 12 first") << QStringList {"04.03.2019", "17.12.2019"}
+                                          << Order::DayFirst;
+    QTest::newRow("day and month alike say nothing") << QStringList {"03/03/2019", "2019-01-01"}
+                                                     << Order::YearFirst;
+    QTest::newRow("every day 12 or less") << QStringList {"03/04/2019", "12/11/2019", "1/1/2019"}
+                                          << Order::Unknown;
+    QTest::newRow("both orders") << QStringList {"12/17/2019", "03/04/2019", "17/12/2019"}
+                                 << Order::Both;
+    QTest::newRow("no dates at all: not told")
+        << QStringList {"\"Date\"", "", "13/13/2019", "1/2", "12/17/19x", "12//2019"}
+        << Order::YearFirst;
+    QTest::newRow("blanks and a dash") << QStringList {" 17-12-2019 "} << Order::DayFirst;
+}
+
+void tst_OwnCsvExport::theDatesSayTheirOrder()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(ExportDateOrder::Order, order);
+    ExportDateOrder::Tally tally;
+    for (const QString& date : dates)
+        tally.add(date.toLatin1());
+    QCOMPARE(tally.order(), order);
+    QCOMPARE(tally.settled(), order == ExportDateOrder::Order::Both);
+}
+
+void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout_data()
+{
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<int>("answer"); // Prompt::Answer; 0 for no question
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("dateFormat"); // -1: nothing merged
+    const QStringList unknown {"03/04/2019", "05/06/2019"};
+    QTest::newRow("month first: nothing asked") << QStringList {"12/17/2019", "03/04/2019"} << 0
+                                                << QString() << 5;
+    QTest::newRow("day first: nothing asked") << QStringList {"17.12.2019", "03.04.2019"} << 0
+                                              << QString() << 1;
+    QTest::newRow("unknown, Yes: month first")
+        << unknown << int(Prompt::Yes) << "Order of Dates" << 5;
+    QTest::newRow("unknown, No: day first") << unknown << int(Prompt::No) << "Order of Dates" << 1;
+    QTest::newRow("unknown, Cancel: nothing")
+        << unknown << int(Prompt::Cancel) << "Order of Dates" << -1;
+    QTest::newRow("both orders: refused") << QStringList {"12/17/2019", "17/12/2019"}
+                                          << int(Prompt::Ok) << "Dates in Two Orders" << -1;
+}
+
+void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(int, answer);
+    QFETCH(QString, title);
+    QFETCH(int, dateFormat);
+    ExportDateOrder::Tally tally;
+    for (const QString& date : dates)
+        tally.add(date.toLatin1());
+    ScriptedPrompts prompts;
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    QCOMPARE(ExportDateOrder::SettleBeforeMerge(tally, QStringLiteral("old.csv")), dateFormat);
+    QCOMPARE(prompts.titles(), title.isEmpty() ? QStringList() : QStringList {title});
+    if (title == QLatin1String("Order of Dates")) {
+        const Prompt::Message& asked = prompts.shown.first();
+        // Nothing is merged unless the user says which order.
+        QCOMPARE(Prompt::defaultAnswer(asked), Prompt::Cancel);
+        QVERIFY2(asked.text.contains(QStringLiteral(
+                     "03/04/2019 is 4 March 2019 month first and 3 April 2019 day first")),
+            qPrintable(asked.text));
+    } else if (!title.isEmpty()) {
+        QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("(12/17/2019)"))
+                && prompts.shown.first().text.contains(QStringLiteral("(17/12/2019)")),
+            qPrintable(prompts.shown.first().text));
+    }
 }
 
 void tst_OwnCsvExport::settingsThatReadTheCountsOtherwise_data()
@@ -239,7 +369,8 @@ void tst_OwnCsvExport::aSettingThatReadsOtherwiseIsAskedAboutFirst()
     const QString path = dir.filePath(QStringLiteral("asked.csv"));
     const QByteArray record = "\"Rash\",\"Aspirin\",17.12.2019,2.5,381.621\r\n";
     QVERIFY(TestEnvironment::writeFile(path, (exported ? Heading.toUtf8() + "\r\n" : "") + record));
-    clsMergeFormat format = *OwnCsvExport::FormatFor(Heading, clsMergeFormat::Default());
+    clsMergeFormat format = *OwnCsvExport::FormatFor(Heading, clsMergeFormat::Default(),
+        ExportDateOrder::Order::DayFirst);
     format.NumberLanguage = numbers;
     ScriptedPrompts prompts;
     if (answer != 0)

@@ -1,11 +1,14 @@
-// tst_ExportMergesBack: records exported as CSV and merged back on the same
-// desktop with the format the merge wizard sets up itself from the file come
-// back as they went out: the same names, dates and counts, decimals and
-// counts of up to 21 digits included, and nothing left over. Runs on a German
-// and a French desktop too, where the export writes dates day first and the
-// desktop's own numbers take the comma.
+// tst_ExportMergesBack: records exported as CSV on one desktop and merged
+// back on the same or another (English, British, German, French) with the
+// format the merge wizard sets up itself from the file come back as they went
+// out: the same names, days and counts, decimals and counts of up to 21 digits
+// included, and nothing left over. Exports written before the dates went out
+// year first come back on their days on any desktop too, by what their dates
+// say, or by the user's answer where they say nothing.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "import/ExportDateOrder.h"
+#include "import/MergeFileScan.h"
 #include "import/OwnCsvExport.h"
 #include "maintenance/RecordExport.h"
 #include "platform/ScriptedPrompts.h"
@@ -37,6 +40,45 @@ QStringList records(const QString& study)
                        R"( JOIN "SampleDate" s ON s."ID" = r."SampleDateID" ORDER BY 1)"));
 }
 
+// The desktop's language for the life of a scope: what the export writes and
+// what the merge reads by.
+class Desktop {
+public:
+    explicit Desktop(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~Desktop() { QLocale::setDefault(QLocale::system()); }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+};
+
+const QStringList Desktops {"C", "en_US", "en_GB", "de_DE", "fr_FR"};
+
+// What the merge wizard does with a file from Select File to its merge, with
+// nothing changed by the user: the format set from the file, the read before
+// the merge, the questions asked before anything is stored.
+std::optional<clsMergeFormat> formatForMerge(const QString& path)
+{
+    const std::optional<OwnCsvExport::Recognition> recognition
+        = OwnCsvExport::Recognise(path, clsMergeFormat::Default());
+    if (!recognition)
+        return std::nullopt;
+    clsMergeFormat format = recognition->format;
+    MergeFileScan::Request request = MergeFileScan::ForMerge(path, format, {});
+    request.dates = recognition->datesToSettle();
+    MergeFileScan::Result read;
+    MergeFileScan::Progress progress;
+    if (!MergeFileScan::Run(request, read, progress))
+        return std::nullopt;
+    if (request.dates) {
+        const int dateFormat = ExportDateOrder::SettleBeforeMerge(read.dates, path);
+        if (dateFormat < 0)
+            return std::nullopt;
+        format.DateFormat = qint16(dateFormat);
+    }
+    if (!OwnCsvExport::MergeAsSet(path, format))
+        return std::nullopt;
+    return format;
+}
+
 } // namespace
 
 class tst_ExportMergesBack : public QObject {
@@ -44,11 +86,25 @@ class tst_ExportMergesBack : public QObject {
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
+    void everyRecordComesBack_data();
     void everyRecordComesBack();
+    void anOlderExportComesBackOnItsDays_data();
+    void anOlderExportComesBackOnItsDays();
 };
+
+void tst_ExportMergesBack::everyRecordComesBack_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+    for (const QString& writer : Desktops)
+        for (const QString& reader : Desktops)
+            QTest::newRow(qPrintable(writer + " to " + reader)) << writer << reader;
+}
 
 void tst_ExportMergesBack::everyRecordComesBack()
 {
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
     StudyFixture exported;
     // Names with accents, commas and apostrophes (a study holds no double
     // quote in a name: the merge and the record editor take them out).
@@ -58,11 +114,12 @@ void tst_ExportMergesBack::everyRecordComesBack()
         aes << exported.addAE(QString::fromUtf8(name), false);
     for (const char* name : {"Acide acétylsalicylique", "L'Oréal 5 mg, oral", "Ä"})
         drugs << exported.addDrug(QString::fromUtf8(name), false, false, false);
-    // Whole numbers, decimals (one with three places, a thousand to a German
+    // Days that read two ways in the desktops' own orders (4 March), and
+    // whole numbers, decimals (one with three places, a thousand to a German
     // reader), and counts of 15 to 21 digits that the study keeps exactly.
     const QList<double> counts {0, 1, 2.5, 0.25, 381.621, 6.978, 1234.5, 12345678.9, -0.5, 0.000001,
         1.5e-12, 123456789012345, 1234567890100000, 1e16, 1.5e17, 2e18, 3.5e19, 1e20, 1.2345e20};
-    QDate date(2019, 12, 17);
+    QDate date(2019, 3, 4);
     for (int i = 0; i < counts.size(); ++i, date = date.addDays(-611))
         exported.addReport(aes[i % aes.size()], drugs[i % drugs.size()], date, counts[i],
             counts[(i + 7) % counts.size()]);
@@ -73,18 +130,20 @@ void tst_ExportMergesBack::everyRecordComesBack()
     RecordExportJob job;
     job.path = exported.file(QStringLiteral("records.csv"));
     job.csv = true;
-    Silent progress;
-    QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
-        RecordExportOutcome::Result::Written);
-    QCOMPARE(progress.alerts, QStringList());
+    {
+        const Desktop on(writer);
+        Silent progress;
+        QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
+            RecordExportOutcome::Result::Written);
+        QCOMPARE(progress.alerts, QStringList());
+    }
 
     // What the merge wizard sets up after Select File, from the file alone,
     // whatever format it held before; its Merge asks nothing of it.
-    const std::optional<clsMergeFormat> format
-        = OwnCsvExport::FormatOfFile(job.path, clsMergeFormat::Default());
-    QVERIFY(format);
+    const Desktop on(reader);
     ScriptedPrompts prompts;
-    QVERIFY(OwnCsvExport::MergeAsSet(job.path, *format));
+    const std::optional<clsMergeFormat> format = formatForMerge(job.path);
+    QVERIFY(format);
     QCOMPARE(prompts.titles(), QStringList());
 
     StudyFixture merged;
@@ -95,6 +154,69 @@ void tst_ExportMergesBack::everyRecordComesBack()
     QCOMPARE(alerts, QStringList());
     QVERIFY(!QFile::exists(exported.file(QStringLiteral("RECORDS.REC"))));
     QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
+}
+
+void tst_ExportMergesBack::anOlderExportComesBackOnItsDays_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("dates"); // the three records' dates as written
+    QTest::addColumn<int>("answer");       // to "Order of Dates"; 0: not asked
+    QTest::addColumn<QStringList>("days"); // as merged; empty: nothing merged
+    const QStringList march4Dec15Dec17 {"2019-03-04", "2019-12-15", "2019-12-17"};
+    const QStringList march4June5 {"2019-03-04", "2019-06-05", "2019-06-05"};
+    for (const QString& reader : Desktops) {
+        const QByteArray on = " merged on " + reader.toLatin1();
+        QTest::newRow("written on C" + on)
+            << reader << QByteArray("03/04/2019 12/15/2019 12/17/2019") << 0 << march4Dec15Dec17;
+        QTest::newRow("written on de_DE" + on)
+            << reader << QByteArray("04.03.2019 15.12.2019 17.12.2019") << 0 << march4Dec15Dec17;
+        QTest::newRow("written on fr_FR" + on)
+            << reader << QByteArray("04/03/2019 15/12/2019 17/12/2019") << 0 << march4Dec15Dec17;
+        // Every day 12 or less: the user says how the file was written.
+        QTest::newRow("no day above 12, month first" + on)
+            << reader << QByteArray("03/04/2019 06/05/2019 06/05/2019") << int(Prompt::Yes)
+            << march4June5;
+        QTest::newRow("no day above 12, day first" + on)
+            << reader << QByteArray("04.03.2019 05.06.2019 05.06.2019") << int(Prompt::No)
+            << march4June5;
+        QTest::newRow("no day above 12, cancelled" + on)
+            << reader << QByteArray("04.03.2019 05.06.2019 05.06.2019") << int(Prompt::Cancel)
+            << QStringList();
+    }
+}
+
+void tst_ExportMergesBack::anOlderExportComesBackOnItsDays()
+{
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, dates);
+    QFETCH(int, answer);
+    QFETCH(QStringList, days);
+    StudyFixture merged;
+    QByteArray bytes = OwnCsvExport::HeadingLine().toUtf8() + "\r\n";
+    for (const QByteArray& date : dates.split(' '))
+        bytes += "\"Rash\",\"Aspirin\"," + date + ",1,2.5\r\n";
+    const QString path = merged.file(QStringLiteral("older.csv"));
+    QVERIFY(TestEnvironment::writeFile(path, bytes));
+
+    const Desktop on(reader);
+    ScriptedPrompts prompts;
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    const std::optional<clsMergeFormat> format = formatForMerge(path);
+    QCOMPARE(prompts.titles(),
+        answer != 0 ? QStringList {QStringLiteral("Order of Dates")} : QStringList());
+    QCOMPARE(format.has_value(), !days.isEmpty());
+    if (!format)
+        return;
+    QStringList alerts;
+    connect(merged.db(), &clsDB32API::AlertMessage, this,
+        [&alerts](const QString& text, qint16&) { alerts << text; });
+    merged.db()->MergeSampleData(path, *format, QStringLiteral("Merged File"));
+    QCOMPARE(alerts, QStringList());
+    QCOMPARE(StudyFixture::column(merged.file(QStringLiteral("study.vxs")),
+                 QStringLiteral(R"(SELECT s."Date" FROM "Report" r JOIN "SampleDate" s)"
+                                R"( ON s."ID" = r."SampleDateID" ORDER BY 1)")),
+        days);
 }
 
 QTEST_GUILESS_MAIN(tst_ExportMergesBack)

@@ -135,10 +135,10 @@ void tst_RecordExport::columnsAndLines_data()
                                 << R"("Adverse Event","Drug","Date","# of AEs","# at Risk")";
     QTest::newRow("csv: quotes doubled, counts without blanks, point as decimal mark") << CsvRecord(
         QStringLiteral("A \"b\""), QStringLiteral("D,1"), QDate(2003, 1, 5), 2.5,
-        -12345678.0) << R"("A ""b""","D,1",01/05/2003,2.5,-12345678)";
+        -12345678.0) << R"("A ""b""","D,1",2003-01-05,2.5,-12345678)";
     QTest::newRow("csv: counts beyond single precision as they are") << CsvRecord(
         QStringLiteral("A"), QStringLiteral("D"), QDate(2003, 1, 5), 20000001.0,
-        12345678.9) << R"("A","D",01/05/2003,20000001,12345678.9)";
+        12345678.9) << R"("A","D",2003-01-05,20000001,12345678.9)";
     QTest::newRow("formatted: counts rounded half away from zero") << TextRecord(none,
         QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5,
         -0.5) << "Nausea        X    12/25/2003        3        -1";
@@ -155,15 +155,15 @@ void tst_RecordExport::columnsAndLines_data()
     // and a power of ten.
     QTest::newRow("csv: fifteen characters in fixed point") << CsvRecord(QStringLiteral("A"),
         QStringLiteral("D"), QDate(2003, 1, 5), 123456789012345.0,
-        0.0000000000015) << R"("A","D",01/05/2003,123456789012345,0.0000000000015)";
+        0.0000000000015) << R"("A","D",2003-01-05,123456789012345,0.0000000000015)";
     QTest::newRow("csv: 21 and 17 digits with a power of ten") << CsvRecord(QStringLiteral("A"),
-        QStringLiteral("D"), QDate(2003, 1, 5), 1e20, 1.5e16) << R"("A","D",01/05/2003,1e20,15e15)";
+        QStringLiteral("D"), QDate(2003, 1, 5), 1e20, 1.5e16) << R"("A","D",2003-01-05,1e20,15e15)";
     QTest::newRow("csv: 16 digits, and small decimals") << CsvRecord(QStringLiteral("A"),
         QStringLiteral("D"), QDate(2003, 1, 5), 1234567890100000.0,
-        -1.2345678901e-5) << R"("A","D",01/05/2003,12345678901e5,-12345678901e-15)";
+        -1.2345678901e-5) << R"("A","D",2003-01-05,12345678901e5,-12345678901e-15)";
     QTest::newRow("csv: no shorter with a power of ten") << CsvRecord(QStringLiteral("A"),
         QStringLiteral("D"), QDate(2003, 1, 5), 9007199254740992.0,
-        1.2345e20) << R"("A","D",01/05/2003,9007199254740992,12345e16)";
+        1.2345e20) << R"("A","D",2003-01-05,9007199254740992,12345e16)";
 }
 
 void tst_RecordExport::columnsAndLines()
@@ -180,8 +180,8 @@ void tst_RecordExport::writesWholeFiles_data()
     QTest::newRow("csv") << true
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
                                        "Risk\"\r\n"
-                                       "\"Headache\",\"Aspirin\",01/05/2001,3,120\r\n"
-                                       "\"Rash \"\"very severe\"\"\",\"Beta\",03/04/2002,2.5,"
+                                       "\"Headache\",\"Aspirin\",2001-01-05,3,120\r\n"
+                                       "\"Rash \"\"very severe\"\"\",\"Beta\",2002-03-04,2.5,"
                                        "12345678\r\n");
     QTest::newRow("formatted")
         << false

@@ -47,6 +47,7 @@ public:
     QStringList calls;
     QString delimiter;
     QString numberLanguage; // the format's, as the merge received it
+    int dateFormat = -1;    // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
     bool confirm = true;    // the answer to whether the file is to be merged
     bool takes = true;      // whether the study can take a merge at all
@@ -75,6 +76,7 @@ public:
         calls << "Merge " + file + " | " + comment;
         delimiter = fmt.Delimiter;
         numberLanguage = fmt.NumberLanguage;
+        dateFormat = fmt.DateFormat;
         if (failMerge)
             throw std::runtime_error("merge failed");
     }
@@ -131,6 +133,12 @@ private slots:
     void exportedRecordsSetTheFormatAndSaySo_data();
     void exportedRecordsSetTheFormatAndSaySo();
     void aGermanDesktopOffersItsOwnThousands();
+    void whatTheFileSetGoesWithTheFile();
+    void theUsersOwnChoicesStay_data();
+    void theUsersOwnChoicesStay();
+    void anOlderExportsDatesAreReadNotGuessed_data();
+    void anOlderExportsDatesAreReadNotGuessed();
+    void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
     void numbersEntryShowsWhole();
@@ -516,11 +524,18 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
 void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo_data()
 {
     QTest::addColumn<QString>("desktop");
-    QTest::addColumn<QByteArray>("date"); // as the export writes it there
+    QTest::addColumn<QByteArray>("date"); // as the export writes it
     QTest::addColumn<QString>("dateFormat");
-    QTest::newRow("C") << "C" << QByteArray("12/17/2019") << "mm/dd/yyyy";
-    QTest::newRow("de_DE") << "de_DE" << QByteArray("17.12.2019") << "dd/mm/yyyy";
-    QTest::newRow("fr_FR") << "fr_FR" << QByteArray("17/12/2019") << "dd/mm/yyyy";
+    for (const char* desktop : {"C", "de_DE", "fr_FR"}) {
+        const QByteArray on = QByteArray(" on ") + desktop;
+        QTest::newRow("year first" + on) << desktop << QByteArray("2019-12-17") << "yyyy/mm/dd";
+        // Written before the dates went out year first: their order is read
+        // from them, whatever the desktop that reads them.
+        QTest::newRow("an English export" + on)
+            << desktop << QByteArray("12/17/2019") << "mm/dd/yyyy";
+        QTest::newRow("a German export" + on)
+            << desktop << QByteArray("17.12.2019") << "dd/mm/yyyy";
+    }
 }
 
 // A file of records the program exported sets the format itself at Select
@@ -587,6 +602,234 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
         write(QStringLiteral("other.csv"), "\"Rash\",\"Aspirin\",1,100,01/15/2010\r\n"));
     QVERIFY(!note->isVisible());
     QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
+    w->close();
+}
+
+// What the window sets itself on recognising an export is for that file's
+// merge alone: another file, Save, Close and the next opening have the user's
+// own format, and the look for thousands runs again for a German spreadsheet
+// that follows (on a German desktop, where it would otherwise be stored 1000
+// times too small as the programs' numbers read "6.978").
+void tst_frmMergeWizard::whatTheFileSetGoesWithTheFile()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QString exported = write(QStringLiteral("exported.csv"),
+        "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n"
+        "\"Rash\",\"Aspirin\",2019-03-04,1,381.621\r\n");
+    const QString other = write(QStringLiteral("other.txt"), "Rash;Aspirin;1;2;03/04/2019\r\n");
+    const auto numbers = [](frmMergeWizard* w) { return control<QComboBox>(w, "cboNumberLanguage"); };
+    const auto ownFormatShown = [&numbers](frmMergeWizard* w) {
+        QVERIFY(control<QRadioButton>(w, "optSeg0")->isChecked());
+        QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+        QCOMPARE(numbers(w)->currentData().toString(), QString());
+        QVERIFY(!control<QLabel>(w, "lblOwnExport")->isVisible());
+    };
+
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts, exported);
+    QCOMPARE(numbers(w)->currentData().toString(), QStringLiteral("C"));
+    // Nothing the user did: the format file's state is as it was.
+    QCOMPARE(w->statusText(), QStringLiteral(" "));
+    // Another file: the user's own format is back.
+    choose(w, prompts, other);
+    ownFormatShown(w);
+    QCOMPARE(w->statusText(), QStringLiteral(" "));
+    QCOMPARE(CurrentMergeFormat().NumberLanguage, QString());
+
+    // Save, while the export's setup is shown, writes the user's own format.
+    choose(w, prompts, exported);
+    prompts.chooseFile(dir.filePath(QStringLiteral("mine.fmt")));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    settle();
+    clsMergeFormat saved;
+    saved.RestoreFromFile(dir.filePath(QStringLiteral("mine.fmt")), true);
+    QVERIFY(saved.FormatsAreEqual(clsMergeFormat::Default()));
+    QVERIFY(control<QLabel>(w, "lblOwnExport")->isVisible());
+
+    // Merged and closed with Close: the next opening has the user's format.
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(study.numberLanguage, QStringLiteral("C"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QVERIFY(!frmMergeWizard::instance());
+    QCOMPARE(CurrentMergeFormat().NumberLanguage, QString());
+    w = open();
+    w->setMyDB(&study);
+    ownFormatShown(w);
+    QCOMPARE(w->statusText(), u' ' + dir.filePath(QStringLiteral("mine.fmt")));
+
+    // The German spreadsheet next: its grouped thousands are asked about.
+    const QString grouped = chooseGroupedThousands(w, prompts);
+    study.calls.clear();
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
+    QVERIFY(!study.calls.join(u'|').contains(QStringLiteral("Merge ")));
+    w->close();
+}
+
+// What the user chooses while an export's setup is shown is theirs: it stays
+// with the next file, and the note names only what is still set from the file.
+void tst_frmMergeWizard::theUsersOwnChoicesStay_data()
+{
+    QTest::addColumn<bool>("before"); // chosen before the export was selected, else after
+    QTest::addColumn<QString>("numbers");
+    QTest::newRow("the programs' way, chosen before") << true << "C";
+    QTest::newRow("the programs' way, chosen on the export") << false << "C";
+    QTest::newRow("German, chosen on the export") << false << "de_DE";
+}
+
+void tst_frmMergeWizard::theUsersOwnChoicesStay()
+{
+    QFETCH(bool, before);
+    QFETCH(QString, numbers);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    auto* list = control<QComboBox>(w, "cboNumberLanguage");
+    auto* note = control<QLabel>(w, "lblOwnExport");
+    const auto chooseNumbers = [&] {
+        // As the user does: the desktop's entry first, then theirs.
+        list->setCurrentIndex(list->findData(QString()));
+        list->setCurrentIndex(list->findData(numbers));
+        settle();
+    };
+    if (before)
+        chooseNumbers();
+    choose(w, prompts,
+        write(QStringLiteral("exported.csv"),
+            "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n"
+            "\"Rash\",\"Aspirin\",2019-03-04,1,2.5\r\n"));
+    QCOMPARE(list->currentData().toString(), QStringLiteral("C"));
+    if (!before) {
+        chooseNumbers();
+        QCOMPARE(note->text(),
+            QStringLiteral("Recognised as records exported by Vigitrax: columns and dates "
+                           "(yyyy/mm/dd) set from the file."));
+    }
+    control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(1); // dd/mm/yyyy, the user's
+    settle();
+    // Numbers chosen before the file was are still as the file set them.
+    QCOMPARE(note->text(),
+        before ? QStringLiteral("Recognised as records exported by Vigitrax: columns and numbers "
+                                "(as programs write them) set from the file.")
+               : QStringLiteral(
+                   "Recognised as records exported by Vigitrax: columns set from the file."));
+    QVERIFY(note->isVisible());
+
+    choose(w, prompts, write(QStringLiteral("other.txt"), "Rash    Aspirin 1 2 04/03/2019\r\n"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(list->currentData().toString(), numbers);
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), 1);
+    QVERIFY(control<QRadioButton>(w, "optSeg0")->isChecked());
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    clsMergeFormat kept;
+    int use = INISettings::UseAutomatic;
+    kept.RestoreFromFile(INISettings::ResolveSettingsFileName(QString(), use), false);
+    QCOMPARE(kept.NumberLanguage, numbers);
+    QCOMPARE(int(kept.DateFormat), 1);
+    QVERIFY(!kept.Delimited);
+}
+
+// An export written before the dates went out year first, on a desktop of
+// either order: its date format is what its dates say, read from the whole
+// file at Merge; where no date says it, the user is asked, Cancel merging
+// nothing; dates of both orders are refused with the reason.
+void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QByteArrayList>("dates");
+    QTest::addColumn<int>("answer"); // Prompt::Answer; 0 for no question
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("merged"); // the date format merged with; -1: nothing merged
+    const QByteArrayList unknown {"03/04/2019", "05/06/2019"};
+    for (const char* desktop : {"C", "de_DE"}) {
+        const QByteArray on = QByteArray(" on ") + desktop;
+        QTest::newRow("month first" + on)
+            << desktop << QByteArrayList {"03/04/2019", "12/17/2019"} << 0 << QString() << 5;
+        QTest::newRow("day first" + on)
+            << desktop << QByteArrayList {"04.03.2019", "17.12.2019"} << 0 << QString() << 1;
+        QTest::newRow("no day above 12, Yes" + on)
+            << desktop << unknown << int(Prompt::Yes) << "Order of Dates" << 5;
+        QTest::newRow("no day above 12, No" + on)
+            << desktop << unknown << int(Prompt::No) << "Order of Dates" << 1;
+        QTest::newRow("no day above 12, Cancel" + on)
+            << desktop << unknown << int(Prompt::Cancel) << "Order of Dates" << -1;
+        QTest::newRow("both orders" + on) << desktop
+                                          << QByteArrayList {"12/17/2019", "17/12/2019"}
+                                          << int(Prompt::Ok) << "Dates in Two Orders" << -1;
+    }
+    // The order shows only past the lines the recognition reads: Merge reads
+    // it from the rest without a question.
+    QByteArrayList late(OwnCsvExport::SampleLines + 5, "03/04/2019");
+    late << "12/17/2019";
+    QTest::newRow("a day above 12 on the last line") << "de_DE" << late << 0 << QString() << 5;
+}
+
+void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QByteArrayList, dates);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(int, merged);
+    DesktopLanguage language(desktop);
+    QVERIFY2(language.ok(), qPrintable(language.problem()));
+    QByteArray bytes = "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n";
+    for (const QByteArray& date : dates)
+        bytes += "\"Rash\",\"Aspirin\"," + date + ",1,2\r\n";
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts, write(QStringLiteral("older.csv"), bytes));
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.titles(), asked.isEmpty() ? QStringList() : QStringList {asked});
+    QCOMPARE(study.calls.join(u'|').contains(QStringLiteral("|Merge ")), merged >= 0);
+    if (merged < 0) {
+        QVERIFY(study.calls.contains(QStringLiteral("Told Nothing was merged.")));
+        w->close();
+        return;
+    }
+    QCOMPARE(study.dateFormat, merged);
+    // The window shows what the merge took, and asks nothing more of the file.
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), merged);
+    study.calls.clear();
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), asked.isEmpty() ? 0 : 1);
+    QCOMPARE(study.dateFormat, merged);
+    w->close();
+}
+
+// The delimiter box takes one character or a named delimiter: a second
+// character typed is refused there, and the window says why.
+void tst_frmMergeWizard::aDelimiterOfTwoCharactersIsRefused()
+{
+    frmMergeWizard* w = open();
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    auto* box = control<QComboBox>(w, "cboDelimiter");
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral(";;"));
+    QCOMPARE(box->currentText(), QStringLiteral(";"));
+    QCOMPARE(CurrentMergeFormat().Delimiter, QStringLiteral(";"));
+    QCOMPARE(w->findChild<QStatusBar*>()->currentMessage(),
+        QStringLiteral("A delimiter is one character, or one of <space>, <tab> and <CSV>."));
+    // A name is typed letter by letter: the format takes it once it is whole.
+    box->setEditText(QStringLiteral("<ta"));
+    settle();
+    QCOMPARE(CurrentMergeFormat().Delimiter, QStringLiteral(";"));
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("<tab>"));
+    QCOMPARE(box->currentText(), QStringLiteral("<tab>"));
+    QCOMPARE(CurrentMergeFormat().Delimiter, QStringLiteral("<tab>"));
     w->close();
 }
 
@@ -837,7 +1080,7 @@ void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening_data()
     QTest::addColumn<QString>("delimiter"); // empty: fixed width
     QTest::newRow("fixed width") << "";
     QTest::newRow("tabs") << "<tab>";
-    QTest::newRow("commas") << "<comma>";
+    QTest::newRow("commas") << ",";
 }
 
 void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening()

@@ -1,0 +1,65 @@
+// ExportDateOrder: the order of the parts of the dates in a file the program
+// exported (OwnCsvExport).
+//
+// The export writes its dates year first ("2019-12-17"), which reads the same
+// on every desktop. Exports written before it did wrote each date as the
+// desktop that wrote it shows dates: month first on an English desktop
+// ("12/17/2019"), day first on a German or French one ("17.12.2019",
+// "17/12/2019"), and the file does not say which desktop that was. Only a
+// date whose first or second part is above 12 tells the order; a file whose
+// every day is 12 or less cannot say it, and the merge asks rather than guess.
+// A file with dates of both orders cannot be read in one.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace ExportDateOrder {
+
+enum class Order {
+    YearFirst,  // every date year first, or no date at all
+    MonthFirst, // some date reads month first alone (12/17/2019), none day first alone
+    DayFirst,   // some date reads day first alone (17/12/2019), none month first alone
+    Unknown,    // dates that read both ways (03/04/2019), and none that tells
+    Both,       // dates of both orders: no one order reads the file
+};
+
+// The dates of a file, tallied date by date.
+struct Tally {
+    qint64 yearFirst = 0;
+    qint64 monthFirst = 0; // dates that read month first alone
+    qint64 dayFirst = 0;   // dates that read day first alone
+    qint64 eitherWay = 0;  // dates whose day and month may change places (03/04/2019)
+    QString monthFirstExample, dayFirstExample, eitherWayExample; // the first of each, as written
+
+    // One date as the file writes it; a text that is no date of the export's
+    // forms is passed over (the merge leaves its line over and says why).
+    void add(QByteArrayView date);
+    Order order() const;
+    // Nothing more can change the order: dates of both orders were met.
+    bool settled() const { return monthFirst > 0 && dayFirst > 0; }
+};
+
+// The field at entry (counted from 1) of a comma-separated line whose fields
+// may be quoted, as the export writes them: the bytes between the commas,
+// quotes and all; empty when the line has fewer fields.
+QByteArrayView CsvField(QByteArrayView line, int entry);
+
+// The date format (DateParser's index) that reads dates of order: yyyy/mm/dd,
+// mm/dd/yyyy or dd/mm/yyyy; -1 for Unknown and Both.
+int DateFormatOf(Order order);
+// The order a date format reads the export's dates in: YearFirst, MonthFirst,
+// DayFirst, or Unknown for a format of none of those three.
+Order OrderOf(int dateFormat);
+
+// Before a merge of the file at path, an export written before dates went out
+// year first, whose date format is still the one the wizard set itself from
+// the file: the date format that reads every date of the file as it was
+// written, from what tally (of the whole file) says. Where the dates tell
+// their order, that order; where none tells it, the user is asked which order
+// the file was written in, Cancel (the default) merging nothing; where they
+// tell both, the user is told why the file cannot be merged so. -1 when
+// nothing is to be merged.
+[[nodiscard]] int SettleBeforeMerge(const Tally& tally, const QString& path);
+
+} // namespace ExportDateOrder

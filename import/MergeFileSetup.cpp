@@ -1,0 +1,70 @@
+// MergeFileSetup: a file's own setup beside the user's format.
+#include "import/MergeFileSetup.h"
+
+namespace {
+
+// Whether the segmentation or the delimiter of two formats differs. The
+// fields' places are rebuilt from the preview's columns whenever a format is
+// shown, so a change of them is told by the column edits themselves
+// (userSet), not by comparing.
+bool segmentationDiffers(const clsMergeFormat& a, const clsMergeFormat& b)
+{
+    return a.Delimited != b.Delimited || a.Delimiter != b.Delimiter;
+}
+
+} // namespace
+
+void MergeFileSetup::take(const clsMergeFormat& own, ExportDateOrder::Order dates)
+{
+    ownFormat.copy(own);
+    fromFile = OwnCsvExport::AllParts;
+    dateOrder = dates;
+    settled = false;
+}
+
+void MergeFileSetup::end()
+{
+    fromFile = 0;
+    dateOrder = ExportDateOrder::Order::YearFirst;
+}
+
+bool MergeFileSetup::datesToSettle() const
+{
+    return (fromFile & OwnCsvExport::Dates) != 0 && !settled
+        && dateOrder != ExportDateOrder::Order::YearFirst;
+}
+
+void MergeFileSetup::userChanged(const clsMergeFormat& before, const clsMergeFormat& after)
+{
+    int changed = 0;
+    if (segmentationDiffers(before, after))
+        changed |= OwnCsvExport::Columns;
+    if (before.DateFormat != after.DateFormat)
+        changed |= OwnCsvExport::Dates;
+    if (before.NumberLanguage != after.NumberLanguage)
+        changed |= OwnCsvExport::Numbers;
+    userSet(changed);
+}
+
+void MergeFileSetup::userSet(int parts)
+{
+    fromFile &= ~parts;
+}
+
+clsMergeFormat MergeFileSetup::own(const clsMergeFormat& inForce) const
+{
+    clsMergeFormat format;
+    format.copy(active() ? ownFormat : inForce);
+    if (!active())
+        return format;
+    if (!(fromFile & OwnCsvExport::Columns)) {
+        format.Delimited = inForce.Delimited;
+        format.Delimiter = inForce.Delimiter;
+        format.Fields = inForce.Fields;
+    }
+    if (!(fromFile & OwnCsvExport::Dates))
+        format.DateFormat = inForce.DateFormat;
+    if (!(fromFile & OwnCsvExport::Numbers))
+        format.NumberLanguage = inForce.NumberLanguage;
+    return format;
+}
