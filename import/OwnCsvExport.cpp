@@ -144,7 +144,8 @@ QString RecognisedNote(const clsMergeFormat& format, int parts, ExportDateOrder:
         return {};
     const QString last = set.takeLast();
     return QStringLiteral("Recognised as records exported by Vigitrax: %1 set from the file.")
-        .arg(set.isEmpty() ? last : set.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+        .arg(
+            set.isEmpty() ? last : set.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
 }
 
 QString CountsReadOtherwise(const clsMergeFormat& format, const QLocale& desktop)

@@ -48,8 +48,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <functional>
 #include <memory>
@@ -200,9 +200,8 @@ void frmMergeWizard::buildControls()
     cboDelimiter->setObjectName(QStringLiteral("cboDelimiter"));
     cboDelimiter->setEditable(true);
     cboDelimiter->setInsertPolicy(QComboBox::NoInsert);
-    cboDelimiter->setValidator(new DelimiterValidator(cboDelimiter, [this] {
-        TellDelimiterRule();
-    }));
+    cboDelimiter->setValidator(
+        new DelimiterValidator(cboDelimiter, [this] { TellDelimiterRule(); }));
     auto* seg = new QGridLayout(fraSegStyle);
     seg->setContentsMargins(6, 0, 6, 0);
     seg->setVerticalSpacing(0);
@@ -471,10 +470,9 @@ void frmMergeWizard::ApplyFormat(const clsMergeFormat& fmt)
 
 void frmMergeWizard::UpdateOwnExportNote()
 {
-    const QString note = fileSetup.active()
-        ? OwnCsvExport::RecognisedNote(
-              CurrentMergeFormat(), fileSetup.partsFromFile(), fileSetup.dates())
-        : QString();
+    const QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(
+                             CurrentMergeFormat(), fileSetup.partsFromFile(), fileSetup.dates())
+                                            : QString();
     lblOwnExport->setText(note);
     lblOwnExport->setVisible(!note.isEmpty());
 }

@@ -167,7 +167,8 @@ private:
     clsMergeFormat m_InitialFormat;
     clsMergeFormat m_LoadedFormat;
     MergeFileSetup fileSetup; // what is set from the chosen file, beside the user's format
-    clsMergeFormat m_Shown;   // the format in force as last set or seen: a change from it is the user's
+    clsMergeFormat
+        m_Shown; // the format in force as last set or seen: a change from it is the user's
     bool FormatFileLoaded = false;
     bool merging = false; // a merge runs: the wizard stays until it ends
     bool Altered = false;

@@ -73,13 +73,13 @@ void tst_OwnCsvExport::theHeadingLineSetsTheFormat_data()
     QTest::newRow("order unknown on de_DE") << Heading << Order::Unknown << "de_DE" << true << 1;
     // Only the program's own line: a spreadsheet that saved the file again
     // may have written its numbers and dates its own way.
-    QTest::newRow("titles unquoted") << "Adverse Event,Drug,Date,# of AEs,# at Risk"
-                                     << Order::YearFirst << "C" << false << 0;
+    QTest::newRow("titles unquoted")
+        << "Adverse Event,Drug,Date,# of AEs,# at Risk" << Order::YearFirst << "C" << false << 0;
     QTest::newRow("a blank after it") << Heading + u' ' << Order::YearFirst << "C" << false << 0;
     QTest::newRow("titles in another case")
         << Heading.toUpper() << Order::YearFirst << "C" << false << 0;
-    QTest::newRow("a record") << R"("Rash","Aspirin",01/15/2010,1,100)" << Order::YearFirst
-                              << "C" << false << 0;
+    QTest::newRow("a record") << R"("Rash","Aspirin",01/15/2010,1,100)" << Order::YearFirst << "C"
+                              << false << 0;
     QTest::newRow("nothing") << QString() << Order::YearFirst << "C" << false << 0;
 }
 
@@ -124,8 +124,8 @@ void tst_OwnCsvExport::theHeadingLineSetsTheFormat()
                     ? QStringLiteral("order read at Merge")
                     : ParseLabData::DateFormatNames().value(dateFormat)));
     // The note names only what is still as the file set it.
-    QCOMPARE(OwnCsvExport::RecognisedNote(
-                 *format, OwnCsvExport::Columns | OwnCsvExport::Dates, ExportDateOrder::Order::DayFirst),
+    QCOMPARE(OwnCsvExport::RecognisedNote(*format, OwnCsvExport::Columns | OwnCsvExport::Dates,
+                 ExportDateOrder::Order::DayFirst),
         QStringLiteral("Recognised as records exported by Vigitrax: columns and dates "
                        "(%1) set from the file.")
             .arg(ParseLabData::DateFormatNames().value(dateFormat)));
@@ -139,12 +139,12 @@ void tst_OwnCsvExport::theFileSaysWhatItIs_data()
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<Order>("dates");
     const QByteArray heading = Heading.toUtf8();
-    QTest::newRow("CR LF") << heading + "\r\n\"Rash\",\"Aspirin\",2010-01-15,1,100\r\n" << true
-                           << Order::YearFirst;
+    QTest::newRow("CR LF") << heading + "\r\n\"Rash\",\"Aspirin\",2010-01-15,1,100\r\n"
+                           << true << Order::YearFirst;
     QTest::newRow("LF") << heading + "\n" << true << Order::YearFirst;
     QTest::newRow("the heading alone, no line end") << heading << true << Order::YearFirst;
-    QTest::newRow("after a byte-order mark")
-        << "\xEF\xBB\xBF" + heading + "\r\n" << true << Order::YearFirst;
+    QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + heading + "\r\n"
+                                             << true << Order::YearFirst;
     // Exports written before the dates went out year first.
     QTest::newRow("an English desktop's")
         << heading + "\r\n\"Rash\",\"A, b\",03/04/2019,1,2\r\n\"Rash\",\"A\",12/17/2019,1,2\r\n"
@@ -153,14 +153,14 @@ void tst_OwnCsvExport::theFileSaysWhatItIs_data()
         << heading + "\r\n\"Rash\",\"A\",04.03.2019,1,2\r\n\"Rash\",\"A\",17.12.2019,1,2\r\n"
         << true << Order::DayFirst;
     QTest::newRow("a name with a comma and a quote before a French date")
-        << heading + "\r\n\"Rash, \"\"severe\"\"\",\"A,b\",17/12/2019,1,2\r\n" << true
-        << Order::DayFirst;
+        << heading + "\r\n\"Rash, \"\"severe\"\"\",\"A,b\",17/12/2019,1,2\r\n"
+        << true << Order::DayFirst;
     QTest::newRow("no day above 12")
         << heading + "\r\n\"Rash\",\"A\",03/04/2019,1,2\r\n\"Rash\",\"A\",05/05/2019,1,2\r\n"
         << true << Order::Unknown;
     QTest::newRow("a longer first line") << heading + ",\"Note\"\r\n" << false << Order::YearFirst;
-    QTest::newRow("a first line before it")
-        << "\r\n" + heading + "\r\n" << false << Order::YearFirst;
+    QTest::newRow("a first line before it") << "\r\n" + heading + "\r\n"
+                                            << false << Order::YearFirst;
     QTest::newRow("an empty file") << QByteArray() << false << Order::YearFirst;
 }
 
@@ -236,19 +236,18 @@ void tst_OwnCsvExport::theDatesSayTheirOrder_data()
     QTest::addColumn<Order>("order");
     QTest::newRow("none") << QStringList() << Order::YearFirst;
     QTest::newRow("year first") << QStringList {"2019-03-04", "2019-12-17"} << Order::YearFirst;
-    QTest::newRow("a day above 12 second") << QStringList {"03/04/2019", "12/17/2019"}
-                                           << Order::MonthFirst;
-    QTest::newRow("a day above 12 first") << QStringList {"04.03.2019", "17.12.2019"}
-                                          << Order::DayFirst;
-    QTest::newRow("day and month alike say nothing") << QStringList {"03/03/2019", "2019-01-01"}
-                                                     << Order::YearFirst;
-    QTest::newRow("every day 12 or less") << QStringList {"03/04/2019", "12/11/2019", "1/1/2019"}
-                                          << Order::Unknown;
+    QTest::newRow("a day above 12 second")
+        << QStringList {"03/04/2019", "12/17/2019"} << Order::MonthFirst;
+    QTest::newRow("a day above 12 first")
+        << QStringList {"04.03.2019", "17.12.2019"} << Order::DayFirst;
+    QTest::newRow("day and month alike say nothing")
+        << QStringList {"03/03/2019", "2019-01-01"} << Order::YearFirst;
+    QTest::newRow("every day 12 or less")
+        << QStringList {"03/04/2019", "12/11/2019", "1/1/2019"} << Order::Unknown;
     QTest::newRow("both orders") << QStringList {"12/17/2019", "03/04/2019", "17/12/2019"}
                                  << Order::Both;
-    QTest::newRow("no dates at all: not told")
-        << QStringList {"\"Date\"", "", "13/13/2019", "1/2", "12/17/19x", "12//2019"}
-        << Order::YearFirst;
+    QTest::newRow("no dates at all: not told") << QStringList {"\"Date\"", "", "13/13/2019", "1/2",
+        "12/17/19x", "12//2019"} << Order::YearFirst;
     QTest::newRow("blanks and a dash") << QStringList {" 17-12-2019 "} << Order::DayFirst;
 }
 
@@ -270,10 +269,10 @@ void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("dateFormat"); // -1: nothing merged
     const QStringList unknown {"03/04/2019", "05/06/2019"};
-    QTest::newRow("month first: nothing asked") << QStringList {"12/17/2019", "03/04/2019"} << 0
-                                                << QString() << 5;
-    QTest::newRow("day first: nothing asked") << QStringList {"17.12.2019", "03.04.2019"} << 0
-                                              << QString() << 1;
+    QTest::newRow("month first: nothing asked")
+        << QStringList {"12/17/2019", "03/04/2019"} << 0 << QString() << 5;
+    QTest::newRow("day first: nothing asked")
+        << QStringList {"17.12.2019", "03.04.2019"} << 0 << QString() << 1;
     QTest::newRow("unknown, Yes: month first")
         << unknown << int(Prompt::Yes) << "Order of Dates" << 5;
     QTest::newRow("unknown, No: day first") << unknown << int(Prompt::No) << "Order of Dates" << 1;
@@ -369,8 +368,8 @@ void tst_OwnCsvExport::aSettingThatReadsOtherwiseIsAskedAboutFirst()
     const QString path = dir.filePath(QStringLiteral("asked.csv"));
     const QByteArray record = "\"Rash\",\"Aspirin\",17.12.2019,2.5,381.621\r\n";
     QVERIFY(TestEnvironment::writeFile(path, (exported ? Heading.toUtf8() + "\r\n" : "") + record));
-    clsMergeFormat format = *OwnCsvExport::FormatFor(Heading, clsMergeFormat::Default(),
-        ExportDateOrder::Order::DayFirst);
+    clsMergeFormat format = *OwnCsvExport::FormatFor(
+        Heading, clsMergeFormat::Default(), ExportDateOrder::Order::DayFirst);
     format.NumberLanguage = numbers;
     ScriptedPrompts prompts;
     if (answer != 0)

@@ -620,10 +620,12 @@ void tst_frmMergeWizard::whatTheFileSetGoesWithTheFile()
         "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n"
         "\"Rash\",\"Aspirin\",2019-03-04,1,381.621\r\n");
     const QString other = write(QStringLiteral("other.txt"), "Rash;Aspirin;1;2;03/04/2019\r\n");
-    const auto numbers = [](frmMergeWizard* w) { return control<QComboBox>(w, "cboNumberLanguage"); };
+    const auto numbers
+        = [](frmMergeWizard* w) { return control<QComboBox>(w, "cboNumberLanguage"); };
     const auto ownFormatShown = [&numbers](frmMergeWizard* w) {
         QVERIFY(control<QRadioButton>(w, "optSeg0")->isChecked());
-        QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+        QCOMPARE(
+            control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
         QCOMPARE(numbers(w)->currentData().toString(), QString());
         QVERIFY(!control<QLabel>(w, "lblOwnExport")->isVisible());
     };
@@ -758,8 +760,7 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed_data()
             << desktop << unknown << int(Prompt::No) << "Order of Dates" << 1;
         QTest::newRow("no day above 12, Cancel" + on)
             << desktop << unknown << int(Prompt::Cancel) << "Order of Dates" << -1;
-        QTest::newRow("both orders" + on) << desktop
-                                          << QByteArrayList {"12/17/2019", "17/12/2019"}
+        QTest::newRow("both orders" + on) << desktop << QByteArrayList {"12/17/2019", "17/12/2019"}
                                           << int(Prompt::Ok) << "Dates in Two Orders" << -1;
     }
     // The order shows only past the lines the recognition reads: Merge reads

@@ -146,7 +146,7 @@ void tst_frmDataPrint::exportsTheChosenFormat_data()
     QTest::newRow("csv") << true << "Save CSV Text"
                          << "Fixture"
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
-                                       "Risk\"\r\n\"Rash\",\"Aspirin\",06/01/2001,2.5,20\r\n");
+                                       "Risk\"\r\n\"Rash\",\"Aspirin\",2001-06-01,2.5,20\r\n");
     QTest::newRow("formatted") << false << "Save Fixed width columns"
                                << "Fixture"
                                << QByteArray("Database Records for Fixture\r\n"
