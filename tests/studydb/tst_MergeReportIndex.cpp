@@ -12,6 +12,7 @@
 #include "app/FileUtils.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/SqliteStatement.h"
@@ -23,7 +24,10 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <algorithm>
@@ -110,6 +114,35 @@ QList<qint32> listedReports(clsDB32API& db)
     for (const ReportKeyRow& row : rows)
         ids << row.id;
     return ids;
+}
+
+// What the study answers the windows and the analyses that read its reports
+// in an order the index serves: the record list, the record editor's grid,
+// the export and an analysis run's data file.
+QStringList answers(clsDB32API& db)
+{
+    QStringList rows;
+    for (const qint32 id : listedReports(db))
+        rows << QStringLiteral("listed %1").arg(id);
+    const auto take = [&rows](const QString& what, std::optional<QSqlQuery> query) {
+        while (query && query->next()) {
+            QStringList fields;
+            for (int i = 0; i < query->record().count(); ++i)
+                fields << query->value(i).toString();
+            rows << what + QLatin1Char(' ') + fields.join(QLatin1Char('|'));
+        }
+    };
+    take(QStringLiteral("grid"), db.EditGrid({RecordSortKey::Date, RecordSortKey::Drug}));
+    take(QStringLiteral("export"), db.PrintExport(RecordFilter()));
+    db.WriteData(WriteDataSelection(), [&rows](const WriteDataRow& row) {
+        rows << QStringLiteral("data %1|%2|%3|%4|%5")
+                    .arg(row.AEID)
+                    .arg(row.DrugID)
+                    .arg(row.Date.toString(Qt::ISODate))
+                    .arg(row.NumAEs)
+                    .arg(row.NumRisk);
+    });
+    return rows;
 }
 
 } // namespace
@@ -367,8 +400,15 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
     QFETCH(QString, remedy);
     const QString freshKey = reportKeyOf(db->connection());
     merge(*db, writeImport(QStringLiteral("held.csv"), fewNamesLines(300)));
-    const QList<qint32> listed = listedReports(*db);
-    QCOMPARE(listed.size(), 300);
+    // Every adverse event and drug taken by an analysis run.
+    db.reset();
+    StudyFixture::run(studyPath,
+        {QStringLiteral("UPDATE \"AE\" SET \"Selected\" = 1"),
+            QStringLiteral("UPDATE \"Drug\" SET \"Background\" = 1")});
+    QVERIFY(openStudy());
+    const QStringList answered = answers(*db);
+    QCOMPARE(answered.filter(QRegularExpression(QStringLiteral("^data "))).size(), 300);
+    QCOMPARE(answered.filter(QRegularExpression(QStringLiteral("^grid "))).size(), 300);
     db.reset();
 
     FillingDisk small(work.file(QStringLiteral("small")));
@@ -451,7 +491,7 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
         QCOMPARE(window.isEmpty(), disk == QLatin1String("read-only study"));
         QVERIFY(opened.ReportIndexMissing());
     }
-    QCOMPARE(listedReports(opened), listed);
+    QCOMPARE(answers(opened), answered);
     QCOMPARE(column(opened, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 
     // With room, and a study that can be written, the next opening builds it.
