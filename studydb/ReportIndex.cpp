@@ -51,14 +51,6 @@ QString sentence(QString text)
     return text;
 }
 
-// Why the building failed: a study that cannot be written says so in the file
-// layer's words (a full disk), any other failure in its own.
-QString reasonOf(const DatabaseError& failure, const QString& studyPath)
-{
-    const QString unwritable = StudyWriteFailure::ReasonOf(failure, studyPath);
-    return sentence(unwritable.isEmpty() ? failure.description() : unwritable);
-}
-
 // Every query reads the table itself where it would have read the index.
 const QString Meanwhile = QStringLiteral(
     "The study works without it: every analysis, list and query gives the same results, more "
@@ -91,10 +83,16 @@ void tellAtOpening(const QString& studyPath, const QString& reason, Remedy remed
 
 namespace ReportIndex {
 
+QString Why(const DatabaseError& failure, const QString& studyPath)
+{
+    const QString unwritable = StudyWriteFailure::ReasonOf(failure, studyPath);
+    return sentence(unwritable.isEmpty() ? failure.description() : unwritable);
+}
+
 QString NotBuilt(const DatabaseError& failure, const QString& studyPath, bool withReason)
 {
     const QString text = QStringLiteral("The study's report index could not be built")
-        + (withReason ? QStringLiteral(": ") + reasonOf(failure, studyPath)
+        + (withReason ? QStringLiteral(": ") + ReportIndex::Why(failure, studyPath)
                       : QStringLiteral(" either."))
         + QLatin1Char(' ') + Meanwhile + QLatin1Char(' ');
     const QString when = QStringLiteral(
@@ -151,7 +149,7 @@ void BuildAtOpening(clsDB32API& study)
     }
     // Told once the progress window has gone, as every message of an opening.
     if (failed)
-        tellAtOpening(studyPath, reasonOf(*failed, studyPath), remedyOf(*failed));
+        tellAtOpening(studyPath, ReportIndex::Why(*failed, studyPath), remedyOf(*failed));
 }
 
 } // namespace ReportIndex

@@ -15,6 +15,11 @@ class clsDB32API;
 
 namespace ReportIndex {
 
+// Why the report index could not be built, as one sentence: a study that
+// cannot be written says so in the file layer's words (a full disk), any
+// other failure in its own.
+QString Why(const DatabaseError& failure, const QString& studyPath);
+
 // What a study left without its report index tells the user: that the index
 // could not be built and why (failure, in the words of a study that cannot be
 // written where it is one), what the study does meanwhile, and what the user

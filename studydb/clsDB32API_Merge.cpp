@@ -600,10 +600,19 @@ void clsDB32API::BuildReportIndex()
     raise(&clsDB32API::ProgressMessage, QStringLiteral("Building the report index"), ignored);
     raise(&clsDB32API::InfoMessage,
         QStringLiteral("The study has no report index: a merge stored its records but could not "
-                       "build the index after them. It is built now."),
+                       "build the index after them. It is being built now."),
         ignored);
     raise(&clsDB32API::PercentComplete, 0.0f, ignored);
-    restoreReportKey(0, 1);
+    try {
+        restoreReportKey(0, 1);
+    } catch (const DatabaseError& failure) {
+        // Told where the building was seen, before the window goes.
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("The report index could not be built: ")
+                + ReportIndex::Why(failure, SiteAsRead().filename),
+            ignored);
+        throw;
+    }
     raise(&clsDB32API::PercentComplete, 1.0f, ignored);
     raise(&clsDB32API::InfoMessage, QStringLiteral("The report index is built."), ignored);
 }

@@ -487,8 +487,18 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
                     "results, more slowly. ")
                 + remedy),
             qPrintable(told[0].text));
-        // A study that may not be written is not tried.
-        QCOMPARE(window.isEmpty(), disk == QLatin1String("read-only study"));
+        // A study that may not be written is not tried; a building that
+        // fails says so in the window before it goes.
+        if (disk == QLatin1String("read-only study")) {
+            QCOMPARE(window, QStringList());
+        } else {
+            QCOMPARE(window,
+                QStringList({QStringLiteral("shown: Building the Report Index, index missing"),
+                    QStringLiteral("hidden, index missing")}));
+            QCOMPARE(infos.value(infos.size() - 1),
+                QStringLiteral("The report index could not be built: the study cannot be "
+                               "written to. Disk full."));
+        }
         QVERIFY(opened.ReportIndexMissing());
     }
     QCOMPARE(answers(opened), answered);
