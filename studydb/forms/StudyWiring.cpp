@@ -99,6 +99,7 @@ void installWindows()
     ReportIndex::SetProgressWindow({[](const QString& title) {
                                         frmStatus* status = frmStatus::instance();
                                         status->AskKeepOnCancel = false;
+                                        HelpService::setContext(status, HelpTopic::OpenStudy);
                                         status->ShowStatus(false, title);
                                     },
         [] {
