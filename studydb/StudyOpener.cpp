@@ -16,6 +16,7 @@
 #include "platform/SafeFile.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
+#include "studydb/ReportIndex.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySql.h"
@@ -354,6 +355,9 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     tellBackup(path, noBackup);
     // A merge that a crash cut short is settled before anything else.
     InterruptedMerges::Offer(*DBWrapper.clsMyDB());
+    // A study a full disk left without its report index gets it back, or is
+    // told why not.
+    ReportIndex::BuildAtOpening(*DBWrapper.clsMyDB());
 
     MRU.Add(path, false);
     MRU.Save();

@@ -168,12 +168,8 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         if (!StudySql::IsStudy(cnnCurrentSiteConnection, &reason))
             throw DatabaseError(
                 QStringLiteral("%1 is not a study: %2.").arg(QFileInfo(file).fileName(), reason));
-        // A merge cut short by a crash may have left the study without its
-        // report index; a study that cannot be written opens without it.
-        try {
-            restoreReportKey();
-        } catch (const DatabaseError&) {
-        }
+        // A study left without its report index opens without it: the
+        // opening builds it where the user sees it (ReportIndex).
     } catch (const DatabaseError& failure) {
         // The backup made for this opening goes while the study is still ours.
         deleteBackup();

@@ -319,6 +319,18 @@ public:
     // largest number: no merge does).
     void SetMergeIndexThreshold(qint64 records) { mergeIndexThreshold = records; }
 
+    // ---- the report index (clsDB32API_Merge.cpp) ------------------------------
+    // Whether the open study lacks its report index "Key": a merge that could
+    // not build it again after storing its records (a full disk) leaves it so.
+    // Every query gives the same rows without it, more slowly. False without
+    // an open study; DatabaseError when the study cannot be read.
+    [[nodiscard]] bool ReportIndexMissing();
+    // Builds the missing report index, told through the progress signals from
+    // its start (the gauge from 0 to 1); nothing when it is there. The index
+    // must be whole, so a cancel code stops nothing. DatabaseError when it
+    // cannot be built: the study is then as it was, without it.
+    void BuildReportIndex();
+
     // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
     // A merge that a crash or a failure cut short: its log has no Status line,
     // or adverse events and drugs it added are still pending.
@@ -583,9 +595,13 @@ private:
     // Takes up a cancel answered as the last line was read, then tells the
     // progress window that a cancel can stop nothing any more.
     void takeLastCancel(MergePass& pass);
-    // Commits what was merged, the report index built again. A failure of the
-    // study is kept in the pass.
+    // Commits what was merged, then builds the report index again. A failure
+    // of the study is kept in the pass.
     void commitMergeBatch(MergePass& pass);
+    // Builds the report index the merge dropped, once, after the records it
+    // stored were committed: a failure (a full disk) is kept in the pass and
+    // leaves every record stored.
+    void buildMergeReportKey(MergePass& pass);
     // Tells a file that changed while it was merged; one that grew ends the
     // merge with the lines added left for the continuation file.
     void noticeChangedFile(MergePass& pass);

@@ -26,6 +26,15 @@
 // to the caller. A record the study refuses for its own content is a leftover,
 // and the merge goes on. A leftover line that cannot be written ends the merge
 // the same way, with that line first in the continuation file.
+// A continuation file is made only when lines are left that a merge would
+// read as records.
+//
+// A large merge adds its records without the report index and builds it once
+// they are committed. Where that fails (a full disk), every record stays, no
+// line is left to merge again, and the merge ends as it would have, then
+// says that the study is without its index, why, and what the user can do
+// (ReportIndex): the study answers every query without it, and its next
+// opening or merge builds it.
 //
 // The file is read as long as it was when the merge began. One that grew
 // meanwhile ends the merge as a kept cancel ends it: the lines added go to the
@@ -57,6 +66,7 @@
 #include "studydb/BatchAddState.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
+#include "studydb/ReportIndex.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
@@ -240,8 +250,18 @@ bool isBlank(QByteArrayView line)
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
-// The merge's own account of a failure of the study that ended it, told as
-// it stands.
+// What a merge whose report index could not be built stored: all it merged.
+QString storedWithoutIndex(qint64 merged)
+{
+    if (merged == 0)
+        return QStringLiteral("No record was merged.");
+    return QStringLiteral("Merged ") + records(merged)
+        + (merged == 1 ? QStringLiteral(": it is stored in the study.")
+                       : QStringLiteral(": every one is stored in the study."));
+}
+
+// The merge's own account of a failure of the study that ended it, or that
+// left it without its report index, told as it stands.
 class MergeInterrupted : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
@@ -315,6 +335,24 @@ bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 fro
     if (reason)
         *reason = rest.errorNumber() != 0 ? rest.errorText() : reader.errorString();
     return false;
+}
+
+// Whether the import file holds, from offset `from` on, a line that is not in
+// `skip` (those are in the leftover file already) and that a merge would read
+// as a record: lines of blanks alone leave nothing to merge. True also when the
+// file cannot be read there, which the copy then tells.
+bool recordsFrom(ImportTextReader& reader, qint64 from, const QSet<qint64>& skip)
+{
+    if (!reader.seek(from))
+        return true;
+    QByteArrayView bytes;
+    for (;;) {
+        const qint64 at = reader.pos();
+        if (!reader.readLineBytes(bytes))
+            return reader.failed();
+        if (!skip.contains(at) && !isBlank(bytes) && !OwnCsvExport::IsHeadingLine(bytes))
+            return true;
+    }
 }
 
 // The number (from 1) of the import file's line that begins at offset.
@@ -545,15 +583,45 @@ bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
     return records >= mergeIndexThreshold && records >= held / ReportKeyShare;
 }
 
+bool clsDB32API::ReportIndexMissing()
+{
+    if (!hasOpenStudy())
+        return false;
+    SqliteStatement present(SqliteStatement::handleOf(studyConnection()),
+        "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+    return !present.step();
+}
+
+void clsDB32API::BuildReportIndex()
+{
+    if (!ReportIndexMissing())
+        return;
+    qint16 ignored = 0;
+    raise(&clsDB32API::ProgressMessage, QStringLiteral("Building the report index"), ignored);
+    raise(&clsDB32API::InfoMessage,
+        QStringLiteral("The study has no report index: a merge stored its records but could not "
+                       "build the index after them. It is being built now."),
+        ignored);
+    raise(&clsDB32API::PercentComplete, 0.0f, ignored);
+    try {
+        restoreReportKey(0, 1);
+    } catch (const DatabaseError& failure) {
+        // Told where the building was seen, before the window goes.
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("The report index could not be built: ")
+                + ReportIndex::Why(failure, SiteAsRead().filename),
+            ignored);
+        throw;
+    }
+    raise(&clsDB32API::PercentComplete, 1.0f, ignored);
+    raise(&clsDB32API::InfoMessage, QStringLiteral("The report index is built."), ignored);
+}
+
 void clsDB32API::restoreReportKey(float from, float to)
 {
+    if (!ReportIndexMissing())
+        return;
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
-    {
-        SqliteStatement present(handle,
-            "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
-        if (present.step())
-            return;
-    }
     // Building the index cannot report how far it is. SQLite calls the
     // handler every IndexBeatSteps of its steps, about IndexStepsPerReport a
     // report, scanning the table and then writing the index: the gauge goes
@@ -810,6 +878,9 @@ struct clsDB32API::MergePass {
     qint64 committedUpTo = 0;
     QSet<qint64> leftoversSinceCommit;
     std::optional<DatabaseError> studyFailure; // the failure of the study that ended the merge
+    bool reportKeyDropped = false; // the batch adds its records without the report index
+    bool reportKeyTried = false;   // building the report index again was tried
+    std::optional<DatabaseError> reportKeyFailure; // why the report index could not be built
     qint64 unsavedLine = -1; // offset of a leftover line that could not be written
 
     // Most lines are cut from their bytes; the others are decoded and cut as
@@ -883,6 +954,7 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     if (dropReportKey) {
         sqlite3* handle = SqliteStatement::handleOf(studyConnection());
         SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
+        pass.reportKeyDropped = true;
         // Rows that only go to the end of the table need no large page
         // cache; a small one is reused instead of growing page by page.
         SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
@@ -1030,11 +1102,32 @@ void clsDB32API::commitMergeBatch(MergePass& pass)
         return;
     try {
         flushReports();
-        restoreReportKey(pass.shownFraction, pass.endShare());
         CommitTrans();
     } catch (const std::exception& failure) {
         pass.studyFailure = asDatabaseError(failure);
         pass.outcome = MergePass::Outcome::Failed;
+        return;
+    }
+    // The records are the study's before the index is built: building it
+    // needs room that a full disk may not give, and a study without it still
+    // answers every query. Its failure then costs no record, and leaves no
+    // line to merge again.
+    buildMergeReportKey(pass);
+}
+
+void clsDB32API::buildMergeReportKey(MergePass& pass)
+{
+    // Tried once: on a full disk a second try would only fail again, after
+    // as long a wait.
+    if (pass.reportKeyTried)
+        return;
+    pass.reportKeyTried = true;
+    try {
+        restoreReportKey(pass.shownFraction, pass.endShare());
+    } catch (const std::exception& failure) {
+        // SQLite has undone the index's building, and given back the room it
+        // took; the merge ends as it would have, and then says so.
+        pass.reportKeyFailure = asDatabaseError(failure);
     }
 }
 
@@ -1145,10 +1238,14 @@ void clsDB32API::offerContinuation(MergePass& pass)
     // the user is told why, and from which line the import file was not
     // merged.
     // It is offered once the merge log records the merge's end (recordMergeEnd).
-    pass.continuation = FileUtils::MakeUniqueFileName(pass.file, QStringLiteral("dat"));
     // A file longer now than when the merge began is still being written:
     // its last line may be only the start of one.
     const bool stillWritten = pass.reader.currentSize() > pass.fileLength;
+    // Where every line was merged or kept as a leftover, no file is made:
+    // one that holds nothing would send the user to merge it for nothing.
+    if (!stillWritten && !recordsFrom(pass.reader, resumeAt, skip))
+        return;
+    pass.continuation = FileUtils::MakeUniqueFileName(pass.file, QStringLiteral("dat"));
     CopiedPart part;
     QString reason;
     if (!writeContinuation(pass.reader, pass.continuation, resumeAt, skip, &reason,
@@ -1265,12 +1362,13 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
         || pass.outcome == MergePass::Outcome::Grew)
         saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
-    // Only a failure of the study can have left the report index missing.
+    // After a failure of the study the report index is still to be built.
     // Its end is recorded first: building the index needs room that a
     // full disk may not give, and a study without the index still opens
     // (the opening builds it), while a merge without its end would be
-    // offered again at the opening, with a second continuation file.
-    restoreReportKey(pass.shownFraction, pass.endShare());
+    // offered again at the opening, with a second continuation file. A
+    // study left without it by an earlier merge gets it back here too.
+    buildMergeReportKey(pass);
 }
 
 void clsDB32API::endMergeBatch(MergePass& pass)
@@ -1284,6 +1382,7 @@ void clsDB32API::endMergeBatch(MergePass& pass)
         raise(&clsDB32API::AlertMessage, withdrawnContinuation(pass.continuation), pass.cancel);
         pass.continuation.clear();
     };
+    const QString studyFile = SiteAsRead().filename;
     if (!pass.studyFailure) {
         try {
             recordMergeEnd(pass);
@@ -1291,6 +1390,12 @@ void clsDB32API::endMergeBatch(MergePass& pass)
             withdrawContinuation();
             throw;
         }
+        // The records are stored, the merge's end told: only the index is
+        // missing, which the user is told as it is.
+        if (pass.reportKeyFailure)
+            throw MergeInterrupted(storedWithoutIndex(pass.merged) + QLatin1Char(' ')
+                    + ReportIndex::NotBuilt(*pass.reportKeyFailure, studyFile),
+                pass.reportKeyFailure->number());
         return;
     }
     // After a failure of the study these steps may fail as well; the next
@@ -1303,14 +1408,21 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
-    const QString studyFile = SiteAsRead().filename;
     QString unwritable = StudyWriteFailure::ReasonOf(*pass.studyFailure, studyFile);
     if (!unwritable.isEmpty() && !lock.stillAt(studyFile))
         unwritable = StudyWriteFailure::Moved(studyFile);
-    throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2")
-                               .arg(records(pass.merged))
-                               .arg(unwritable.isEmpty() ? pass.studyFailure->description()
-                                                         : unwritable + QLatin1Char('.')),
+    // The report index the merge dropped is missing when its building failed
+    // or was not reached.
+    QString index;
+    if (pass.reportKeyFailure)
+        index = QLatin1Char(' ') + ReportIndex::NotBuilt(*pass.reportKeyFailure, studyFile, false);
+    else if (pass.reportKeyDropped && !pass.reportKeyTried)
+        index = QLatin1Char(' ') + ReportIndex::NotBuilt(*pass.studyFailure, studyFile, false);
+    throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2%3")
+                               .arg(records(pass.merged),
+                                   unwritable.isEmpty() ? pass.studyFailure->description()
+                                                        : unwritable + QLatin1Char('.'),
+                                   index),
         pass.studyFailure->number());
 }
 

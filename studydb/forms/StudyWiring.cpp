@@ -8,6 +8,7 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
+#include "studydb/ReportIndex.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/frmNewSite.h"
@@ -93,6 +94,18 @@ void installWindows()
     if (relayed)
         return;
     relayed = true;
+    // The report index built at opening is seen in the progress window; the
+    // relay below brings it the study's progress.
+    ReportIndex::SetProgressWindow({[](const QString& title) {
+                                        frmStatus* status = frmStatus::instance();
+                                        status->AskKeepOnCancel = false;
+                                        HelpService::setContext(status, HelpTopic::OpenStudy);
+                                        status->ShowStatus(false, title);
+                                    },
+        [] {
+            if (frmStatus::isLoaded())
+                frmStatus::instance()->HideStatus();
+        }});
     clsDBWrapper& wrapper = DBWrapper();
     QObject::connect(&wrapper, &clsDBWrapper::ProgressMessage,
         [](const QString& text, qint16& code) { relay(text, code, &frmStatus::ProgressMessage); });

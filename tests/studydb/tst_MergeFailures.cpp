@@ -388,7 +388,9 @@ void tst_MergeFailures::anEndNotRecordedLeavesNoContinuation()
     disconnect(told);
     FileUtils::SetFileLayerHook({});
 
-    QVERIFY2(failure.endsWith(QStringLiteral("the study cannot be written to. Disk full.")),
+    // The report index the merge dropped was not built either, and is told.
+    QVERIFY2(failure.contains(QStringLiteral("the study cannot be written to. Disk full. The "
+                                             "study's report index could not be built either.")),
         qPrintable(failure));
     QVERIFY(alerts.filter(QStringLiteral("To resume")).isEmpty());
     QVERIFY2(alerts.contains(QStringLiteral("The study could not record the end of this merge, so "

@@ -80,6 +80,11 @@ void tst_MergeLogAndCancel::mergeLog_data()
         << QByteArray("bad\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
         << QStringList {"Status=Merge interrupted after 1 records, with leftovers",
                "RecordsMerged=1", "RejectFile={rec}", "RejectCount=1", "ContinueFile={dat}"};
+    // Nothing is left to merge after it: no continuation file is made.
+    QTest::newRow("kept cancel before blank lines alone")
+        << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\n\n   \n") << 3
+        << QStringList {
+               "Status=Merge interrupted after 2 records, without leftovers", "RecordsMerged=2"};
     QTest::newRow("kept cancel at the first line")
         << QByteArray("A,D,1,2,01/01/2001\n") << 1
         << QStringList {"Status=Merge interrupted after 0 records, without leftovers",
@@ -135,6 +140,9 @@ void tst_MergeLogAndCancel::mergeLog()
     // The leftover file exists exactly when the log names it; never empty.
     QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("LOG.REC"))),
         closing.contains(QStringLiteral("RejectFile={rec}")));
+    // So does the continuation file.
+    QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("LOG.DAT"))),
+        closing.contains(QStringLiteral("ContinueFile={dat}")));
     // The study's modification time is stamped by a completed or kept merge:
     // the unknown time of the new study became a time the merge ran.
     const QDateTime stamped = db->Site().DBModTime;

@@ -1,15 +1,20 @@
 // Tests of the report index around a merge: a large merge adds its records
 // without it and builds it again however it ends, a cancel or an exception
 // from a handler while it is built, the share of the study that keeps it, a
-// full disk that leaves room for the merge's end but not for the index, the
-// opening that builds a missing one, and what the user asks for while it is
-// built (another study, the study's close, a second merge).
+// full disk that leaves room for the merge's end but not for the index, a
+// disk that fills up once every record is stored, the opening that builds a
+// missing one (or says why not), and what the user asks for while it is built
+// (another study, the study's close, a second merge).
 #include "MergeTestSupport.h"
+#include "SmallDisk.h"
 #include "SmallDiskVfs.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/RecordFilter.h"
+#include "studydb/RecordListKeys.h"
+#include "studydb/ReportIndex.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyOpener.h"
@@ -17,14 +22,19 @@
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace MergeTests;
@@ -60,6 +70,81 @@ QString reportKeyOf(const QSqlDatabase& db)
         .value(0);
 }
 
+// A disk under a folder that fills up on demand: a real small one (tmpfs)
+// where one can be mounted, else SQLite's file layer with a quota, which must
+// then be made before the study opens.
+class FillingDisk {
+public:
+    explicit FillingDisk(const QString& folder) : folder(folder)
+    {
+        if (!disk.mount(folder, 8192).isEmpty()) {
+            QDir().mkpath(folder);
+            layer.emplace();
+        }
+    }
+    // Leaves `room` bytes free.
+    bool fill(qint64 room)
+    {
+        if (!layer)
+            return disk.fill(room);
+        layer->quota = layer->used() + room;
+        return true;
+    }
+    void empty()
+    {
+        if (layer)
+            layer->quota = -1;
+        else
+            disk.empty();
+    }
+
+    const QString folder;
+
+private:
+    SmallDisk disk;
+    std::optional<SmallDiskVfs> layer;
+};
+
+// The reports as a query that may read the index lists them.
+QList<qint32> listedReports(clsDB32API& db)
+{
+    ReportKeyList rows;
+    db.ReportKeys(rows);
+    QList<qint32> ids;
+    for (const ReportKeyRow& row : rows)
+        ids << row.id;
+    return ids;
+}
+
+// What the study answers the windows and the analyses that read its reports
+// in an order the index serves: the record list, the record editor's grid,
+// the export and an analysis run's data file.
+QStringList answers(clsDB32API& db)
+{
+    QStringList rows;
+    for (const qint32 id : listedReports(db))
+        rows << QStringLiteral("listed %1").arg(id);
+    const auto take = [&rows](const QString& what, std::optional<QSqlQuery> query) {
+        while (query && query->next()) {
+            QStringList fields;
+            for (int i = 0; i < query->record().count(); ++i)
+                fields << query->value(i).toString();
+            rows << what + QLatin1Char(' ') + fields.join(QLatin1Char('|'));
+        }
+    };
+    take(QStringLiteral("grid"), db.EditGrid({RecordSortKey::Date, RecordSortKey::Drug}));
+    take(QStringLiteral("export"), db.PrintExport(RecordFilter()));
+    db.WriteData(WriteDataSelection(), [&rows](const WriteDataRow& row) {
+        rows << QStringLiteral("data %1|%2|%3|%4|%5")
+                    .arg(row.AEID)
+                    .arg(row.DrugID)
+                    .arg(row.Date.toString(Qt::ISODate))
+                    .arg(row.NumAEs)
+                    .arg(row.NumRisk);
+    });
+    return rows;
+}
+
 } // namespace
 
 class tst_MergeReportIndex : public QObject, private MergeStudy {
@@ -75,7 +160,9 @@ private slots:
     void aCancelWhileTheIndexIsBuiltIsTooLate();
     void theIndexIsKeptOnlyForASmallShareOfTheStudy_data();
     void theIndexIsKeptOnlyForASmallShareOfTheStudy();
-    void openingRebuildsAMissingReportIndex();
+    void theOpeningBuildsAMissingIndexOrSaysWhyNot_data();
+    void theOpeningBuildsAMissingIndexOrSaysWhyNot();
+    void aDiskFullOnceTheRecordsAreStoredKeepsThemAll();
     void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
     void noHandlerRunsInsideTheIndexBuilding();
     void aFullDiskRecordsTheEndBeforeTheIndex();
@@ -280,19 +367,216 @@ void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTooLate()
     QCOMPARE(std::count(told.percents.begin(), told.percents.end(), 1.0f), 1);
 }
 
-void tst_MergeReportIndex::openingRebuildsAMissingReportIndex()
+void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot_data()
 {
+    QTest::addColumn<QString>("disk"); // "room", "full" or "read-only study"
+    QTest::addColumn<QString>("why");  // what the message says is in the way; "" for none
+    QTest::addColumn<QString>("remedy");
+    QTest::newRow("room for it") << "room"
+                                 << ""
+                                 << "";
+    QTest::newRow("a full disk")
+        << "full"
+        << "it could not be built now either: the study cannot be written to. Disk "
+           "full.\r\n"
+        << "Make room on the disk that holds the study, then open it again: the index is built "
+           "as it opens, or at the end of the next merge.";
+    QTest::newRow("a read-only study")
+        << "read-only study"
+        << "it could not be built now either: the study cannot be written to. Permission "
+           "denied.\r\n"
+        << "Once the study can be written to, open it again: the index is built as it opens.";
+}
+
+// A study left without its report index has it built as it opens, the
+// progress window shown before the building begins and closed once it has
+// ended; where it cannot be built, the study opens without it, every query
+// answering as before, and the user is told why and what to do. The next
+// opening with room builds it.
+void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
+{
+    QFETCH(QString, disk);
+    QFETCH(QString, why);
+    QFETCH(QString, remedy);
     const QString freshKey = reportKeyOf(db->connection());
+    merge(*db, writeImport(QStringLiteral("held.csv"), fewNamesLines(300)));
+    // Every adverse event and drug taken by an analysis run.
     db.reset();
-    StudyFixture::run(studyPath, {QStringLiteral("DROP INDEX \"Key\"")});
+    StudyFixture::run(studyPath,
+        {QStringLiteral("UPDATE \"AE\" SET \"Selected\" = 1"),
+            QStringLiteral("UPDATE \"Drug\" SET \"Background\" = 1")});
     QVERIFY(openStudy());
+    const QStringList answered = answers(*db);
+    QCOMPARE(answered.filter(QRegularExpression(QStringLiteral("^data "))).size(), 300);
+    QCOMPARE(answered.filter(QRegularExpression(QStringLiteral("^grid "))).size(), 300);
+    db.reset();
+
+    FillingDisk small(work.file(QStringLiteral("small")));
+    const QString study = small.folder + QStringLiteral("/study.vxs");
+    QVERIFY(QFile::copy(studyPath, study));
+    StudyFixture::run(study, {QStringLiteral("DROP INDEX \"Key\"")});
+    if (disk == QLatin1String("full"))
+        QVERIFY(small.fill(0));
+    if (disk == QLatin1String("read-only study"))
+        QVERIFY(QFile::setPermissions(study, QFile::ReadOwner));
+    const auto writable
+        = qScopeGuard([&] { QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner); });
+
+    ScriptedPrompts prompts;
+    clsDBWrapper wrapper;
+    clsMRU recent;
+    StudyOpener opener(wrapper, recent);
+    // The progress window as the program's relay fills it: what it was
+    // shown, and whether the index was missing when it came and went.
+    QStringList window;
+    bool showing = false;
+    ReportIndex::SetProgressWindow({[&](const QString& title) {
+                                        showing = true;
+                                        window << QStringLiteral("shown: ") + title
+                                                + (wrapper.clsMyDB()->ReportIndexMissing()
+                                                        ? QStringLiteral(", index missing")
+                                                        : QString());
+                                    },
+        [&] {
+            showing = false;
+            window << QStringLiteral("hidden")
+                    + (wrapper.clsMyDB()->ReportIndexMissing() ? QStringLiteral(", index missing")
+                                                               : QString());
+        }});
+    const auto unregister = qScopeGuard([] { ReportIndex::SetProgressWindow({}); });
+    float lastShare = -1;
+    bool unseen = false; // progress while no window was shown
+    connect(&wrapper, &clsDBWrapper::PercentComplete, this, [&](float fraction, qint16&) {
+        lastShare = fraction;
+        unseen = unseen || !showing;
+    });
+    QStringList infos;
+    connect(&wrapper, &clsDBWrapper::InfoMessage, this,
+        [&](const QString& text, qint16&) { infos << text; });
+    const auto closeFirst = qScopeGuard([&] { opener.CloseStudy(); });
+
+    opener.OpenTravenorSite(study, -1);
+    QVERIFY(opener.StudyOpen());
+    clsDB32API& opened = *wrapper.clsMyDB();
+    const QList<Prompt::Message> told = [&] {
+        QList<Prompt::Message> found;
+        for (const Prompt::Message& message : prompts.shown)
+            if (message.title == QLatin1String("Report Index Missing"))
+                found << message;
+        return found;
+    }();
+    QVERIFY(!unseen);
+    if (disk == QLatin1String("room")) {
+        QCOMPARE(window,
+            QStringList({QStringLiteral("shown: Building the Report Index, index missing"),
+                QStringLiteral("hidden")}));
+        QCOMPARE(lastShare, 1.0f);
+        QVERIFY(infos.contains(QStringLiteral("The report index is built.")));
+        QVERIFY(told.isEmpty());
+        QCOMPARE(reportKeyOf(opened.connection()), freshKey);
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].text.startsWith(
+                     QStringLiteral("The study ") + study + QStringLiteral(" has no report index")),
+            qPrintable(told[0].text));
+        QVERIFY2(told[0].text.contains(why), qPrintable(told[0].text));
+        QVERIFY2(
+            told[0].text.endsWith(
+                QStringLiteral(
+                    "The study works without it: every analysis, list and query gives the same "
+                    "results, more slowly. ")
+                + remedy),
+            qPrintable(told[0].text));
+        // A study that may not be written is not tried; a building that
+        // fails says so in the window before it goes.
+        if (disk == QLatin1String("read-only study")) {
+            QCOMPARE(window, QStringList());
+        } else {
+            QCOMPARE(window,
+                QStringList({QStringLiteral("shown: Building the Report Index, index missing"),
+                    QStringLiteral("hidden, index missing")}));
+            QCOMPARE(infos.value(infos.size() - 1),
+                QStringLiteral("The report index could not be built: the study cannot be "
+                               "written to. Disk full."));
+        }
+        QVERIFY(opened.ReportIndexMissing());
+    }
+    QCOMPARE(answers(opened), answered);
+    QCOMPARE(column(opened, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+
+    // With room, and a study that can be written, the next opening builds it.
+    opener.CloseStudy();
+    small.empty();
+    QVERIFY(QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner));
+    prompts.shown.clear();
+    opener.OpenTravenorSite(study, -1);
+    QVERIFY(opener.StudyOpen());
+    QCOMPARE(reportKeyOf(wrapper.clsMyDB()->connection()), freshKey);
+    QVERIFY(!prompts.titles().contains(QStringLiteral("Report Index Missing")));
+}
+
+// A disk that fills up once every record is stored, as the report index is
+// built: the records stay, each once, and no line is left to merge again, so
+// no continuation file is made; the message says so, why the index is
+// missing, and what to do. Every query answers without the index, and the
+// next merge, with room, builds it.
+void tst_MergeReportIndex::aDiskFullOnceTheRecordsAreStoredKeepsThemAll()
+{
+    db.reset();
+    FillingDisk small(work.file(QStringLiteral("small")));
+    const QString study = small.folder + QStringLiteral("/study.vxs");
+    QVERIFY(QFile::copy(studyPath, study));
+    studyPath = study;
+    const auto closeFirst = qScopeGuard([this] { db.reset(); });
+    QVERIFY(openStudy());
+    const QString freshKey = reportKeyOf(db->connection());
+    // Every record committed before the index is built, as a large merge's
+    // are but its last part.
+    const int lines = 20000;
+    db->SetRecordsPerCommit(500);
+    db->SetMergeIndexThreshold(0);
+    const QString file = small.folder + QStringLiteral("/big.csv");
+    QVERIFY(TestEnvironment::writeFile(file, fewNamesLines(lines)));
+    // Room for the end of the merge, not for the index.
+    bool filled = false;
+    const auto filling = whileTheIndexIsBuilt(*db, [&](qint16&) {
+        if (!filled)
+            filled = small.fill(64 * 1024);
+    });
+    const QString failure = mergeFailure(*db, file);
+
+    QVERIFY(filled);
+    QCOMPARE(failure,
+        QStringLiteral("Merged %1 records: every one is stored in the study. The study's report "
+                       "index could not be built: the study cannot be written to. Disk full. The "
+                       "study works without it: every analysis, list and query gives the same "
+                       "results, more slowly. Make room on the disk that holds the study %2: the "
+                       "index is built when the study is next opened, or at the end of the next "
+                       "merge.")
+            .arg(QLocale().toString(lines), study));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines);
+    QVERIFY(db->ReportIndexMissing());
+    QVERIFY2(mergeLogOf(*db).contains(QStringLiteral("\r\nStatus=Merge completed without "
+                                                     "leftovers\r\nRecordsMerged=%1")
+                                          .arg(lines)),
+        qPrintable(mergeLogOf(*db)));
+    QVERIFY(db->UnfinishedMerges().isEmpty());
+    QCOMPARE(filesLike(small.folder, QStringLiteral("*.DAT")), QStringList());
+    const QList<qint32> listed = listedReports(*db);
+    QCOMPARE(listed.size(), lines);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+
+    small.empty();
+    merge(*db, writeImport(QStringLiteral("more.csv"), fewNamesLines(10)));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines + 10);
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
 }
 
 // A handler that lets an exception go while the report index is built (here
 // the refusal of the busy study) stops the building without passing through
-// SQLite: SQLite returns first, and the merge ends as a failure of the study
-// ends it, each line once in the study or in its files.
+// SQLite: SQLite returns first. The records were stored before, and stay; the
+// merge ends as a completed one, each line once in the study or in its files,
+// and says that the index could not be built, and why.
 void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
 {
     const QString freshKey = reportKeyOf(db->connection());
@@ -317,20 +601,27 @@ void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
     escaping.reset();
 
     QCOMPARE(connectionRefused, clsDB32API::StudyBusyText());
+    const int merged = lines - int(bad.size());
     QCOMPARE(failure,
-        QStringLiteral("Merge interrupted after 0 records: ") + clsDB32API::StudyBusyText());
-    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
-    const QList<QByteArray> leftovers = filledLines(work.file(QStringLiteral("ESCAPE.REC")));
-    const QList<QByteArray> rest = filledLines(work.file(QStringLiteral("ESCAPE.DAT")));
-    QCOMPARE(leftovers.size() + rest.size(), lines);
-    QVERIFY(mergeLogOf(*db).contains(
-        QStringLiteral("\r\nStatus=Merge interrupted after 0 records, with leftovers\r\n")));
-    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+        QStringLiteral("Merged %1 records: every one is stored in the study. The study's report "
+                       "index could not be built: ")
+                .arg(QLocale().toString(merged))
+            + clsDB32API::StudyBusyText()
+            + QStringLiteral(" The study works without it: every analysis, list and query gives "
+                             "the same results, more slowly. The index is built when the study is "
+                             "next opened, or at the end of the next merge."));
+    QCOMPARE(count(*db, QStringLiteral("Report")), merged);
+    QCOMPARE(filledLines(work.file(QStringLiteral("ESCAPE.REC"))), bad);
+    QVERIFY(!QFile::exists(work.file(QStringLiteral("ESCAPE.DAT"))));
+    QVERIFY(
+        mergeLogOf(*db).contains(QStringLiteral("\r\nStatus=Merge completed with leftovers\r\n")));
+    QVERIFY(db->ReportIndexMissing());
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 
-    // The study goes on: the continuation completes it.
-    merge(*db, work.file(QStringLiteral("ESCAPE.DAT")));
-    QCOMPARE(count(*db, QStringLiteral("Report")), lines - bad.size());
+    // The study goes on: its index is built as it would be at its next opening.
+    db->BuildReportIndex();
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(count(*db, QStringLiteral("Report")), merged);
 }
 
 // A large merge that a full disk stops leaves room for its end, but not for
@@ -363,11 +654,16 @@ void tst_MergeReportIndex::aFullDiskRecordsTheEndBeforeTheIndex()
 
     const int merged = count(*db, QStringLiteral("Report"));
     QVERIFY2(merged > 0 && merged < lines, qPrintable(QString::number(merged)));
-    // The count as the desktop writes numbers, as every message of the merge.
+    // The count as the desktop writes numbers, as every message of the merge;
+    // the index it could not build is told too.
     QCOMPARE(failure,
         QStringLiteral("Merge interrupted after %1 records: the study cannot be written to. "
-                       "Disk full.")
-            .arg(QLocale().toString(merged)));
+                       "Disk full. The study's report index could not be built either. The study "
+                       "works without it: every analysis, list and query gives the same results, "
+                       "more slowly. Make room on the disk that holds the study %2: the index is "
+                       "built when the study is next opened, or at the end of the next merge.")
+            .arg(QLocale().toString(merged), studyPath));
+    QVERIFY(db->ReportIndexMissing());
     QVERIFY2(mergeLogOf(*db).contains(
                  QStringLiteral("\r\nStatus=Merge interrupted after %1 records").arg(merged)),
         qPrintable(mergeLogOf(*db)));

@@ -2,8 +2,9 @@
 // caption, the database items and the recent-files entries; clicking an entry
 // opens it; New Study runs through the save dialog and the real
 // study-information dialog; items whose window is not there stay disabled; the
-// progress window shows the study's events only while it is loaded; a request
-// from another process brings the window forward.
+// progress window shows the study's events only while it is loaded, and the
+// report index a study lacks is built in it as the study opens; a request from
+// another process brings the window forward.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -259,6 +261,44 @@ private slots:
         status->HideStatus();
         frmStatus::setClock({});
         QVERIFY(!frmStatus::isLoaded());
+    }
+
+    // A study without its report index has it built as it opens, in the
+    // progress window, shown before the building and gone once it is done,
+    // its log saying what is built and why.
+    void theMissingReportIndexIsBuiltInTheProgressWindow()
+    {
+        const QString s = study(QStringLiteral("Index.VXS"), QStringLiteral("Index"));
+        StudyFixture::run(s, {QStringLiteral("DROP INDEX \"Key\"")});
+        ScriptedPrompts prompts;
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        frmStatus::setClock([] { return 86399.0; }); // no closing countdown
+        const auto realClock = qScopeGuard([] { frmStatus::setClock({}); });
+        QStringList seen; // the window at each step of the gauge
+        connect(&DBWrapper(), &clsDBWrapper::PercentComplete, this, [&](float fraction, qint16&) {
+            if (!frmStatus::isLoaded() || !frmStatus::instance()->isVisible()) {
+                seen << QStringLiteral("no window");
+                return;
+            }
+            frmStatus* status = frmStatus::instance();
+            seen << status->windowTitle() + QStringLiteral(" at ") + QString::number(fraction);
+            if (fraction == 1.0f)
+                seen
+                    << status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+        });
+
+        window->OpenTravenorSite(s, -1);
+        QVERIFY(DBWrapper().clsMyDB());
+        QVERIFY(!DBWrapper().clsMyDB()->ReportIndexMissing());
+        QCOMPARE(seen.value(0), QStringLiteral("Building the Report Index at 0"));
+        QCOMPARE(seen.value(seen.size() - 2), QStringLiteral("Building the Report Index at 1"));
+        QVERIFY2(seen.last().contains(QStringLiteral("The study has no report index")),
+            qPrintable(seen.last()));
+        QVERIFY(!seen.contains(QStringLiteral("no window")));
+        QVERIFY(!frmStatus::isLoaded());
+        QCOMPARE(prompts.titles(), QStringList());
+        window->close();
     }
 
     void raisedOnRequest()
