@@ -143,33 +143,4 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
     return removed;
 }
 
-Removed RemoveChosen(
-    sqlite3* db, const QByteArray& chosen, const QVariantList& values, const Progress& progress)
-{
-    Removed removed;
-    const RemovalCache cache(db);
-    const auto tell = [&](double done) {
-        if (progress && !progress(std::min(1.0, done)))
-            removed.stopped = true;
-        return !removed.stopped;
-    };
-    if (!tell(0))
-        return removed;
-    std::vector<Chosen> rows;
-    {
-        SqliteStatement select(db, chosen.constData());
-        bindValues(select, values, 1);
-        while (select.step()) {
-            rows.push_back(chosenAt(select));
-            if (rows.size() % DeletionsPerReport == 0 && !tell(0))
-                return removed;
-        }
-    }
-    SqliteStatement remove(db, "DELETE FROM \"Report\" WHERE \"ID\" = ?");
-    const double size = double(rows.size());
-    if (deleteInKeyOrder(rows, remove, removed, [&](size_t i) { return tell(double(i) / size); }))
-        tell(1);
-    return removed;
-}
-
 } // namespace ReportRemoval

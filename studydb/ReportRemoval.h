@@ -42,11 +42,4 @@ qint64 HighestID(sqlite3* db);
 Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values, qint64 above,
     qint64 upTo, const Progress& progress);
 
-// The same for reports found anywhere in the study: `chosen` (the same
-// columns, its parameters taking `values`) is read whole as SQLite finds them
-// best, by an index where the choice has one, then they are deleted in the
-// order of the report index, progress told as they go.
-Removed RemoveChosen(
-    sqlite3* db, const QByteArray& chosen, const QVariantList& values, const Progress& progress);
-
 } // namespace ReportRemoval

@@ -540,10 +540,19 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
             DeletionCount = query.value(0).toInt();
         return false;
     }
+    // The reports are walked by their IDs (CROSS JOIN keeps the report table
+    // outermost), the names and dates of each looked up by their keys: each
+    // step deletes among its own table pages.
+    QStringList parts = {QStringLiteral("\"Report\".\"ID\" > ?1 AND \"Report\".\"ID\" <= ?2")};
+    parts += c.parts;
     const QString chosen
-        = QStringLiteral("SELECT \"Report\".\"ID\", \"Report\".\"AEID\", \"Report\".\"DrugID\","
-                         " \"Report\".\"SampleDateID\", \"Report\".\"BatchID\"")
-        + RecordJoin + c.where();
+        = QStringLiteral(
+              "SELECT \"Report\".\"ID\", \"Report\".\"AEID\", \"Report\".\"DrugID\","
+              " \"Report\".\"SampleDateID\", \"Report\".\"BatchID\" FROM \"Report\""
+              " CROSS JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+              " CROSS JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
+              " CROSS JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\" WHERE ")
+        + parts.join(QStringLiteral(" AND "));
     CloseRecordsets();
     const QSqlDatabase& study = studyConnection();
     sqlite3* handle = SqliteStatement::handleOf(study);
@@ -552,15 +561,15 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
     // not by the trigger for each report.
     StudyTransaction transaction(*this);
     const bool counted = MergeLog::PauseRecordCounts(study);
-    const ReportRemoval::Removed removed
-        = ReportRemoval::RemoveChosen(handle, chosen.toUtf8(), c.values, [&](double done) {
-              if (!progress)
-                  return true;
-              // The object is busy while the progress window lets events run.
-              ++eventsRaised;
-              const auto idle = qScopeGuard([this] { --eventsRaised; });
-              return progress(done);
-          });
+    const ReportRemoval::Removed removed = ReportRemoval::Remove(
+        handle, chosen.toUtf8(), c.values, 0, ReportRemoval::HighestID(handle), [&](double done) {
+            if (!progress)
+                return true;
+            // The object is busy while the progress window lets events run.
+            ++eventsRaised;
+            const auto idle = qScopeGuard([this] { --eventsRaised; });
+            return progress(done);
+        });
     if (removed.stopped)
         return true;
     if (counted) {
