@@ -10,6 +10,33 @@ namespace {
 
 const QString Title = QStringLiteral("Interrupted Merge");
 
+InterruptedMerges::ProgressWindow& progressWindow()
+{
+    static InterruptedMerges::ProgressWindow window;
+    return window;
+}
+
+// Removes the merge's rows in the progress window, when one is registered;
+// false when its Cancel stopped the removal.
+bool removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+{
+    const InterruptedMerges::ProgressWindow window = progressWindow();
+    if (!window.show || !window.hide) {
+        study.EndUnfinishedMerge(merge, false);
+        return true;
+    }
+    window.show(Title);
+    bool stopped = false;
+    try {
+        study.EndUnfinishedMerge(merge, false, &stopped);
+    } catch (...) {
+        window.hide();
+        throw;
+    }
+    window.hide();
+    return !stopped;
+}
+
 } // namespace
 
 namespace InterruptedMerges {
@@ -34,7 +61,15 @@ void Offer(clsDB32API& study)
                         "If you click 'No', the records of that merge will be removed."),
                 Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 1});
             // Only a plain No removes records.
-            const QString continuation = study.EndUnfinishedMerge(merge, answer != Prompt::No);
+            if (answer == Prompt::No) {
+                if (!removeShown(study, merge))
+                    Prompt::information(Title,
+                        QStringLiteral("The removal was cancelled: the records of that merge "
+                                       "stay in the study as they were, and you will be asked "
+                                       "about them again when you next open it."));
+                continue;
+            }
+            const QString continuation = study.EndUnfinishedMerge(merge, true);
             if (!continuation.isEmpty())
                 Prompt::information(Title,
                     QStringLiteral("To resume from this point, merge the file ") + continuation
@@ -43,6 +78,11 @@ void Offer(clsDB32API& study)
     } catch (const DatabaseError& failure) {
         StudyWriteFailure::Show(failure, &study);
     }
+}
+
+void setProgressWindow(ProgressWindow window)
+{
+    progressWindow() = std::move(window);
 }
 
 } // namespace InterruptedMerges

@@ -5,6 +5,10 @@
 // merge.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class clsDB32API;
 
 namespace InterruptedMerges {
@@ -12,6 +16,19 @@ namespace InterruptedMerges {
 // Asks about every unfinished merge of the open study. A failure of the study
 // is shown as "Database Error" and leaves the merges not yet ended as they are,
 // to be found again at the next opening.
+// A removal the user asked for is shown in the progress window from its
+// start, its Cancel leaving the merge as it was, to be asked about again at the
+// next opening.
 void Offer(clsDB32API& study);
+
+// The progress window a removal is shown in, which the windows library
+// registers: show before the removal (the study's progress signals reach the
+// window meanwhile), hide after it. With none registered the removal runs
+// unseen. Empty members unregister.
+struct ProgressWindow {
+    std::function<void(const QString& title)> show;
+    std::function<void()> hide;
+};
+void setProgressWindow(ProgressWindow window);
 
 } // namespace InterruptedMerges

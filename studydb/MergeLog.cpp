@@ -173,6 +173,43 @@ void SetRecordsHeld(const QSqlDatabase& study, qint32 batchID, qint64 records)
     StudySql::Exec(set);
 }
 
+bool PauseRecordCounts(const QSqlDatabase& study)
+{
+    QSqlQuery present = StudySql::Prepare(study,
+        QStringLiteral("SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'trigger'"
+                       " AND \"name\" = 'Report_RecordsHeld'"));
+    StudySql::Exec(present);
+    const bool counted = present.next();
+    present.finish();
+    if (counted)
+        StudySql::Run(study, QStringLiteral("DROP TRIGGER \"Report_RecordsHeld\""));
+    return counted;
+}
+
+void LowerRecordsHeld(const QSqlDatabase& study, const QHash<qint32, qint64>& deleted)
+{
+    QSqlQuery lower = StudySql::Prepare(study,
+        QStringLiteral("UPDATE \"Edits\" SET \"RecordsHeld\" = \"RecordsHeld\" - ?"
+                       " WHERE \"ID\" = ? AND \"RecordsHeld\" IS NOT NULL"));
+    for (auto it = deleted.constBegin(); it != deleted.constEnd(); ++it) {
+        lower.bindValue(0, it.value());
+        lower.bindValue(1, it.key());
+        StudySql::Exec(lower);
+    }
+}
+
+QString ReportsAboveLine(qint64 highestID)
+{
+    return QStringLiteral("ReportIDsAbove=") + QString::number(highestID);
+}
+
+qint64 ReportsAbove(const QString& log)
+{
+    bool known = false;
+    const qint64 above = Value(log, QStringLiteral("ReportIDsAbove")).toLongLong(&known);
+    return known && above > 0 ? above : 0;
+}
+
 QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file)
 {
     QList<qint64> ends;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -52,6 +53,22 @@ void KeepRecordCounts(const QSqlDatabase& study);
 // Records that the merge of the log row batchID ended holding `records`
 // (KeepRecordCounts made the column). DatabaseError on failure.
 void SetRecordsHeld(const QSqlDatabase& study, qint32 batchID, qint64 records);
+
+// A deletion of many reports leaves the trigger out and keeps the counts
+// itself: PauseRecordCounts drops the trigger (true when the study had it,
+// which KeepRecordCounts then makes again in the same transaction), and
+// LowerRecordsHeld lowers each merge's count by the reports deleted of it
+// (BatchID, number), as the trigger does one report at a time. DatabaseError
+// on failure.
+bool PauseRecordCounts(const QSqlDatabase& study);
+void LowerRecordsHeld(const QSqlDatabase& study, const QHash<qint32, qint64>& deleted);
+
+// The log line that bounds a merge's reports: every report a merge adds has
+// an ID above the highest the study held as it began, so its reports are
+// found, counted and removed among the IDs above it.
+QString ReportsAboveLine(qint64 highestID);
+// That bound, from a merge's log; 0 (every report) for a log written without it.
+qint64 ReportsAbove(const QString& log);
 
 // Told how far a count of an earlier merge's records in the reports is
 // (0..1); false stops the count. Only merges logged without their count are

@@ -231,12 +231,16 @@ public:
     // Deletes one report record (PKId > 0), logging it first.
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;
-    // the number goes to DeletionCount. Not logged. Always false. A deletion
-    // from a study no longer at its path is refused (RefuseIfNotAtItsPath).
+    // the number goes to DeletionCount. Not logged. A deletion is one
+    // transaction, told to progress (the share done, 0..1) from its start,
+    // the object busy meanwhile; progress answering false stops it, nothing
+    // deleted, and only then the answer is true. A deletion from a study no
+    // longer at its path is refused (RefuseIfNotAtItsPath).
     // A report date stays in the study only while a report has it: deleting or
     // editing the last report of a date removes the date too, so the study's
     // latest date is always its latest report's.
-    bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag);
+    bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag,
+        const std::function<bool(double done)>& progress = {});
     // Renames the first adverse event / drug of that name (letter case aside).
     bool SetConstituentName(
         const QString& strOrgConstituentName, const QString& strNewConstituentName);
@@ -349,9 +353,12 @@ public:
     // (while the import file has the length the merge met), and its log is
     // completed with "Status=Merge interrupted after N records", "RecordsMerged=N"
     // and the continuation file; answers that file's name, or "". Otherwise
-    // every row it added and its log row are removed. DatabaseError when the
-    // study fails; the study is then left as it was.
-    QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep);
+    // every row it added and its log row are removed, in one transaction, the
+    // progress signals telling it from its start; given `stopped`, a cancel
+    // code they bring back stops the removal and sets *stopped, the merge then
+    // left as it was, to be found again. DatabaseError when the study fails;
+    // the study is then left as it was.
+    QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
 
     // ---- selection lists (clsDB32API_Selections.cpp) ---------------------------
     // Named, typed lists of rows of another table: a SelectionList row per
@@ -549,7 +556,11 @@ private:
     void saveStudySetting(const QString& section, const QString& key, const QString& value);
     // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
     void AppendEditLogSettings(qint32 id, const QString& text);
-    void RemoveMergedBatch(qint32 id);
+    // Removes every row the merge batch `id` added and its log row, in one
+    // transaction, the gauge going from `from` to `to` as its reports go. A
+    // cancel code the signals bring back stops it only when stoppable: it then
+    // answers false, the study as it was.
+    bool RemoveMergedBatch(qint32 id, bool stoppable = false, float from = 0, float to = 1);
     // Makes every pending adverse event and drug final (BatchID made
     // positive), asking the aliasing questions unless DontAlias.
     void makePendingFinal(bool DontAlias);

@@ -5,11 +5,13 @@
 // carry it negated until the merge ends. Names and dates are looked up in
 // memory (BatchAddState) and the rows written through prepared sqlite3
 // statements on the study connection. Work is committed every
-// RecordsPerCommit records; a discarded merge is removed by its identity.
+// RecordsPerCommit records; a discarded merge is removed by its identity,
+// among the report IDs its log says it added.
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
 #include "studydb/CountText.h"
+#include "studydb/ReportRemoval.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 
@@ -369,15 +371,39 @@ void clsDB32API::makePendingFinal(bool DontAlias)
     }
 }
 
-void clsDB32API::RemoveMergedBatch(qint32 id)
+bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float to)
 {
     batch.reset();
     CloseRecordsets();
+    const QSqlDatabase& study = studyConnection();
+    sqlite3* handle = SqliteStatement::handleOf(study);
+    // Its reports have the IDs above the highest the study held as it began
+    // (when its log says which): only those are walked.
+    qint64 above = 0;
+    {
+        QSqlQuery log = StudySql::Prepare(
+            study, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"ID\" = ?"));
+        log.bindValue(0, id);
+        StudySql::Exec(log);
+        if (log.next())
+            above = MergeLog::ReportsAbove(log.value(0).toString());
+    }
     // One transaction: the batch goes whole, with the windows of its drugs,
-    // which nothing else would remove.
+    // which nothing else would remove, or not at all. The count of records
+    // held that the trigger would lower is its own log row's, which goes too.
     StudyTransaction transaction(*this);
+    const bool counted = MergeLog::PauseRecordCounts(study);
+    const ReportRemoval::Removed removed = ReportRemoval::Remove(handle,
+        "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\" FROM \"Report\""
+        " WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
+        {qint64(id)}, above, ReportRemoval::HighestID(handle), [&](double done) {
+            qint16 cancel = 0;
+            raise(&clsDB32API::PercentComplete, float(from + (to - from) * done), cancel);
+            return !stoppable || cancel == 0;
+        });
+    if (removed.stopped)
+        return false;
     const QStringList removals = {
-        QStringLiteral("DELETE FROM \"Report\" WHERE \"BatchID\" = ?"),
         QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"BatchID\" = ?"),
         QStringLiteral("DELETE FROM \"TimeWindow\" WHERE \"DrugID\" IN"
                        " (SELECT \"ID\" FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?)"),
@@ -386,11 +412,14 @@ void clsDB32API::RemoveMergedBatch(qint32 id)
         QStringLiteral("DELETE FROM \"Edits\" WHERE \"ID\" = ?"),
     };
     for (const QString& sql : removals) {
-        QSqlQuery remove = StudySql::Prepare(studyConnection(), sql);
+        QSqlQuery remove = StudySql::Prepare(study, sql);
         remove.bindValue(0, id);
         if (sql.count(QLatin1Char('?')) > 1)
             remove.bindValue(1, -id);
         StudySql::Exec(remove);
     }
+    if (counted)
+        MergeLog::KeepRecordCounts(study);
     transaction.commit();
+    return true;
 }

@@ -67,6 +67,7 @@
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
 #include "studydb/ReportIndex.h"
+#include "studydb/ReportRemoval.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
@@ -941,7 +942,9 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     pass.batchID = NextEditLogRecord(strComment,
         QStringLiteral("MergeFileName=") + pass.file + CRLF + QStringLiteral("MergeFileLength=")
             + QString::number(pass.fileLength) + CRLF + QStringLiteral("Computer=")
-            + System::GetComputerNameString(),
+            + System::GetComputerNameString() + CRLF
+            + MergeLog::ReportsAboveLine(
+                ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection()))),
         3);
     // The log row is committed on its own: a merge that fails or is cut short
     // before its first records are committed still leaves its row, and a row
@@ -1085,14 +1088,24 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
     raise(&clsDB32API::AlertMessage,
         QStringLiteral("Merge cancelled, discarding any items merged so far..."), pass.cancel);
     raise(&clsDB32API::ProgressMessage, QStringLiteral("Removing the records merged"), pass.cancel);
-    const float endShare = pass.endShare();
     batch.reset();
     if (beforeCommit)
         CommitTrans();
     pass.reader.close();
-    RemoveMergedBatch(pass.batchID);
+    // The gauge goes on from where the merge left it to its end as the
+    // records go; the report index, when the merge went without it, is built
+    // again on the second half of that way.
+    bool indexed = true;
+    {
+        SqliteStatement present(SqliteStatement::handleOf(studyConnection()),
+            "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+        indexed = present.step();
+    }
+    const float from = pass.shownFraction;
+    const float removalEnd = indexed || !beforeCommit ? 1.0f : from + (1 - from) / 2;
+    RemoveMergedBatch(pass.batchID, false, from, removalEnd);
     if (beforeCommit)
-        restoreReportKey(pass.shownFraction, endShare);
+        restoreReportKey(removalEnd, 1);
     raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
 }
 
@@ -1486,9 +1499,10 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
     }
     QList<qint32> ordered(ids.begin(), ids.end());
     std::sort(ordered.begin(), ordered.end());
+    // Counted among the IDs the merge's log says its reports have.
     QSqlQuery records = StudySql::Prepare(studyConnection(),
-        QStringLiteral(
-            "SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\" WHERE \"BatchID\" = ?"));
+        QStringLiteral("SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\""
+                       " WHERE \"ID\" > ? AND \"BatchID\" = ?"));
     for (const qint32 id : ordered) {
         UnfinishedMerge merge;
         merge.batchID = id;
@@ -1499,7 +1513,8 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
             = MergeLog::Value(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
         if (!known)
             merge.importFileLength = -1;
-        records.bindValue(0, id);
+        records.bindValue(0, MergeLog::ReportsAbove(log));
+        records.bindValue(1, id);
         StudySql::Exec(records);
         if (records.next()) {
             merge.recordsMerged = records.value(0).toInt();
@@ -1512,12 +1527,21 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
     return found;
 }
 
-QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep)
+QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
 {
+    if (stopped)
+        *stopped = false;
     if (!hasOpenStudy())
         return QString();
     if (!Keep) {
-        RemoveMergedBatch(merge.batchID);
+        qint16 cancel = 0;
+        raise(&clsDB32API::ProgressMessage,
+            QStringLiteral("Removing the ") + records(merge.recordsMerged)
+                + QStringLiteral(" of the interrupted merge"),
+            cancel);
+        const bool removed = RemoveMergedBatch(merge.batchID, stopped != nullptr);
+        if (stopped)
+            *stopped = !removed;
         return QString();
     }
     const QString continuation = continueUnfinished(merge);

@@ -5,6 +5,8 @@
 // report date. Filters arrive as RecordFilter values: name lists are bound as
 // one JSON array (so a list of any length is one parameter and a name with
 // quotes or commas is just a value), dates as ISO texts compared as dates.
+#include "studydb/MergeLog.h"
+#include "studydb/ReportRemoval.h"
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
@@ -518,7 +520,8 @@ void clsDB32API::DeleteSample(qint32 PKId)
     }
 }
 
-bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag)
+bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag,
+    const std::function<bool(double done)>& progress)
 {
     if (!hasOpenStudy())
         return false;
@@ -526,21 +529,57 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
         RefuseIfNotAtItsPath(
             QStringLiteral("delete records from"), QStringLiteral("Nothing was deleted."));
     const Condition c = conditionOf(filter);
-    const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
-    QSqlQuery query = StudySql::Prepare(studyConnection(),
-        DeleteFlag ? QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" IN (") + chosen
-                + QStringLiteral(")")
-                   : QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
-    for (int i = 0; i < c.values.size(); ++i)
-        query.bindValue(i, c.values.at(i));
-    StudySql::Exec(query);
-    if (DeleteFlag) {
-        DeletionCount = query.numRowsAffected();
-        if (DeletionCount > 0)
-            dropUnusedDates();
-    } else if (query.next()) {
-        DeletionCount = query.value(0).toInt();
+    if (!DeleteFlag) {
+        const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
+        QSqlQuery query = StudySql::Prepare(studyConnection(),
+            QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
+        for (int i = 0; i < c.values.size(); ++i)
+            query.bindValue(i, c.values.at(i));
+        StudySql::Exec(query);
+        if (query.next())
+            DeletionCount = query.value(0).toInt();
+        return false;
     }
+    // The reports are walked by their IDs (CROSS JOIN keeps the report table
+    // outermost), the names and dates of each looked up by their keys: each
+    // step deletes among its own table pages.
+    QStringList parts = {QStringLiteral("\"Report\".\"ID\" > ?1 AND \"Report\".\"ID\" <= ?2")};
+    parts += c.parts;
+    const QString chosen
+        = QStringLiteral(
+              "SELECT \"Report\".\"ID\", \"Report\".\"AEID\", \"Report\".\"DrugID\","
+              " \"Report\".\"SampleDateID\", \"Report\".\"BatchID\" FROM \"Report\""
+              " CROSS JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+              " CROSS JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
+              " CROSS JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\" WHERE ")
+        + parts.join(QStringLiteral(" AND "));
+    CloseRecordsets();
+    const QSqlDatabase& study = studyConnection();
+    sqlite3* handle = SqliteStatement::handleOf(study);
+    // All or nothing: a deletion stopped or failed halfway is undone. The
+    // merges' counts of the records they hold are lowered once for each merge,
+    // not by the trigger for each report.
+    StudyTransaction transaction(*this);
+    const bool counted = MergeLog::PauseRecordCounts(study);
+    const ReportRemoval::Removed removed = ReportRemoval::Remove(
+        handle, chosen.toUtf8(), c.values, 0, ReportRemoval::HighestID(handle), [&](double done) {
+            if (!progress)
+                return true;
+            // The object is busy while the progress window lets events run.
+            ++eventsRaised;
+            const auto idle = qScopeGuard([this] { --eventsRaised; });
+            return progress(done);
+        });
+    if (removed.stopped)
+        return true;
+    if (counted) {
+        MergeLog::LowerRecordsHeld(study, removed.byBatch);
+        MergeLog::KeepRecordCounts(study);
+    }
+    if (removed.records > 0)
+        dropUnusedDates();
+    transaction.commit();
+    DeletionCount = qint32(removed.records);
     return false;
 }
 

@@ -173,7 +173,18 @@ void frmBlockDelete::DeleteSelectedRecords()
         if (!db)
             throw DatabaseError(QStringLiteral("No study is open."));
         StudyTransaction transaction(*db);
-        db->DeleteRecords(filter, deleted, true);
+        // The gauge moves from the start; Cancel undoes the whole deletion.
+        const bool stopped = db->DeleteRecords(filter, deleted, true, [&](double done) {
+            status->PercentComplete(done, cancelled);
+            return cancelled == 0;
+        });
+        if (stopped) {
+            status->AlertMessage(
+                QStringLiteral("Deletion cancelled.  Nothing was deleted."), cancelled);
+            status->HideStatus();
+            RefreshDeleteCount();
+            return;
+        }
         if (deleted != confirmed)
             throw DatabaseError(QStringLiteral("The study changed while you were asked: ")
                 + QString::number(deleted) + QStringLiteral(" records in place of ")

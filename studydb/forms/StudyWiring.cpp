@@ -9,6 +9,7 @@
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
 #include "studydb/ReportIndex.h"
+#include "studydb/InterruptedMerges.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/frmNewSite.h"
@@ -118,6 +119,17 @@ void installWindows()
     });
     QObject::connect(&wrapper, &clsDBWrapper::CancelTooLate,
         [](const QString& text, qint16& code) { relay(text, code, &frmStatus::CancelTooLate); });
+    // The removal of an interrupted merge at an opening is seen in the
+    // progress window, whose Cancel stops it.
+    InterruptedMerges::setProgressWindow({[](const QString& title) {
+                                              frmStatus* status = frmStatus::instance();
+                                              status->AskKeepOnCancel = false;
+                                              status->ShowStatus(true, title);
+                                          },
+        [] {
+            if (frmStatus::isLoaded())
+                frmStatus::instance()->HideStatus();
+        }});
     QObject::connect(&wrapper, &clsDBWrapper::wizardActivationRequested, [] {
         KeysReturn::bringForward(FormManipulation::FindForm(QStringLiteral("frmMergeWizard")));
     });

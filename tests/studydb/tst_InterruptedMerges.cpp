@@ -13,9 +13,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -23,6 +26,9 @@ namespace {
 
 const char* const ChildStudy = "VX_KILLED_MERGE_STUDY"; // the child's study, in its environment
 const char* const ChildImport = "VX_KILLED_MERGE_FILE"; // the child's import file
+// Set: the child removes the study's unfinished merge and dies as it tells the
+// last of its progress, every report deleted but nothing committed.
+const char* const ChildRemoves = "VX_KILLED_REMOVAL";
 constexpr int Lines = 200;
 constexpr int RecordsPerCommit = 50;
 constexpr int KillAtLine = 130; // the child dies as it reads this line
@@ -73,6 +79,54 @@ int mergeUntilKilled(const QString& study, const QString& file)
     return 3; // not reached
 }
 
+// The child's work: the removal of the unfinished merge, until the process
+// kills itself.
+int removeUntilKilled(const QString& study)
+{
+    clsDB32API db;
+    if (!db.LoadSite(study))
+        return 2;
+    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
+    if (merges.size() != 1)
+        return 4;
+    QObject::connect(&db, &clsDB32API::PercentComplete, [](float done, qint16&) {
+        if (done >= 1)
+            ::raise(SIGKILL);
+    });
+    db.EndUnfinishedMerge(merges.first(), false);
+    return 3; // not reached
+}
+
+// Runs the child on the study: the merge of file (or the removal) killed.
+bool runKilledChild(const QString& study, const QString& file, bool removal)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ChildStudy), study);
+    environment.insert(QLatin1String(ChildImport), file);
+    if (removal)
+        environment.insert(QLatin1String(ChildRemoves), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+// Every row of the tables a merge writes to, as text.
+QStringList snapshot(const QSqlDatabase& db)
+{
+    QStringList rows;
+    for (const QString& table : {QStringLiteral("Report"), QStringLiteral("AE"),
+             QStringLiteral("Drug"), QStringLiteral("SampleDate"), QStringLiteral("Edits")})
+        rows << table
+             << StudyFixture::column(db,
+                    QStringLiteral("SELECT group_concat(\"ID\" || ':' || \"BatchID\") FROM \"%1\"")
+                        .arg(table));
+    rows << StudyFixture::column(
+        db, QStringLiteral("SELECT group_concat(\"ID\" || ':' || \"DrugID\") FROM \"TimeWindow\""));
+    rows << StudyFixture::column(db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\""));
+    return rows;
+}
+
 } // namespace
 
 class tst_InterruptedMerges : public QObject {
@@ -81,7 +135,24 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void killedMergeIsFoundAndEnded_data();
     void killedMergeIsFoundAndEnded();
+    void removalIsSeenAndCancelLeavesTheMerge_data();
+    void removalIsSeenAndCancelLeavesTheMerge();
+    void aRemovalKilledLeavesTheMerge();
+
+private:
+    // A study in dir whose merge of reports.csv was killed after Committed
+    // records; false when the child did not end so.
+    bool killedMerge(const QTemporaryDir& dir, QString& study, QString& file);
 };
+
+bool tst_InterruptedMerges::killedMerge(const QTemporaryDir& dir, QString& study, QString& file)
+{
+    study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    file = dir.filePath(QStringLiteral("reports.csv"));
+    return TestEnvironment::writeFile(file, importLines().join('\n') + '\n')
+        && runKilledChild(study, file, false);
+}
 
 void tst_InterruptedMerges::killedMergeIsFoundAndEnded_data()
 {
@@ -94,20 +165,9 @@ void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
 {
     QFETCH(bool, keep);
     QTemporaryDir dir;
-    const QString study = dir.filePath(QStringLiteral("study.vxs"));
-    StudyFixture::makeStudy(study);
-    const QString file = dir.filePath(QStringLiteral("reports.csv"));
+    QString study, file;
     const QList<QByteArray> lines = importLines();
-    QVERIFY(TestEnvironment::writeFile(file, lines.join('\n') + '\n'));
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(ChildStudy), study);
-    environment.insert(QLatin1String(ChildImport), file);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(killedMerge(dir, study, file));
     // Killed inside a transaction: its journal is still there.
     QVERIFY(QFileInfo::exists(study + QStringLiteral("-journal")));
 
@@ -166,9 +226,116 @@ void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
     QVERIFY(prompts.shown.isEmpty());
 }
 
+void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge_data()
+{
+    QTest::addColumn<bool>("bounded"); // the merge's log bounds its report IDs
+    QTest::addColumn<int>("cancelAt"); // the progress signal answered with Cancel; 0 none
+    QTest::newRow("removed") << true << 0;
+    QTest::newRow("removed, logged by an earlier version") << false << 0;
+    QTest::newRow("cancelled at the start") << true << 1;
+    // Every report is deleted then: the cancel undoes the deletion whole.
+    QTest::newRow("cancelled at the end") << true << -1;
+}
+
+// A No removes the merge in the progress window, seen before anything is
+// deleted and going to its end; Cancel there leaves the merge as it was, to
+// be asked about again.
+void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
+{
+    QFETCH(bool, bounded);
+    QFETCH(int, cancelAt);
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const auto column
+        = [&](const QString& sql) { return StudyFixture::column(db.connection(), sql).value(0); };
+    if (!bounded) {
+        QSqlQuery unbound(db.connection());
+        QVERIFY(unbound.exec(QStringLiteral(
+            "UPDATE \"Edits\" SET \"Settings\" = replace(\"Settings\", 'ReportIDsAbove=', "
+            "'Other=')")));
+    }
+    QVERIFY(column(QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
+                .contains(QStringLiteral("ReportIDsAbove=0"))
+        == bounded);
+    const QStringList before = snapshot(db.connection());
+
+    QStringList seen; // the window's steps and the gauge, in order
+    InterruptedMerges::setProgressWindow({[&](const QString& title) { seen << "shown " + title; },
+        [&] { seen << QStringLiteral("hidden"); }});
+    const auto unregister = qScopeGuard([] { InterruptedMerges::setProgressWindow({}); });
+    QObject::connect(
+        &db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) { seen << text; });
+    QList<float> gauge;
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float done, qint16& cancel) {
+        gauge << done;
+        seen << QStringLiteral("gauge");
+        if (cancelAt > 0 ? gauge.size() == cancelAt : cancelAt < 0 && done >= 1)
+            cancel = -1;
+    });
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);
+    InterruptedMerges::Offer(db);
+
+    // Shown first, the gauge from nothing done to the end, hidden last.
+    QCOMPARE(seen.first(), QStringLiteral("shown Interrupted Merge"));
+    QCOMPARE(seen.at(1), QStringLiteral("Removing the 100 records of the interrupted merge"));
+    QCOMPARE(seen.at(2), QStringLiteral("gauge"));
+    QCOMPARE(seen.last(), QStringLiteral("hidden"));
+    QCOMPARE(gauge.first(), 0.0f);
+    QVERIFY(std::is_sorted(gauge.begin(), gauge.end()));
+    QCOMPARE(column(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(db.TransactionDepth(), 0);
+    if (cancelAt == 0) {
+        QCOMPARE(gauge.last(), 1.0f);
+        for (const QString& table : {QStringLiteral("Report"), QStringLiteral("AE"),
+                 QStringLiteral("Drug"), QStringLiteral("SampleDate"), QStringLiteral("TimeWindow"),
+                 QStringLiteral("Edits")})
+            QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), "0");
+        QCOMPARE(prompts.shown.size(), 1);
+        return;
+    }
+    QCOMPARE(snapshot(db.connection()), before);
+    QCOMPARE(prompts.shown.size(), 2);
+    QVERIFY(prompts.shown.last().text.startsWith(QStringLiteral("The removal was cancelled")));
+    // Asked about again.
+    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
+    QCOMPARE(merges.size(), 1);
+    QCOMPARE(merges.first().recordsMerged, Committed);
+}
+
+// A removal killed with every report deleted but not yet committed leaves the
+// merge as it was: the next opening finds it whole and asks again.
+void tst_InterruptedMerges::aRemovalKilledLeavesTheMerge()
+{
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    QStringList before;
+    {
+        clsDB32API db;
+        QVERIFY(db.LoadSite(study));
+        before = snapshot(db.connection());
+    }
+    QVERIFY(runKilledChild(study, file, true));
+    QVERIFY(QFileInfo::exists(study + QStringLiteral("-journal")));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QCOMPARE(snapshot(db.connection()), before);
+    QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("PRAGMA integrity_check")),
+        QStringList {QStringLiteral("ok")});
+    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
+    QCOMPARE(merges.size(), 1);
+    QCOMPARE(merges.first().recordsMerged, Committed);
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(ChildRemoves))
+        return removeUntilKilled(qEnvironmentVariable(ChildStudy));
     if (qEnvironmentVariableIsSet(ChildStudy))
         return mergeUntilKilled(
             qEnvironmentVariable(ChildStudy), qEnvironmentVariable(ChildImport));

@@ -58,7 +58,8 @@ void tst_MergeLog::earlierMergeOf_data()
     // before line N, "undo" with an undone one; "copy" copies it to
     // copy.csv, "change" writes one of its lines over, "grow" adds a line;
     // "continue" merges the continuation file REPORTS.DAT; "delete" deletes
-    // every report, "delete one" the first; "bad" makes reports.csv lines
+    // every report, "delete one" the first, "delete A" those of the adverse
+    // event A with Delete Records; "bad" makes reports.csv lines
     // that all fail; "uncounted" leaves the merges so far without their count
     // of records, as an earlier version logged them, and "old study" makes
     // the study one of that version, without the column that keeps it.
@@ -93,6 +94,10 @@ void tst_MergeLog::earlierMergeOf_data()
         << QStringList {"bad", "merge"} << "reports.csv" << -1 << true << 0 << "";
     QTest::newRow("one of its records deleted since")
         << QStringList {"merge", "delete one"} << "reports.csv" << 2 << true << 1 << "";
+    QTest::newRow("one of its records deleted with Delete Records")
+        << QStringList {"merge", "delete A"} << "reports.csv" << 2 << true << 1 << "";
+    QTest::newRow("merged twice, a record of each deleted with Delete Records")
+        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 2 << true << 2 << "";
     QTest::newRow("logged uncounted")
         << QStringList {"merge", "uncounted"} << "reports.csv" << 3 << true << 1 << "";
     QTest::newRow("logged uncounted, one record deleted since")
@@ -136,6 +141,12 @@ void tst_MergeLog::earlierMergeOf()
         } else if (step == QLatin1String("delete")) {
             QSqlQuery remove(db->connection());
             QVERIFY(remove.exec(QStringLiteral("DELETE FROM \"Report\"")));
+        } else if (step == QLatin1String("delete A")) {
+            qint32 deleted = 0;
+            RecordFilter filter;
+            filter.adverseEvents = QStringList {QStringLiteral("A")};
+            QVERIFY(!db->DeleteRecords(filter, deleted, true));
+            QVERIFY(deleted > 0);
         } else if (step == QLatin1String("delete one")) {
             QSqlQuery remove(db->connection());
             QVERIFY(remove.exec(QStringLiteral(

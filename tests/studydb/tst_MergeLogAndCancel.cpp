@@ -128,6 +128,7 @@ void tst_MergeLogAndCancel::mergeLog()
     QStringList expected = {QStringLiteral("MergeFileName=") + file,
         QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
         QStringLiteral("Computer=") + System::GetComputerNameString(),
+        QStringLiteral("ReportIDsAbove=0"), // the study held no report
         QStringLiteral("MergeFileDigest=")
             + QString::fromLatin1(ImportTextReader::Digest(file, readUpTo)),
         QStringLiteral("MergeFileDigestEnd=") + QString::number(readUpTo)};

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -60,6 +62,8 @@ private slots:
     void changingKeepsTheOriginalTextsAndBatch();
     void changingAMissingRecordLeavesNoTrace();
     void deletingLogsOnlyWhatIsDeleted();
+    void deletionIsToldAndCancelDeletesNothing_data();
+    void deletionIsToldAndCancelDeletesNothing();
     void reportDatesFollowTheReports_data();
     void reportDatesFollowTheReports();
     void logRowsWithoutASettingsColumn();
@@ -205,6 +209,51 @@ void tst_RecordEditing::deletingLogsOnlyWhatIsDeleted()
     // Its adverse event stays, unused.
     QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 2")),
         QStringList {"Crohn's disease"});
+}
+
+void tst_RecordEditing::deletionIsToldAndCancelDeletesNothing_data()
+{
+    QTest::addColumn<int>(
+        "cancelAt"); // the progress call answered with Cancel; 0 none, -1 the last
+    QTest::newRow("deleted") << 0;
+    QTest::newRow("cancelled at the start") << 1;
+    QTest::newRow("cancelled with every record deleted") << -1;
+}
+
+// Delete Records tells its progress from before the first deletion to the
+// end; a cancel, even with every record deleted, leaves the study as it was.
+void tst_RecordEditing::deletionIsToldAndCancelDeletesNothing()
+{
+    QFETCH(int, cancelAt);
+    const QString everything = QStringLiteral(
+        "SELECT group_concat(\"ID\") FROM \"Report\" UNION ALL SELECT group_concat(\"ID\") FROM "
+        "\"SampleDate\"");
+    const QStringList before = StudyFixture::column(db->connection(), everything);
+    QList<double> told;
+    bool busy = true;
+    RecordFilter filter;
+    filter.startDate = QDate(2001, 1, 20);
+    qint32 deleted = 0;
+    const bool stopped = db->DeleteRecords(filter, deleted, true, [&](double done) {
+        told << done;
+        // The study is busy while the progress window lets events run.
+        busy = busy && db->isBusy();
+        return cancelAt > 0 ? told.size() != cancelAt : cancelAt == 0 || done < 1;
+    });
+    QCOMPARE(told.first(), 0.0);
+    QVERIFY(std::is_sorted(told.begin(), told.end()));
+    QVERIFY(busy);
+    QCOMPARE(stopped, cancelAt != 0);
+    QCOMPARE(db->TransactionDepth(), 0);
+    if (stopped) {
+        QCOMPARE(StudyFixture::column(db->connection(), everything), before);
+        return;
+    }
+    QCOMPARE(told.last(), 1.0);
+    QCOMPARE(deleted, 3);
+    qint32 left = 0;
+    db->DeleteRecords(filter, left, false);
+    QCOMPARE(left, 0);
 }
 
 void tst_RecordEditing::logRowsWithoutASettingsColumn()

@@ -1,0 +1,146 @@
+// ReportRemoval: deleting many report records, step by step in index order.
+#include "studydb/ReportRemoval.h"
+
+#include "studydb/SqliteStatement.h"
+
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace ReportRemoval {
+
+namespace {
+
+// IDs walked in one step: a few hundred thousand reports at most are held in
+// memory and sorted at a time.
+constexpr qint64 StepIDs = qint64(1) << 18;
+// Deletions between two reports of progress: a few tens of milliseconds.
+constexpr size_t DeletionsPerReport = 4096;
+// The page cache while reports are deleted (KiB), as a merge has it: most of
+// the index pages a step changes stay in it until the step is done.
+constexpr qint64 CacheKiB = 65536;
+
+struct Chosen {
+    qint64 ae;
+    qint64 drug;
+    qint64 date;
+    qint64 id;
+    qint32 batch;
+
+    bool operator<(const Chosen& other) const
+    {
+        return std::tie(ae, drug, date, id) < std::tie(other.ae, other.drug, other.date, other.id);
+    }
+};
+
+void bindValues(SqliteStatement& statement, const QVariantList& values, int first)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        if (value.typeId() == QMetaType::QString)
+            statement.bind(first + i, value.toString());
+        else
+            statement.bind(first + i, value.toLongLong());
+    }
+}
+
+} // namespace
+
+qint64 HighestID(sqlite3* db)
+{
+    SqliteStatement highest(db, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
+    return highest.step() ? highest.intAt(0) : 0;
+}
+
+namespace {
+
+// The page cache of a removal, as a merge has it, and back as it was after.
+class RemovalCache {
+public:
+    explicit RemovalCache(sqlite3* db) : db(db)
+    {
+        SqliteStatement current(db, "PRAGMA cache_size");
+        if (current.step())
+            before = current.intAt(0);
+        if (before > -CacheKiB)
+            SqliteStatement::exec(
+                db, QByteArray("PRAGMA cache_size = -" + QByteArray::number(CacheKiB)).constData());
+    }
+    ~RemovalCache()
+    {
+        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(before);
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    RemovalCache(const RemovalCache&) = delete;
+    RemovalCache& operator=(const RemovalCache&) = delete;
+
+private:
+    sqlite3* db;
+    qint64 before = 0;
+};
+
+Chosen chosenAt(const SqliteStatement& select)
+{
+    return {select.intAt(1), select.intAt(2), select.intAt(3), select.intAt(0),
+        qint32(select.intAt(4))};
+}
+
+// Deletes the rows in the order of the report index; tell(i) every few
+// thousand deletions, false stops.
+bool deleteInKeyOrder(std::vector<Chosen>& rows, SqliteStatement& remove, Removed& removed,
+    const std::function<bool(size_t done)>& tell)
+{
+    std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && i % DeletionsPerReport == 0 && !tell(i))
+            return false;
+        remove.bind(1, rows[i].id);
+        remove.run();
+        ++removed.records;
+        ++removed.byBatch[rows[i].batch];
+    }
+    return true;
+}
+
+} // namespace
+
+Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values, qint64 above,
+    qint64 upTo, const Progress& progress)
+{
+    Removed removed;
+    const RemovalCache cache(db);
+    const double span = double(std::max<qint64>(upTo - above, 1));
+    const auto tell = [&](double done) {
+        if (progress && !progress(std::min(1.0, done / span)))
+            removed.stopped = true;
+        return !removed.stopped;
+    };
+    SqliteStatement select(db, chosen.constData());
+    SqliteStatement remove(db, "DELETE FROM \"Report\" WHERE \"ID\" = ?");
+    std::vector<Chosen> rows;
+    for (qint64 from = above; from < upTo; from += StepIDs) {
+        if (!tell(double(from - above)))
+            return removed;
+        const qint64 to = std::min(upTo, from + StepIDs);
+        rows.clear();
+        select.bind(1, from);
+        select.bind(2, to);
+        bindValues(select, values, 3);
+        while (select.step())
+            rows.push_back(chosenAt(select));
+        select.reset();
+        const double size = double(rows.size());
+        if (!deleteInKeyOrder(rows, remove, removed, [&](size_t i) {
+                return tell(double(from - above) + double(to - from) * double(i) / size);
+            }))
+            return removed;
+    }
+    tell(span);
+    return removed;
+}
+
+} // namespace ReportRemoval

@@ -1,0 +1,45 @@
+// ReportRemoval: deleting many report records at the cost of those records,
+// with progress told all along.
+//
+// The reports are walked in steps of IDs, so that a run of IDs (the reports a
+// merge added, which follow each other) is read alone and progress is told
+// between steps, with no statement open. Inside a step the chosen reports are
+// deleted in the order of the report index "Key": its entries are then
+// removed page after page, not at random all over an index of the whole
+// study, which is what most of a deletion costs.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QVariantList>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace ReportRemoval {
+
+// Told the share of the IDs walked (0..1), before the first step and every
+// few thousand deletions; false stops the walk.
+using Progress = std::function<bool(double done)>;
+
+struct Removed {
+    qint64 records = 0;            // reports deleted
+    QHash<qint32, qint64> byBatch; // of them, how many each BatchID had
+    bool stopped = false;          // progress stopped the walk before its end
+};
+
+// The highest report ID the study holds; 0 for none.
+qint64 HighestID(sqlite3* db);
+
+// Deletes the reports `chosen` selects among the IDs above `above` and up to
+// `upTo`. chosen is a SELECT of "ID", "AEID", "DrugID", "SampleDateID" and
+// "BatchID" of "Report" whose parameters ?1 and ?2 bound one step of IDs
+// (above ?1, up to ?2) and whose further parameters take `values` (texts and
+// integers), in order. Runs in the caller's transaction: a walk that progress
+// stopped has deleted part of the reports, which the caller rolls back.
+// DatabaseError on failure.
+Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values, qint64 above,
+    qint64 upTo, const Progress& progress);
+
+} // namespace ReportRemoval
