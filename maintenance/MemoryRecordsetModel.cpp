@@ -4,6 +4,8 @@
 #include "app/StringUtils.h"
 #include "studydb/NameCollation.h"
 
+#include <QSqlField>
+
 #include <algorithm>
 #include <numeric>
 
@@ -82,10 +84,14 @@ QVariant MemoryRecordsetModel::data(const QModelIndex& index, int role) const
         if (value.typeId() == QMetaType::QString)
             return value.toString().trimmed();
         // A number whole and exact in the user's form ("20000001", "12,5"),
-        // where the view's own text would show six digits ("2e+07").
+        // where the view's own text would show six digits ("2e+07"); one of a
+        // field rounded to significant digits shows those digits.
         if (!value.isNull()
-            && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
-            return StringUtils::ShownNumber(value.toDouble());
+            && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)) {
+            const int digits = rows->structure.field(index.column()).precision();
+            return digits > 0 ? StringUtils::ShownSignificant(value.toDouble(), digits)
+                              : StringUtils::ShownNumber(value.toDouble());
+        }
         return value;
     }
 }

@@ -1,7 +1,9 @@
 // MemoryRecordsetModel: a table model over rows held in memory (a
 // MemoryRecordset that stays its owner's), one column per field, presented
 // by GridColumnRule: check-box columns can be ticked, everything else is
-// read only, texts show trimmed. Sorting orders the view only; the rows keep
+// read only, texts show trimmed, numbers in the user's form (those of a field
+// whose precision() is above 0 rounded to that many significant digits, and
+// shown as those digits). Sorting orders the view only; the rows keep
 // their order in the recordset.
 #pragma once
 
