@@ -6,6 +6,7 @@
 #include "app/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/SystemFolders.h"
 
 #include <QFileInfo>
 
@@ -13,18 +14,24 @@ namespace FileUtils {
 
 namespace {
 
+// The system's pseudo-file folders (/proc, /sys, /dev) are never remembered,
+// and one remembered before is not opened: the dialogs start in the user's
+// documents folder instead (SystemFolders).
 QString storedFolder(const QString& fallback)
 {
     // Read whole: a folder name may hold the settings' list delimiter.
-    return INISettings::ReadINIValue(FileSection, FileOpenDirKey, fallback,
+    return SystemFolders::ForDialog(INISettings::ReadINIValue(FileSection, FileOpenDirKey, fallback,
         INISettings::TypeWholeText, QString(), INISettings::UseStore)
-        .toString();
+                                        .toString());
 }
 
 void storeFolderOf(const QString& path)
 {
+    const QString folder = GetFolderOfPath(path);
+    if (SystemFolders::Holds(folder))
+        return;
     INISettings::SaveINISetting(
-        FileSection, FileOpenDirKey, GetFolderOfPath(path), QString(), INISettings::UseStore);
+        FileSection, FileOpenDirKey, folder, QString(), INISettings::UseStore);
 }
 
 QString chosenPath(const Prompt::FileChoice& choice)
@@ -78,8 +85,8 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     request.title = titleWord + QLatin1Char(' ') + kind;
     // Never the current folder, which is the program's: where the dialogs
     // last were, else the user's documents.
-    request.folder
-        = startFolder.isEmpty() ? storedFolder(INISettings::GetPersonalFolder()) : startFolder;
+    request.folder = startFolder.isEmpty() ? storedFolder(INISettings::GetPersonalFolder())
+                                           : SystemFolders::ForDialog(startFolder);
     if (!defaultName.isEmpty())
         request.fileName
             = filter.isEmpty() ? defaultName + QLatin1Char('.') + extension : defaultName;
@@ -93,7 +100,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 
     // The dialog again, holding the name just chosen.
     const auto showAgainWith = [&request](const QString& name, const Prompt::FileChoice& choice) {
-        request.folder = GetFolderOfPath(name);
+        request.folder = SystemFolders::ForDialog(GetFolderOfPath(name));
         request.fileName = GetFileNameOfPath(name);
         request.filterIndex = choice.filterIndex;
     };
@@ -171,7 +178,7 @@ QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtens
                 Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
             == Prompt::Yes)
             return name;
-        request.folder = GetFolderOfPath(name);
+        request.folder = SystemFolders::ForDialog(GetFolderOfPath(name));
         request.fileName = GetFileNameOfPath(name);
         request.filterIndex = choice.filterIndex;
     }

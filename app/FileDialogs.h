@@ -3,7 +3,8 @@
 // ShowSaveFileDialog start in the folder of the setting File/FileOpenDir,
 // which the open dialog and a save dialog without a start folder of their own
 // update with the folder the user chose. None changes the program's current
-// folder, on which the engines rely.
+// folder, on which the engines rely. None opens or remembers a folder under
+// /proc, /sys or /dev (SystemFolders): the user's documents folder stands in.
 //
 // Filters are written as pairs of description and pattern joined by "|", e.g.
 // "Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*". Dialogs open over the

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -1011,6 +1014,33 @@ QString ShownNumber(double value, const QLocale& locale)
         return ShownNumber(QString::fromLatin1(buffer, end - buffer), locale);
     }
     return ShownNumber(CStr(value), locale);
+}
+
+QString ShownSignificant(double value, int digits, const QLocale& locale)
+{
+    digits = std::clamp(digits, 1, 15);
+    if (!std::isfinite(value))
+        return ShownNumber(value, locale);
+    // The rounding in decimal: "-8.0469e+16", its digits and exponent.
+    char buffer[32];
+    const auto end = std::to_chars(
+        buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1)
+                         .ptr;
+    const std::string_view text(buffer, std::size_t(end - buffer));
+    const std::size_t e = text.find('e');
+    const int exponent = std::atoi(text.data() + e + 1);
+    const bool negative = text.front() == '-';
+    // Below 10^15 and from 10^21 on, the rounded number's shortest text has
+    // at most 15 significant digits, those of the rounding.
+    if (exponent < 15 || exponent >= 21)
+        return ShownNumber(std::strtod(std::string(text).c_str(), nullptr), locale);
+    // Written out in full: at most 15 digits, then zeros up to the point.
+    QString whole = negative ? QStringLiteral("-") : QString();
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.')
+            whole += QLatin1Char(text[i]);
+    whole += QString(exponent + 1 - digits, QLatin1Char('0'));
+    return ShownNumber(whole, locale);
 }
 
 double ReadTypedNumber(const QString& text, bool* ok, const QLocale& locale)

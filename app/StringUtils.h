@@ -142,6 +142,13 @@ QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
 // was made from only where that number is one a double holds (123456789012345678901,
 // of 21 digits, is held, and shown, as 123456789012345683968).
 QString ShownNumber(double value, const QLocale& locale = QLocale());
+// The value rounded to `digits` significant digits (1 to 15; halves of the
+// double's exact value to the even neighbour), shown as ShownNumber shows that
+// rounded number. From 10^15 to below 10^21 the digits after the rounded ones
+// are zeros, whatever the double nearest the rounded number holds there:
+// 8.04690000123E+16 to five digits is 80469000000000000, never the
+// 80469000000000016 of a double made by scaling 8.0469.
+QString ShownSignificant(double value, int digits, const QLocale& locale = QLocale());
 // A number the user typed, read in the locale (its decimal point and digit
 // grouping, a leading decimal point allowed: ",5"); blanks around it are
 // ignored. ok=false (and 0) when it is no finite number.

@@ -4,6 +4,8 @@
 #include "app/StringUtils.h"
 #include "studydb/NameCollation.h"
 
+#include <QSqlField>
+
 #include <algorithm>
 #include <numeric>
 
@@ -79,15 +81,30 @@ QVariant MemoryRecordsetModel::data(const QModelIndex& index, int role) const
     default:
         if (role != Qt::DisplayRole)
             return {};
-        if (value.typeId() == QMetaType::QString)
-            return value.toString().trimmed();
-        // A number whole and exact in the user's form ("20000001", "12,5"),
-        // where the view's own text would show six digits ("2e+07").
-        if (!value.isNull()
-            && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
-            return StringUtils::ShownNumber(value.toDouble());
+        if (value.typeId() == QMetaType::QString || isNumber(value))
+            return ShownText(rows->structure.field(index.column()), value);
         return value;
     }
+}
+
+bool MemoryRecordsetModel::isNumber(const QVariant& value)
+{
+    return !value.isNull()
+        && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float);
+}
+
+QString MemoryRecordsetModel::ShownText(const QSqlField& field, const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    // A number whole and exact in the user's form ("20000001", "12,5"),
+    // where the view's own text would show six digits ("2e+07"); one of a
+    // field rounded to significant digits shows those digits.
+    if (isNumber(value))
+        return field.precision() > 0
+            ? StringUtils::ShownSignificant(value.toDouble(), field.precision())
+            : StringUtils::ShownNumber(value.toDouble());
+    return value.toString().trimmed();
 }
 
 bool MemoryRecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -1,7 +1,9 @@
 // MemoryRecordsetModel: a table model over rows held in memory (a
 // MemoryRecordset that stays its owner's), one column per field, presented
 // by GridColumnRule: check-box columns can be ticked, everything else is
-// read only, texts show trimmed. Sorting orders the view only; the rows keep
+// read only, texts show trimmed, numbers in the user's form (those of a field
+// whose precision() is above 0 rounded to that many significant digits, and
+// shown as those digits). Sorting orders the view only; the rows keep
 // their order in the recordset.
 #pragma once
 
@@ -33,6 +35,11 @@ public:
     Qt::SortOrder sortOrder() const { return order; }
     // The rows changed under the model (restored, refilled): shows them anew.
     void reload();
+    // A value of a plain column as the grid shows it, and its printout prints
+    // it: texts trimmed, numbers in the user's form (those of a field whose
+    // precision() is above 0 as that many significant digits), anything else
+    // as its text; "" for Null.
+    static QString ShownText(const QSqlField& field, const QVariant& value);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,6 +51,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    static bool isNumber(const QVariant& value);
+
     MemoryRecordset* rows = nullptr; // the rows shown, the opener's
     bool allLower = false;           // lower-case field names shown too
     QList<int> shown;                // recordset row of each view row

@@ -1,22 +1,25 @@
 // RecordPickerPrint: the record picker's listing on a printer.
 #include "maintenance/RecordPickerPrint.h"
 
+#include "maintenance/MemoryRecordsetModel.h"
 #include "platform/DrawingSurface.h"
 #include "platform/PrintDevice.h"
 
+#include <QSqlField>
 #include <QVariant>
 
 namespace RecordPickerPrint {
 
 namespace {
 
-QString cellText(const QVariant& value, GridColumnRule::Kind kind)
+// The text of a cell, a plain one as the picker's grid shows it.
+QString cellText(const QSqlField& field, const QVariant& value, GridColumnRule::Kind kind)
 {
     if (value.isNull())
         return QString();
     if (kind == GridColumnRule::Kind::CheckBox || kind == GridColumnRule::Kind::TrueFalse)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString().trimmed();
+    return MemoryRecordsetModel::ShownText(field, value);
 }
 
 } // namespace
@@ -37,7 +40,8 @@ bool Print(PrintDevice& device, const QString& caption, const MemoryRecordset& r
         double widest = surface.textWidth(column.caption);
         for (int row : order)
             widest = qMax(widest,
-                surface.textWidth(cellText(rows.rows.at(row).value(column.field), column.kind)));
+                surface.textWidth(cellText(rows.structure.field(column.field),
+                    rows.rows.at(row).value(column.field), column.kind)));
         widths << widest * 1.25 + Gap;
     }
     const double lineHeight = surface.textHeight(QStringLiteral("Xg"));
@@ -83,7 +87,8 @@ bool Print(PrintDevice& device, const QString& caption, const MemoryRecordset& r
         for (qsizetype i = first; i < qMin(total, first + perPage); ++i) {
             QStringList texts;
             for (const Column& column : columns)
-                texts << cellText(rows.rows.at(order.at(i)).value(column.field), column.kind);
+                texts << cellText(rows.structure.field(column.field),
+                    rows.rows.at(order.at(i)).value(column.field), column.kind);
             drawLine(y, texts, false);
             y += lineHeight;
         }

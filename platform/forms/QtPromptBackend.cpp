@@ -1,6 +1,9 @@
 // QtPromptBackend: message boxes and common dialogs on Qt widgets.
 #include "platform/forms/QtPromptBackend.h"
 
+#include "platform/SystemFolders.h"
+#include "platform/forms/SystemFolderIcons.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -165,9 +168,14 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     // A dialog asked for without a folder opens where the user last chose a
     // file, as the desktop's own dialogs do, and never in the program folder
     // that the program keeps as its current directory.
+    // None opens in the system's pseudo-file folders (SystemFolders), whose
+    // files are not read for their icons either.
     static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = request.folder.isEmpty() ? lastFolder : request.folder;
+    const QString folder
+        = SystemFolders::ForDialog(request.folder.isEmpty() ? lastFolder : request.folder);
     QFileDialog dialog(ownerOf(), request.title, folder, request.filter);
+    SystemFolderIcons icons;
+    dialog.setIconProvider(&icons);
     dialog.setFileMode(request.kind == Prompt::FileDialogKind::OpenMany ? QFileDialog::ExistingFiles
             : request.kind == Prompt::FileDialogKind::Open              ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
@@ -181,15 +189,20 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     if (request.filterIndex >= 0 && request.filterIndex < filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex));
+    // A name with a folder of its own would take the dialog there.
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(
+            SystemFolders::Holds(request.fileName) && QDir::isAbsolutePath(request.fileName)
+                ? QFileInfo(request.fileName).fileName()
+                : request.fileName);
     Prompt::FileChoice choice;
     if (dialog.exec() != QDialog::Accepted)
         return choice;
     choice.accepted = true;
     for (const QString& f : dialog.selectedFiles())
         choice.files << QDir::fromNativeSeparators(f);
-    if (!choice.files.isEmpty())
+    if (!choice.files.isEmpty()
+        && !SystemFolders::Holds(QFileInfo(choice.files.first()).absolutePath()))
         lastFolder = QFileInfo(choice.files.first()).absolutePath();
     choice.filterIndex
         = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));

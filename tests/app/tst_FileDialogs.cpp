@@ -9,6 +9,7 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QUuid>
 
@@ -192,6 +193,85 @@ private slots:
         QCOMPARE(request.fileName, QStringLiteral("Untitled.VXS"));
         QCOMPARE(request.title, QStringLiteral("New Vigitrax Study"));
         QCOMPARE(storedFolder(),
+            rememberedAfter == QLatin1String("CHOSEN") ? work.file(QStringLiteral("out/"))
+                                                       : rememberedAfter);
+    }
+
+    // The system's pseudo-file folders (/proc, /sys, /dev) are never opened nor
+    // remembered, however the dialog would come to them: the documents folder
+    // stands in. DOCUMENTS, CHOSEN and LINK (a link in the work folder to
+    // /proc) as in saveFolder; each choice (file names) is made in turn, and
+    // the dialogs then start in the folders given.
+    void systemFoldersAreNeverOpenedNorRemembered_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("startFolder");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QStringList>("startsIn");
+        QTest::addColumn<QString>("rememberedAfter");
+        QTest::newRow("remembered /proc")
+            << "/proc/self/"
+            << ""
+            << "VXS" << QStringList {"CHOSEN"} << QStringList {"DOCUMENTS"} << "CHOSEN";
+        QTest::newRow("remembered, a link to /proc")
+            << "LINK"
+            << ""
+            << "VXS" << QStringList {"CHOSEN"} << QStringList {"DOCUMENTS"} << "CHOSEN";
+        QTest::newRow("chosen in /proc: not remembered")
+            << "/before/"
+            << ""
+            << "VXS" << QStringList {"/proc/vigitrax-test.VXS"} << QStringList {"/before/"}
+            << "/before/";
+        QTest::newRow("refused in /dev: shown again in the documents")
+            << "/before/"
+            << ""
+            << "" << QStringList {"/dev/null", "CHOSEN"} << QStringList {"/before/", "DOCUMENTS"}
+            << "CHOSEN";
+        QTest::newRow("/dev/shm is a folder like any")
+            << "/dev/shm/"
+            << ""
+            << "VXS" << QStringList {"CHOSEN"} << QStringList {"/dev/shm/"} << "CHOSEN";
+        QTest::newRow("given start folder in /sys")
+            << "/before/"
+            << "/sys/kernel"
+            << "VXS" << QStringList {"CHOSEN"} << QStringList {"DOCUMENTS"} << "/before/";
+    }
+    void systemFoldersAreNeverOpenedNorRemembered()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, startFolder);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, choices);
+        QFETCH(QStringList, startsIn);
+        QFETCH(QString, rememberedAfter);
+        const QString documents = INISettings::GetPersonalFolder();
+        const QString chosen = work.file(QStringLiteral("out/New.VXS"));
+        const QString link = work.file(QStringLiteral("proc"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(QStringLiteral("/proc"), link));
+        const auto named = [&](const QString& name) {
+            return name == QLatin1String("DOCUMENTS") ? documents
+                : name == QLatin1String("CHOSEN")     ? chosen
+                : name == QLatin1String("LINK")       ? link
+                                                      : name;
+        };
+        storeFolder(named(remembered));
+        ScriptedPrompts prompts;
+        for (const QString& choice : choices)
+            prompts.chooseFile(named(choice));
+        ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), extension, QStringLiteral("Untitled"),
+            false, QStringLiteral("Save"), QString(), startFolder);
+        QCOMPARE(prompts.fileRequests.size(), startsIn.size());
+        for (qsizetype i = 0; i < startsIn.size(); ++i)
+            QCOMPARE(prompts.fileRequests.at(i).folder, named(startsIn.at(i)));
+        QCOMPARE(storedFolder(),
+            rememberedAfter == QLatin1String("CHOSEN") ? work.file(QStringLiteral("out/"))
+                                                       : rememberedAfter);
+        // The open dialog starts where the save dialog left the setting.
+        ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QString(),
+            QStringLiteral("Studies|*.VXS"));
+        QCOMPARE(prompts.fileRequests.last().folder,
             rememberedAfter == QLatin1String("CHOSEN") ? work.file(QStringLiteral("out/"))
                                                        : rememberedAfter);
     }

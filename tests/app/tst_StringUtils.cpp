@@ -631,6 +631,41 @@ private slots:
         QCOMPARE(ShownNumber(value, QLocale(locale)), shown);
     }
 
+    // A number rounded to its significant digits shows those digits, then
+    // zeros up to the point from 10^15 to 10^21: never the digits a double
+    // near the rounded number holds beyond them.
+    void shownSignificant_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimals") << "C" << 1.234567 << 5 << "1.2346";
+        QTest::newRow("decimals, German") << "de_DE" << -0.98765432 << 5 << "-0,98765";
+        QTest::newRow("small ones") << "C" << 0.000123456789 << 5 << "0.00012346";
+        QTest::newRow("15 digits") << "C" << 123456789012345.6 << 5 << "123460000000000";
+        QTest::newRow("10^15") << "C" << 1.2345678e15 << 5 << "1234600000000000";
+        QTest::newRow("10^16, a scaled double") << "C" << 1e16 * 8.0469 << 5 << "80469000000000000";
+        QTest::newRow("10^16, below it") << "C" << 80468999999999990.0 << 5 << "80469000000000000";
+        QTest::newRow("10^17") << "C" << 1.2345678e17 << 5 << "123460000000000000";
+        QTest::newRow("10^18, negative") << "C" << -9.8765432e18 << 5 << "-9876500000000000000";
+        QTest::newRow("10^19, French") << "fr_FR" << 5.55555e19 << 3 << "55600000000000000000";
+        QTest::newRow("10^20, no double holds it")
+            << "C" << 9.99989999e20 << 5 << "999990000000000000000";
+        QTest::newRow("10^20, fifteen digits")
+            << "C" << 1.23456789012345678e20 << 15 << "123456789012346000000";
+        QTest::newRow("rounds up to 10^21 stays short") << "C" << 9.99996e20 << 5 << "1E+21";
+        QTest::newRow("10^21 stays short") << "C" << 1.2345678e21 << 5 << "1.2346E+21";
+    }
+    void shownSignificant()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownSignificant(value, digits, QLocale(locale)), shown);
+    }
+
     // Typed numbers are read in the user's locale only: a German "300.5" is
     // no number (its "." groups thousands), as a "300,5" is none in the C locale.
     void readTypedNumber_data()

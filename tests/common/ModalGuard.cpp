@@ -13,6 +13,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 namespace ModalGuard {
 
 namespace {
@@ -53,6 +57,20 @@ QByteArray described(const QWidget* window, qint64 waitedMs)
         .toUtf8();
 }
 
+// Makes the executable end with a failure, whatever its main answers: the
+// answer is made before a window met outside every test function is known.
+void failAtExit()
+{
+    static bool failing = false;
+    if (std::exchange(failing, true))
+        return;
+    std::atexit([] {
+        std::fputs("FAIL!  : a modal window waited outside every test function\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    });
+}
+
 // Looks at the active modal window a few times a second; timers run in the
 // window's own wait (exec()) as in any other event loop.
 class Watch final : public QObject {
@@ -79,12 +97,16 @@ private:
         const QByteArray told = described(window, since.elapsed());
         if (rejected)
             qFatal("%s; rejecting it did not close it", told.constData());
-        // The failure goes to the test function under way; outside one (a
-        // helper process of a test) it is said on its own.
-        if (QTest::currentTestFunction())
+        // The failure goes to the test function under way; outside one
+        // (before the first, after the last, as the test object or the
+        // application goes, in a helper process of a test) no function can
+        // fail, so the executable does as it ends.
+        if (QTest::currentTestFunction()) {
             QTest::qFail(told.constData(), __FILE__, __LINE__);
-        else
+        } else {
             qCritical("%s", told.constData());
+            failAtExit();
+        }
         rejected = true;
         since.start();
         if (auto* dialog = qobject_cast<QDialog*>(window.data()))

@@ -4,7 +4,9 @@
 // window longer than the patience fails the test function under way, naming
 // the window by its title and text, and is rejected, so that the wait it holds
 // ends and the test goes on to its next function; one still there after a
-// second patience ends the test executable, naming it again.
+// second patience ends the test executable, naming it again. One met outside
+// every test function (as the test object or the application goes) is named
+// and rejected too, and the executable ends with a failure.
 //
 // A test that expects a window answers it (a timer, a scripted step) long
 // before the patience, so it needs nothing of this. The guard is built into

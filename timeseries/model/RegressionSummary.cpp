@@ -9,11 +9,15 @@
 namespace RegressionSummary {
 namespace {
 
+constexpr int Digits = 5; // significant digits of the rounded columns
+
 QSqlRecord structure()
 {
     QSqlRecord record;
-    auto add = [&record](const char* name, QMetaType::Type type) {
-        record.append(QSqlField(QString::fromLatin1(name), QMetaType(type)));
+    auto add = [&record](const char* name, QMetaType::Type type, int digits = -1) {
+        QSqlField field(QString::fromLatin1(name), QMetaType(type));
+        field.setPrecision(digits);
+        record.append(field);
     };
     add("side", QMetaType::Int);
     add("line", QMetaType::Int);
@@ -21,15 +25,15 @@ QSqlRecord structure()
     add("Well", QMetaType::QString);
     add("Constituent", QMetaType::QString);
     add("N", QMetaType::Int);
-    add("Slope", QMetaType::Double);
-    add("Y Intercept", QMetaType::Double);
-    add("Correlation Coefficient", QMetaType::Double);
+    add("Slope", QMetaType::Double, Digits);
+    add("Y Intercept", QMetaType::Double, Digits);
+    add("Correlation Coefficient", QMetaType::Double, Digits);
     return record;
 }
 
 double rounded(double value)
 {
-    return MathUtils::RoundToSignificant(value, 5);
+    return MathUtils::RoundToSignificant(value, Digits);
 }
 
 } // namespace

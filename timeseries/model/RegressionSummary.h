@@ -4,7 +4,8 @@
 //
 // Columns: side, line (-1 on axis rows), "chkShow Line", Well, Constituent
 // (up to its first tab), N (points counted), Slope, "Y Intercept" and
-// "Correlation Coefficient" rounded to five significant digits. Rows: the
+// "Correlation Coefficient" rounded to five significant digits, which their
+// fields' precision() gives, so that they show as those digits. Rows: the
 // left series, the right series, then "Left Axis" and "Right Axis" when shown.
 // Names are kept whole, however long.
 #pragma once

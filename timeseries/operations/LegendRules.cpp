@@ -34,7 +34,7 @@ int DropSide(int fromSide, double x, double w0, double w1)
 
 QString TipNumber(double value)
 {
-    return StringUtils::ShownNumber(MathUtils::RoundToSignificant(value, 5));
+    return StringUtils::ShownSignificant(MathUtils::RoundToSignificant(value, 5), 5);
 }
 
 QString RegressionTip(const PlotLine& line)

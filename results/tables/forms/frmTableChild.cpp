@@ -628,13 +628,12 @@ QString frmTableChild::databasePath() const
 
 bool frmTableChild::runPrintJob(const std::function<bool()>& job)
 {
-    const QString table = strRecordSource;
-    const TableGridView::Place place = fpsView->place();
+    // The job prints from a copy of the file, which it makes while the window's
+    // connection stands idle: the grid goes on drawing the table behind the
+    // job's dialogs (Print to File) and stays where the user was.
     boolRunning = true;
-    closeForPrinting();
     const bool printed = job();
     boolRunning = false;
-    reopenAt(table, place);
     return printed;
 }
 
@@ -657,11 +656,6 @@ void frmTableChild::keyPressEvent(QKeyEvent* event)
             event, [this] { mnuPrint_Click(); }, [this] { mnuPrintCurrent_Click(); }))
         return;
     QWidget::keyPressEvent(event);
-}
-
-void frmTableChild::closeForPrinting()
-{
-    model->closeDatabase();
 }
 
 void frmTableChild::mnuPageLayout_Click()

@@ -84,10 +84,9 @@ public:
     QString databasePath() const;
     int resultSortOrder() const { return sortOrder; }
     frmMain* mainWindow() const { return main; }
-    // Runs a print job on the window's database: the window lets go of the
-    // database (the job copies the file whole) and marks it in use while the
-    // job runs, then shows the table afresh at the user's place (as
-    // reopenKeepingPlace). Answers what the job answered.
+    // Runs a print job on the window's database, marked in use while the job
+    // runs; the grid goes on showing the table where the user was. Answers
+    // what the job answered.
     bool runPrintJob(const std::function<bool()>& job);
     // Re-opens the database as Refresh_Table does and keeps the user's place
     // (current cell, scroll position) when the same table is shown again: a
@@ -120,8 +119,6 @@ private slots:
 
 private:
     static PrintCommands& printCommands();
-    // Closes the database so that a print job can copy the file whole.
-    void closeForPrinting();
     void buildMenus();
     void connectMenus();
     void showCurrentTable();

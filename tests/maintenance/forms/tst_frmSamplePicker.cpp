@@ -62,6 +62,7 @@ private slots:
     void cancelOnEmptyRows();
     void positionIsKept();
     void printsHeaderHeadingsAndPageNumbers();
+    void printsNumbersAsTheGridShowsThem();
 
 private:
     QTableView* grid(frmSamplePicker& w)
@@ -223,6 +224,50 @@ void tst_frmSamplePicker::printsHeaderHeadingsAndPageNumbers()
     const QString first = PdfReader::Text(pdf, 1);
     QVERIFY(first.indexOf(QStringLiteral("Well 001")) < first.indexOf(QStringLiteral("Well 002")));
     QVERIFY(PdfReader::Text(pdf, pages).contains(QStringLiteral("Well 120")));
+    window.reject();
+}
+
+// A number prints as the grid shows it: one of a field rounded to significant
+// digits as those digits, never a double's digits beyond them.
+void tst_frmSamplePicker::printsNumbersAsTheGridShowsThem()
+{
+    ProgramPrinter::System system;
+    system.installed = [] { return QStringList(); };
+    system.defaultPrinter = [] { return QString(); };
+    ProgramPrinter::setSystem(system);
+    ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+    const QString pdf = folder.filePath(QStringLiteral("numbers.pdf"));
+    prompts->chooseFile(pdf);
+    MemoryRecordset rows;
+    rows.structure.append(QSqlField(QStringLiteral("Well"), QMetaType(QMetaType::QString)));
+    QSqlField slope(QStringLiteral("Slope"), QMetaType(QMetaType::Double));
+    slope.setPrecision(5);
+    rows.structure.append(slope);
+    rows.structure.append(QSqlField(QStringLiteral("Count"), QMetaType(QMetaType::Double)));
+    const QList<std::tuple<QString, double, double>> values
+        = {{"Steep", 1e16 * 8.0469, 1e20}, {"Flat", 0.000123456789, 2.5}};
+    for (const auto& [well, value, count] : values) {
+        QSqlRecord row = rows.structure;
+        row.setValue(0, well);
+        row.setValue(1, value);
+        row.setValue(2, count);
+        rows.rows << row;
+    }
+    frmSamplePicker window;
+    window.setRecordset(&rows);
+    const QStringList shown
+        = {QStringLiteral("80469000000000000"), QStringLiteral("100000000000000000000"),
+            QStringLiteral("0.00012346"), QStringLiteral("2.5")};
+    QAbstractItemModel* model = grid(window)->model();
+    QCOMPARE(
+        (QStringList {model->index(0, 1).data().toString(), model->index(0, 2).data().toString(),
+            model->index(1, 1).data().toString(), model->index(1, 2).data().toString()}),
+        shown);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    const QString text = PdfReader::Text(pdf, 1);
+    for (const QString& number : shown)
+        QVERIFY2(text.contains(number), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("016")), qPrintable(text));
     window.reject();
 }
 

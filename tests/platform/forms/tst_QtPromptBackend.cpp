@@ -7,18 +7,28 @@
 #include "platform/Prompt.h"
 #include "platform/forms/QtPromptBackend.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 class tst_QtPromptBackend : public QObject {
     Q_OBJECT
@@ -154,6 +164,59 @@ private slots:
         request.title = QStringLiteral("Print Setup");
         QVERIFY(!backend.printerSetup(request).accepted);
         QCOMPARE(confirm, QStringLiteral("OK"));
+    }
+
+    // A file dialog asked to open in the system's pseudo-file folders opens
+    // in the user's documents instead, and where the user takes it there it
+    // reads none of their files for its icons and types (as root, /proc/kmsg
+    // waits for the kernel's next message).
+    void fileDialogsKeepOutOfSystemFolders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("/proc") << "/proc"
+                               << "";
+        QTest::newRow("under /sys") << "/sys/kernel"
+                                    << "out.pdf";
+        QTest::newRow("a name in /proc") << ""
+                                         << "/proc/kmsg";
+    }
+    void fileDialogsKeepOutOfSystemFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, fileName);
+        const QString documents
+            = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QtPromptBackend backend;
+        QString shown;
+        QString kmsgType = QStringLiteral("<not asked>");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = dialog->directory().absolutePath();
+            // Asked beside the dialog, which a wait for good must not hang.
+            const QAbstractFileIconProvider* icons = dialog->iconProvider();
+            auto asked = std::make_shared<std::promise<QString>>();
+            std::future<QString> answer = asked->get_future();
+            std::thread([icons, asked] {
+                asked->set_value(icons->type(QFileInfo(QStringLiteral("/proc/kmsg"))));
+            }).detach();
+            if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+                kmsgType = answer.get();
+            else
+                kmsgType = QStringLiteral("<waited>");
+            dialog->reject();
+        });
+        Prompt::FileRequest request;
+        request.kind = Prompt::FileDialogKind::Save;
+        request.title = QStringLiteral("Print to File");
+        request.folder = folder;
+        request.fileName = fileName;
+        request.filter = QStringLiteral("PDF files (*.pdf);;All files (*)");
+        QVERIFY(!backend.file(request).accepted);
+        QCOMPARE(shown, QDir(documents).absolutePath());
+        QCOMPARE(kmsgType, QStringLiteral("File"));
     }
 
     // Print Setup chooses the printer, its paper and orientation; the PDF

@@ -1,6 +1,7 @@
 // Tests of the regression summary table and of copying its check marks back.
 #include "PlotDocumentSamples.h"
 #include "TestEnvironment.h"
+#include "maintenance/MemoryRecordsetModel.h"
 #include "timeseries/model/RegressionSummary.h"
 
 #include <QTest>
@@ -46,6 +47,43 @@ private slots:
         doc.PlotInfo.LeftAxis.ShowAxis = false;
         doc.PlotInfo.RightAxis.ShowAxis = false;
         QCOMPARE(Build(doc).rows.size(), 3);
+    }
+
+    // The summary's rounded columns show their five digits, and zeros up to
+    // the point from 10^15 to 10^21, never a double's digits beyond them.
+    void roundedColumnsShowTheirDigits_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimals") << 0.000123456789 << "0.00012346";
+        QTest::newRow("10^15") << 1.234567e15 << "1234600000000000";
+        QTest::newRow("10^16") << 8.04690001e16 << "80469000000000000";
+        QTest::newRow("10^17") << -1.99999e17 << "-200000000000000000";
+        QTest::newRow("10^18") << 3.14159265e18 << "3141600000000000000";
+        QTest::newRow("10^19") << 2.71828183e19 << "27183000000000000000";
+        QTest::newRow("10^20") << 9.99987e20 << "999990000000000000000";
+        QTest::newRow("10^21") << 1.234567e21 << "1.2346E+21";
+    }
+    void roundedColumnsShowTheirDigits()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        PlotDocument doc = PlotDocumentSamples::TimeSeries();
+        doc.TimeSeriesLines(0, 1).RegressionSlope = value;
+        doc.TimeSeriesLines(0, 1).RegressionYIntercept = -value;
+        doc.TimeSeriesLines(0, 1).CorrelationCoefficient = value;
+        MemoryRecordset table = Build(doc);
+        MemoryRecordsetModel model;
+        model.setRecordset(&table);
+        const auto cell = [&](const char* field) {
+            return model.index(0, table.structure.indexOf(QLatin1String(field))).data().toString();
+        };
+        QCOMPARE(cell("Slope"), shown);
+        QCOMPARE(cell("Y Intercept"),
+            shown.startsWith(QLatin1Char('-')) ? shown.mid(1) : QLatin1Char('-') + shown);
+        QCOMPARE(cell("Correlation Coefficient"), shown);
+        // The other numbers show as they are.
+        QCOMPARE(cell("N"), QStringLiteral("2"));
     }
 
     // A scatter point counts only with its companion point counted too.

@@ -66,6 +66,21 @@ private slots:
             << 1.234567 << -0.5 << 0.9876543 << " slope: 1.2346  y-int: -0.5  cc: 0.98765";
         QTest::newRow("negative correlation is a regression")
             << 0.0 << 12345678.0 << -1.0 << " slope: 0  y-int: 12346000  cc: -1";
+        // Five digits and zeros up to the point, never what a double near
+        // the rounded number holds beyond them.
+        QTest::newRow("10^15") << 1.234567e15 << -9.876543e15 << 0.5
+                               << " slope: 1234600000000000  y-int: -9876500000000000  cc: 0.5";
+        QTest::newRow("10^16 and 10^17") << 8.04690001e16 << 1.99999e17 << 0.5
+                                         << " slope: 80469000000000000  y-int: "
+                                            "200000000000000000  cc: 0.5";
+        QTest::newRow("10^18 and 10^19") << -3.14159265e18 << 2.71828183e19 << 0.5
+                                         << " slope: -3141600000000000000  y-int: "
+                                            "27183000000000000000  cc: 0.5";
+        QTest::newRow("10^20") << 9.99987e20 << 1.23456e20 << 0.5
+                               << " slope: 999990000000000000000  y-int: "
+                                  "123460000000000000000  cc: 0.5";
+        QTest::newRow("10^21") << 1.234567e21 << 0.0 << 0.5
+                               << " slope: 1.2346E+21  y-int: 0  cc: 0.5";
     }
     void tip()
     {

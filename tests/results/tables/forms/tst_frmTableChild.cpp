@@ -499,8 +499,8 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell()
     QCOMPARE(grid->currentIndex(), top);
 }
 
-// A print lets go of the database and opens it again: the grid stays where
-// the user was in a long table, printed or not.
+// While a print runs (its Print to File dialog open) the grid goes on drawing
+// the table, and it stays where the user was in a long table, printed or not.
 void tst_frmTableChild::printingKeepsThePlace()
 {
     frmTableChild* window = openGrownTables(1);
@@ -516,12 +516,24 @@ void tst_frmTableChild::printingKeepsThePlace()
     const int left = grid->horizontalScrollBar()->value();
     QVERIFY(cell.row() > 1000 && top > 1000 && left > 0);
 
-    bool closed = false;
+    const int rows = window->tableModel()->rowCount();
+    const QString text = grid->currentTableIndex().data().toString();
+    QVERIFY(!text.isEmpty());
+    bool open = false;
+    int rowsMeanwhile = 0;
+    QString textMeanwhile;
     window->runPrintJob([&] {
-        closed = !window->tableModel()->isOpen();
+        // What the grid draws behind the job's dialog.
+        grid->viewport()->repaint();
+        QApplication::processEvents();
+        open = window->tableModel()->isOpen();
+        rowsMeanwhile = window->tableModel()->rowCount();
+        textMeanwhile = grid->currentTableIndex().data().toString();
         return false;
     });
-    QVERIFY(closed);
+    QVERIFY(open);
+    QCOMPARE(rowsMeanwhile, rows);
+    QCOMPARE(textMeanwhile, text);
     QVERIFY(window->tableModel()->isOpen());
     QCOMPARE(grid->currentTableIndex().row(), cell.row());
     QCOMPARE(grid->currentTableIndex().column(), cell.column());
