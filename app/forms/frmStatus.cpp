@@ -442,6 +442,7 @@ bool frmStatus::eventFilter(QObject* watched, QEvent* event)
         // when the button has become Close.
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: // a second press soon after the first
             CancelHeld = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
             if (CancelHeld && !LateCancel.isEmpty() && !CancelPressed) {
                 tellLateCancel();
