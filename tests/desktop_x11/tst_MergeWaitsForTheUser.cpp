@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -35,9 +36,11 @@ public:
         const QEvent::Type kind = event->type() == QEvent::MouseButtonDblClick
             ? QEvent::MouseButtonPress
             : event->type();
-        had = had
-            || (kind == type && watched->isWidgetType()
-                && static_cast<QWidget*>(watched)->window() == window);
+        // The window system hands it to the window first, whichever of its
+        // widgets takes it then (a release may find none: its press was
+        // taken, and the button it fell on has gone).
+        const auto* shown = qobject_cast<const QWindow*>(watched);
+        had = had || (kind == type && shown && shown == window->windowHandle());
         return false;
     }
 
