@@ -32,7 +32,7 @@ bool toldOnTheHelpPage(Kind kind)
 // that read two ways are one rule, whatever the readings.
 QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
 {
-    if (refusal.kind == Kind::CountTwoWays)
+    if (refusal.kind == Kind::CountTwoWays || refusal.kind == Kind::QuotedDelimiter)
         return QString();
     if (refusal.kind == Kind::Date) {
         const qsizetype found = text.indexOf(QLatin1String(" (found \""));
@@ -57,10 +57,13 @@ void LeftoverReasons::addRefused(qint64 line, QByteArrayView bytes)
     ParseLabData::RecordFields record;
     ParseLabData::Refusal refusal;
     QString error;
-    ParseLabData::ExtractRecordFields(
-        record, ImportTextReader::decodeLine(bytes), format, error, &refusal);
+    const QString text = ImportTextReader::decodeLine(bytes);
+    ParseLabData::ExtractRecordFields(record, text, format, error, &refusal);
     if (error.trimmed().isEmpty())
         ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"), &refusal);
+    // What the checks refused may be values a quote the format does not read
+    // moved into the wrong columns: that is then the line's reason.
+    ParseLabData::QuotedDelimiterReason(text, format, error, &refusal);
     add(line, refusal, error.trimmed());
 }
 

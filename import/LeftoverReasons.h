@@ -27,7 +27,9 @@ public:
 
     // Counts line `line` (from 1), whose bytes the format's checks refuse,
     // for the reason they give (the plain path of the merge: the line
-    // decoded, ExtractRecordFields, ValidateRecord).
+    // decoded, ExtractRecordFields, ValidateRecord), or, where a quote the
+    // format does not read moved the line's values, for that
+    // (QuotedDelimiterReason): all such lines are one reason.
     void addRefused(qint64 line, QByteArrayView bytes);
     // Counts line `line` for a reason the checks do not give (the study's own
     // refusal of the record), told in text.

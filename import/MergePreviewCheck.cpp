@@ -22,8 +22,12 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
     ParseLabData::RecordFields record;
     QString error;
     ParseLabData::ExtractRecordFields(record, line, format, error);
-    if (!error.trimmed().isEmpty())
+    // A refused line whose quotes the format does not read is told by that
+    // cause, as the merge tells it, whatever check refused the values.
+    if (!error.trimmed().isEmpty()) {
+        ParseLabData::QuotedDelimiterReason(line, format, error);
         return error;
+    }
     // Read by the one reader the check and the merge use.
     const ReportCount::Language numbers = format.CountLanguage();
     const QString warning = file && !numbers.named
@@ -32,8 +36,10 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
     const auto warned = [&](const QString& check) {
         return warning.isEmpty() ? check : check + QLatin1Char(' ') + warning;
     };
-    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug")))
+    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"))) {
+        ParseLabData::QuotedDelimiterReason(line, format, error);
         return warned(error);
+    }
     const auto stored = [&](const QString& caption, const QString& text) {
         return caption + QLatin1Char(' ') + text + QStringLiteral(" \u2192 ")
             + ShownCount(ParseLabData::CountValue(text, nullptr, numbers), desktop);

@@ -55,7 +55,9 @@ public:
         Q_UNUSED(digests);
         return true;
     }
-    // Tells in the progress window that nothing was merged, and why.
+    // Tells in the progress window that nothing was merged, and why: as the
+    // user's own answer asked, so the window then goes without a wait of its
+    // own, unless it showed an alert that it waits for the user to read.
     virtual void TellNothingMerged(const QString& why) { Q_UNUSED(why); }
     // Merges the file into the open study with the format; the comment goes to
     // the study's edit log. Progress, cancelling, leftovers and the report of

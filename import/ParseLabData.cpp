@@ -229,6 +229,88 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
     }
 }
 
+bool QuotedDelimiterReason(
+    const QString& line, const clsMergeFormat& format, QString& error, Refusal* refusal)
+{
+    const QString delimiter = csv::ResolveDelimiter(format.Delimiter);
+    if (!format.Delimited || delimiter.size() != 1 || !line.contains(Quote)
+        || format.Delimiter.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0)
+        return false;
+    const QChar cut = delimiter.front();
+    // Blanks around a quoted value are read past, unless a blank is the
+    // delimiter itself.
+    const auto blanks = [&](qsizetype at) {
+        while (cut != QLatin1Char(' ') && at < line.size() && line.at(at) == QLatin1Char(' '))
+            ++at;
+        return at;
+    };
+    // The line's values as its quotes make them (from index 1, as the
+    // splitter gives them), and the first quoted value with the delimiter in it.
+    QStringList quoted {QString()};
+    QString hiding;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype start = blanks(pos);
+        if (start < line.size() && line.at(start) == Quote) {
+            QString rest = line.mid(start);
+            QString unread;
+            const QString value = csv::ParseQuotedToken(rest, unread, delimiter);
+            const qsizetype after = blanks(line.size() - rest.size());
+            // Quotes that do not close, or text after a closing quote: the
+            // line cannot be read with its quotes either.
+            if (!unread.isEmpty() || (after < line.size() && line.at(after) != cut))
+                return false;
+            if (hiding.isEmpty() && value.contains(cut))
+                hiding = value;
+            quoted << value;
+            pos = after;
+        } else {
+            const qsizetype at = line.indexOf(cut, pos);
+            const qsizetype end = at < 0 ? line.size() : at;
+            quoted << line.mid(pos, end - pos);
+            pos = end;
+        }
+        if (pos >= line.size())
+            break;
+        if (++pos == line.size()) { // a delimiter ends the line: one empty value after it
+            quoted << QString();
+            break;
+        }
+    }
+    if (hiding.isEmpty())
+        return false;
+    QStringList plain;
+    QString unsplit;
+    const int plainCount = csv::SplitDelimitedLine(format.Delimiter, line, plain, unsplit);
+    bool moved = false;
+    for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
+        const clsMergeField& f = format.Field(i);
+        const int entry = f.Entry.toInt();
+        if (f.Entry.isMissing() || entry < 1)
+            continue;
+        const QString asCut
+            = entry <= plainCount && entry < plain.size() ? cleaned(plain.at(entry)) : QString();
+        const QString asQuoted = entry < quoted.size() ? cleaned(quoted.at(entry)) : QString();
+        moved = moved || asCut != asQuoted;
+    }
+    if (!moved)
+        return false;
+    const bool comma = cut == QLatin1Char(',');
+    const QString named = delimiter == QLatin1String(" ") || delimiter == QLatin1String("\t")
+        ? format.Delimiter
+        : QLatin1Char('"') + delimiter + QLatin1Char('"');
+    error = QStringLiteral("\"%1\" is in double quotes, which the delimiter %2 does not read: the "
+                           "line is cut at the %2 inside them, into %3 values instead of %4, so "
+                           "the values after it are taken from the wrong columns. ")
+                .arg(hiding, named, QLocale().toString(plainCount),
+                    QLocale().toString(quoted.size() - 1))
+        + (comma ? QStringLiteral("<CSV> is the delimiter for comma-separated values with quotes.")
+                 : QStringLiteral("Only <CSV>, for comma-separated values, reads quotes."));
+    if (refusal)
+        *refusal = {Refusal::Kind::QuotedDelimiter, 0};
+    return true;
+}
+
 bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
     const QString& entityName, Refusal* refusal)
 {

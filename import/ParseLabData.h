@@ -60,7 +60,8 @@ struct Refusal {
         CountTooSmall,  // a count closer to 0 than any double, yet not 0
         CountTooLong,   // a count whose text is too long to be kept whole
         Name,           // a name breaks the rule of names
-        Study           // the study refused the record (its own checks)
+        Study,          // the study refused the record (its own checks)
+        QuotedDelimiter // quotes the format does not read hid a delimiter, moving the values
     };
     Kind kind = Kind::None;
     int field = 0; // the field position 1..5 it concerns; 0 for the line as a whole
@@ -91,6 +92,19 @@ struct EditFields {
 // the kind of the message (Cut, NulCharacter, TooLong), or None.
 void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
     QString& error, Refusal* refusal = nullptr);
+
+// The true reason of a refused line that holds a value in double quotes with
+// the delimiter inside, under a delimited format that does not read quotes
+// (any delimiter but <CSV>): the line is cut at that delimiter like anywhere
+// else, so the values after it are taken from other columns, and whatever
+// check then refused the line names a value the file never meant for it.
+// When the values the format takes differ from those the quotes would give,
+// error receives that cause (the quoted value, and the values the line is cut
+// into against those its quotes make), *refusal (when given) the kind
+// QuotedDelimiter, and the result is true; otherwise both are left as they
+// are. Only the reason is told: whether a line is merged does not change.
+bool QuotedDelimiterReason(
+    const QString& line, const clsMergeFormat& format, QString& error, Refusal* refusal = nullptr);
 
 // Parses the record's date by the format's DateFormat and checks the values,
 // counts read in the format's CountLanguage.

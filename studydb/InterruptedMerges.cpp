@@ -6,6 +6,8 @@
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
+#include <QLocale>
+
 namespace {
 
 const QString Title = QStringLiteral("Interrupted Merge");
@@ -54,9 +56,11 @@ void Offer(clsDB32API& study)
                     + QStringLiteral(" into this study");
             const Prompt::Answer answer = Prompt::show({Title,
                 which + QStringLiteral(" was interrupted after ")
-                    + QString::number(merge.recordsMerged)
+                    + QLocale().toString(merge.recordsMerged)
+                    + (merge.recordsMerged == 1 ? QStringLiteral(" record")
+                                                : QStringLiteral(" records"))
                     + QStringLiteral(
-                        " records.\r\n"
+                        ".\r\n"
                         "Would you like to keep the records merged up to that point?\r\n"
                         "If you click 'No', the records of that merge will be removed."),
                 Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 1});

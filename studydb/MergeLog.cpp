@@ -277,7 +277,8 @@ QString Question(const QString& file, const EarlierMerge& earlier)
             + TypedDate::ShortText(earlier.date) + QStringLiteral(": the study holds the ")
             + records + QStringLiteral(" it gave.");
     if (earlier.times > 1)
-        text += QStringLiteral(" It was merged %1 times in all.").arg(earlier.times);
+        text += QStringLiteral(" It was merged %1 times in all.")
+                    .arg(locale.toString(earlier.times));
     text += QStringLiteral("\r\nMerging it again adds ")
         + (earlier.whole ? QStringLiteral("these records")
                          : QStringLiteral("the records of that part"))

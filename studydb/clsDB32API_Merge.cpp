@@ -981,7 +981,7 @@ void clsDB32API::mergeLines(MergePass& pass)
         const bool due = pass.progressDue(mergeProgressInterval);
         if (due && (mergeProgressInterval > 0 || pass.merged % 50 == 0))
             raise(&clsDB32API::ProgressMessage,
-                QStringLiteral("Merging record ") + QString::number(pass.merged), pass.cancel);
+                QStringLiteral("Merging record ") + grouped(pass.merged), pass.cancel);
         const qint64 position = pass.reader.pos();
         if (pass.cancel == 1) {
             pass.outcome = MergePass::Outcome::Keep;

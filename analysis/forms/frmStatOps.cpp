@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -105,7 +106,8 @@ frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db
     if (db != nullptr)
         db->GetStatisticalOptions(order, minimum, trend, confidence);
     cboSort->setCurrentIndex(qBound(0, int(order), 1));
-    txtBackMin->setText(QString::number(qMax(minimum, MinimumAtRisk)));
+    // Shown as the desktop writes numbers, as the box reads them back.
+    txtBackMin->setText(QLocale().toString(qMax(minimum, MinimumAtRisk)));
     cboTrend->setCurrentIndex(qBound(0, int(trend), 1));
     optConf[confidence == 95 ? 0 : 1]->setChecked(true);
     restoreText = txtBackMin->text();
@@ -142,7 +144,7 @@ bool frmStatOps::txtBackMin_Validate()
 void frmStatOps::cmdDefaults_Click()
 {
     cboSort->setCurrentIndex(0);
-    txtBackMin->setText(QString::number(MinimumAtRisk));
+    txtBackMin->setText(QLocale().toString(MinimumAtRisk));
     cboTrend->setCurrentIndex(0);
     optConf[1]->setChecked(true);
 }

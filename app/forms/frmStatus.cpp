@@ -246,15 +246,7 @@ void frmStatus::cmdCancel_Click()
     if (CancelPressed)
         return;
     if (!LateCancel.isEmpty()) {
-        // Said once, plainly, with no question: there is nothing to keep or
-        // undo, and the button that can stop nothing goes until the end.
-        if (!LateCancelTold) {
-            LateCancelTold = true;
-            txtInfo->setPlainText(txtInfo->toPlainText() + LateCancel + QStringLiteral("\n"));
-            txtInfo->moveCursor(QTextCursor::End);
-            txtInfo->ensureCursorVisible();
-            cmdCancel->hide();
-        }
+        tellLateCancel();
         return;
     }
     CancelPressed = true;
@@ -271,9 +263,22 @@ void frmStatus::cmdCancel_Click()
     MousePointer::setHourglass();
 }
 
+void frmStatus::tellLateCancel()
+{
+    // Said once, plainly, with no question: there is nothing to keep or undo,
+    // and the button that can stop nothing goes until the end.
+    if (LateCancelTold)
+        return;
+    LateCancelTold = true;
+    txtInfo->setPlainText(txtInfo->toPlainText() + LateCancel + QStringLiteral("\n"));
+    txtInfo->moveCursor(QTextCursor::End);
+    txtInfo->ensureCursorVisible();
+    cmdCancel->hide();
+}
+
 void frmStatus::reject()
 {
-    if (cmdCancel->text() == CloseCaption && cmdCancel->isVisible())
+    if (cmdCancel->isVisible())
         cmdCancel_Click();
 }
 
@@ -290,6 +295,10 @@ void frmStatus::timGlobeSpin_Timer()
 void frmStatus::HideStatus()
 {
     txtLabel->hide();
+    if (AutoClose && CloseAtOnce) {
+        unload();
+        return;
+    }
     if (AutoClose) {
         countdown();
         unload();
@@ -367,6 +376,10 @@ void frmStatus::unload()
     timGlobeSpin->stop();
     if (current == this)
         current = nullptr;
+    // The hourglass a Cancel put up goes with the window it was pressed in,
+    // also where no pointer crossed the window after the work ended.
+    if (CancelPressed && MousePointer::isHourglass())
+        MousePointer::setDefault();
     if (isModal() && isVisible())
         done(0);
     hide();
@@ -424,14 +437,27 @@ bool frmStatus::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cmdCancel && cmdCancel->text() == CancelCaption) {
         // Cancel held down, by the mouse or the space bar, until it is let go.
+        // Once a cancel can stop nothing, the press itself is told: the work
+        // does not wait for the release, which may come only after the end,
+        // when the button has become Close.
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: // a second press soon after the first
             CancelHeld = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            if (CancelHeld && !LateCancel.isEmpty() && !CancelPressed) {
+                tellLateCancel();
+                return true;
+            }
             break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
-                && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
                 CancelHeld = true;
+                if (!LateCancel.isEmpty() && !CancelPressed) {
+                    tellLateCancel();
+                    return true;
+                }
+            }
             break;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:

@@ -9,8 +9,12 @@
 // said a cancel comes too late) and hands back the cancel code:
 //   0 go on, -1 cancelled (no keep answer), 1 cancelled and keep the results so
 //   far, 2 cancelled and undo the current operation.
-// HideStatus closes the window after a five-second countdown, or, when an alert
-// was shown, waits modally until the user presses Close.
+// HideStatus closes the window after a five-second countdown (at once when
+// CloseAtOnce is set), or, when an alert was shown, waits modally until the
+// user presses Close.
+//
+// Escape does what the button shows: Cancel while the operation runs, Close
+// once it has ended.
 #pragma once
 
 #include <QDialog>
@@ -41,6 +45,11 @@ public:
     static void setClock(Clock clock);
 
     bool AskKeepOnCancel = false; // Cancel asks whether the results so far stay
+    // The operation ended as the user's own answer asked, with nothing done:
+    // HideStatus then closes the window with no countdown, so that the keys
+    // and clicks go straight back to the window the user works in. An alert
+    // shown still keeps the window until Close, as it tells why it waits.
+    bool CloseAtOnce = false;
 
     void ShowStatus(bool CancelButton, const QString& strTitle);
     // Ends the display; returns when the window has been destroyed.
@@ -54,7 +63,8 @@ public:
     // The operation has come where a cancel can stop nothing (it only
     // finishes what it did): a Cancel pressed from now on asks nothing and
     // adds strStatusMessage to the log instead, and holding Cancel down no
-    // longer holds the work.
+    // longer holds the work. A Cancel pressed from then on is told as it
+    // goes down, so that one let go only after the end is told as well.
     void CancelTooLate(const QString& strStatusMessage, int& bCancelled);
 
     // The gauge's exact value, 0..100 (the bar shows it to a tenth).
@@ -67,8 +77,9 @@ protected:
     // information log takes the room, so that a long closing summary reads at
     // a glance; the other controls keep their places from the edges.
     void resizeEvent(QResizeEvent* event) override;
-    // Escape never cancels the running operation; once it has ended, Escape
-    // closes the window as Close does.
+    // Escape presses the button on view: Cancel while the operation runs (so
+    // it asks what Cancel asks, or tells that it came too late), Close once it
+    // has ended; nothing when the button is gone (Cancel already pressed).
     void reject() override;
 
 private slots:
@@ -80,7 +91,8 @@ private:
     ~frmStatus() override;
     void unload();
     void countdown();
-    void layOut(); // places the controls for the window's size
+    void layOut();         // places the controls for the window's size
+    void tellLateCancel(); // says once that a cancel can stop nothing now
 
     // Controls (object names as the window's own).
     QWidget* pnlBack = nullptr;

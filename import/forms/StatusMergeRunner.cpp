@@ -15,7 +15,18 @@ namespace {
 // How often the window shows the read's progress and looks for a Cancel.
 constexpr int ReadBeatMs = 50;
 
+StatusMergeRunner::ReadGate& readGate()
+{
+    static StatusMergeRunner::ReadGate gate;
+    return gate;
+}
+
 } // namespace
+
+void StatusMergeRunner::setReadGate(ReadGate gate)
+{
+    readGate() = std::move(gate);
+}
 
 void StatusMergeRunner::ShowStatus(const QString& strTitle)
 {
@@ -45,15 +56,18 @@ bool StatusMergeRunner::ReadBeforeMerge(
     auto read = std::make_shared<MergeFileScan::Result>();
     bool whole = false;
     progress->stop = cancel != 0;
-    std::unique_ptr<QThread> reader(QThread::create([request, progress, read, &whole] {
-        try {
-            whole = MergeFileScan::Run(request, *read, *progress);
-        } catch (const std::exception&) {
-            // Nothing found is nothing asked; the merge tells what it meets.
-            *read = MergeFileScan::Result();
-            whole = !progress->stop;
-        }
-    }));
+    std::unique_ptr<QThread> reader(
+        QThread::create([request, progress, read, &whole, gate = readGate()] {
+            if (gate)
+                gate(progress->stop);
+            try {
+                whole = MergeFileScan::Run(request, *read, *progress);
+            } catch (const std::exception&) {
+                // Nothing found is nothing asked; the merge tells what it meets.
+                *read = MergeFileScan::Result();
+                whole = !progress->stop;
+            }
+        }));
     reader->start();
     while (!reader->wait(QDeadlineTimer(ReadBeatMs))) {
         const qint64 total = progress->total.load(std::memory_order_relaxed);
@@ -81,8 +95,10 @@ void StatusMergeRunner::TellNothingMerged(const QString& why)
 {
     if (!frmStatus::isLoaded())
         return;
+    frmStatus* status = frmStatus::instance();
+    status->CloseAtOnce = true;
     int cancel = 0;
-    frmStatus::instance()->InfoMessage(why, cancel);
+    status->InfoMessage(why, cancel);
 }
 
 void StatusMergeRunner::HideStatus()

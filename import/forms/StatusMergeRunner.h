@@ -7,11 +7,24 @@
 
 #include "import/MergeRunner.h"
 
+#include <atomic>
+#include <functional>
+
 class StatusMergeRunner : public MergeRunner {
 public:
     void ShowStatus(const QString& strTitle) override;
     [[nodiscard]] bool ReadBeforeMerge(
         const MergeFileScan::Request& request, MergeFileScan::Result& result) override;
+    // Nothing was merged, as the user's own answer asked (No to a question,
+    // Cancel while the file was read): the window says so, and HideStatus
+    // closes it at once, so that the keys and clicks go straight back to the
+    // merge wizard. A window that showed an alert still waits for Close.
     void TellNothingMerged(const QString& why) override;
     void HideStatus() override;
+
+    // Runs on the reading thread before the read before the merge, with the
+    // flag that asks the read to stop: tests hold the read there, as a slow
+    // disk would, until the user has done what they test. Empty for none.
+    using ReadGate = std::function<void(const std::atomic<bool>& stop)>;
+    static void setReadGate(ReadGate gate);
 };

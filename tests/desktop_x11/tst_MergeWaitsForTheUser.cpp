@@ -2,6 +2,7 @@
 // with something to tell and the window waits for the user: it is the active
 // window, the first F1 opens the merge page where it explains what the window
 // tells, and the keys come back to it when the help closes.
+#include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -13,11 +14,42 @@
 #include "studydb/forms/StudyMergeRunner.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Whether the program has had a mouse event of a kind in a window.
+class MouseSeen : public QObject {
+public:
+    MouseSeen(const QWidget* in, QEvent::Type kind) : window(in), type(kind) { }
+    bool had = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A press soon after an earlier click comes as a double click.
+        const QEvent::Type kind = event->type() == QEvent::MouseButtonDblClick
+            ? QEvent::MouseButtonPress
+            : event->type();
+        // The window system hands it to the window first, whichever of its
+        // widgets takes it then (a release may find none: its press was
+        // taken, and the button it fell on has gone).
+        const auto* shown = qobject_cast<const QWindow*>(watched);
+        had = had || (kind == type && shown && shown == window->windowHandle());
+        return false;
+    }
+
+private:
+    const QWidget* window;
+    QEvent::Type type;
+};
+
+} // namespace
 
 class tst_MergeWaitsForTheUser : public QObject {
     Q_OBJECT
@@ -25,6 +57,7 @@ private slots:
     void initTestCase();
     void firstF1OpensTheMergePage();
     void aCancelClickedAfterTheLastLineAsksNothing();
+    void aCancelLetGoOnlyAfterTheEndIsToldAsAClickIs();
 };
 
 void tst_MergeWaitsForTheUser::initTestCase()
@@ -118,6 +151,69 @@ void tst_MergeWaitsForTheUser::aCancelClickedAfterTheLastLineAsksNothing()
     QVERIFY2(info.contains(QStringLiteral("DONE.")), qPrintable(info));
     runner.HideStatus();
     QVERIFY(!frmStatus::isLoaded());
+}
+
+// Cancel pressed once the merge only stores what it read, and let go only
+// after the merge has ended, when the window counts down to its closing: the
+// press is told as a click then is, and the release closes nothing.
+void tst_MergeWaitsForTheUser::aCancelLetGoOnlyAfterTheEndIsToldAsAClickIs()
+{
+    ProgramOnDesktop program;
+    const QString file = program.folder() + QStringLiteral("/late.csv");
+    QByteArray lines;
+    for (int line = 1; line <= 2000; ++line)
+        lines += "AE" + QByteArray::number(line % 40) + ",Aspirin,1,2,01/01/2001\n";
+    QVERIFY(TestEnvironment::writeFile(file, lines));
+    DBWrapper().clsMyDB()->SetMergeIndexThreshold(0);
+    ScriptedPrompts prompts;
+    bool pressed = false;
+    QObject listening;
+    connect(&DBWrapper(), &clsDBWrapper::CancelTooLate, &listening, [&](const QString&, qint16&) {
+        QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+        auto* cancel = status->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        MouseSeen seen(status, QEvent::MouseButtonPress);
+        qApp->installEventFilter(&seen);
+        XInput::press(cancel);
+        // While the merge stores: the program has the press before it goes on.
+        pressed = DesktopPatience::waitFor(
+            QStringLiteral("the press of Cancel to reach the program"), [&] { return seen.had; });
+    });
+    frmStatus::setClock([] { return 1000.0; }); // the countdown waits for Close
+    const auto realClock = qScopeGuard([] { frmStatus::setClock({}); });
+
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    runner.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(pressed);
+    QString told;
+    bool stayed = false; // the window still counting down once the release was had
+    QTimer::singleShot(0, &listening, [&] {
+        frmStatus* status = frmStatus::instance();
+        auto* button = status->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        told = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+        MouseSeen seen(status, QEvent::MouseButtonRelease);
+        qApp->installEventFilter(&seen);
+        XInput::release();
+        DesktopPatience::waitFor(
+            QStringLiteral("the release of Cancel to reach the program"), [&] { return seen.had; });
+        QCoreApplication::processEvents();
+        // Still counting down to its closing, as no Close was pressed.
+        stayed = frmStatus::isLoaded()
+            && status->findChild<QLabel*>(QStringLiteral("lblCancelled"))
+                   ->text()
+                   .startsWith(QLatin1String("Closing in"));
+        if (stayed)
+            XInput::click(button); // Close
+    });
+    runner.HideStatus();
+    QVERIFY2(told.contains(QStringLiteral("Cancel came too late")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("DONE.")), qPrintable(told));
+    QVERIFY(stayed);
+    QCOMPARE(prompts.shown.size(), 0);
+    QVERIFY(!frmStatus::isLoaded());
+    QCOMPARE(StudyFixture::column(DBWrapper().clsMyDB()->connection(),
+                 QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {QStringLiteral("2000")});
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_MergeWaitsForTheUser)

@@ -4,6 +4,8 @@
 // numbers, and a count written against the help page's rule points there.
 #include "TestEnvironment.h"
 #include "import/LeftoverReasons.h"
+#include "import/MergeLineCutter.h"
+#include "import/MergePreviewCheck.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -37,6 +39,8 @@ private slots:
     void reasonsByKind_data();
     void reasonsByKind();
     void studyRefusalsAreAReasonToo();
+    void aQuoteTheDelimiterDoesNotReadIsTheReason_data();
+    void aQuoteTheDelimiterDoesNotReadIsTheReason();
 };
 
 void tst_LeftoverReasons::reasonsByKind_data()
@@ -176,6 +180,95 @@ void tst_LeftoverReasons::studyRefusalsAreAReasonToo()
     QCOMPARE(reasons.summary(1),
         (QStringList {QStringLiteral("Why the lines were left over:"),
             QStringLiteral("2 lines (first at line 4): Error # 19: CHECK constraint failed")}));
+}
+
+void tst_LeftoverReasons::aQuoteTheDelimiterDoesNotReadIsTheReason_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QList<QByteArray>>("lines"); // all refused for one reason, or all merged
+    QTest::addColumn<QString>("reason");          // of the first line; "" when merged
+
+    const auto cut = [](const QString& quoted, const QString& delimiter, int values) {
+        return QStringLiteral("\"%1\" is in double quotes, which the delimiter %2 does not read: "
+                              "the line is cut at the %2 inside them, into %3 values instead of "
+                              "%4, so the values after it are taken from the wrong columns. ")
+            .arg(quoted, delimiter, QString::number(values), QString::number(values - 1));
+    };
+    const QString toCsv
+        = QStringLiteral("<CSV> is the delimiter for comma-separated values with quotes.");
+    const QString onlyCsv = QStringLiteral("Only <CSV>, for comma-separated values, reads quotes.");
+    // A quoted comma moves the values after it: whatever check then refused
+    // them ("Aspirin" as a count, "40" as a date), the quote is the reason,
+    // one for every such line.
+    QTest::newRow("a comma in quotes")
+        << ","
+        << QList<QByteArray> {"\"Rash, severe\",Aspirin,1,40,01/15/2001",
+               "Itch,Aspirin,1,40,\"01/15, 2001\"",
+               "\"Rash, severe, late\",Aspirin,1,40,01/15/2001"}
+        << cut("Rash, severe", "\",\"", 6) + toCsv;
+    QTest::newRow("a blank before the quote")
+        << "," << QList<QByteArray> {"Aspirin, \"Rash, severe\" ,1,40,01/15/2001"}
+        << cut("Rash, severe", "\",\"", 6) + toCsv;
+    QTest::newRow("a semicolon in quotes")
+        << ";" << QList<QByteArray> {"\"Rash; severe\";Aspirin;1;40;01/15/2001"}
+        << cut("Rash; severe", "\";\"", 6) + onlyCsv;
+    QTest::newRow("a tab in quotes")
+        << "<tab>" << QList<QByteArray> {"\"Rash\tsevere\"\tAspirin\t1\t40\t01/15/2001"}
+        << cut("Rash\tsevere", "<tab>", 6) + onlyCsv;
+    // Quotes that hide no delimiter, or hide one only beyond the columns the
+    // format takes, moved nothing: the check's own reason stands.
+    const QString date = QStringLiteral(
+        "Missing slashes between month,day, and year (found \"40\", expected mm/dd/yyyy)");
+    QTest::newRow("quotes with no delimiter inside")
+        << "," << QList<QByteArray> {"\"Rash\",Aspirin,1,40,40"} << date;
+    QTest::newRow("a quoted comma beyond the columns taken")
+        << "," << QList<QByteArray> {"Rash,Aspirin,1,40,40,\"note, late\""} << date;
+    // <CSV> reads the quotes itself.
+    QTest::newRow("<CSV>") << "<CSV>" << QList<QByteArray> {"\"Rash, severe\",Aspirin,1,40,40"}
+                           << date;
+    // What is merged does not change: a line whose quoted comma moved its
+    // values into ones the checks take is merged as before.
+    QTest::newRow("moved, yet merged")
+        << "," << QList<QByteArray> {"\"Rash, severe\",1,2,01/15/2001"} << "";
+}
+
+// A plain delimited format cuts a quoted value at the delimiter inside it:
+// a line refused then is told by that cause, in the merge's summary and in
+// the Syntax Check alike, while whether it is merged stays as it was.
+void tst_LeftoverReasons::aQuoteTheDelimiterDoesNotReadIsTheReason()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QString, reason);
+    clsMergeFormat format = csvFormat();
+    format.Delimiter = delimiter;
+    MergeLineCutter cutter(format);
+    LeftoverReasons reasons(format);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        MergeLineCutter::Record record;
+        const MergeLineCutter::Verdict verdict = cutter.cut(lines[i], record);
+        const QString check = MergePreviewCheck::LineCheck(QString::fromUtf8(lines[i]), format);
+        // The merge's cutter settles a line from its bytes, but for one whose
+        // quotes <CSV> reads; the check then gives the merge's verdict.
+        const bool taken = check.startsWith(QLatin1String("OK: "));
+        QCOMPARE(taken, reason.isEmpty());
+        if (verdict != MergeLineCutter::Verdict::Undecided)
+            QCOMPARE(verdict == MergeLineCutter::Verdict::Valid, taken);
+        if (reason.isEmpty())
+            continue;
+        if (i == 0)
+            QCOMPARE(check, reason);
+        reasons.addRefused(i + 1, lines[i]);
+    }
+    if (reason.isEmpty()) {
+        QCOMPARE(reasons.summary(), QStringList());
+        return;
+    }
+    QCOMPARE(reasons.summary(),
+        (QStringList {QStringLiteral("Why the lines were left over:"),
+            (lines.size() == 1 ? QStringLiteral("1 line")
+                               : QStringLiteral("%1 lines").arg(lines.size()))
+                + QStringLiteral(" (first at line 1): ") + reason}));
 }
 
 QTEST_GUILESS_MAIN(tst_LeftoverReasons)

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -138,6 +139,8 @@ private slots:
     void removalIsSeenAndCancelLeavesTheMerge_data();
     void removalIsSeenAndCancelLeavesTheMerge();
     void aRemovalKilledLeavesTheMerge();
+    void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
+    void theRecordsAreCountedAsTheDesktopWritesNumbers();
 
 private:
     // A study in dir whose merge of reports.csv was killed after Committed
@@ -329,6 +332,52 @@ void tst_InterruptedMerges::aRemovalKilledLeavesTheMerge()
     const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
     QCOMPARE(merges.size(), 1);
     QCOMPARE(merges.first().recordsMerged, Committed);
+void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("told"); // how the question counts them
+    QTest::newRow("English") << "en_US" << 1234 << "1,234 records";
+    QTest::newRow("German") << "de_DE" << 1234 << "1.234 records";
+    QTest::newRow("French") << "fr_FR" << 1234 << QStringLiteral("1\u202F234 records");
+    QTest::newRow("one") << "de_DE" << 1 << "1 record";
+}
+
+// The question about an unfinished merge counts its records as every other
+// message of the merge does: grouped as the desktop groups numbers.
+void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, records);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QTemporaryDir dir;
+    const QString study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    const QString file = dir.filePath(QStringLiteral("reports.csv"));
+    QByteArray lines;
+    for (int i = 1; i <= records; ++i)
+        lines += "Event " + QByteArray::number(i % 9) + ",Drug,1,2,01/15/2001\n";
+    QVERIFY(TestEnvironment::writeFile(file, lines));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    // The merge log as a merge that never came to its end leaves it.
+    QSqlQuery unfinish(db.connection());
+    QVERIFY(unfinish.exec(QStringLiteral(
+        "UPDATE \"Edits\" SET \"Settings\" = replace(\"Settings\", char(13, 10) || 'Status=', "
+        "char(13, 10) || 'Stopped=') WHERE \"EditType\" = 3")));
+    unfinish.finish();
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Yes);
+    InterruptedMerges::Offer(db);
+    QVERIFY(!prompts.shown.isEmpty());
+    const QString text = prompts.shown.first().text;
+    QVERIFY2(text.contains(QStringLiteral(" was interrupted after ") + told
+                 + QStringLiteral(".\r\nWould you like")),
+        qPrintable(text));
 }
 
 int main(int argc, char** argv)

@@ -202,8 +202,9 @@ void tst_MergeLogAndCancel::numbersInTheMessagesAreTheDesktops_data()
 {
     QTest::addColumn<int>("cancelBeforeLine"); // 0: no cancel
     QTest::addColumn<bool>("bad");             // every line fails
-    QTest::addColumn<QStringList>("told");     // alerts or infos, among them
+    QTest::addColumn<QStringList>("told");     // alerts, infos or progress, among them
     QTest::newRow("completed") << 0 << false << QStringList {"DONE.  Merged 1.200 records in "};
+    QTest::newRow("on its way") << 0 << false << QStringList {"Merging record 1.100"};
     QTest::newRow("kept") << 1101 << false
                           << QStringList {
                                  "Merge cancelled, keeping the 1.100 records merged so far."};
@@ -231,7 +232,7 @@ void tst_MergeLogAndCancel::numbersInTheMessagesAreTheDesktops()
                      .toLatin1();
     const QString file = writeImport(QStringLiteral("many.csv"), bytes);
     const Told result = merge(*db, file, cancelBeforeLine, 1);
-    const QStringList messages = result.alerts + result.infos;
+    const QStringList messages = result.alerts + result.infos + result.progress;
     for (const QString& text : told) {
         const QString expected = QString(text).replace(QStringLiteral("{file}"), file);
         QVERIFY2(std::any_of(messages.begin(), messages.end(),

@@ -24,6 +24,8 @@ private slots:
 
     void showsStoredOptionsClamped_data();
     void showsStoredOptionsClamped();
+    void theMinimumShowsAsTheDesktopWritesIt_data();
+    void theMinimumShowsAsTheDesktopWritesIt();
     void checksTheMinimumOnLeaving_data();
     void checksTheMinimumOnLeaving();
     void checksOnlyWhenAnotherControlTakesTheFocus_data();
@@ -115,6 +117,33 @@ void tst_frmStatOps::showsStoredOptionsClamped()
     QVERIFY(Child<QPushButton>(dialog, "cmdOK")->isDefault());
     for (const char* name : {"cmdCancel", "cmdDefaults", "cmdHelp"})
         QVERIFY(!Child<QPushButton>(dialog, name)->isDefault());
+}
+
+void tst_frmStatOps::theMinimumShowsAsTheDesktopWritesIt_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << "en_US" << 1500 << "1,500";
+    QTest::newRow("German") << "de_DE" << 1500 << "1.500";
+    QTest::newRow("French") << "fr_FR" << 1500 << QStringLiteral("1\u202F500");
+    QTest::newRow("German, large") << "de_DE" << 2147483647 << "2.147.483.647";
+}
+
+// The stored minimum is shown grouped as the desktop groups numbers, and OK
+// reads it back as it was.
+void tst_frmStatOps::theMinimumShowsAsTheDesktopWritesIt()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
+    study->db()->SaveStatisticalOptions(0, stored, 0, 99);
+    frmStatOps dialog(study->db());
+    QCOMPARE(Child<QLineEdit>(dialog, "txtBackMin")->text(), shown);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QVERIFY(prompts->shown.isEmpty());
+    QCOMPARE(Stored(), (QList<int> {0, stored, 0, 99}));
 }
 
 void tst_frmStatOps::checksTheMinimumOnLeaving_data()

@@ -263,18 +263,126 @@ private slots:
         QVERIFY(!frmStatus::isLoaded());
     }
 
-    // While the operation runs, Escape neither cancels it nor closes the
-    // window: only Cancel does.
-    void escapeWhileRunningChangesNothing()
+    // While the operation runs, Escape does what the Cancel button does: it
+    // cancels, asking the keep question where Cancel asks it, or, once a
+    // cancel can stop nothing, says so; the window stays to tell the end.
+    void escapeWhileRunningIsCancel_data()
     {
+        QTest::addColumn<bool>("askKeep");
+        QTest::addColumn<bool>("late");
+        QTest::addColumn<int>("after"); // the cancel code handed back after Escape
+        QTest::newRow("no question") << false << false << -1;
+        QTest::newRow("keep question, kept") << true << false << 1;
+        QTest::newRow("too late") << true << true << 0;
+    }
+    void escapeWhileRunningIsCancel()
+    {
+        QFETCH(bool, askKeep);
+        QFETCH(bool, late);
+        QFETCH(int, after);
+        ScriptedPrompts prompts;
+        if (askKeep && !late)
+            prompts.answer(Prompt::Yes);
+        frmStatus* s = frmStatus::instance();
+        s->AskKeepOnCancel = askKeep;
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        int code = 99;
+        if (late)
+            s->CancelTooLate(QStringLiteral("Too late to cancel."), code);
+        QCOMPARE(call(QStringLiteral("heartbeat")), 0);
+        QTest::keyClick(control<QPushButton>("cmdCancel"), Qt::Key_Escape);
+        QCOMPARE(call(QStringLiteral("heartbeat")), after);
+        QCOMPARE(prompts.shown.size(), askKeep && !late ? 1 : 0);
+        QCOMPARE(control<QPlainTextEdit>("txtInfo")->toPlainText(),
+            late ? QStringLiteral("Too late to cancel.\n") : QString());
+        QCOMPARE(control<QLabel>("lblCancelled")->isVisible(), !late);
+        QVERIFY(!control<QPushButton>("cmdCancel")->isVisible());
+        QVERIFY(frmStatus::isLoaded());
+        QVERIFY(s->isVisible());
+    }
+
+    // Once a cancel can stop nothing, Cancel is told as it goes down: a press
+    // let go only after the operation has ended, when the button has become
+    // Close, is told as a click is, and its release closes nothing.
+    void aLateCancelLetGoAfterTheEndIsTold_data()
+    {
+        QTest::addColumn<bool>("space"); // held down by the space bar, else by the mouse
+        QTest::newRow("mouse") << false;
+        QTest::newRow("space bar") << true;
+    }
+    void aLateCancelLetGoAfterTheEndIsTold()
+    {
+        QFETCH(bool, space);
+        ScriptedPrompts prompts;
         frmStatus* s = frmStatus::instance();
         s->AskKeepOnCancel = true;
         s->ShowStatus(true, QStringLiteral("Merging"));
-        QTest::keyClick(control<QPushButton>("cmdCancel"), Qt::Key_Escape);
-        QCOMPARE(call(QStringLiteral("heartbeat")), 0);
-        QVERIFY(frmStatus::isLoaded());
-        QVERIFY(s->isVisible());
-        QCOMPARE(control<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
+        int code = 99;
+        s->CancelTooLate(QStringLiteral("Too late to cancel."), code);
+        auto* button = control<QPushButton>("cmdCancel");
+        if (space)
+            QTest::keyPress(button, Qt::Key_Space);
+        else
+            QTest::mousePress(button, Qt::LeftButton);
+        s->InfoMessage(QStringLiteral("DONE."), code);
+        QCOMPARE(code, 0);
+        QString toldAtTheEnd;
+        bool stayedAfterTheRelease = false;
+        frmStatus::setClock([] { return 1000.0; }); // the countdown waits for Close
+        QObject ending;                             // the check goes with the test
+        QTimer::singleShot(0, &ending, [&] {
+            toldAtTheEnd = control<QPlainTextEdit>("txtInfo")->toPlainText();
+            if (space)
+                QTest::keyRelease(button, Qt::Key_Space);
+            else
+                QTest::mouseRelease(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            stayedAfterTheRelease = frmStatus::isLoaded();
+            if (stayedAfterTheRelease)
+                pressCancel(); // Close
+        });
+        s->HideStatus();
+        QCOMPARE(toldAtTheEnd, QStringLiteral("Too late to cancel.\nDONE.\n"));
+        QVERIFY(stayedAfterTheRelease);
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(!frmStatus::isLoaded());
+    }
+
+    // An operation that ended as the user's own answer asked, with nothing
+    // done, closes its window at once, with no countdown; one that showed an
+    // alert still waits for Close.
+    void closeAtOnce_data()
+    {
+        QTest::addColumn<bool>("alert");
+        QTest::newRow("nothing more to tell") << false;
+        QTest::newRow("an alert was shown") << true;
+    }
+    void closeAtOnce()
+    {
+        QFETCH(bool, alert);
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        int code = 0;
+        if (alert)
+            s->AlertMessage(QStringLiteral("The study cannot be written to."), code);
+        s->InfoMessage(QStringLiteral("Nothing was merged."), code);
+        s->CloseAtOnce = true;
+        bool clockRead = false;
+        frmStatus::setClock([&clockRead] {
+            clockRead = true;
+            return 1000.0; // time stands still: a countdown would never end
+        });
+        bool waited = false;
+        QObject waiting; // the check goes with the test
+        QTimer::singleShot(0, &waiting, [&] {
+            waited = frmStatus::isLoaded() && frmStatus::instance()->isModal();
+            if (frmStatus::isLoaded())
+                pressCancel();
+        });
+        s->HideStatus();
+        QVERIFY(!frmStatus::isLoaded());
+        QCOMPARE(waited, alert);
+        QVERIFY(!clockRead);
     }
 
     // The countdown shows each caption in turn against the time of day and
