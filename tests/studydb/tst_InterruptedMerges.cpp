@@ -332,6 +332,8 @@ void tst_InterruptedMerges::aRemovalKilledLeavesTheMerge()
     const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
     QCOMPARE(merges.size(), 1);
     QCOMPARE(merges.first().recordsMerged, Committed);
+}
+
 void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers_data()
 {
     QTest::addColumn<QString>("locale");
