@@ -11,6 +11,7 @@
 #include "printing/Print.h"
 #include "results/graphs/forms/GraphPicture.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QIcon>
@@ -278,6 +279,15 @@ void frmPageLayout::gridBoxLostFocus(QLineEdit* box, const QString& name)
 {
     if (!box->isVisible() || telling || closing)
         return;
+    // Left for OK, the box leaves the check to OK, which tells a refusal once
+    // (a message shown now would stop the click, or come again with it); left
+    // for Cancel, it tells nothing: what it holds is dropped. The picture
+    // shows what it holds all the same, when it is accepted.
+    const QWidget* to = QApplication::focusWidget();
+    if (to == cmdOK || to == cmdCancel) {
+        DrawCustomGrid();
+        return;
+    }
     if (!CheckGridEntry(box->text(), name)) {
         focusReturned = false;
         DrawCustomGrid();

@@ -1,7 +1,8 @@
 // The grid boxes of Graphical Layout on a real desktop. A value the dialog
-// refuses and one Enter bring one message, however it is closed, and the keys
-// come back to the box with its text selected, the dialog still open; an Alt
-// letter that no button takes types nothing into the box.
+// refuses and one Enter, or one click on OK, bring one message, however it is
+// closed, and the keys come back to the box with its text selected, the
+// dialog still open; one click on Cancel then closes it without a word. An
+// Alt letter that no button takes types nothing into the box.
 #include "DesktopPatience.h"
 #include "MessagesSeen.h"
 #include "ProgramOnDesktop.h"
@@ -21,8 +22,10 @@ class tst_KeysInGraphicalLayout : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnvironment::init(); }
-    void oneMessageForOneEnter_data();
-    void oneMessageForOneEnter();
+    void oneMessageForOneAsking_data();
+    void oneMessageForOneAsking();
+    void oneClickOnCancelDropsARefusedValue_data();
+    void oneClickOnCancelDropsARefusedValue();
     void altLetterTypesNothing_data();
     void altLetterTypesNothing();
 };
@@ -77,26 +80,39 @@ Steps& intoTheBox(Steps& steps, const QString& box)
 
 } // namespace
 
-void tst_KeysInGraphicalLayout::oneMessageForOneEnter_data()
+void tst_KeysInGraphicalLayout::oneMessageForOneAsking_data()
 {
     QTest::addColumn<QString>("box");     // the box typed into
     QTest::addColumn<QString>("typed");   // a value it refuses
+    QTest::addColumn<QString>("asked");   // how OK is asked for: "Enter", "click on OK"
     QTest::addColumn<QString>("closing"); // how the message is closed: "Enter", "click"
-    QTest::newRow("7 across, message closed with Enter") << "txtAcross"
-                                                         << "7"
-                                                         << "Enter";
-    QTest::newRow("7 across, message closed with a click") << "txtAcross"
-                                                           << "7"
-                                                           << "click";
-    QTest::newRow("a letter down, message closed with Enter") << "txtDown"
-                                                              << "x"
-                                                              << "Enter";
+    QTest::newRow("7 across, Enter, message closed with Enter") << "txtAcross"
+                                                                << "7"
+                                                                << "Enter"
+                                                                << "Enter";
+    QTest::newRow("7 across, Enter, message closed with a click") << "txtAcross"
+                                                                  << "7"
+                                                                  << "Enter"
+                                                                  << "click";
+    QTest::newRow("a letter down, Enter, message closed with Enter") << "txtDown"
+                                                                     << "x"
+                                                                     << "Enter"
+                                                                     << "Enter";
+    QTest::newRow("7 across, a click on OK, message closed with Enter") << "txtAcross"
+                                                                        << "7"
+                                                                        << "click on OK"
+                                                                        << "Enter";
+    QTest::newRow("0 down, a click on OK, message closed with a click") << "txtDown"
+                                                                        << "0"
+                                                                        << "click on OK"
+                                                                        << "click";
 }
 
-void tst_KeysInGraphicalLayout::oneMessageForOneEnter()
+void tst_KeysInGraphicalLayout::oneMessageForOneAsking()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
+    QFETCH(QString, asked);
     QFETCH(QString, closing);
     ProgramOnDesktop program(false);
     MessagesSeen messages;
@@ -112,8 +128,15 @@ void tst_KeysInGraphicalLayout::oneMessageForOneEnter()
             [&] { return QApplication::focusWidget() == boxNamed(box); },
             [&] {
                 typedIn = type(boxNamed(box), typed);
-                if (typedIn)
+                if (!typedIn)
+                    return;
+                if (asked == QLatin1String("Enter"))
                     XInput::key(Qt::Key_Return);
+                else {
+                    // Not waited for: its message holds the click until it closes.
+                    XInput::press(dialog()->cmdOK);
+                    XInput::release();
+                }
             })
         .when(
             QStringLiteral("the message with the keys"),
@@ -132,6 +155,7 @@ void tst_KeysInGraphicalLayout::oneMessageForOneEnter()
             },
             [&] {
                 selected = boxNamed(box)->selectedText() == typed;
+                // Cancel drops the refused value without a word.
                 XInput::click(dialog()->cmdCancel);
             });
     steps.start();
@@ -140,6 +164,48 @@ void tst_KeysInGraphicalLayout::oneMessageForOneEnter()
     QVERIFY(typedIn);
     QVERIFY(selected);
     QCOMPARE(messages.shown, 1);
+}
+
+void tst_KeysInGraphicalLayout::oneClickOnCancelDropsARefusedValue_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("7 across") << "txtAcross"
+                              << "7";
+    QTest::newRow("a letter down") << "txtDown"
+                                   << "x";
+}
+
+// The user types a value the dialog refuses and clicks Cancel at once: the
+// dialog closes, and no message comes.
+void tst_KeysInGraphicalLayout::oneClickOnCancelDropsARefusedValue()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    ProgramOnDesktop program(false);
+    MessagesSeen messages;
+    qApp->installEventFilter(&messages);
+    const auto stopWatching = qScopeGuard([&] { qApp->removeEventFilter(&messages); });
+    bool typedIn = false;
+
+    Steps steps;
+    intoTheBox(steps, box)
+        .when(
+            QStringLiteral("the keys in the box"),
+            [&] { return QApplication::focusWidget() == boxNamed(box); },
+            [&] {
+                typedIn = type(boxNamed(box), typed);
+                if (typedIn) {
+                    XInput::press(dialog()->cmdCancel);
+                    XInput::release();
+                }
+            });
+    steps.start();
+    frmPageLayout::showFor(program.main());
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    QVERIFY(typedIn);
+    QVERIFY(!dialog());
+    QCOMPARE(messages.shown, 0);
 }
 
 void tst_KeysInGraphicalLayout::altLetterTypesNothing_data()
