@@ -122,7 +122,7 @@ bool frmHelp::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::Show && window == owner && window != parentWidget()
         && window->isModal()) {
         // The window F1 was pressed in comes back (hidden and shown again,
-        // modal): the help goes back to it, or it would block the help.
+        // modal): the help goes back to it, which would otherwise block it.
         belongTo(window);
     }
     return QWidget::eventFilter(watched, event);
