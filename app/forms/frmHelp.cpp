@@ -64,20 +64,68 @@ frmHelp* frmHelp::Open(const QUrl& page)
 {
     QWidget* modal = QApplication::activeModalWidget();
     frmHelp* window = instance();
-    if (window && window->parentWidget() != modal) {
-        // Hand the window (and its history) to the dialog now in front.
-        const QRect geometry = window->geometry();
-        window->setParent(modal, Qt::Window);
-        window->setGeometry(geometry);
-    }
+    // A message box of the help's own (a page's link refused) is no window to
+    // give the help to.
+    if (window && modal && (modal == window || window->isAncestorOf(modal)))
+        modal = window->parentWidget();
     if (!window) {
         window = new frmHelp(modal);
         instance() = window;
     }
+    window->owner = modal;
+    // Hand the window (and its history) to the dialog now in front.
+    window->belongTo(modal);
     window->showPage(page);
     window->show();
     KeysReturn::bringForward(window);
     return window;
+}
+
+void frmHelp::belongTo(QWidget* modal)
+{
+    if (modal)
+        modal->installEventFilter(this);
+    if (parentWidget() == modal)
+        return;
+    const bool shown = isVisible();
+    const bool keys = isActiveWindow();
+    const QRect geometry = this->geometry();
+    setParent(modal, Qt::Window); // hides the window
+    setGeometry(geometry);
+    if (!shown)
+        return;
+    // Back where it was; without the keys when another window had them, so
+    // that the window the user was in keeps them.
+    setAttribute(Qt::WA_ShowWithoutActivating, !keys);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // The window it leaves gives the keys back once the events at hand have
+    // run; the help that had them takes them after that.
+    if (keys)
+        QMetaObject::invokeMethod(
+            this, [this] { KeysReturn::bringForward(this); }, Qt::QueuedConnection);
+}
+
+bool frmHelp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->spontaneous() || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto* window = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Hide && window == parentWidget()) {
+        // The window the help belongs to goes (it may be about to be
+        // destroyed, and its children with it): the help passes to the modal
+        // window in front now, or stands alone.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && (modal == window || modal == this || isAncestorOf(modal)))
+            modal = nullptr;
+        belongTo(modal);
+    } else if (event->type() == QEvent::Show && window == owner && window != parentWidget()
+        && window->isModal()) {
+        // The window F1 was pressed in comes back (hidden and shown again,
+        // modal): the help goes back to it, which would otherwise block it.
+        belongTo(window);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)

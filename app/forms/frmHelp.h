@@ -6,9 +6,14 @@
 //
 // There is one help window. While a modal dialog or message box is open the
 // window belongs to it, so that it can be used beside the dialog that asked
-// for help (a window of its own would be blocked by the dialog).
+// for help (a window of its own would be blocked by the dialog). It stays
+// open until the user closes it: when the window it belongs to goes (a run's
+// progress window at the run's end, a dialog closed), it passes to the modal
+// window then in front, or stands alone, where it was, and keeps the keys if
+// it had them; should that window come back, the help goes back to it.
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -34,11 +39,17 @@ public:
     void Search();
 
 protected:
+    // Watches the window the help belongs to.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape closes the window, as it closes every other window of the program.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmHelp(QWidget* parent);
+    // Makes modal (a modal window, or nullptr) the window the help belongs
+    // to, keeping its place on the screen; a help on the screen stays there,
+    // in front with the keys when it had them.
+    void belongTo(QWidget* modal);
     void showPage(const QUrl& page);
     void linkClicked(const QUrl& link);
     void resultClicked(QListWidgetItem* item);
@@ -52,4 +63,5 @@ private:
     QLineEdit* txtSearch = nullptr;
     QPushButton* cmdSearch = nullptr;
     QListWidget* lstResults = nullptr;
+    QPointer<QWidget> owner; // the modal window F1 was last pressed in (nullptr: none)
 };

@@ -11,9 +11,11 @@
 #include "printing/Print.h"
 #include "results/graphs/forms/GraphPicture.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -148,6 +150,10 @@ void frmPageLayout::build()
     txtDown = new QLineEdit(frmCustom);
     txtDown->setObjectName(QStringLiteral("txtDown"));
     txtDown->setGeometry(Twips::toPixels(5520, 630, 600, 315));
+    // Enter in a box whose value is refused is told once, by the box (see
+    // eventFilter); an Alt key no control took types nothing.
+    txtAcross->installEventFilter(this);
+    txtDown->installEventFilter(this);
     connect(txtAcross, &QLineEdit::editingFinished, this,
         [this] { gridBoxLostFocus(txtAcross, AcrossName); });
     connect(txtDown, &QLineEdit::editingFinished, this,
@@ -172,6 +178,7 @@ void frmPageLayout::Configure(int powerFlag)
         power != 0 ? QStringLiteral("PowerPageLayout") : QStringLiteral("PageLayout"));
     HelpService::setContext(this, HelpTopic::GraphicalLayout);
     okPressed = false;
+    closing = false;
     txtAcross->setText(QString::number(loaded.GraphsAcross));
     txtDown->setText(QString::number(loaded.GraphsDown));
     const int option = optionOf(loaded.GraphsPerPage);
@@ -260,14 +267,27 @@ bool frmPageLayout::CheckGridEntry(const QString& value, const QString& name)
     } else {
         return false;
     }
+    // The box loses the keys to the message: its own check, which that may
+    // start, says nothing meanwhile.
+    telling = true;
     Prompt::show(message);
+    telling = false;
     return true;
 }
 
 void frmPageLayout::gridBoxLostFocus(QLineEdit* box, const QString& name)
 {
-    if (!box->isVisible())
+    if (!box->isVisible() || telling || closing)
         return;
+    // Left for OK, the box leaves the check to OK, which tells a refusal once
+    // (a message shown now would stop the click, or come again with it); left
+    // for Cancel, it tells nothing: what it holds is dropped. The picture
+    // shows what it holds all the same, when it is accepted.
+    const QWidget* to = QApplication::focusWidget();
+    if (to == cmdOK || to == cmdCancel) {
+        DrawCustomGrid();
+        return;
+    }
     if (!CheckGridEntry(box->text(), name)) {
         focusReturned = false;
         DrawCustomGrid();
@@ -277,10 +297,39 @@ void frmPageLayout::gridBoxLostFocus(QLineEdit* box, const QString& name)
     }
 }
 
+bool frmPageLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == txtAcross || watched == txtDown) && event->type() == QEvent::KeyPress) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        // An Alt key that no button took (Alt+C: no button has a C) is a
+        // command the user missed, not text for the box.
+        if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier
+            && !key->text().isEmpty() && key->text().front().isPrint())
+            return true;
+        // Enter would have the box refuse its value and then, going on to
+        // the default button, OK refuse it again: the box tells it once and
+        // keeps the keys, its text selected, and OK is not pressed.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !telling
+            && CheckGridEntry(box->text(), box == txtAcross ? AcrossName : DownName)) {
+            returnToRefused(box);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmPageLayout::DrawCustomGrid()
 {
     const std::optional<double> across = numberOf(txtAcross->text());
     const std::optional<double> down = numberOf(txtDown->text());
+    // While a box holds a value that is refused (or none), the picture keeps
+    // the last layout that was accepted; an accepted value is drawn as typed
+    // (2.6 gives three columns sized for 2.6).
+    if (gridValue(txtAcross->text()) && gridValue(txtDown->text())) {
+        drawnAcross = *across;
+        drawnDown = *down;
+    }
     // The picture turns with the orientation.
     const bool landscape = optOrientation[1]->isChecked();
     picCustom->setGeometry(
@@ -288,17 +337,17 @@ void frmPageLayout::DrawCustomGrid()
     DrawingSurface& s = picCustom->surface();
     s.setScaleMode(Surface::ScaleMode::Twips);
     s.clear();
-    if (!across || !down || *across < 1 || *across > 5 || *down < 1 || *down > 5) {
+    if (drawnAcross == 0 || drawnDown == 0) {
         picCustom->update();
         return;
     }
     const double W = s.scaleWidth(), H = s.scaleHeight();
     const auto whole = [](double v) { return StringUtils::RoundHalfEven(v); };
-    const double gapX = *across > 1 ? whole(0.1 * W / (*across - 1)) : 0;
-    const double cellW = *across > 1 ? whole(0.86 * W / *across) : whole(0.98 * W);
-    const double gapY = *down > 1 ? whole(0.1 * H / (*down - 1)) : 0;
-    const double cellH = *down > 1 ? whole(0.86 * H / *down) : whole(0.98 * H);
-    const int columns = int(whole(*across)), rows = int(whole(*down));
+    const double gapX = drawnAcross > 1 ? whole(0.1 * W / (drawnAcross - 1)) : 0;
+    const double cellW = drawnAcross > 1 ? whole(0.86 * W / drawnAcross) : whole(0.98 * W);
+    const double gapY = drawnDown > 1 ? whole(0.1 * H / (drawnDown - 1)) : 0;
+    const double cellH = drawnDown > 1 ? whole(0.86 * H / drawnDown) : whole(0.98 * H);
+    const int columns = int(whole(drawnAcross)), rows = int(whole(drawnDown));
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c) {
             const double x = (c - 1) * (gapX + cellW), y = (r - 1) * (gapY + cellH);
@@ -384,6 +433,9 @@ bool frmPageLayout::changed() const
 
 void frmPageLayout::done(int result)
 {
+    // The boxes lose the keys as the dialog closes (to the save question,
+    // then for good): a value they hold is dropped, not refused.
+    closing = true;
     if (!okPressed && changed()) {
         if (Prompt::yesNo(QStringLiteral("Vigitrax"),
                 QStringLiteral("The information has changed.  Do you wish to save your changes?"))

@@ -32,6 +32,8 @@ public:
 
 protected:
     void done(int result) override;
+    // The grid boxes' Enter and Alt keys (see the constructor).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void cmdOK_Click();
@@ -57,7 +59,10 @@ private:
     int power = 0;
     bool okPressed = false;
     bool focusReturned = false;
+    bool telling = false; // a refusal's message is on the screen
+    bool closing = false; // the dialog closes: what the boxes hold is no longer checked
     GraphPageLayout loaded;
+    double drawnAcross = 0, drawnDown = 0; // the custom grid drawn last (0: none yet)
 
 public:
     QRadioButton* optLayout[5];

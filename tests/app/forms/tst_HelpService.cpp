@@ -203,7 +203,7 @@ private slots:
     }
 
     // Help asked for from a modal dialog belongs to that dialog, so the dialog
-    // does not block it; it outlives the dialog only as long as the dialog.
+    // does not block it.
     void helpBesideAModalDialog()
     {
         QTemporaryDir dir;
@@ -233,6 +233,68 @@ private slots:
         QCOMPARE(typed, QString("ok"));
         QCOMPARE(owner.data(), static_cast<QWidget*>(&dialog));
         QCOMPARE(frmHelp::Current(), before.data()); // the same window, history kept
+    }
+
+    // The help stays open, where it is, when the modal window it belongs to
+    // goes, however it goes: it passes to the modal window then in front, or
+    // stands alone; a window hidden and shown modal again (a progress window
+    // waiting for Close) takes it back.
+    void helpOutlivesTheWindowItBelongsTo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("dialog accepted") << "accepted";
+        QTest::newRow("dialog destroyed while shown") << "destroyed";
+        QTest::newRow("box over a dialog, then the dialog") << "box over a dialog";
+        QTest::newRow("dialog hidden and shown modal again") << "shown again";
+    }
+
+    void helpOutlivesTheWindowItBelongsTo()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
+        ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
+        auto* dialog = new QDialog;
+        const auto removeDialog = qScopeGuard([&] { delete dialog; });
+        dialog->open(); // modal, without a loop of its own
+        QWidget* opener = dialog;
+        QDialog* box = nullptr;
+        if (how == QLatin1String("box over a dialog")) {
+            box = new QDialog(dialog);
+            box->open();
+            opener = box;
+        }
+        QCOMPARE(QApplication::activeModalWidget(), opener);
+        QVERIFY(HelpService::showTopic(HelpTopic::Contents));
+        const QPointer<frmHelp> help = frmHelp::Current();
+        QCOMPARE(help->parentWidget(), opener);
+        help->move(help->pos() + QPoint(40, 30)); // the user put it aside
+        const QPoint place = help->pos();
+
+        QWidget* owner = nullptr; // where the help belongs once the window went
+        if (how == QLatin1String("accepted")) {
+            dialog->accept();
+        } else if (how == QLatin1String("destroyed")) {
+            delete dialog;
+            dialog = nullptr;
+        } else if (how == QLatin1String("box over a dialog")) {
+            box->accept();
+            owner = dialog;
+        } else {
+            dialog->hide();
+            QVERIFY(help && help->isVisible() && !help->parentWidget());
+            dialog->open();
+            owner = dialog;
+        }
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->parentWidget(), owner);
+        QCOMPARE(help->pos(), place);
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("Vigitrax.html")));
+        if (how == QLatin1String("box over a dialog")) {
+            dialog->accept();
+            QVERIFY(help && help->isVisible() && !help->parentWidget());
+        }
     }
 
     // The guide goes to the desktop's opener, here a stand-in for xdg-open on

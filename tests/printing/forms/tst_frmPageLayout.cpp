@@ -6,6 +6,7 @@
 #include "printing/PageLayout.h"
 #include "printing/Print.h"
 #include "printing/forms/frmPageLayout.h"
+#include "results/graphs/forms/GraphPicture.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -34,6 +35,8 @@ private slots:
     void cancelAsksWhenChanged();
     void aClickOnTheChosenLayoutKeepsIt_data();
     void aClickOnTheChosenLayoutKeepsIt();
+    void refusedValueKeepsTheLastLayoutDrawn_data();
+    void refusedValueKeepsTheLastLayoutDrawn();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -206,6 +209,54 @@ void tst_frmPageLayout::aClickOnTheChosenLayoutKeepsIt()
     QVERIFY(dialog.optOrientation[0]->isChecked());
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     QCOMPARE(Settings::ReadPageLayout().GraphsPerPage, graphsPerPage);
+}
+
+void tst_frmPageLayout::refusedValueKeepsTheLastLayoutDrawn_data()
+{
+    QTest::addColumn<bool>("across");     // the box that holds the refused value
+    QTest::addColumn<QString>("typed");   // the value refused
+    QTest::addColumn<QString>("redrawn"); // what draws the picture again
+    QTest::newRow("7 across, the down box left") << true << "7"
+                                                 << "other box";
+    QTest::newRow("0 down, the across box left") << false << "0"
+                                                 << "other box";
+    QTest::newRow("a letter across, landscape and back") << true << "x"
+                                                         << "orientation";
+    QTest::newRow("6 down, landscape and back") << false << "6"
+                                                << "orientation";
+}
+
+// The custom picture shows the last layout accepted while a box holds a
+// value that is refused, never an empty page.
+void tst_frmPageLayout::refusedValueKeepsTheLastLayoutDrawn()
+{
+    QFETCH(bool, across);
+    QFETCH(QString, typed);
+    QFETCH(QString, redrawn);
+    frmPageLayout dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.optLayout[4]->isChecked());
+    dialog.txtAcross->setText(QStringLiteral("2"));
+    emit dialog.txtAcross->editingFinished();
+    const QImage good = dialog.picCustom->surface().image().copy();
+    qsizetype grey = 0; // the graphs' cells
+    for (int y = 0; y < good.height(); ++y)
+        for (int x = 0; x < good.width(); ++x)
+            grey += good.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0);
+    QVERIFY(grey > good.width() * good.height() / 4);
+
+    QLineEdit* box = across ? dialog.txtAcross : dialog.txtDown;
+    QLineEdit* other = across ? dialog.txtDown : dialog.txtAcross;
+    box->setText(typed);
+    if (redrawn == QLatin1String("other box")) {
+        emit other->editingFinished();
+    } else {
+        dialog.optOrientation[1]->click();
+        dialog.optOrientation[0]->click();
+    }
+    QVERIFY(prompts->shown.isEmpty());
+    QCOMPARE(dialog.picCustom->surface().image(), good);
 }
 
 QTEST_MAIN(tst_frmPageLayout)
