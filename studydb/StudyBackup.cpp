@@ -29,7 +29,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace {
