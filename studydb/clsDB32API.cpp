@@ -248,8 +248,7 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
     if (copies) {
         qint16 code = 0;
         raise(&clsDB32API::ProgressMessage,
-            QStringLiteral("Saving the study %1 as it is now, with its changes, beside its name")
-                .arg(site.filename),
+            QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
             code);
         kept.lastState = StudyBackup::SaveLastState(
             SqliteStatement::handleOf(cnnCurrentSiteConnection), site.filename,
