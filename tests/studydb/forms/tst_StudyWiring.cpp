@@ -126,11 +126,14 @@ private slots:
         QVERIFY(
             ::rename(QFile::encodeName(other).constData(), QFile::encodeName(s).constData()) == 0);
         QStringList seen; // the progress window as each part copied is told
-        QObject::connect(&DBWrapper(), &clsDBWrapper::PercentComplete, [&seen](float, qint16&) {
-            seen << (frmStatus::isLoaded() && frmStatus::instance()->isVisible()
-                    ? frmStatus::instance()->windowTitle()
-                    : QStringLiteral("no window"));
-        });
+        // The wrapper outlives the test: the watch goes with it.
+        QObject watch;
+        QObject::connect(
+            &DBWrapper(), &clsDBWrapper::PercentComplete, &watch, [&seen](float, qint16&) {
+                seen << (frmStatus::isLoaded() && frmStatus::instance()->isVisible()
+                        ? frmStatus::instance()->windowTitle()
+                        : QStringLiteral("no window"));
+            });
         ScriptedPrompts prompts;
 
         window->close();
