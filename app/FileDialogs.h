@@ -54,7 +54,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 // takes the name, No shows the dialog again with it. The dialog's own question
 // is never asked: it would name the file without the extension. "" when the
 // user cancels. The file is not touched: the caller replaces it.
-QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension);
+[[nodiscard]] QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension);
 
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a
 // "|"-separated one; a description that does not end in its pattern gets it

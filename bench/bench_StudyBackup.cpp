@@ -11,6 +11,12 @@
 // backup they would take a crashed session's half-written pages without the
 // journal that undoes them.
 //
+// Then the two steps of closing a study whose file was replaced while it was
+// open (another file moved over it): keeping its backup (StudyBackup::
+// KeepIfLeft, a small mark beside it, whatever the study's size) and copying
+// the study as it closed, through the connection that still reads it
+// (StudyBackup::SaveLastState), each beside the same plain file copy.
+//
 // Usage: bench_StudyBackup [folder [megabytes...]]
 //   folder: where the studies are made (default: the current folder; a folder
 //           in memory gives memory's speed, not a disk's)
@@ -18,6 +24,7 @@
 #include "BenchStudy.h"
 #include "BenchTiming.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/StudyLock.h"
 #include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
@@ -171,7 +178,45 @@ int main(int argc, char** argv)
                 BenchTiming::PrintLine(what + QStringLiteral(": ") + QLatin1String(name), kernel,
                     QStringLiteral("plain file copy"), plain, QString());
         }
-        QFile::remove(copy);
+
+        // The study replaced while open: its lock and a connection still on
+        // the file that went, its backup made, another file moved over it.
+        StudyLock lock;
+        sqlite3* open = nullptr;
+        if (!lock.acquire(study) || !StudyBackup::Make(study, &failure)
+            || sqlite3_open_v2(
+                   QFile::encodeName(study).constData(), &open, SQLITE_OPEN_READONLY, nullptr)
+                != SQLITE_OK
+            || sqlite3_exec(open, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                != SQLITE_OK
+            || copyFile(study, copy, Way::ReadWrite) != 0
+            || ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(study).constData())
+                != 0) {
+            std::fprintf(stderr, "The %lld MB study could not be replaced while open: %s\n",
+                megabytes, qPrintable(failure));
+            sqlite3_close(open);
+            return 1;
+        }
+        QString kept;
+        QString notMarked;
+        const BenchTiming::Time keep = BenchTiming::Best(
+            1, [&] { kept = StudyBackup::KeepIfLeft(study, lock, &notMarked); });
+        QString lastState;
+        const BenchTiming::Time save = BenchTiming::Best(
+            1, [&] { lastState = StudyBackup::SaveLastState(open, study, {}, &failure); });
+        sqlite3_close(open);
+        if (kept.isEmpty() || !notMarked.isEmpty() || lastState.isEmpty()) {
+            std::fprintf(stderr, "The %lld MB study's closing kept nothing: %s%s\n", megabytes,
+                qPrintable(notMarked), qPrintable(failure));
+            return 1;
+        }
+        BenchTiming::PrintLine(what + QStringLiteral(": backup kept as it closes"), keep,
+            QStringLiteral("plain file copy"), plain, QString());
+        BenchTiming::PrintLine(what + QStringLiteral(": study copied as it closes"), save,
+            QStringLiteral("plain file copy"), plain, QString());
+        lock.release();
+        QFile::remove(lastState);
+        QFile::remove(kept);
         QFile::remove(study);
     }
     return 0;

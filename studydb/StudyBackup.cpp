@@ -3,11 +3,15 @@
 
 #include "app/FileUtils.h"
 #include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
 #include "platform/LockedTemporary.h"
 #include "platform/ReadableFile.h"
+#include "platform/SafeFile.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySchema.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,20 +23,30 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
-// The table inside a backup that names the study it was made from.
+// The table inside a backup that names the study it was made from
+// (StudyFile) and the backup itself (BackupID, new for every backup made).
 const char OwnerTable[] = "VigitraxBackupOf";
-// The table inside a backup kept because its study left the path while it
-// was open (KeepIfLeft). A study made from a copy of a kept backup carries it
-// too; its own backups are made without it.
+// The table inside a backup that an earlier version kept because its study
+// left the path while it was open, by writing the whole backup anew with it.
+// Such backups stay kept; a study made from a copy of one carries it too, and
+// its own backups are made without it.
 const char KeptTable[] = "VigitraxBackupKept";
+// The first line of the mark that keeps a backup (KeepIfLeft), a small file
+// beside it: ".vxk-" and sixteen hexadecimal digits of the hash of the
+// backup's file name. Its next lines name the backup's file and its BackupID,
+// so that the mark keeps that backup alone: a backup made anew at that name,
+// or a user's file put there, is not kept by a mark left from another.
+const char MarkHeading[] = "Vigitrax kept backup";
 
 // One sqlite3 connection, closed when it goes out of scope. No busy wait: a
 // study another program is writing is not copied half-way.
@@ -64,14 +78,22 @@ public:
     // The first column of every row of a query; false on failure.
     bool column(const QByteArray& sql, QStringList& values, const QString& bound = QString())
     {
+        return column(sql, values, bound.isNull() ? QStringList() : QStringList {bound});
+    }
+    // The same with a value bound to each parameter, in their order.
+    bool column(const QByteArray& sql, QStringList& values, const QStringList& bound)
+    {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
             failure = message();
             return false;
         }
-        const QByteArray text = bound.toUtf8();
-        if (!bound.isNull())
-            sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        QList<QByteArray> texts;
+        for (const QString& value : bound)
+            texts << value.toUtf8();
+        for (int i = 0; i < texts.size(); ++i)
+            sqlite3_bind_text(
+                stmt, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_STATIC);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             values << QString::fromUtf8(
@@ -121,6 +143,51 @@ QString ownerOf(const QString& backupPath)
     if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFile FROM ") + OwnerTable, owner))
         return QString();
     return owner.size() == 1 ? owner.first() : QString();
+}
+
+// The BackupID a backup was made with, or "" when it has none (made by an
+// earlier version, or no backup at all).
+QString backupIdOf(const QString& backupPath)
+{
+    if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
+        return QString();
+    Connection backup(
+        QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    QStringList id;
+    if (!backup.ok() || !backup.column(QByteArray("SELECT BackupID FROM ") + OwnerTable, id)
+        || id.size() != 1)
+        return QString();
+    return id.first();
+}
+
+// The mark that keeps the backup at backupPath (see MarkHeading).
+QString markPathOf(const QString& backupPath)
+{
+    const QFileInfo backup(backupPath);
+    const QByteArray hash
+        = QCryptographicHash::hash(backup.fileName().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return backup.absolutePath() + QStringLiteral("/.vxk-") + QString::fromLatin1(hash.left(16));
+}
+
+// What the mark of the backup at backupPath, made with id, holds.
+QByteArray markText(const QString& backupPath, const QString& id)
+{
+    return QByteArray(MarkHeading) + '\n' + QFileInfo(backupPath).fileName().toUtf8() + '\n'
+        + id.toUtf8() + '\n';
+}
+
+// True when a mark beside the backup at backupPath keeps it: a regular file
+// (never read through a link) that names this backup by its file name and
+// BackupID.
+bool markKeeps(const QString& backupPath)
+{
+    QFile mark;
+    if (!ReadableFile::Open(
+            mark, markPathOf(backupPath), nullptr, QIODevice::NotOpen, NamedBy::Program))
+        return false;
+    const QByteArray text = mark.read(4096);
+    const QString id = backupIdOf(backupPath);
+    return !id.isEmpty() && text == markText(backupPath, id);
 }
 
 // The "UniqueID" of a study or of a backup (a copy of one), or "" when it has
@@ -216,22 +283,35 @@ int makeBuildingFile(const QString& folder, QString& building)
         O_RDWR, building);
 }
 
-// Copies the database at source (opened with sourceFlags) through SQLite's
-// online backup into a file built under a hidden name of the program's own in
-// target's folder, has finish complete the copy (true when it did), and renames
-// the copy over target. False with the reason in why when any step fails:
-// nothing is then left behind, and target is as it was.
-bool buildCopy(const QString& source, int sourceFlags, const QString& target,
-    const std::function<bool(Connection&)>& finish, QString& why)
+// Where a copy comes from: the database at path, opened with flags, or a
+// connection already open on it (open), whose file may have no name left.
+struct CopySource {
+    QString path;
+    int flags = SQLITE_OPEN_READONLY;
+    sqlite3* open = nullptr;
+};
+
+// Puts the finished copy at building in its place; "" when done, else why not
+// (building then still there).
+using PutInPlace = std::function<QString(const QString& building)>;
+
+// The pages the online backup copies between two reports of its progress:
+// 4 MB of the usual 4 KB pages.
+constexpr int PagesPerStep = 1024;
+
+// Copies the database of source through SQLite's online backup into a file
+// built under a hidden name of the program's own in folder, has finish complete
+// the copy (true when it did), and has place put it where it goes. progress,
+// when given, is told the part copied (0 to 1) as the copy goes. False with the
+// reason in why when any step fails: nothing is then left behind.
+bool buildCopy(const CopySource& source, const QString& folder,
+    const std::function<bool(Connection&)>& finish, const PutInPlace& place, QString& why,
+    const std::function<void(double)>& progress = {})
 {
     const auto fail = [&why](const QString& reason) {
         why = reason;
         return false;
     };
-    // Built in the folder the file goes to, beside the name the study was
-    // opened by, so that the rename stays on one file system also when that
-    // name is a link to a file on another.
-    const QString folder = QFileInfo(target).absolutePath();
     removeAbandonedCopies(folder);
     QString building;
     const int held = makeBuildingFile(folder, building);
@@ -243,21 +323,32 @@ bool buildCopy(const QString& source, int sourceFlags, const QString& target,
     // fcntl lock the process holds on it, SQLite's among them.
     const auto letGo = qScopeGuard([held] { ::close(held); });
     {
-        Connection from(source, sourceFlags);
-        if (!from.ok())
-            return fail(from.failure);
+        std::optional<Connection> opened;
+        sqlite3* from = source.open;
+        if (!from) {
+            opened.emplace(source.path, source.flags);
+            if (!opened->ok())
+                return fail(opened->failure);
+            from = opened->handle();
+        }
         Connection copy(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!copy.ok()) {
             removeWithJournal(building);
             return fail(copy.failure);
         }
-        sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", from.handle(), "main");
+        sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", from, "main");
         if (!backup) {
             const QString reason = copy.message();
             removeWithJournal(building);
             return fail(reason);
         }
-        const int rc = sqlite3_backup_step(backup, -1);
+        int rc;
+        do {
+            rc = sqlite3_backup_step(backup, progress ? PagesPerStep : -1);
+            const int pages = sqlite3_backup_pagecount(backup);
+            if (progress && rc == SQLITE_OK && pages > 0)
+                progress(double(pages - sqlite3_backup_remaining(backup)) / pages);
+        } while (rc == SQLITE_OK);
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) {
             // The failure may be the copy's (a full disk) as well as the source's.
@@ -271,13 +362,61 @@ bool buildCopy(const QString& source, int sourceFlags, const QString& target,
             return fail(reason);
         }
     }
-    int renameError = 0;
-    if (!FileUtils::ReplaceFile(building, target, &renameError, NamedBy::Program)) {
-        const QString reason = FileErrors::Text(renameError);
+    if (const QString refused = place(building); !refused.isEmpty()) {
         removeWithJournal(building);
-        return fail(QStringLiteral("%1 could not be put in place: %2").arg(target, reason));
+        return fail(refused);
     }
+    if (progress)
+        progress(1);
     return true;
+}
+
+// Renames building over target in one step.
+PutInPlace over(const QString& target)
+{
+    return [target](const QString& building) {
+        int renameError = 0;
+        if (FileUtils::ReplaceFile(building, target, &renameError, NamedBy::Program))
+            return QString();
+        return QStringLiteral("%1 could not be put in place: %2")
+            .arg(target, FileErrors::Text(renameError));
+    };
+}
+
+// Renames building to the first name that nextName gives and no file has
+// yet, never replacing a file; *made is that name.
+PutInPlace underNewName(const std::function<QString(int attempt)>& nextName, QString* made)
+{
+    return [nextName, made](const QString& building) {
+        const QByteArray from = QFile::encodeName(building);
+        for (int attempt = 1; attempt <= 100; ++attempt) {
+            const QString name = nextName(attempt);
+            if (const int injected = FileLayer::Injected("rename", name))
+                return QStringLiteral("%1 could not be made: %2")
+                    .arg(name, FileErrors::Text(injected));
+            const QByteArray to = QFile::encodeName(name);
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE)
+                == 0) {
+                *made = name;
+                return QString();
+            }
+            int error = errno;
+            // A file system that cannot rename without replacing: a link to
+            // the new name fails as well on a name that is taken.
+            if (error == EINVAL || error == ENOSYS) {
+                if (::link(from.constData(), to.constData()) == 0) {
+                    ::unlink(from.constData());
+                    *made = name;
+                    return QString();
+                }
+                error = errno;
+            }
+            if (error != EEXIST)
+                return QStringLiteral("%1 could not be made: %2")
+                    .arg(name, FileErrors::Text(error));
+        }
+        return QStringLiteral("no new name could be found for it");
+    };
 }
 
 // True when the database at path has a table of that name; false when it has
@@ -318,7 +457,7 @@ QString OwnerOf(const QString& backupPath)
 
 bool IsKept(const QString& backupPath)
 {
-    return hasTable(backupPath, KeptTable);
+    return markKeeps(backupPath) || hasTable(backupPath, KeptTable);
 }
 
 QString PathOf(const QString& studyPath)
@@ -376,19 +515,28 @@ bool Make(const QString& studyPath, QString* reason)
     if (owner.isEmpty())
         return fail(QStringLiteral("the study file is not there"));
     // Reading the study first rolls back a journal a crashed session left.
+    // Built beside the name the study was opened by, so that the rename stays
+    // on one file system also when that name is a link to a file on another.
     QString why;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const bool made = buildCopy(
-        studyPath, SQLITE_OPEN_READWRITE, target,
-        [&owner](Connection& copy) {
+        {studyPath, SQLITE_OPEN_READWRITE}, QFileInfo(target).absolutePath(),
+        [&owner, &id](Connection& copy) {
             QStringList none;
             return copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF EXISTS ")
-                       + KeptTable + "; CREATE TABLE IF NOT EXISTS " + OwnerTable
-                       + "(StudyFile TEXT NOT NULL); DELETE FROM " + OwnerTable)
-                && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?)", none, owner)
+                       + KeptTable + "; DROP TABLE IF EXISTS " + OwnerTable + "; CREATE TABLE "
+                       + OwnerTable + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL)")
+                && copy.column(
+                    QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?, ?)", none, {owner, id})
                 && copy.run("COMMIT");
         },
-        why);
-    return made || fail(why);
+        over(target), why);
+    if (!made)
+        return fail(why);
+    // A mark left at this name by a kept backup that is gone since keeps
+    // nothing (it names that backup's BackupID); it goes with it.
+    QFile::remove(markPathOf(target));
+    return true;
 }
 
 namespace {
@@ -457,6 +605,42 @@ QString MadeFrom(const QString& studyPath, const QString& ownerPath)
     return found.value(0);
 }
 
+QStringList BackupsMadeFrom(const QString& studyPath, const QString& ownerPath)
+{
+    if (ownerPath.isEmpty())
+        return {};
+    QStringList found;
+    for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
+        if (!backup.isEmpty() && QFileInfo(backup).isFile() && ownerOf(backup) == ownerPath)
+            found << backup;
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
+    });
+    return found;
+}
+
+QString SaveLastState(sqlite3* study, const QString& studyPath,
+    const std::function<void(double)>& progress, QString* why)
+{
+    const QFileInfo name(studyPath);
+    const QString extension = name.suffix().isEmpty() ? QStringLiteral("vxs") : name.suffix();
+    const QString stem = name.absolutePath() + QLatin1Char('/') + name.completeBaseName()
+        + QStringLiteral(".closed-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString made;
+    const bool copied = buildCopy(
+        {studyPath, SQLITE_OPEN_READONLY, study}, name.absolutePath(),
+        [](Connection&) { return true; },
+        underNewName(
+            [&stem, &extension](int attempt) {
+                return stem + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString())
+                    + QLatin1Char('.') + extension;
+            },
+            &made),
+        *why, progress);
+    return copied ? made : QString();
+}
+
 QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* notMarked)
 {
     notMarked->clear();
@@ -465,16 +649,15 @@ QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* not
     const QString backup = MadeFrom(studyPath, open.lockedPath());
     if (backup.isEmpty() || IsKept(backup) || Stays(studyPath, backup, &open) != Stay::StudyLeft)
         return QString();
-    // Written anew with the mark, under a hidden name, and renamed over
-    // itself: the backup is whole, marked or not, at every moment.
+    // Marked by a small file beside it, whatever the backup's size: the
+    // backup itself is not written again.
+    const QString id = backupIdOf(backup);
+    if (id.isEmpty()) {
+        *notMarked = QStringLiteral("it was made by an earlier version of Vigitrax");
+        return backup;
+    }
     QString why;
-    if (!buildCopy(
-            backup, SQLITE_OPEN_READONLY, backup,
-            [](Connection& copy) {
-                return copy.run(
-                    QByteArray("CREATE TABLE IF NOT EXISTS ") + KeptTable + "(Kept INTEGER)");
-            },
-            why))
+    if (!SafeFile::Write(markPathOf(backup), markText(backup, id), &why, NamedBy::Program))
         *notMarked = why;
     return backup;
 }

@@ -29,8 +29,11 @@
 // closes (KeepIfLeft), so that no later opening takes it for the leftover of a
 // session that ended badly, whatever file is at the path then: a study of
 // another identity, or a copy of the same study (`cp a.vxs b.vxs`, b later
-// moved onto a). The mark lives in the backup itself, which is written anew
-// through its hidden name and renamed into place, as every backup is.
+// moved onto a). The mark is a small file beside the backup, written whole or
+// not at all, that names the backup by its file name and by an ID each backup
+// is made with: the backup, however large, is not written again, and a mark
+// keeps no other file that later comes to that name. A backup an earlier
+// version kept carries the mark inside it (a table) and stays kept.
 //
 // Studies that differ only in their extension ("trial.VXS", "trial.v2") share
 // one backup name, and a study only ever offers, replaces or deletes its own
@@ -41,8 +44,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class StudyLock;
+struct sqlite3;
 
 namespace StudyBackup {
 
@@ -108,6 +115,10 @@ QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
 // and for one that is missing: its backup is then known by the name the study
 // had, whatever is at that name now.
 QString MadeFrom(const QString& studyPath, const QString& ownerPath);
+// Every backup beside studyPath (at the backup path and the alternate one)
+// made from the study whose canonical path was ownerPath, kept or not, the
+// one written last first; none when there is none.
+QStringList BackupsMadeFrom(const QString& studyPath, const QString& ownerPath);
 
 // The full path of the study the backup at backupPath was made from, as the
 // backup records it; "" when the file there is no backup.
@@ -122,7 +133,19 @@ bool IsKept(const QString& backupPath);
 // still at its path or has no backup. When the mark cannot be written the
 // backup stays all the same, unmarked, and *notMarked says why (else it is
 // emptied).
-QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* notMarked);
+[[nodiscard]] QString KeepIfLeft(
+    const QString& studyPath, const StudyLock& open, QString* notMarked);
+
+// The study open on the connection `study`, whose file at studyPath has no
+// name left (replaced or deleted while it was open: the connection still reads
+// it), copied whole beside that name, where its backup lies, under a new name:
+// "<study's name without its extension>.closed-<yyyyMMdd-HHmmss>.<its
+// extension, or vxs>", with "-2", "-3", ... after the time while that name is
+// taken; no file is ever replaced. progress, when given, is told the part
+// copied (0 to 1) as the copy goes. The copy's path; "" with the reason in
+// *why when none could be made (nothing is then left behind).
+[[nodiscard]] QString SaveLastState(sqlite3* study, const QString& studyPath,
+    const std::function<void(double)>& progress, QString* why);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.

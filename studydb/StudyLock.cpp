@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QSet>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -135,6 +136,21 @@ bool StudyLock::fileUnlinked() const
 {
     struct stat open { };
     return fd >= 0 && ::fstat(fd, &open) == 0 && open.st_nlink == 0;
+}
+
+QString StudyLock::whereNow() const
+{
+    if (fd < 0 || fileUnlinked())
+        return QString();
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return QString();
+    const QString path = QFile::decodeName(QByteArray(target, int(length)));
+    // The link's text of a name removed ends in " (deleted)", which no file
+    // of that name answers to: only a path that leads to this file is told.
+    return !path.isEmpty() && identityAt(path) == identityOf(fd) ? path : QString();
 }
 
 bool StudyLock::heldHere(const QString& path)

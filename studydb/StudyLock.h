@@ -37,6 +37,12 @@ public:
     // True when the locked file has no name left (deleted, or replaced by a
     // rename over it): it goes once it is closed. False when not held.
     bool fileUnlinked() const;
+    // The path the locked file has now, as the system names the open file
+    // (/proc/self/fd), when that path still leads to it: for a file moved or
+    // renamed while locked. "" when not held, when the file has no name left,
+    // or when its name cannot be known (the name it was reached by was removed
+    // while another name of it stays, or no /proc).
+    QString whereNow() const;
 
     // True when this process holds a StudyLock on the file: the same canonical
     // path, or the same file (device and inode) under another name.

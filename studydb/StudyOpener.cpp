@@ -8,8 +8,11 @@
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "app/ResultOwner.h"
+#include "app/StringUtils.h"
+#include "app/TypedDate.h"
 #include "app/clsMRU.h"
 #include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
@@ -19,11 +22,13 @@
 #include "studydb/ReportIndex.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -37,6 +42,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -171,14 +179,29 @@ QString backupOfMissing(const QString& path)
     const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         return QString();
-    const QString backup
-        = StudyBackup::MadeFrom(study.absoluteFilePath(), QDir(folder).filePath(study.fileName()));
-    if (backup.isEmpty())
+    const QStringList backups = StudyBackup::BackupsMadeFrom(
+        study.absoluteFilePath(), QDir(folder).filePath(study.fileName()));
+    if (backups.isEmpty())
         return QString();
-    return QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was when it was "
-                          "last opened, is kept beside the name it had. To open it, copy %1 to a "
-                          "name ending in .vxs and open that copy.")
-        .arg(backup);
+    if (backups.size() == 1)
+        return QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was when it "
+                              "was last opened, is kept beside the name it had. To open it, copy "
+                              "%1 to a name ending in .vxs and open that copy.")
+            .arg(backups.first());
+    // Kept from more than one session at that name (the study replaced once,
+    // then the one put there deleted): each holds the study as one session
+    // opened it, and the newest is the last.
+    QStringList listed;
+    for (const QString& backup : backups) {
+        const QDateTime written = QFileInfo(backup).lastModified();
+        listed << QStringLiteral("%1, saved %2 %3")
+                      .arg(backup, TypedDate::ShortText(written.date()),
+                          StringUtils::ClockTime(written.time()));
+    }
+    return QStringLiteral("\r\n\r\nIts backups are kept beside the name it had, each holding the "
+                          "study as it was when it was opened, the newest first:\r\n%1\r\nTo "
+                          "open one, copy it to a name ending in .vxs and open that copy.")
+        .arg(listed.join(QStringLiteral("\r\n")));
 }
 
 } // namespace
@@ -205,6 +228,11 @@ void StudyOpener::setFileRenamer(FileRenamer renamer)
     renameFile = renamer ? std::move(renamer) : renameInOneStep;
 }
 
+void StudyOpener::setProgressWindow(ProgressWindow window)
+{
+    progressWindow = std::move(window);
+}
+
 bool StudyOpener::renameOver(const QString& from, const QString& to, QString* reason)
 {
     const int error = renameFile(from, to);
@@ -215,7 +243,8 @@ bool StudyOpener::renameOver(const QString& from, const QString& to, QString* re
     return false;
 }
 
-bool StudyOpener::putInPlace(const QString& backup, const QString& study, QString* reason)
+bool StudyOpener::putInPlace(
+    const QString& backup, const QString& study, QString* reason, QString* leftBehind)
 {
     const int error = renameFile(backup, study);
     if (error == 0)
@@ -234,7 +263,12 @@ bool StudyOpener::putInPlace(const QString& backup, const QString& study, QStrin
                       .arg(study, why);
         return false;
     }
-    QFile::remove(backup);
+    // The study is the backup's copy now, whatever becomes of the backup.
+    int removal = FileLayer::Injected("delete", backup);
+    if (removal == 0 && ::unlink(QFile::encodeName(backup).constData()) != 0 && errno != ENOENT)
+        removal = errno;
+    if (removal != 0)
+        *leftBehind = FileErrors::Text(removal);
     return true;
 }
 
@@ -562,6 +596,7 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
     const QString aside = QFileInfo(study).path() + QStringLiteral("/.vxd-")
         + QUuid::createUuid().toString(QUuid::Id128).left(10);
     QStringList moved;
+    QString leftBehind;
     bool replaced = true;
     for (const char* suffix : SideFileSuffixes) {
         const QString side = study + QLatin1String(suffix);
@@ -574,7 +609,7 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
         moved << QLatin1String(suffix);
     }
     if (replaced)
-        replaced = putInPlace(backup, study, &reason);
+        replaced = putInPlace(backup, study, &reason, &leftBehind);
     if (!replaced) {
         // A journal that cannot go back keeps the name it was moved to; the user is
         // told both names, so that it can be renamed back by hand.
@@ -617,6 +652,12 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
     // The server is named after the file, which is the backup's now.
     serve(path);
     StudyBackup::Adopted(path);
+    if (!leftBehind.isEmpty())
+        Prompt::exclamation(BackupTitle,
+            QStringLiteral("The study %1 has been put back from its saved copy %2, but the saved "
+                           "copy could not be deleted after it was copied: %3. It is left where "
+                           "it is and holds the same study.")
+                .arg(path, backup, leftBehind));
     return true;
 }
 
@@ -782,6 +823,18 @@ void StudyOpener::CloseStudy()
     server->close();
     if (!StudyOpen())
         return;
+    // A study whose file was replaced or deleted while it was open is copied
+    // before it goes, which takes as long as the study is large: the progress
+    // window shows it, and what was kept is told once that window has gone.
+    clsDB32API& study = *DBWrapper.clsMyDB();
+    const bool shown = progressWindow && study.ClosingCopiesStudy();
+    if (shown)
+        progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
+    const std::optional<StudyReadFailure::KeptAtClose> kept = study.KeepLeftStudy();
+    if (shown)
+        progressWindow(QString());
+    if (kept)
+        StudyReadFailure::ShowBackupKeptAtClose(*kept);
     DBWrapper.setClsDB32(nullptr);
     ProgramState::Current().openStudy = {};
     emit studyChanged();

@@ -80,7 +80,11 @@ public:
     static void StartDialogsInStudyFolder(clsDB32API& study);
     // Closes the open study (its backup goes with it) and stops serving it. A
     // study busy with work under way (its progress lets events run) is not
-    // closed: the user is told, and the study stays open.
+    // closed: the user is told, and the study stays open. A study whose file
+    // was replaced, moved away or deleted while it was open keeps its backup
+    // and, when its file has no name left, is copied beside it first, under
+    // the progress window (clsDB32API::KeepLeftStudy); what was kept is told
+    // after.
     void CloseStudy();
 
     bool StudyOpen() const;
@@ -104,6 +108,12 @@ public:
     // Tests install their own to make a revert fail.
     using FileRenamer = std::function<int(const QString& from, const QString& to)>;
     void setFileRenamer(FileRenamer renamer);
+    // Shows the progress window over a long step of the opener, under the
+    // title given, and ends it when called with ""; the step's progress comes
+    // through the database object's signals, which the program shows there.
+    // Unset (tests, a program without windows), the step runs unseen.
+    using ProgressWindow = std::function<void(const QString& title)>;
+    void setProgressWindow(ProgressWindow window);
 
 signals:
     // A study was opened or created here, or closed: caption, menus and
@@ -149,9 +159,11 @@ private:
     // Puts the backup in the study's place (the link's end, when the study is
     // a link) through renameFile; where the rename cannot cross from one file
     // system to the other, by a whole copy beside the study, synced and
-    // renamed over it, the backup then deleted. False with the reason in
-    // *reason, the study and the backup then as they were.
-    [[nodiscard]] bool putInPlace(const QString& backup, const QString& study, QString* reason);
+    // renamed over it, the backup then deleted: when it cannot be, true all the
+    // same with why in *leftBehind. False with the reason in *reason, the
+    // study and the backup then as they were.
+    [[nodiscard]] bool putInPlace(
+        const QString& backup, const QString& study, QString* reason, QString* leftBehind);
     // Renames through renameFile; false with the reason in *reason (when given).
     [[nodiscard]] bool renameOver(
         const QString& from, const QString& to, QString* reason = nullptr);
@@ -161,4 +173,5 @@ private:
     OpenStudyServer* server; // serves the open study to other processes
     ProcessStarter startProcess;
     FileRenamer renameFile;
+    ProgressWindow progressWindow;
 };

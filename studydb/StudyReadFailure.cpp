@@ -39,40 +39,76 @@ void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const Q
     Prompt::show(message);
 }
 
-void ShowBackupKeptAtClose(
-    const QString& studyPath, const QString& backupPath, bool onlyCopy, const QString& notMarked)
+void ShowBackupKeptAtClose(const KeptAtClose& kept)
 {
-    const bool taken = QFileInfo::exists(studyPath);
+    const bool taken = QFileInfo::exists(kept.studyPath);
+    const QString openedCopy = QStringLiteral(
+        "Its backup %1, which holds the study as it was when it was opened, has been kept")
+                                   .arg(kept.backup);
+    const QString openBackup
+        = QStringLiteral("To open the backup, copy %1 to a name ending in .vxs and open that "
+                         "copy.")
+              .arg(kept.backup);
+    const QString savedAs
+        = QStringLiteral("the study as it was when it closed, with the changes made since it was "
+                         "opened, has been saved as %1")
+              .arg(kept.lastState);
     QString text;
-    if (onlyCopy)
+    if (kept.onlyCopy) {
         text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
                                        "study was open.\r\n")
                       : QStringLiteral("The study file %1 was deleted while the study was "
                                        "open.\r\n"))
-                   .arg(studyPath)
-            + QStringLiteral("Its backup %1, which holds the study as it was when it was opened, "
-                             "has been kept: it is now the only copy of that study (the changes "
-                             "made since it was opened went with its file).")
-                  .arg(backupPath);
-    else
+                   .arg(kept.studyPath);
+        if (kept.backup.isEmpty() && !kept.lastState.isEmpty())
+            text += QStringLiteral("It had no backup; ") + savedAs
+                + QStringLiteral(". To open it, open %1.").arg(kept.lastState);
+        else if (kept.backup.isEmpty())
+            text += QStringLiteral("It had no backup, and the study as it was when it closed "
+                                   "could not be saved (%1): the study and its changes went "
+                                   "with its file.")
+                        .arg(kept.lastStateFailure);
+        else if (!kept.lastState.isEmpty())
+            text += openedCopy + QStringLiteral(", and ") + savedAs
+                + QStringLiteral(".\r\nTo open the study as it closed, open %1. ")
+                      .arg(kept.lastState)
+                + openBackup;
+        else if (!kept.lastStateFailure.isEmpty())
+            text += openedCopy
+                + QStringLiteral(": it is now the only copy of that study. The changes made "
+                                 "since it was opened could not be saved (%1) and went with its "
+                                 "file.\r\n")
+                      .arg(kept.lastStateFailure)
+                + openBackup;
+        else
+            text += openedCopy
+                + QStringLiteral(": it is now the only copy of that study, which was not changed "
+                                 "since it was opened.\r\n")
+                + openBackup;
+    } else {
         text = (taken ? QStringLiteral("The study file %1 was moved or renamed while the study was "
                                        "open, and another file now has its name.\r\n")
                       : QStringLiteral("The study file %1 was moved or renamed while the study was "
                                        "open.\r\n"))
-                   .arg(studyPath)
-            + QStringLiteral("Its backup %1, which holds the study as it was when it was opened, "
-                             "has been kept; the study itself, with the changes made since, is "
-                             "where its file was moved to.")
-                  .arg(backupPath);
-    text += QStringLiteral("\r\nTo open the backup, copy %1 to a name ending in .vxs and open "
-                           "that copy.")
-                .arg(backupPath);
-    if (!notMarked.isEmpty())
+                   .arg(kept.studyPath)
+            + openedCopy
+            + (kept.movedTo.isEmpty()
+                    ? QStringLiteral("; the study itself, with the changes made since, is where "
+                                     "its file was moved to, which Vigitrax cannot tell.")
+                    : QStringLiteral("; the study itself, with the changes made since, is now "
+                                     "at %1.")
+                          .arg(kept.movedTo))
+            + QStringLiteral("\r\n") + openBackup;
+    }
+    if (!kept.backup.isEmpty() && !kept.notMarked.isEmpty())
         text += QStringLiteral("\r\nIt could not be marked as kept (%1): before a study at %2 "
                                "is opened again, move %3 to another name, or that opening will "
                                "take it for the saved copy of a session that ended badly.")
-                    .arg(notMarked, studyPath, backupPath);
-    Prompt::Message message {QStringLiteral("Study Backup Kept"), text, Prompt::Icon::Exclamation};
+                    .arg(kept.notMarked, kept.studyPath, kept.backup);
+    const QString title = !kept.backup.isEmpty() ? QStringLiteral("Study Backup Kept")
+        : taken                                  ? QStringLiteral("Study File Replaced")
+                                                 : QStringLiteral("Study File Deleted");
+    Prompt::Message message {title, text, Prompt::Icon::Exclamation};
     message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
     Prompt::show(message);
 }

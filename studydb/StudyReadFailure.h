@@ -28,17 +28,26 @@ void Show(const DatabaseError& failure, const clsDB32API* study);
 // has no backup. F1 on it opens the help's answer: what to do next.
 void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
 
+// What the closing of a study whose file was replaced, moved or deleted while
+// it was open kept of it (clsDB32API::KeepLeftStudy).
+struct KeptAtClose {
+    QString studyPath;        // the path the study was opened by
+    QString backup;           // its backup, the study as it was opened; "" when none
+    QString notMarked;        // why the backup could not be marked as kept; "" when it was
+    bool onlyCopy = false;    // the study's file has no name left and goes as it closes
+    QString movedTo;          // the file's path now, when moved and known; "" otherwise
+    QString lastState;        // the copy of the study as it closed; "" when none was made
+    QString lastStateFailure; // why that copy could not be made; "" when made or not needed
+};
+
 // Shows, as the "Study Backup Kept" message, that the study's file at
-// studyPath was replaced, moved or deleted while the study was open, and that
-// its backup at backupPath, the study as it was when it was opened, has been
-// kept, with how to open it. onlyCopy: the study's own file has no name left
-// (deleted, or replaced by a file moved over it) and goes as the study
-// closes, so the backup is the only copy left of the study. notMarked: why the
-// backup could not be marked as kept ("" when it was), which the user is then
-// told with what to do before the study's name is opened again. F1 on it opens
-// the help's section on the backup.
-void ShowBackupKeptAtClose(const QString& studyPath, const QString& backupPath, bool onlyCopy,
-    const QString& notMarked = QString());
+// kept.studyPath was replaced, moved or deleted while the study was open, what
+// was kept of it (its backup, the study as it was when it was opened; its last
+// state with the session's changes, or where its file is now), with how to
+// open each, and, when the backup could not be marked as kept, what to do
+// before the study's name is opened again. F1 on it opens the help's section
+// on the backup.
+void ShowBackupKeptAtClose(const KeptAtClose& kept);
 
 // Runs read, which reads the study (a window filling its controls from it).
 // True when it returned; false after showing a DatabaseError it threw (Show),

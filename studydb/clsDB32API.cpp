@@ -190,6 +190,7 @@ void clsDB32API::closeConnection()
     // next study's connection.
     intTransactionDepth = 0;
     lock.release();
+    leftStudyKept = false;
 }
 
 void clsDB32API::deleteBackup()
@@ -202,19 +203,72 @@ void clsDB32API::deleteBackup()
     StudyBackup::RemoveOwn(site.filename, &lock);
 }
 
+QString clsDB32API::backupOfLeftStudy() const
+{
+    // A backup kept before, when another session of a study at this path
+    // left it, holds no state of this session.
+    const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath());
+    return backup.isEmpty() || StudyBackup::IsKept(backup) ? QString() : backup;
+}
+
+bool clsDB32API::lastStateWanted(const QString& backup) const
+{
+    // A study left without a name goes as it closes; what the session
+    // changed is in no other file. Unchanged, its backup holds it whole.
+    return lock.fileUnlinked()
+        && (backup.isEmpty()
+            || sqlite3_total_changes64(SqliteStatement::handleOf(cnnCurrentSiteConnection)) > 0);
+}
+
+bool clsDB32API::ClosingCopiesStudy() const
+{
+    return !leftStudyKept && lock.held() && hasOpenStudy() && !site.filename.trimmed().isEmpty()
+        && !lock.stillAt(site.filename) && lastStateWanted(backupOfLeftStudy());
+}
+
+std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
+{
+    if (leftStudyKept || !lock.held() || !hasOpenStudy() || site.filename.trimmed().isEmpty()
+        || lock.stillAt(site.filename))
+        return std::nullopt;
+    StudyReadFailure::KeptAtClose kept;
+    kept.studyPath = site.filename;
+    kept.onlyCopy = lock.fileUnlinked();
+    kept.movedTo = lock.whereNow();
+    const QString backup = backupOfLeftStudy();
+    const bool copies = lastStateWanted(backup);
+    kept.backup = StudyBackup::KeepIfLeft(site.filename, lock, &kept.notMarked);
+    if (kept.backup.isEmpty() && !copies)
+        return std::nullopt;
+    leftStudyKept = true;
+    if (copies) {
+        qint16 code = 0;
+        raise(&clsDB32API::ProgressMessage,
+            QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
+            code);
+        kept.lastState = StudyBackup::SaveLastState(
+            SqliteStatement::handleOf(cnnCurrentSiteConnection), site.filename,
+            [this](double part) {
+                // The copy is the session's work: a cancel stops nothing.
+                qint16 ignored = 0;
+                raise(&clsDB32API::PercentComplete, float(part), ignored);
+            },
+            &kept.lastStateFailure);
+    }
+    return kept;
+}
+
 void clsDB32API::closeBackup()
 {
     // A study whose file is no longer at its path keeps its backup, marked so
-    // that no later opening takes it for a crash's, and the user is told
-    // where it is.
-    if (lock.held() && hasOpenStudy() && !site.filename.trimmed().isEmpty()) {
-        QString notMarked;
-        const QString kept = StudyBackup::KeepIfLeft(site.filename, lock, &notMarked);
-        if (!kept.isEmpty()) {
-            StudyReadFailure::ShowBackupKeptAtClose(
-                site.filename, kept, lock.fileUnlinked(), notMarked);
-            return;
-        }
+    // that no later opening takes it for a crash's, and its changes when its
+    // file goes with it; the user is told where each is. Once kept, nothing
+    // more is done.
+    if (leftStudyKept)
+        return;
+    if (const std::optional<StudyReadFailure::KeptAtClose> kept = KeepLeftStudy()) {
+        StudyReadFailure::ShowBackupKeptAtClose(*kept);
+        return;
     }
     // Only a study that is open here, and still there, is looked at: a study
     // that can no longer be read is told whether or not it has a backup, which

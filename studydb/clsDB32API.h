@@ -29,6 +29,7 @@
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
 #include "studydb/StudyLock.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/TimeWindowRow.h"
 #include "studydb/WriteDataSelection.h"
 #include "studydb/clsSite.h"
@@ -102,6 +103,21 @@ public:
     // change is refused as such before anything looks done. Nothing when no
     // study is open.
     void RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const;
+    // As a study whose file was replaced, moved away or deleted while it was
+    // open closes, before the object goes: keeps its backup
+    // (StudyBackup::KeepIfLeft) and, when its file has no name left, copies the
+    // study as it is now beside that name (StudyBackup::SaveLastState), so
+    // that the changes of the session are not lost with the file; a study not
+    // changed since it opened needs no copy beside its backup. The copy raises
+    // ProgressMessage and PercentComplete as it goes, the object busy
+    // meanwhile. What was kept, for telling it (ShowBackupKeptAtClose);
+    // nothing when no study is open, when it is still at its path, or when it
+    // was moved away without a backup (nothing is lost). Done once: the
+    // closing then neither does nor tells it again.
+    std::optional<StudyReadFailure::KeptAtClose> KeepLeftStudy();
+    // True when closing the open study will copy it (KeepLeftStudy), a step
+    // as long as the study is large: for showing the progress window first.
+    [[nodiscard]] bool ClosingCopiesStudy() const;
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
@@ -295,7 +311,7 @@ public:
     // written to raises the alert naming the study and why and answers false.
     // True when the merge may go on, and when no study is open. Refused as
     // every member while busy.
-    bool StudyTakesMerge();
+    [[nodiscard]] bool StudyTakesMerge();
     // The offsets of the file whose digests EarlierMerge compares
     // (MergeLog::DigestEnds); none when no study is open. DatabaseError when
     // the study cannot be read.
@@ -542,6 +558,10 @@ private:
     // can no longer be read is told, with its backup or without one
     // (StudyReadFailure::ShowAtClose).
     void closeBackup();
+    // The backup KeepLeftStudy would keep ("" when none), and whether it
+    // would copy the study as it is now beside it.
+    QString backupOfLeftStudy() const;
+    bool lastStateWanted(const QString& backup) const;
     // Removes the report date dateID, or every report date, that no report
     // has any more, unless a date list of the study names it.
     void dropUnusedDate(qint32 dateID);
@@ -649,5 +669,6 @@ private:
     int recordsPerCommit = 100000;
     // No floor: in a small study, building the index is cheap as well.
     qint64 mergeIndexThreshold = 0;
-    int eventsRaised = 0; // progress events being raised (nested in their handlers)
+    int eventsRaised = 0;       // progress events being raised (nested in their handlers)
+    bool leftStudyKept = false; // KeepLeftStudy has run for the open study
 };

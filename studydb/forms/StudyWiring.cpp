@@ -157,6 +157,20 @@ void install(frmMain& window)
     });
     window.setCommand(
         Command::DatabaseProperties, [&wrapper] { wrapper.mnuDatabaseProperties_Click(); });
+    // The opener's long steps (the copy of a study whose file went while it
+    // was open, as it closes) show the progress window, modal to the whole
+    // program, without Cancel: what is copied is the session's work.
+    opener->setProgressWindow([](const QString& title) {
+        if (title.isEmpty()) {
+            if (frmStatus::isLoaded())
+                frmStatus::instance()->close();
+            return;
+        }
+        frmStatus* status = frmStatus::instance();
+        HelpService::setContext(status, HelpTopic::StudyBackup);
+        status->setWindowModality(Qt::ApplicationModal);
+        status->ShowStatus(false, title);
+    });
 
     window.setStudyAccess({
         [] { return DBWrapper().clsMyDB() != nullptr; },

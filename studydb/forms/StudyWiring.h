@@ -3,8 +3,9 @@
 // progress events in the progress window while one is loaded, and wires the
 // main window's study commands (New Study, Open Existing Study, the recent
 // files, Study Information), its caption and its recent-files entries to the
-// program's one StudyOpener, DBWrapper() and recent list. The commands that
-// open windows are wired by the program's command table.
+// program's one StudyOpener, DBWrapper() and recent list; the opener's long
+// steps show in the progress window. The commands that open windows are wired
+// by the program's command table.
 #pragma once
 
 class clsMRU;

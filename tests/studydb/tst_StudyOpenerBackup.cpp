@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
 #include "app/HelpTopic.h"
+#include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
@@ -149,16 +150,20 @@ private slots:
     // A study reached through a link onto another file system is put back
     // from its backup beside the link, which no rename can move there: the
     // backup is copied whole beside the study, synced and renamed over it. A
-    // copy that fails leaves both files as they were and says where each is.
+    // copy that fails leaves both files as they were and says where each is;
+    // a backup that cannot be deleted once copied is told left behind.
     void revertAcrossFileSystems_data()
     {
-        QTest::addColumn<int>("copyFails"); // errno of the copy's sync; 0 when it succeeds
-        QTest::newRow("copied over the study") << 0;
-        QTest::newRow("the copy fails") << ENOSPC;
+        QTest::addColumn<int>("copyFails");   // errno of the copy's sync; 0 when it succeeds
+        QTest::addColumn<int>("deleteFails"); // errno of the backup's deletion after it
+        QTest::newRow("copied over the study") << 0 << 0;
+        QTest::newRow("the copy fails") << ENOSPC << 0;
+        QTest::newRow("copied, the backup cannot be deleted") << 0 << EACCES;
     }
     void revertAcrossFileSystems()
     {
         QFETCH(int, copyFails);
+        QFETCH(int, deleteFails);
         QStringList tried;
         const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(work.path(), tried);
         if (!elsewhere)
@@ -178,6 +183,8 @@ private slots:
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
         const QString study = QFileInfo(real).canonicalFilePath();
         FileUtils::SetFileLayerHook([&](const QString& operation, const QString& path) {
+            if (operation == QLatin1String("delete") && path == backup)
+                return deleteFails;
             return operation == QLatin1String("sync")
                     && QFileInfo(path).canonicalFilePath() == study
                 ? copyFails
@@ -187,6 +194,8 @@ private slots:
         prompts->answer(Prompt::Yes);
 
         opener->OpenTravenorSite(s, -1);
+        // Only the opening fails where asked; the closing deletes as ever.
+        FileUtils::SetFileLayerHook({});
 
         if (copyFails) {
             QCOMPARE(prompts->titles(),
@@ -202,6 +211,18 @@ private slots:
             QVERIFY(!opener->StudyOpen());
             QCOMPARE(TestEnvironment::readFile(real), studyBytes);
             QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        } else if (deleteFails) {
+            QCOMPARE(prompts->titles(),
+                (QStringList {QStringLiteral("Study Backup Detected"),
+                    QStringLiteral("Study Backup Detected")}));
+            QCOMPARE(prompts->shown[1].text,
+                QStringLiteral("The study %1 has been put back from its saved copy %2, but the "
+                               "saved copy could not be deleted after it was copied: %3. It is "
+                               "left where it is and holds the same study.")
+                    .arg(s, backup, FileErrors::Text(EACCES)));
+            QCOMPARE(openName(), QStringLiteral("Saved"));
+            opener->CloseStudy();
+            QCOMPARE(DBUtils::GetStudyName(real), QStringLiteral("Saved"));
         } else {
             QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
             QCOMPARE(openName(), QStringLiteral("Saved"));
@@ -371,31 +392,48 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("told"); // the message's first line, %1 the study
-        QTest::addColumn<bool>("onlyCopy");
+        // What it says of the backup (%1) and of the study (%2 where it is now).
+        QTest::addColumn<QString>("keptText");
+        const QString onlyCopy = "Its backup %1, which holds the study as it was when it was "
+                                 "opened, has been kept: it is now the only copy of that study, "
+                                 "which was not changed since it was opened.";
+        const QString movedTo = "Its backup %1, which holds the study as it was when it was "
+                                "opened, has been kept; the study itself, with the changes made "
+                                "since, is now at %2.";
         QTest::newRow("replaced by another study")
             << "replace"
-            << "The study file %1 was replaced by another file while the study was open." << true;
+            << "The study file %1 was replaced by another file while the study was open."
+            << onlyCopy;
         QTest::newRow("deleted") << "delete"
                                  << "The study file %1 was deleted while the study was open."
-                                 << true;
+                                 << onlyCopy;
         QTest::newRow("moved away")
             << "move"
-            << "The study file %1 was moved or renamed while the study was open." << false;
+            << "The study file %1 was moved or renamed while the study was open." << movedTo;
         QTest::newRow("moved away, another study put at its name")
             << "move and replace"
             << "The study file %1 was moved or renamed while the study was open, and another "
                "file now has its name."
-            << false;
+            << movedTo;
+        // The name it was opened by is gone, another name of its file stays:
+        // nothing tells which.
+        QTest::newRow("its name removed, a hard link to it stays")
+            << "unlink a hard link"
+            << "The study file %1 was moved or renamed while the study was open."
+            << "Its backup %1, which holds the study as it was when it was opened, has been "
+               "kept; the study itself, with the changes made since, is where its file was "
+               "moved to, which Vigitrax cannot tell.";
     }
     void backupOfAStudyNoLongerAtItsPath()
     {
         QFETCH(QString, change);
         QFETCH(QString, told);
-        QFETCH(bool, onlyCopy);
+        QFETCH(QString, keptText);
         const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
         const QString other = study(QStringLiteral("new/Trial.VXS"), QStringLiteral("Other"));
         const QString backup = work.file(QStringLiteral("Trial.BSS"));
         const QString madeFrom = QFileInfo(s).canonicalFilePath();
+        const QString away = work.file(QStringLiteral("away/Trial.VXS"));
         opener->OpenTravenorSite(s, -1);
         QCOMPARE(openName(), QStringLiteral("Trial"));
         QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
@@ -405,7 +443,12 @@ private slots:
         };
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("away"))));
         if (change.startsWith(QLatin1String("move")))
-            QVERIFY(move(s, work.file(QStringLiteral("away/Trial.VXS"))));
+            QVERIFY(move(s, away));
+        if (change == QLatin1String("unlink a hard link")) {
+            QCOMPARE(
+                ::link(QFile::encodeName(s).constData(), QFile::encodeName(away).constData()), 0);
+            QVERIFY(QFile::remove(s));
+        }
         if (change == QLatin1String("delete"))
             QVERIFY(QFile::remove(s));
         if (change.endsWith(QLatin1String("replace")))
@@ -418,15 +461,8 @@ private slots:
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
         QCOMPARE(prompts->shown[0].text,
             told.arg(s) + QStringLiteral("\r\n")
-                + (onlyCopy ? QStringLiteral("Its backup %1, which holds the study as it was when "
-                                             "it was opened, has been kept: it is now the only "
-                                             "copy of that study (the changes made since it was "
-                                             "opened went with its file).")
-                            : QStringLiteral("Its backup %1, which holds the study as it was when "
-                                             "it was opened, has been kept; the study itself, "
-                                             "with the changes made since, is where its file was "
-                                             "moved to."))
-                      .arg(backup)
+                + (keptText.contains(QLatin1String("%2")) ? keptText.arg(backup, away)
+                                                          : keptText.arg(backup))
                 + QStringLiteral("\r\nTo open the backup, copy %1 to a name ending in .vxs and "
                                  "open that copy.")
                       .arg(backup));
@@ -440,7 +476,8 @@ private slots:
         // has a backup of its own under the other name.
         prompts->answer(Prompt::Yes);
         opener->OpenTravenorSite(s, 1);
-        if (change == QLatin1String("delete") || change == QLatin1String("move")) {
+        if (change == QLatin1String("delete") || change == QLatin1String("move")
+            || change == QLatin1String("unlink a hard link")) {
             QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Missing Study File")});
             QVERIFY2(prompts->shown[0].text.contains(
                          QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was "

@@ -6,17 +6,25 @@
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
+#include "app/StringUtils.h"
+#include "app/TypedDate.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyOpener.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
+#include <utility>
 
 using namespace StudyOpenerFixture;
 
@@ -44,6 +52,18 @@ void addFiftyRecords(const QString& file)
             "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
 }
 
+// Fifty reports merged into the study open in the program, as a merge adds them.
+void mergeFifty(clsDB32API& study)
+{
+    qint32 unused = 0;
+    QVERIFY(study.StartBatchAdd(unused));
+    const qint32 batch = study.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
+    for (int i = 1; i <= 50; ++i)
+        study.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
+            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
+    study.EndBatchAdd(true);
+}
+
 } // namespace
 
 class tst_StudyOpenerKeptBackup : public TestCase {
@@ -56,32 +76,41 @@ private slots:
     {
         QTest::addColumn<QString>("change"); // what happens to a.vxs after its backup is made
         QTest::addColumn<bool>("open");      // asked while the study is open (its lock given)
-        QTest::addColumn<bool>("kept");      // the study closed after the change (KeepIfLeft)
-        QTest::addColumn<int>("stays");      // StudyBackup::Stay
+        // How the backup was kept as the study closed after the change: by
+        // KeepIfLeft ("mark"), by an earlier version ("table", written inside
+        // the backup), or not at all.
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("stays"); // StudyBackup::Stay
         QTest::newRow("closed, the study at its path")
-            << "" << false << false << int(StudyBackup::Stay::No);
+            << "" << false << "" << int(StudyBackup::Stay::No);
         // A session that ended badly before a copy was moved over: nothing
         // tells it from the same study, and the crash question is asked.
         QTest::newRow("closed, a copy of the study moved over it")
-            << "copy" << false << false << int(StudyBackup::Stay::No);
+            << "copy" << false << "" << int(StudyBackup::Stay::No);
         QTest::newRow("closed, another study moved over it")
-            << "other" << false << false << int(StudyBackup::Stay::OtherIdentity);
+            << "other" << false << "" << int(StudyBackup::Stay::OtherIdentity);
         QTest::newRow("open, the study at its path")
-            << "" << true << false << int(StudyBackup::Stay::No);
+            << "" << true << "" << int(StudyBackup::Stay::No);
         QTest::newRow("open, a copy of the study moved over it")
-            << "copy" << true << false << int(StudyBackup::Stay::StudyLeft);
+            << "copy" << true << "" << int(StudyBackup::Stay::StudyLeft);
         QTest::newRow("open, moved away")
-            << "away" << true << false << int(StudyBackup::Stay::StudyLeft);
+            << "away" << true << "" << int(StudyBackup::Stay::StudyLeft);
         QTest::newRow("kept as it closed, a copy of the study at its path")
-            << "copy" << false << true << int(StudyBackup::Stay::Kept);
+            << "copy" << false << "mark" << int(StudyBackup::Stay::Kept);
         QTest::newRow("kept as it closed, another study at its path")
-            << "other" << false << true << int(StudyBackup::Stay::Kept);
+            << "other" << false << "mark" << int(StudyBackup::Stay::Kept);
+        QTest::newRow("kept by an earlier version, a copy of the study at its path")
+            << "copy" << false << "table" << int(StudyBackup::Stay::Kept);
+        // The kept backup deleted by the user, and a new one made at its name
+        // by the next opening: the mark left beside it keeps nothing.
+        QTest::newRow("kept, then deleted, and a backup made anew at its name")
+            << "copy" << false << "mark, then made anew" << int(StudyBackup::Stay::No);
     }
     void backupStaysWhileTheFileIsNotItsStudy()
     {
         QFETCH(QString, change);
         QFETCH(bool, open);
-        QFETCH(bool, kept);
+        QFETCH(QString, kept);
         QFETCH(int, stays);
         const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
         const QString backup = work.file(QStringLiteral("a.BSS"));
@@ -93,21 +122,35 @@ private slots:
         StudyLock lock;
         QVERIFY(lock.acquire(a));
         QVERIFY(StudyBackup::Make(a));
+        if (kept == QLatin1String("table"))
+            StudyFixture::run(backup,
+                {QStringLiteral("DROP TABLE VigitraxBackupOf"),
+                    QStringLiteral("CREATE TABLE VigitraxBackupOf(StudyFile TEXT NOT NULL)"),
+                    QStringLiteral("INSERT INTO VigitraxBackupOf VALUES ('%1')")
+                        .arg(QFileInfo(a).canonicalFilePath()),
+                    QStringLiteral("CREATE TABLE VigitraxBackupKept(Kept INTEGER)")});
+        const QByteArray made = TestEnvironment::readFile(backup);
         if (change == QLatin1String("away"))
             QVERIFY(moveOver(a, work.file(QStringLiteral("away.vxs"))));
         else if (!change.isEmpty())
             QVERIFY(moveOver(b, a));
-        if (kept) {
+        if (kept.startsWith(QLatin1String("mark"))) {
             QString notMarked;
             QCOMPARE(StudyBackup::KeepIfLeft(a, lock, &notMarked), backup);
             QCOMPARE(notMarked, QString());
+            // Kept as it is: the backup is not written again.
+            QCOMPARE(TestEnvironment::readFile(backup), made);
         }
         if (!open)
             lock.release();
+        if (kept == QLatin1String("mark, then made anew")) {
+            QVERIFY(QFile::remove(backup));
+            QVERIFY(StudyBackup::Make(a));
+        }
         const StudyLock* openLock = open ? &lock : nullptr;
 
         QCOMPARE(int(StudyBackup::Stays(a, backup, openLock)), stays);
-        QCOMPARE(StudyBackup::IsKept(backup), kept);
+        QCOMPARE(StudyBackup::IsKept(backup), stays == int(StudyBackup::Stay::Kept));
         if (!open)
             QCOMPARE(StudyBackup::OwnBackupOf(a),
                 stays == int(StudyBackup::Stay::No) ? backup : QString());
@@ -152,11 +195,13 @@ private slots:
 
         opener->OpenTravenorSite(a, -1);
         QCOMPARE(openName(), QStringLiteral("First"));
+        const QByteArray made = TestEnvironment::readFile(backup);
         QVERIFY(moveOver(b, a));
         opener->CloseStudy();
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
         QCOMPARE(records(backup), QStringLiteral("50"));
         const QByteArray kept = TestEnvironment::readFile(backup);
+        QCOMPARE(kept, made);
         prompts->shown.clear();
 
         for (int opening = 1; opening <= 2; ++opening) {
@@ -201,9 +246,121 @@ private slots:
         QCOMPARE(records(backup), QStringLiteral("50"));
     }
 
+    // The session's work outlives the file it was stored in: a study open in
+    // the program, fifty records merged, then its file replaced (a copy taken
+    // while it was closed moved over it) or deleted. The open study still
+    // reads that file, and as it closes it is copied beside its name, under
+    // the progress window, and the message names the copy; its backup holds
+    // it as it was opened. A study moved away needs no copy (its file keeps
+    // the work), nor does one not changed in the session (its backup holds it).
+    void changesOfAStudyWhoseFileWentAreKept_data()
+    {
+        QTest::addColumn<QString>("change"); // what happens to a.vxs while it is open
+        QTest::addColumn<bool>("merged");    // fifty records merged in the session
+        QTest::addColumn<bool>("backup");    // the study had a backup
+        QTest::addColumn<bool>("copied");    // its last state is copied as it closes
+        QTest::newRow("a copy moved over it after a merge") << "copy" << true << true << true;
+        QTest::newRow("deleted after a merge") << "delete" << true << true << true;
+        QTest::newRow("a copy moved over it, nothing changed") << "copy" << false << true << false;
+        QTest::newRow("moved away after a merge") << "away" << true << true << false;
+        // No backup could be made at opening: the last state is the only copy
+        // of the study, changed or not.
+        QTest::newRow("a copy moved over it, no backup") << "copy" << false << false << true;
+    }
+    void changesOfAStudyWhoseFileWentAreKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, merged);
+        QFETCH(bool, backup);
+        QFETCH(bool, copied);
+        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
+        const QString b = work.file(QStringLiteral("b.vxs"));
+        QVERIFY(QFile::copy(a, b));
+        const QString backupPath = work.file(QStringLiteral("a.BSS"));
+        if (!backup) // files of the user's at both backup names
+            for (const QString& name : {QStringLiteral("a.BSS"), QStringLiteral("a.vxs.BSS")})
+                work.write(name, "notes");
+        QStringList progress; // the progress window's titles, "" as it ends, with what it showed
+        opener->setProgressWindow([this, &progress](const QString& title) {
+            progress << title + QStringLiteral(" after %1 messages").arg(prompts->shown.size());
+        });
+        QList<float> parts;
+        connect(wrapper.get(), &clsDBWrapper::PercentComplete,
+            [&parts](float part, qint16&) { parts << part; });
+        opener->OpenTravenorSite(a, -1);
+        QCOMPARE(openName(), QStringLiteral("First"));
+        prompts->shown.clear();
+        if (merged)
+            mergeFifty(*wrapper->clsMyDB());
+        if (change == QLatin1String("copy"))
+            QVERIFY(moveOver(b, a));
+        else if (change == QLatin1String("delete"))
+            QVERIFY(QFile::remove(a));
+        else
+            QVERIFY(moveOver(a, work.file(QStringLiteral("away.vxs"))));
+
+        opener->CloseStudy();
+
+        QStringList states = QDir(work.path()).entryList({QStringLiteral("a.closed-*.vxs")});
+        QCOMPARE(states.size(), copied ? 1 : 0);
+        QVERIFY2(filesInFolder().filter(QStringLiteral(".vxb-")).isEmpty(),
+            qPrintable(filesInFolder().join('|')));
+        QCOMPARE(prompts->shown.size(), 1);
+        const QString text = prompts->shown[0].text;
+        if (copied) {
+            const QString state = work.file(states.first());
+            QVERIFY2(QRegularExpression(QStringLiteral("^a\\.closed-\\d{8}-\\d{6}\\.vxs$"))
+                         .match(states.first())
+                         .hasMatch(),
+                qPrintable(states.first()));
+            QCOMPARE(records(state), merged ? QStringLiteral("50") : QStringLiteral("0"));
+            QCOMPARE(DBUtils::GetStudyName(state), QStringLiteral("First"));
+            QCOMPARE(progress,
+                (QStringList {QStringLiteral("Closing %1 after 0 messages").arg(a),
+                    QStringLiteral(" after 0 messages")}));
+            QVERIFY(!parts.isEmpty());
+            QCOMPARE(parts.last(), 1.0f);
+            const QString saved = QStringLiteral(
+                "the study as it was when it closed, with the changes made since it was opened, "
+                "has been saved as %1")
+                                      .arg(state);
+            if (backup) {
+                QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
+                QVERIFY2(text.contains(QStringLiteral("Its backup %1, which holds the study as it "
+                                                      "was when it was opened, has been kept, and ")
+                                           .arg(backupPath)
+                             + saved
+                             + QStringLiteral(".\r\nTo open the study as it closed, open %1. To "
+                                              "open the backup, copy %2 to a name ending in .vxs "
+                                              "and open that copy.")
+                                   .arg(state, backupPath)),
+                    qPrintable(text));
+            } else {
+                QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study File Replaced")});
+                QCOMPARE(text,
+                    QStringLiteral("The study file %1 was replaced by another file while the study "
+                                   "was open.\r\nIt had no backup; ")
+                            .arg(a)
+                        + saved + QStringLiteral(". To open it, open %1.").arg(state));
+            }
+            // The copy opens as the study it is.
+            prompts->shown.clear();
+            opener->OpenTravenorSite(state, -1);
+            QCOMPARE(openName(), QStringLiteral("First"));
+            opener->CloseStudy();
+        } else {
+            QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
+            QVERIFY(progress.isEmpty());
+            QVERIFY2(!text.contains(QLatin1String("saved as")), qPrintable(text));
+        }
+        if (backup)
+            QCOMPARE(records(backupPath), QStringLiteral("0"));
+    }
+
     // A backup that cannot be marked as kept (its disk full by the time the
     // study closes) stays all the same, and the user is told what to do
-    // before a study at that name is opened again.
+    // before a study at that name is opened again; the session's changes,
+    // which cannot be copied either, are told lost with their file.
     void keptBackupThatCannotBeMarked()
     {
         SmallDisk disk;
@@ -218,21 +375,75 @@ private slots:
         opener->OpenTravenorSite(a, -1);
         QCOMPARE(openName(), QStringLiteral("First"));
         const QByteArray made = TestEnvironment::readFile(backup);
+        mergeFifty(*wrapper->clsMyDB());
         QVERIFY(moveOver(b, a));
         QVERIFY(disk.fill());
+        const QStringList full = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 
         opener->CloseStudy();
 
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
-        QVERIFY2(prompts->shown[0].text.endsWith(
-                     QStringLiteral("\r\nIt could not be marked as kept (database or disk is "
-                                    "full): before a study at %1 is opened again, move %2 to "
-                                    "another name, or that opening will take it for the saved "
-                                    "copy of a session that ended badly.")
-                         .arg(a, backup)),
-            qPrintable(prompts->shown[0].text));
+        QCOMPARE(prompts->shown[0].text,
+            QStringLiteral("The study file %1 was replaced by another file while the study was "
+                           "open.\r\nIts backup %2, which holds the study as it was when it was "
+                           "opened, has been kept: it is now the only copy of that study. The "
+                           "changes made since it was opened could not be saved (database or "
+                           "disk is full) and went with its file.\r\nTo open the backup, copy "
+                           "%2 to a name ending in .vxs and open that copy.\r\nIt could not be "
+                           "marked as kept (Disk full): before a study at %1 is opened again, "
+                           "move %2 to another name, or that opening will take it for the saved "
+                           "copy of a session that ended badly.")
+                .arg(a, backup));
         QCOMPARE(TestEnvironment::readFile(backup), made);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), full);
         disk.empty();
+    }
+
+    // A study replaced while open, then the study put at its name deleted
+    // while open: two backups kept from one name, each the study as one
+    // session opened it. A later opening of the missing study names both,
+    // the newest first, with the time each was saved.
+    void missingStudyNamesEveryKeptBackup()
+    {
+        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
+        const QString b = study(QStringLiteral("b.vxs"), QStringLiteral("Second"));
+        const QString older = work.file(QStringLiteral("a.BSS"));
+        const QString newer = work.file(QStringLiteral("a.vxs.BSS"));
+        opener->OpenTravenorSite(a, -1);
+        QVERIFY(moveOver(b, a));
+        opener->CloseStudy();
+        opener->OpenTravenorSite(a, -1);
+        QCOMPARE(openName(), QStringLiteral("Second"));
+        QVERIFY(QFile::remove(a));
+        opener->CloseStudy();
+        QVERIFY(StudyBackup::IsKept(older));
+        QVERIFY(StudyBackup::IsKept(newer));
+        // Saved on two days whose order the names do not give.
+        const QDateTime first(QDate(2024, 1, 2), QTime(3, 4, 5));
+        const QDateTime second(QDate(2024, 2, 3), QTime(14, 5, 6));
+        for (const auto& [path, time] : {std::pair {older, first}, std::pair {newer, second}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        prompts->shown.clear();
+
+        opener->OpenTravenorSite(a, -1);
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Missing Study File")});
+        const auto saved = [](const QString& path, const QDateTime& time) {
+            return QStringLiteral("%1, saved %2 %3")
+                .arg(path, TypedDate::ShortText(time.date()), StringUtils::ClockTime(time.time()));
+        };
+        QVERIFY2(prompts->shown[0].text.endsWith(
+                     QStringLiteral("\r\n\r\nIts backups are kept beside the name it had, each "
+                                    "holding the study as it was when it was opened, the newest "
+                                    "first:\r\n%1\r\n%2\r\nTo open one, copy it to a name "
+                                    "ending in .vxs and open that copy.")
+                         .arg(saved(newer, second), saved(older, first))),
+            qPrintable(prompts->shown[0].text));
+        QCOMPARE(DBUtils::GetStudyName(newer), QStringLiteral("Second"));
+        QCOMPARE(DBUtils::GetStudyName(older), QStringLiteral("First"));
     }
 
     // A study made from a copy of a kept backup, as the user is told to open

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -109,6 +111,44 @@ private slots:
         window->close();
         QVERIFY(!DBWrapper().clsMyDB());
         QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.BSS"))));
+    }
+
+    // A study whose file was replaced while it was open, with changes of the
+    // session, is copied as the program closes: the progress window shows the
+    // copy from its start, and is gone before what was kept is told.
+    void closingCopyShowsProgress()
+    {
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QString other = study(QStringLiteral("Other.VXS"), QStringLiteral("Other"));
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        window->OpenTravenorSite(s, -1);
+        DBWrapper().clsMyDB()->SaveUserDBFields(
+            QStringLiteral("Trial, renamed"), QString(), QString());
+        QVERIFY(
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(s).constData()) == 0);
+        QStringList seen; // the progress window as each part copied is told
+        // The wrapper outlives the test: the watch goes with it.
+        QObject watch;
+        QObject::connect(
+            &DBWrapper(), &clsDBWrapper::PercentComplete, &watch, [&seen](float, qint16&) {
+                seen << (frmStatus::isLoaded() && frmStatus::instance()->isVisible()
+                        ? frmStatus::instance()->windowTitle()
+                        : QStringLiteral("no window"));
+            });
+        ScriptedPrompts prompts;
+
+        window->close();
+
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), QStringLiteral("Closing ") + s);
+        QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Study Backup Kept")});
+        QVERIFY(!frmStatus::isLoaded());
+        const QStringList states
+            = QDir(work.folder()).entryList({QStringLiteral("Trial.closed-*")});
+        QCOMPARE(states.size(), 1);
+        QVERIFY2(prompts.shown[0].text.contains(work.file(states.first())),
+            qPrintable(prompts.shown[0].text));
     }
 
     // The entries follow the list; a click opens its study.
