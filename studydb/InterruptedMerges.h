@@ -5,6 +5,8 @@
 // merge.
 #pragma once
 
+#include "studydb/ProgressWindowHook.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,14 +23,8 @@ namespace InterruptedMerges {
 // next opening.
 void Offer(clsDB32API& study);
 
-// The progress window a removal is shown in, which the windows library
-// registers: show before the removal (the study's progress signals reach the
-// window meanwhile), hide after it. With none registered the removal runs
-// unseen. Empty members unregister.
-struct ProgressWindow {
-    std::function<void(const QString& title)> show;
-    std::function<void()> hide;
-};
+// The progress window a removal at opening is seen in (ProgressWindowHook).
+using ProgressWindow = ProgressWindowHook;
 void setProgressWindow(ProgressWindow window);
 
 } // namespace InterruptedMerges

@@ -6,6 +6,8 @@
 // why it cannot and what to do.
 #pragma once
 
+#include "studydb/ProgressWindowHook.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,14 +29,8 @@ QString Why(const DatabaseError& failure, const QString& studyPath);
 // message that has just told it.
 QString NotBuilt(const DatabaseError& failure, const QString& studyPath, bool withReason = true);
 
-// The program's progress window, for the building at opening: shown with a
-// title before the building begins (the study's progress signals reach it
-// through the program's relay meanwhile), hidden once it ends. The windows
-// library registers it; without it the index is built unseen.
-struct ProgressWindow {
-    std::function<void(const QString& title)> show;
-    std::function<void()> hide;
-};
+// The progress window the building at opening is seen in (ProgressWindowHook).
+using ProgressWindow = ProgressWindowHook;
 void SetProgressWindow(ProgressWindow window); // empty members unregister
 
 // At a study's opening: a study without its report index has it built, seen
