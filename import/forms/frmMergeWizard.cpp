@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -299,6 +300,9 @@ void frmMergeWizard::buildControls()
     connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this, [this] {
         fitNumberLanguage();
         layOut();
+        // The format frame's least width takes the entry's once its layouts
+        // have caught up: the window grows to it then.
+        QTimer::singleShot(0, this, &frmMergeWizard::layOut);
     });
     connect(chkHideSettings, &QCheckBox::toggled, this, &frmMergeWizard::chkHideSettings_Click);
 
@@ -569,6 +573,18 @@ void frmMergeWizard::fitNumberLanguage()
         cboNumberLanguage->style()
             ->sizeFromContents(QStyle::CT_ComboBox, &option, text, cboNumberLanguage)
             .width());
+}
+
+void frmMergeWizard::keepOnScreen(int rightEdge)
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn || !isVisible())
+        return;
+    const QRect room = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int past = frame.right() - qMax(rightEdge, room.right());
+    if (past > 0)
+        move(qMax(qMin(room.left(), frame.left()), frame.left() - past), frame.top());
 }
 
 void frmMergeWizard::chkHideSettings_Click()
@@ -1090,7 +1106,13 @@ void frmMergeWizard::layOut()
     const int formatMargin = qRound(2 * 120 / tpp);
     const int leastWidth = qMax(qRound(least.width() / tpp),
         hidden ? 0 : fraFormat->minimumSizeHint().width() + formatMargin);
+    // A window grown to its controls (a longer Numbers entry, the delimiter
+    // shown) stays on its screen: it moves left as far as it grew past it.
+    const int widthBefore = width();
+    const int rightEdge = frameGeometry().right();
     setMinimumSize(leastWidth, qRound(least.height() / tpp));
+    if (width() > widthBefore) // once the window system has taken the new size
+        QTimer::singleShot(0, this, [this, rightEdge] { keepOnScreen(rightEdge); });
 
     // The status bar takes its design height of the inner height, so that all
     // the rest goes to the preview; one taller at the desktop's fonts takes

@@ -97,6 +97,9 @@ private:
     void cboNumberLanguage_Click();
     // The Numbers list at least as wide as its chosen entry's text.
     void fitNumberLanguage();
+    // After the window grew: moves it left as far as its frame now runs past
+    // both rightEdge (where it ended before) and the screen's right edge.
+    void keepOnScreen(int rightEdge);
     void chkHideSettings_Click();
     // Sets the format from the file at path when it is the program's own CSV
     // export (OwnCsvExport), and says so in the status bar.

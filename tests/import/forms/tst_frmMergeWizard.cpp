@@ -903,16 +903,31 @@ void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
 // is chosen, the window growing to it.
 void tst_frmMergeWizard::numbersEntryShowsWhole_data()
 {
-    QTest::addColumn<bool>("longest"); // the entry with the longest caption, else the first
-    QTest::newRow("the desktop's own, at the first size") << false;
-    QTest::newRow("the longest, at the least size") << true;
+    QTest::addColumn<bool>("longest");  // the entry with the longest caption, else the first
+    QTest::addColumn<bool>("exported"); // an export chosen at the least size sets the entry
+    QTest::newRow("the desktop's own, at the first size") << false << false;
+    QTest::newRow("the longest, at the least size") << true << false;
+    QTest::newRow("set from an exported file, at the least size") << false << true;
 }
 
 void tst_frmMergeWizard::numbersEntryShowsWhole()
 {
     QFETCH(bool, longest);
+    QFETCH(bool, exported);
     frmMergeWizard* w = open();
     auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    if (exported) {
+        // The window grows to the entry the file sets, whose caption is
+        // longer than the one it had.
+        w->resize(w->minimumSize());
+        settle();
+        ScriptedPrompts prompts;
+        choose(w, prompts,
+            write(QStringLiteral("exported.csv"),
+                "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n"));
+        QCOMPARE(numbers->currentData().toString(), QStringLiteral("C"));
+        settle();
+    }
     if (longest) {
         int chosen = 0;
         for (int i = 0; i < numbers->count(); ++i)
