@@ -1028,7 +1028,12 @@ QString ShownSignificant(double value, int digits, const QLocale& locale)
                          .ptr;
     const std::string_view text(buffer, std::size_t(end - buffer));
     const std::size_t e = text.find('e');
-    const int exponent = std::atoi(text.data() + e + 1);
+    // The exponent read within the text alone: the buffer has no end mark.
+    int exponent = 0;
+    const char* exponentAt = text.data() + e + 1;
+    if (*exponentAt == '+')
+        ++exponentAt;
+    std::from_chars(exponentAt, end, exponent);
     const bool negative = text.front() == '-';
     // Below 10^15 and from 10^21 on, the rounded number's shortest text has
     // at most 15 significant digits, those of the rounding.
