@@ -5,6 +5,7 @@
 // program's window that was in front meanwhile. And a tool window that the
 // main window waits for (Merge Data, Export Records, Delete Records) gets the
 // keys when the user comes back through the main window, as a taskbar does.
+#include "ChoosesFile.h"
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
@@ -25,30 +26,6 @@
 #include <QTest>
 
 namespace {
-
-// The real prompts, but for the data file Merge Data asks for, which is
-// chosen as a user chooses it.
-class ChoosesFile : public Prompt::PromptBackend {
-public:
-    explicit ChoosesFile(QString file) : chosen(std::move(file)) { }
-    Prompt::Answer message(const Prompt::Message& message) override
-    {
-        return real.message(message);
-    }
-    Prompt::FileChoice file(const Prompt::FileRequest&) override { return {true, {chosen}, 0}; }
-    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override
-    {
-        return real.colour(title, initial);
-    }
-    Prompt::FontChoice font(const QString& title, const QFont& initial) override
-    {
-        return real.font(title, initial);
-    }
-
-private:
-    QtPromptBackend real;
-    QString chosen;
-};
 
 // Counts the keys a window of the program gets.
 class KeysTo : public QObject {

@@ -5,6 +5,7 @@
 // progress window goes with no wait of its own (the clock of its countdown
 // stands still, so a countdown would never end), and the next click, on the
 // Numbers list, opens the list.
+#include "ChoosesFile.h"
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
@@ -32,29 +33,6 @@
 #include <thread>
 
 namespace {
-
-// The real message boxes; the file dialog chooses the file.
-class ChoosesFile : public Prompt::PromptBackend {
-public:
-    explicit ChoosesFile(QString file) : chosen(std::move(file)) { }
-    Prompt::Answer message(const Prompt::Message& message) override
-    {
-        return real.message(message);
-    }
-    Prompt::FileChoice file(const Prompt::FileRequest&) override { return {true, {chosen}, 0}; }
-    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override
-    {
-        return real.colour(title, initial);
-    }
-    Prompt::FontChoice font(const QString& title, const QFont& initial) override
-    {
-        return real.font(title, initial);
-    }
-
-private:
-    QtPromptBackend real;
-    QString chosen;
-};
 
 int reports()
 {
