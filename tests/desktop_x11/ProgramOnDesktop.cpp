@@ -221,6 +221,12 @@ Steps& Steps::when(const QString& what, std::function<bool()> ready, std::functi
     return *this;
 }
 
+Steps& Steps::failWhen(const QString& what, std::function<bool()> wrong)
+{
+    faults.append({what, std::move(wrong)});
+    return *this;
+}
+
 void Steps::start(int timeoutMs)
 {
     timeout = timeoutMs > 0 ? timeoutMs : DesktopPatience::ms();
@@ -290,8 +296,19 @@ void Steps::tick()
             Qt::QueuedConnection);
         return;
     }
+    // A fault seen ends the wait now, as a wait given up would, but named.
+    if (stuck.isEmpty()) {
+        for (const auto& [what, wrong] : faults)
+            if (wrong()) {
+                stuck = what;
+                told = QStringLiteral("The steps went wrong at \"%1\": %2.")
+                           .arg(done() ? QStringLiteral("the end") : steps.at(next).what, what);
+                qWarning("%s", qPrintable(told));
+                break;
+            }
+    }
     // Counted by the clock, not in ticks, which a loaded machine delays.
-    if (waited.elapsed() < timeout)
+    if (stuck.isEmpty() && waited.elapsed() < timeout)
         return;
     // The moment never came, a step's act never returned, or the last step
     // left a window open: the windows still open close, so that the loops

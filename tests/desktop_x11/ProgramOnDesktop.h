@@ -79,6 +79,11 @@ public:
     // Runs act once ready() holds, after the step before it; what names the
     // moment, for the failure of a step that waited for it in vain.
     Steps& when(const QString& what, std::function<bool()> ready, std::function<void()> act);
+    // Ends the steps at once, failed, as soon as wrong() holds at any moment:
+    // what the test would otherwise wait for in vain, a step's whole patience,
+    // is seen to have gone wrong (a second message, another window). what
+    // names it for the failure.
+    Steps& failWhen(const QString& what, std::function<bool()> wrong);
     // Starts the watch; each step waits at most timeoutMs (the lane's patience
     // unless given) for its moment, and the windows still open after the last
     // step close after as long.
@@ -102,6 +107,7 @@ private:
     void tick();
 
     QList<Step> steps;
+    QList<QPair<QString, std::function<bool()>>> faults; // failWhen's
     qsizetype next = 0;
     QTimer timer;
     QElapsedTimer waited; // since the step's wait began

@@ -101,16 +101,27 @@ void tst_HelpDuringARun::helpAndKeysAsTheRunEnds()
     const auto ended = [&] { return !status() && program.main()->resultWindow(graphs); };
     QUrl page;                 // the page F1 opened
     QPointer<QWidget> opening; // the progress window of the run's first step
+    bool taken = false;        // opening was taken (and may since have gone)
     bool oneWindow = false;    // the same progress window at the next step
     bool inFront = false;      // it was above the main window once the help closed
 
     Steps steps;
+    // Another progress window at a later step would leave the help behind;
+    // seen at once, it fails the case without a wait for keys that never come.
+    // The run's held steps are let go then, so that the run ends at once.
+    steps.failWhen(QStringLiteral("the run's progress window replaced by another"), [&] {
+        const bool replaced = taken && status() && status() != opening;
+        if (replaced)
+            letGo = 2;
+        return replaced;
+    });
     steps
         .when(
             QStringLiteral("the run's progress window with the keys"),
             [&] { return working == 1 && status() && XInput::hasKeys(status()); },
             [&] {
                 opening = status();
+                taken = true;
                 XInput::key(Qt::Key_F1);
             })
         .when(

@@ -122,6 +122,7 @@ void tst_KeysInGraphicalLayout::oneMessageForOneAsking()
     bool selected = false; // the refused text selected once the message closed
 
     Steps steps;
+    steps.failWhen(QStringLiteral("a second message"), [&] { return messages.shown > 1; });
     intoTheBox(steps, box)
         .when(
             QStringLiteral("the keys in the box"),
@@ -189,6 +190,7 @@ void tst_KeysInGraphicalLayout::oneClickOnCancelDropsARefusedValue()
     bool typedIn = false;
 
     Steps steps;
+    steps.failWhen(QStringLiteral("a message"), [&] { return messages.shown > 0; });
     intoTheBox(steps, box)
         .when(
             QStringLiteral("the keys in the box"),

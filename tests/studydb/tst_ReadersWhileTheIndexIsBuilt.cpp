@@ -3,6 +3,7 @@
 // database object's prepared statements, the lists it hands out) cannot reach
 // the study's connection while that thread builds on it: each is refused, and
 // no statement runs on the connection from the window's thread meanwhile.
+#include "Deadline.h"
 #include "MergeTestSupport.h"
 #include "TestEnvironment.h"
 #include "maintenance/RecordListModel.h"
@@ -116,7 +117,13 @@ void tst_ReadersWhileTheIndexIsBuilt::readersMadeBeforeAreRefused()
         reading = false;
     });
     db->SetMergeIndexThreshold(0);
-    merge(*db, writeImport(QStringLiteral("second.csv"), fewNamesLines(3000)));
+    {
+        // A reader let through would wait on the connection for the building
+        // thread, which waits for it in turn.
+        const Deadline deadline(QStringLiteral("the merge to end while a reader read at every "
+                                               "beat of the index's building"));
+        merge(*db, writeImport(QStringLiteral("second.csv"), fewNamesLines(3000)));
+    }
 
     QVERIFY(beats > 0);
     QCOMPARE(reached.load(), 0);

@@ -1,6 +1,7 @@
 // Tests of the message boxes of the running program: the Help button shows its
 // topic and leaves the box open for the answer, a notice waits for nothing; and of
 // its printer set-up dialog, which offers only what the program keeps.
+#include "Deadline.h"
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -214,7 +215,11 @@ private slots:
         request.folder = folder;
         request.fileName = fileName;
         request.filter = QStringLiteral("PDF files (*.pdf);;All files (*)");
-        QVERIFY(!backend.file(request).accepted);
+        {
+            // A dialog that reads a system file for its icons waits in that read.
+            const Deadline deadline(QStringLiteral("the file dialog to open and be rejected"));
+            QVERIFY(!backend.file(request).accepted);
+        }
         QCOMPARE(shown, QDir(documents).absolutePath());
         QCOMPARE(kmsgType, QStringLiteral("File"));
     }
