@@ -228,8 +228,8 @@ QString backupOfMissing(const QString& path)
                                        : QStringLiteral("its backup, the study as it was when "
                                                         "it was opened"));
     return QStringLiteral("\r\n\r\nCopies of it are kept beside the name it had, the newest "
-                          "first:\r\n%1\r\nThe newest, %2, holds the latest state of the study "
-                          "that was kept. To open a backup (.BSS), copy it to a name ending in "
+                          "first:\r\n%1\r\nThe newest, %2, holds the latest state that was "
+                          "kept. To open a backup (.BSS), copy it to a name ending in "
                           ".vxs and open that copy; a copy saved as the study closed opens as it "
                           "is.")
         .arg(listed.join(QStringLiteral("\r\n")), newest.path);

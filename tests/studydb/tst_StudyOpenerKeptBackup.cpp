@@ -516,8 +516,8 @@ private slots:
                                         : QStringLiteral(": its backup, the study as it was when "
                                                          "it was opened"));
             told = QStringLiteral("Copies of it are kept beside the name it had, the newest "
-                                  "first:\r\n%1\r\nThe newest, %2, holds the latest state of the "
-                                  "study that was kept. To open a backup (.BSS), copy it to a name "
+                                  "first:\r\n%1\r\nThe newest, %2, holds the latest state that "
+                                  "was kept. To open a backup (.BSS), copy it to a name "
                                   "ending in .vxs and open that copy; a copy saved as the study "
                                   "closed opens as it is.")
                        .arg(lines.join(QStringLiteral("\r\n")), copies[0].path);
