@@ -202,8 +202,10 @@ int main(int argc, char** argv)
         const BenchTiming::Time keep = BenchTiming::Best(
             1, [&] { kept = StudyBackup::KeepIfLeft(study, lock, &notMarked); });
         QString lastState;
-        const BenchTiming::Time save = BenchTiming::Best(
-            1, [&] { lastState = StudyBackup::SaveLastState(open, study, {}, &failure); });
+        const BenchTiming::Time save = BenchTiming::Best(1, [&] {
+            lastState
+                = StudyBackup::SaveLastState(open, study, lock.lockedPath(), kept, {}, &failure);
+        });
         sqlite3_close(open);
         if (kept.isEmpty() || !notMarked.isEmpty() || lastState.isEmpty()) {
             std::fprintf(stderr, "The %lld MB study's closing kept nothing: %s%s\n", megabytes,

@@ -41,6 +41,10 @@ const char OwnerTable[] = "VigitraxBackupOf";
 // Such backups stay kept; a study made from a copy of one carries it too, and
 // its own backups are made without it.
 const char KeptTable[] = "VigitraxBackupKept";
+// The table inside a copy saved as its study closed (SaveLastState) that
+// names the study it was saved from (StudyFile, as a backup names it) and the
+// BackupID of that session's backup ("" when it had none).
+const char ClosedTable[] = "VigitraxClosedFrom";
 // The first line of the mark that keeps a backup (KeepIfLeft), a small file
 // beside it: ".vxk-" and sixteen hexadecimal digits of the hash of the
 // backup's file name. Its next lines name the backup's file and its BackupID,
@@ -433,6 +437,60 @@ bool hasTable(const QString& path, const char* table)
         && !found.isEmpty();
 }
 
+// What a copy saved as its study closed records (ClosedTable).
+struct ClosingRecord {
+    QString owner;    // the canonical path of the study it was saved from
+    QString backupID; // the BackupID of that session's backup, "" when none
+};
+
+// The record of the copy at path, or nothing when the file there is no copy
+// saved as a study closed (or cannot be read).
+std::optional<ClosingRecord> closingRecordOf(const QString& path)
+{
+    if (!ReadableFile::Refusal(path, NamedBy::Program).isEmpty())
+        return std::nullopt;
+    Connection copy(QString::fromUtf8(asItLies(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    QStringList owner;
+    QStringList backupID;
+    if (!copy.ok() || !copy.column(QByteArray("SELECT StudyFile FROM ") + ClosedTable, owner)
+        || !copy.column(QByteArray("SELECT BackupID FROM ") + ClosedTable, backupID)
+        || owner.size() != 1 || backupID.size() != 1 || owner.first().isEmpty())
+        return std::nullopt;
+    return ClosingRecord {owner.first(), backupID.first()};
+}
+
+// The copies saved as a study closed that lie in folder, under the name
+// SaveLastState gives them, and whose record `belongs` accepts. A name alone
+// is no proof: the record says whose copy it is. Never read through a link.
+QStringList closingCopiesIn(
+    const QString& folder, const std::function<bool(const ClosingRecord&)>& belongs)
+{
+    static const QRegularExpression named(
+        QStringLiteral("\\.closed-\\d{8}-\\d{6}(-\\d+)?\\.[^.]+$"));
+    const QDir dir(folder);
+    QStringList found;
+    for (const QString& name :
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!named.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (const std::optional<ClosingRecord> record = closingRecordOf(path);
+            record && belongs(*record))
+            found << path;
+    }
+    return found;
+}
+
+// Newest first: the one written last, and of two written at once the copy
+// saved as a study closed, which comes after its session's backup.
+void newestFirst(QList<StudyBackup::KeptCopy>& copies)
+{
+    std::stable_sort(copies.begin(), copies.end(),
+        [](const StudyBackup::KeptCopy& a, const StudyBackup::KeptCopy& b) {
+            return a.saved > b.saved || (a.saved == b.saved && a.closing && !b.closing);
+        });
+}
+
 } // namespace
 
 namespace StudyBackup {
@@ -523,9 +581,11 @@ bool Make(const QString& studyPath, QString* reason)
         {studyPath, SQLITE_OPEN_READWRITE}, QFileInfo(target).absolutePath(),
         [&owner, &id](Connection& copy) {
             QStringList none;
+            // A backup is no copy saved as a study closed, whatever its study is.
             return copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF EXISTS ")
-                       + KeptTable + "; DROP TABLE IF EXISTS " + OwnerTable + "; CREATE TABLE "
-                       + OwnerTable + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL)")
+                       + KeptTable + "; DROP TABLE IF EXISTS " + OwnerTable
+                       + "; DROP TABLE IF EXISTS " + ClosedTable + "; CREATE TABLE " + OwnerTable
+                       + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL)")
                 && copy.column(
                     QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?, ?)", none, {owner, id})
                 && copy.run("COMMIT");
@@ -619,9 +679,10 @@ QStringList BackupsMadeFrom(const QString& studyPath, const QString& ownerPath)
     return found;
 }
 
-QString SaveLastState(sqlite3* study, const QString& studyPath,
-    const std::function<void(double)>& progress, QString* why)
+QString SaveLastState(sqlite3* study, const QString& studyPath, const QString& ownerPath,
+    const QString& backup, const std::function<void(double)>& progress, QString* why)
 {
+    const QString backupID = backup.isEmpty() ? QString() : backupIdOf(backup);
     const QFileInfo name(studyPath);
     const QString extension = name.suffix().isEmpty() ? QStringLiteral("vxs") : name.suffix();
     const QString stem = name.absolutePath() + QLatin1Char('/') + name.completeBaseName()
@@ -630,7 +691,20 @@ QString SaveLastState(sqlite3* study, const QString& studyPath,
     QString made;
     const bool copied = buildCopy(
         {studyPath, SQLITE_OPEN_READONLY, study}, name.absolutePath(),
-        [](Connection&) { return true; },
+        [&ownerPath, &backupID](Connection& copy) {
+            // The record only lets the copy be offered back with the backups
+            // of that name: a copy that cannot take it (its disk full) is
+            // kept without it, never lost for it.
+            QStringList none;
+            if (copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF EXISTS ")
+                    + ClosedTable + "; CREATE TABLE " + ClosedTable
+                    + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL)")
+                && copy.column(QByteArray("INSERT INTO ") + ClosedTable + " VALUES (?, ?)", none,
+                    {ownerPath, backupID})
+                && copy.run("COMMIT"))
+                return true;
+            return sqlite3_get_autocommit(copy.handle()) || copy.run("ROLLBACK");
+        },
         underNewName(
             [&stem, &extension](int attempt) {
                 return stem + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString())
@@ -639,6 +713,39 @@ QString SaveLastState(sqlite3* study, const QString& studyPath,
             &made),
         *why, progress);
     return copied ? made : QString();
+}
+
+QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPath)
+{
+    if (ownerPath.isEmpty())
+        return {};
+    QList<KeptCopy> copies;
+    for (const QString& backup : BackupsMadeFrom(studyPath, ownerPath))
+        copies << KeptCopy {backup, false, QFileInfo(backup).lastModified()};
+    for (const QString& copy : closingCopiesIn(QFileInfo(studyPath).absolutePath(),
+             [&ownerPath](const ClosingRecord& record) { return record.owner == ownerPath; }))
+        copies << KeptCopy {copy, true, QFileInfo(copy).lastModified()};
+    newestFirst(copies);
+    return copies;
+}
+
+QStringList ClosingCopiesOf(const QString& backupPath)
+{
+    const QString owner = ownerOf(backupPath);
+    const QString backupID = backupIdOf(backupPath);
+    if (owner.isEmpty() || backupID.isEmpty())
+        return {};
+    QList<KeptCopy> copies;
+    for (const QString& copy : closingCopiesIn(QFileInfo(backupPath).absolutePath(),
+             [&owner, &backupID](const ClosingRecord& record) {
+                 return record.owner == owner && record.backupID == backupID;
+             }))
+        copies << KeptCopy {copy, true, QFileInfo(copy).lastModified()};
+    newestFirst(copies);
+    QStringList paths;
+    for (const KeptCopy& copy : copies)
+        paths << copy.path;
+    return paths;
 }
 
 QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* notMarked)

@@ -41,8 +41,17 @@
 // alone. The study's backup then goes under its alternate name, the study's
 // full file name with ".BSS" added, so another study's file never leaves it
 // without one.
+//
+// A study whose file has no name left as it closes (replaced, deleted, or
+// moved to another disk, which copies it there and deletes it here) is also
+// saved as it is then beside that name (SaveLastState), with the session's
+// changes. Such a copy records the study it was saved from and the session's
+// backup, so that every copy kept from a name, backups and closing copies
+// alike, is offered back wherever one is (CopiesKeptFrom, ClosingCopiesOf).
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -137,15 +146,40 @@ bool IsKept(const QString& backupPath);
     const QString& studyPath, const StudyLock& open, QString* notMarked);
 
 // The study open on the connection `study`, whose file at studyPath has no
-// name left (replaced or deleted while it was open: the connection still reads
-// it), copied whole beside that name, where its backup lies, under a new name:
-// "<study's name without its extension>.closed-<yyyyMMdd-HHmmss>.<its
-// extension, or vxs>", with "-2", "-3", ... after the time while that name is
-// taken; no file is ever replaced. progress, when given, is told the part
-// copied (0 to 1) as the copy goes. The copy's path; "" with the reason in
-// *why when none could be made (nothing is then left behind).
+// name left (replaced, deleted or moved to another disk while it was open: the
+// connection still reads it), copied whole beside that name, where its backup
+// lies, under a new name: "<study's name without its extension>.closed-
+// <yyyyMMdd-HHmmss>.<its extension, or vxs>", with "-2", "-3", ... after the
+// time while that name is taken; no file is ever replaced. The copy records
+// the canonical path the study had (ownerPath, as its backups record it) and
+// the session's backup (backup, "" when it had none), so that the copy is
+// offered back with the backups kept from that name (CopiesKeptFrom,
+// ClosingCopiesOf); a copy whose record cannot be written is kept all the
+// same. progress, when given, is told the part copied (0 to 1) as the copy
+// goes. The copy's path; "" with the reason in *why when none could be made
+// (nothing is then left behind).
 [[nodiscard]] QString SaveLastState(sqlite3* study, const QString& studyPath,
-    const std::function<void(double)>& progress, QString* why);
+    const QString& ownerPath, const QString& backup, const std::function<void(double)>& progress,
+    QString* why);
+
+// A copy kept beside a study's name from the study that had it: a backup, the
+// study as one session opened it, or a copy saved as a session closed
+// (SaveLastState), the study with that session's changes.
+struct KeptCopy {
+    QString path;
+    bool closing = false; // saved as the study closed; else a backup
+    QDateTime saved;      // when it was written
+};
+// Every copy kept beside studyPath from the study whose canonical path was
+// ownerPath (its backups, kept or not, and the copies saved as it closed), the
+// one written last first; none when there is none. The first holds the latest
+// state of the study at that name that was kept.
+QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPath);
+// The copies saved as the study closed (SaveLastState) in the session whose
+// backup is at backupPath, the one written last first; none when there is
+// none (that session changed nothing, or its file was moved away and has its
+// changes).
+QStringList ClosingCopiesOf(const QString& backupPath);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.

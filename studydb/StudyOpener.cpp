@@ -167,41 +167,72 @@ bool isStudyFile(const QString& path, QString* reason)
     }
 }
 
-// What a study that is not found is told of the backup it left beside the
-// name it had (it was moved away or deleted while it was open): "" when there
-// is none.
+// When a copy kept from a study was written, as the user reads it.
+QString savedAt(const QDateTime& written)
+{
+    return TypedDate::ShortText(written.date()) + QLatin1Char(' ')
+        + StringUtils::ClockTime(written.time());
+}
+
+// What the backup kept from a session is told with: the copy saved as that
+// session closed (one a session), which holds its changes, the backup not;
+// "" when none was.
+QString closedWith(const QString& backup)
+{
+    const QStringList closing = StudyBackup::ClosingCopiesOf(backup);
+    if (closing.isEmpty())
+        return QString();
+    return QStringLiteral("\r\n\r\nThe study as it was when it closed, with the changes made "
+                          "while it was open, was saved as %1: that copy holds its latest state. "
+                          "To open it, open %1.")
+        .arg(closing.first());
+}
+
+// What a study that is not found is told of the copies it left beside the
+// name it had (it was moved away or deleted while it was open): its backups,
+// each the study as one session opened it, and the copies saved as a session
+// closed, each with that session's changes; "" when there is none.
 QString backupOfMissing(const QString& path)
 {
     if (path.isEmpty())
         return QString();
-    // The backup names the study by the canonical path it had.
+    // The copies name the study by the canonical path it had.
     const QFileInfo study(path);
     const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         return QString();
-    const QStringList backups = StudyBackup::BackupsMadeFrom(
+    const QList<StudyBackup::KeptCopy> copies = StudyBackup::CopiesKeptFrom(
         study.absoluteFilePath(), QDir(folder).filePath(study.fileName()));
-    if (backups.isEmpty())
+    if (copies.isEmpty())
         return QString();
-    if (backups.size() == 1)
+    const StudyBackup::KeptCopy& newest = copies.first();
+    if (copies.size() == 1 && !newest.closing)
         return QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was when it "
                               "was last opened, is kept beside the name it had. To open it, copy "
                               "%1 to a name ending in .vxs and open that copy.")
-            .arg(backups.first());
+            .arg(newest.path);
+    if (copies.size() == 1)
+        return QStringLiteral("\r\n\r\nThe study as it was when it closed, with the changes made "
+                              "while it was open, is kept beside the name it had: %1, saved %2. "
+                              "To open it, open %1.")
+            .arg(newest.path, savedAt(newest.saved));
     // Kept from more than one session at that name (the study replaced once,
-    // then the one put there deleted): each holds the study as one session
-    // opened it, and the newest is the last.
+    // then the one put there deleted), or from one that both opened and
+    // closed it: the newest holds the last state that was kept.
     QStringList listed;
-    for (const QString& backup : backups) {
-        const QDateTime written = QFileInfo(backup).lastModified();
-        listed << QStringLiteral("%1, saved %2 %3")
-                      .arg(backup, TypedDate::ShortText(written.date()),
-                          StringUtils::ClockTime(written.time()));
-    }
-    return QStringLiteral("\r\n\r\nIts backups are kept beside the name it had, each holding the "
-                          "study as it was when it was opened, the newest first:\r\n%1\r\nTo "
-                          "open one, copy it to a name ending in .vxs and open that copy.")
-        .arg(listed.join(QStringLiteral("\r\n")));
+    for (const StudyBackup::KeptCopy& copy : copies)
+        listed << QStringLiteral("%1, saved %2: %3")
+                      .arg(copy.path, savedAt(copy.saved),
+                          copy.closing ? QStringLiteral("the study as it was when it closed, "
+                                                        "with the changes made while it was open")
+                                       : QStringLiteral("its backup, the study as it was when "
+                                                        "it was opened"));
+    return QStringLiteral("\r\n\r\nCopies of it are kept beside the name it had, the newest "
+                          "first:\r\n%1\r\nThe newest, %2, holds the latest state that was "
+                          "kept. To open a backup (.BSS), copy it to a name ending in "
+                          ".vxs and open that copy; a copy saved as the study closed opens as it "
+                          "is.")
+        .arg(listed.join(QStringLiteral("\r\n")), newest.path);
 }
 
 } // namespace
@@ -502,7 +533,7 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
                            "that study as it was when it was opened and is left as it is: to "
                            "open it, copy %1 to a name ending in .vxs and open that copy.")
                     .arg(kept, path, owner)
-                + (kept == backup ? ownBackup : QString()));
+                + closedWith(kept) + (kept == backup ? ownBackup : QString()));
     }
     if (StudyBackup::IsKept(backup))
         return;

@@ -53,12 +53,17 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
         = QStringLiteral("the study as it was when it closed, with the changes made since it was "
                          "opened, has been saved as %1")
               .arg(kept.lastState);
+    // A file moved to another disk is copied there and deleted here: the open
+    // study sees a deletion, and nothing tells where a copy went.
+    const QString onlyOne = taken ? QStringLiteral("it is now the only copy of that study")
+                                  : QStringLiteral("unless its file was moved to another disk, it "
+                                                   "is now the only copy of that study");
     QString text;
     if (kept.onlyCopy) {
         text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
                                        "study was open.\r\n")
-                      : QStringLiteral("The study file %1 was deleted while the study was "
-                                       "open.\r\n"))
+                      : QStringLiteral("The study file %1 was moved to another disk or "
+                                       "deleted while the study was open.\r\n"))
                    .arg(kept.studyPath);
         if (kept.backup.isEmpty() && !kept.lastState.isEmpty())
             text += QStringLiteral("It had no backup; ") + savedAs
@@ -74,17 +79,14 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                       .arg(kept.lastState)
                 + openBackup;
         else if (!kept.lastStateFailure.isEmpty())
-            text += openedCopy
-                + QStringLiteral(": it is now the only copy of that study. The changes made "
-                                 "since it was opened could not be saved (%1) and went with its "
-                                 "file.\r\n")
+            text += openedCopy + QStringLiteral(": ") + onlyOne
+                + QStringLiteral(". The changes made since it was opened could not be saved (%1) "
+                                 "and went with its file.\r\n")
                       .arg(kept.lastStateFailure)
                 + openBackup;
         else
-            text += openedCopy
-                + QStringLiteral(": it is now the only copy of that study, which was not changed "
-                                 "since it was opened.\r\n")
-                + openBackup;
+            text += openedCopy + QStringLiteral(": ") + onlyOne
+                + QStringLiteral(", which was not changed since it was opened.\r\n") + openBackup;
     } else {
         text = (taken ? QStringLiteral("The study file %1 was moved or renamed while the study was "
                                        "open, and another file now has its name.\r\n")
@@ -107,7 +109,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                     .arg(kept.notMarked, kept.studyPath, kept.backup);
     const QString title = !kept.backup.isEmpty() ? QStringLiteral("Study Backup Kept")
         : taken                                  ? QStringLiteral("Study File Replaced")
-                                                 : QStringLiteral("Study File Deleted");
+                                                 : QStringLiteral("Study File Moved or Deleted");
     Prompt::Message message {title, text, Prompt::Icon::Exclamation};
     message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
     Prompt::show(message);

@@ -247,7 +247,8 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
             QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
             code);
         kept.lastState = StudyBackup::SaveLastState(
-            SqliteStatement::handleOf(cnnCurrentSiteConnection), site.filename,
+            SqliteStatement::handleOf(cnnCurrentSiteConnection), site.filename, lock.lockedPath(),
+            kept.backup,
             [this](double part) {
                 // The copy is the session's work: a cancel stops nothing.
                 qint16 ignored = 0;

@@ -180,8 +180,8 @@ private slots:
         QTest::newRow("a study whose file was replaced, moved or deleted while open")
             << HelpTopics::number(HelpTopic::StudyBackup) << "Study Backup Kept"
             << QStringList {"replaced, moved away or deleted", "only copy", "name ending in",
-                   "Missing Study File", "keeps the copy", "a copy of this one moved back",
-                   "asked nothing"};
+                   "Missing Study File", "keeps the copies", "a copy of this one moved back",
+                   "asked nothing", "moved to another disk", "latest state"};
         QTest::newRow("the formatted export rounds; CSV merges back")
             << HelpTopics::number(HelpTopic::ExportRecords) << "Export Records"
             << QStringList {"Fixed width columns", "rounded to whole numbers",

@@ -2,6 +2,7 @@
 // a killed opening left, another study's backup of the same name, long names,
 // and the rule of which studies get one.
 #include "ForeignLockHolder.h"
+#include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -404,9 +406,16 @@ private slots:
             << "replace"
             << "The study file %1 was replaced by another file while the study was open."
             << onlyCopy;
-        QTest::newRow("deleted") << "delete"
-                                 << "The study file %1 was deleted while the study was open."
-                                 << onlyCopy;
+        // A move to another disk (a copy there, then the file deleted here) is
+        // a deletion to the open study: the message cannot tell them apart.
+        const QString goneCopy = "Its backup %1, which holds the study as it was when it was "
+                                 "opened, has been kept: unless its file was moved to another "
+                                 "disk, it is now the only copy of that study, which was not "
+                                 "changed since it was opened.";
+        const QString gone
+            = "The study file %1 was moved to another disk or deleted while the study was open.";
+        QTest::newRow("deleted") << "delete" << gone << goneCopy;
+        QTest::newRow("moved to another disk") << "move to another disk" << gone << goneCopy;
         QTest::newRow("moved away")
             << "move"
             << "The study file %1 was moved or renamed while the study was open." << movedTo;
@@ -434,6 +443,11 @@ private slots:
         const QString backup = work.file(QStringLiteral("Trial.BSS"));
         const QString madeFrom = QFileInfo(s).canonicalFilePath();
         const QString away = work.file(QStringLiteral("away/Trial.VXS"));
+        SmallDisk otherDisk;
+        if (change == QLatin1String("move to another disk"))
+            if (const QString unmounted = otherDisk.mount(work.file(QStringLiteral("away")), 4096);
+                !unmounted.isEmpty())
+                QSKIP(qPrintable(unmounted));
         opener->OpenTravenorSite(s, -1);
         QCOMPARE(openName(), QStringLiteral("Trial"));
         QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
@@ -442,8 +456,13 @@ private slots:
                 == 0;
         };
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("away"))));
-        if (change.startsWith(QLatin1String("move")))
+        if (change == QLatin1String("move to another disk")) {
+            // As a user moves it: mv copies it there and deletes it here.
+            QCOMPARE(QProcess::execute(QStringLiteral("mv"), {s, away}), 0);
+            QVERIFY(QFileInfo::exists(away));
+        } else if (change.startsWith(QLatin1String("move"))) {
             QVERIFY(move(s, away));
+        }
         if (change == QLatin1String("unlink a hard link")) {
             QCOMPARE(
                 ::link(QFile::encodeName(s).constData(), QFile::encodeName(away).constData()), 0);
@@ -476,8 +495,8 @@ private slots:
         // has a backup of its own under the other name.
         prompts->answer(Prompt::Yes);
         opener->OpenTravenorSite(s, 1);
-        if (change == QLatin1String("delete") || change == QLatin1String("move")
-            || change == QLatin1String("unlink a hard link")) {
+        if (change == QLatin1String("delete") || change.startsWith(QLatin1String("move to"))
+            || change == QLatin1String("move") || change == QLatin1String("unlink a hard link")) {
             QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Missing Study File")});
             QVERIFY2(prompts->shown[0].text.contains(
                          QStringLiteral("\r\n\r\nIts backup %1, which holds the study as it was "

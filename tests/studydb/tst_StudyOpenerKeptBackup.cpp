@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -266,6 +267,7 @@ private slots:
         // No backup could be made at opening: the last state is the only copy
         // of the study, changed or not.
         QTest::newRow("a copy moved over it, no backup") << "copy" << false << false << true;
+        QTest::newRow("deleted, no backup") << "delete" << false << false << true;
     }
     void changesOfAStudyWhoseFileWentAreKept()
     {
@@ -335,6 +337,15 @@ private slots:
                                               "and open that copy.")
                                    .arg(state, backupPath)),
                     qPrintable(text));
+            } else if (change == QLatin1String("delete")) {
+                // A move to another disk deletes the file here as well.
+                QCOMPARE(
+                    prompts->titles(), QStringList {QStringLiteral("Study File Moved or Deleted")});
+                QCOMPARE(text,
+                    QStringLiteral("The study file %1 was moved to another disk or deleted while "
+                                   "the study was open.\r\nIt had no backup; ")
+                            .arg(a)
+                        + saved + QStringLiteral(". To open it, open %1.").arg(state));
             } else {
                 QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study File Replaced")});
                 QCOMPARE(text,
@@ -399,51 +410,183 @@ private slots:
         disk.empty();
     }
 
-    // A study replaced while open, then the study put at its name deleted
-    // while open: two backups kept from one name, each the study as one
-    // session opened it. A later opening of the missing study names both,
-    // the newest first, with the time each was saved.
-    void missingStudyNamesEveryKeptBackup()
+    // Sessions at one name whose files went while open (replaced by another
+    // study, or deleted), some with fifty records merged first, then that
+    // name gone: a later opening of the missing study names every copy kept
+    // from it, the backups (the study as each session opened it) and the
+    // copies saved as a session closed (with that session's changes), the
+    // newest first, with the time each was saved, and which holds the latest
+    // state kept.
+    void missingStudyListsEveryCopyKeptFromItsName_data()
     {
-        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
-        const QString b = study(QStringLiteral("b.vxs"), QStringLiteral("Second"));
-        const QString older = work.file(QStringLiteral("a.BSS"));
-        const QString newer = work.file(QStringLiteral("a.vxs.BSS"));
-        opener->OpenTravenorSite(a, -1);
-        QVERIFY(moveOver(b, a));
-        opener->CloseStudy();
-        opener->OpenTravenorSite(a, -1);
-        QCOMPARE(openName(), QStringLiteral("Second"));
-        QVERIFY(QFile::remove(a));
-        opener->CloseStudy();
-        QVERIFY(StudyBackup::IsKept(older));
-        QVERIFY(StudyBackup::IsKept(newer));
-        // Saved on two days whose order the names do not give.
-        const QDateTime first(QDate(2024, 1, 2), QTime(3, 4, 5));
-        const QDateTime second(QDate(2024, 2, 3), QTime(14, 5, 6));
-        for (const auto& [path, time] : {std::pair {older, first}, std::pair {newer, second}}) {
+        QTest::addColumn<QStringList>("sessions"); // what happens to a.vxs in each
+        QTest::addColumn<bool>("backups");         // the backup names are free for backups
+        QTest::newRow("replaced, then deleted, nothing changed")
+            << QStringList {"replace", "delete"} << true;
+        QTest::newRow("replaced after a merge, its name deleted later")
+            << QStringList {"replace merge"} << true;
+        QTest::newRow("replaced after a merge, then deleted after a merge")
+            << QStringList {"replace merge", "delete merge"} << true;
+        QTest::newRow("no backup, deleted after a merge") << QStringList {"delete merge"} << false;
+    }
+    void missingStudyListsEveryCopyKeptFromItsName()
+    {
+        QFETCH(QStringList, sessions);
+        QFETCH(bool, backups);
+        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("S1"));
+        if (!backups) // files of the user's at both backup names
+            for (const QString& name : {QStringLiteral("a.BSS"), QStringLiteral("a.vxs.BSS")})
+                work.write(name, "notes");
+        for (int session = 1; session <= sessions.size(); ++session) {
+            const QString change = sessions[session - 1];
+            opener->OpenTravenorSite(a, -1);
+            QCOMPARE(openName(), QStringLiteral("S%1").arg(session));
+            if (change.endsWith(QLatin1String("merge")))
+                mergeFifty(*wrapper->clsMyDB());
+            if (change.startsWith(QLatin1String("replace")))
+                QVERIFY(moveOver(
+                    study(QStringLiteral("next.vxs"), QStringLiteral("S%1").arg(session + 1)), a));
+            else
+                QVERIFY(QFile::remove(a));
+            opener->CloseStudy();
+        }
+        QFile::remove(a);
+        // A study of the user's under a name like a closing copy's is no copy
+        // kept from a.vxs: the name alone proves nothing.
+        const QString namedLikeOne = QStringLiteral("a.closed-20230101-000000.vxs");
+        study(namedLikeOne, QStringLiteral("S9"));
+        // Each session's copies saved on a day of their own, the backup as
+        // the session opened, the closing copy hours later: an order that
+        // neither the names nor the listing of the folder gives.
+        struct Copy {
+            QString path;
+            bool closing;
+            QDateTime saved;
+        };
+        QList<Copy> copies;
+        const QStringList names
+            = QDir(work.path())
+                  .entryList({QStringLiteral("a.BSS"), QStringLiteral("a.vxs.BSS"),
+                                 QStringLiteral("a.closed-*")},
+                      QDir::Files);
+        for (const QString& name : names) {
+            const QString path = work.file(name);
+            if ((!backups && name.endsWith(QLatin1String(".BSS"))) || name == namedLikeOne)
+                continue;
+            const bool closing = name.startsWith(QLatin1String("a.closed-"));
+            const int session = DBUtils::GetStudyName(path).mid(1).toInt();
+            QVERIFY2(session >= 1, qPrintable(name));
+            if (closing)
+                QCOMPARE(records(path), QStringLiteral("50"));
+            const QDateTime saved(
+                QDate(2024, session, 2 * session), closing ? QTime(14, 5, 6) : QTime(3, 4, 5));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(saved, QFileDevice::FileModificationTime));
+            copies << Copy {path, closing, saved};
         }
+        std::sort(copies.begin(), copies.end(),
+            [](const Copy& x, const Copy& y) { return x.saved > y.saved; });
+        int merged = 0;
+        for (const QString& change : sessions)
+            merged += change.endsWith(QLatin1String("merge")) ? 2 : 1;
+        QCOMPARE(copies.size(), backups ? merged : 1);
         prompts->shown.clear();
 
         opener->OpenTravenorSite(a, -1);
 
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Missing Study File")});
-        const auto saved = [](const QString& path, const QDateTime& time) {
-            return QStringLiteral("%1, saved %2 %3")
-                .arg(path, TypedDate::ShortText(time.date()), StringUtils::ClockTime(time.time()));
+        const auto saved = [](const QDateTime& time) {
+            return TypedDate::ShortText(time.date()) + QLatin1Char(' ')
+                + StringUtils::ClockTime(time.time());
         };
-        QVERIFY2(prompts->shown[0].text.endsWith(
-                     QStringLiteral("\r\n\r\nIts backups are kept beside the name it had, each "
-                                    "holding the study as it was when it was opened, the newest "
-                                    "first:\r\n%1\r\n%2\r\nTo open one, copy it to a name "
-                                    "ending in .vxs and open that copy.")
-                         .arg(saved(newer, second), saved(older, first))),
+        QString told;
+        if (copies.size() == 1) {
+            QVERIFY(copies[0].closing);
+            told = QStringLiteral("The study as it was when it closed, with the changes made while "
+                                  "it was open, is kept beside the name it had: %1, saved %2. To "
+                                  "open it, open %1.")
+                       .arg(copies[0].path, saved(copies[0].saved));
+        } else {
+            QStringList lines;
+            for (const Copy& copy : copies)
+                lines << copy.path + QStringLiteral(", saved ") + saved(copy.saved)
+                        + (copy.closing ? QStringLiteral(": the study as it was when it closed, "
+                                                         "with the changes made while it was open")
+                                        : QStringLiteral(": its backup, the study as it was when "
+                                                         "it was opened"));
+            told = QStringLiteral("Copies of it are kept beside the name it had, the newest "
+                                  "first:\r\n%1\r\nThe newest, %2, holds the latest state that "
+                                  "was kept. To open a backup (.BSS), copy it to a name "
+                                  "ending in .vxs and open that copy; a copy saved as the study "
+                                  "closed opens as it is.")
+                       .arg(lines.join(QStringLiteral("\r\n")), copies[0].path);
+        }
+        QVERIFY2(prompts->shown[0].text.endsWith(QStringLiteral("\r\n\r\n") + told),
             qPrintable(prompts->shown[0].text));
-        QCOMPARE(DBUtils::GetStudyName(newer), QStringLiteral("Second"));
-        QCOMPARE(DBUtils::GetStudyName(older), QStringLiteral("First"));
+    }
+
+    // The backup kept from a session whose file was replaced after a merge
+    // is told at the next opening of that name with the copy saved as that
+    // session closed, which holds its changes; a second such session at the
+    // name has its own backup told with its own copy, never the first's.
+    void keptBackupIsToldWithItsSessionsClosingCopy()
+    {
+        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("S1"));
+        const QString first = work.file(QStringLiteral("a.BSS"));
+        const QString second = work.file(QStringLiteral("a.vxs.BSS"));
+        const auto closingCopies = [this] {
+            return QDir(work.path()).entryList({QStringLiteral("a.closed-*")}, QDir::Files);
+        };
+        QStringList closedSessions; // the closing copies in the order the sessions closed
+        for (int session = 1; session <= 2; ++session) {
+            prompts->shown.clear();
+            opener->OpenTravenorSite(a, -1);
+            QCOMPARE(openName(), QStringLiteral("S%1").arg(session));
+            if (session == 2) {
+                const QString told = QStringLiteral(
+                    "The file %1 beside the study %2 is the backup kept when the study file %3 "
+                    "was replaced, moved or deleted while it was open. It holds that study as it "
+                    "was when it was opened and is left as it is: to open it, copy %1 to a name "
+                    "ending in .vxs and open that copy.\r\n\r\nThe study as it was when it "
+                    "closed, with the changes made while it was open, was saved as %4: that copy "
+                    "holds its latest state. To open it, open %4.\r\n\r\nThis study's own "
+                    "backup is kept in %5.")
+                                         .arg(first, a, QFileInfo(a).canonicalFilePath(),
+                                             closedSessions[0], second);
+                QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
+                QCOMPARE(prompts->shown[0].text, told);
+            }
+            mergeFifty(*wrapper->clsMyDB());
+            const QStringList before = closingCopies();
+            QVERIFY(moveOver(
+                study(QStringLiteral("next.vxs"), QStringLiteral("S%1").arg(session + 1)), a));
+            opener->CloseStudy();
+            const QStringList after = closingCopies();
+            QCOMPARE(after.size(), before.size() + 1);
+            for (const QString& name : after)
+                if (!before.contains(name))
+                    closedSessions << work.file(name);
+        }
+        QCOMPARE(DBUtils::GetStudyName(closedSessions[1]), QStringLiteral("S2"));
+        prompts->shown.clear();
+
+        opener->OpenTravenorSite(a, -1);
+
+        QCOMPARE(openName(), QStringLiteral("S3"));
+        QList<Prompt::Message> kept;
+        for (const Prompt::Message& message : prompts->shown)
+            if (message.title == QLatin1String("Study Backup Kept"))
+                kept << message;
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept[0].text.startsWith(QStringLiteral("The file %1 beside").arg(second)),
+            qPrintable(kept[0].text));
+        QVERIFY2(kept[0].text.endsWith(
+                     QStringLiteral("\r\n\r\nThe study as it was when it closed, with the "
+                                    "changes made while it was open, was saved as %1: that copy "
+                                    "holds its latest state. To open it, open %1.")
+                         .arg(closedSessions[1])),
+            qPrintable(kept[0].text));
     }
 
     // A study made from a copy of a kept backup, as the user is told to open
