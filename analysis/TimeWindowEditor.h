@@ -74,8 +74,8 @@ public:
     // holds a date as it is, so that the dates go to the rows now selected
     // with Update, and only a box that holds none gets the chosen row's date,
     // moved to keep the order of the dates typed.
-    std::optional<TimeWindowLists::BoxDates> ShowRowDates(List which, int activeRow,
-        bool fromFirstRow, const TimeWindowLists::BoxDates& boxes = {});
+    std::optional<TimeWindowLists::BoxDates> ShowRowDates(
+        List which, int activeRow, bool fromFirstRow, const TimeWindowLists::BoxDates& boxes = {});
     // The row the boxes show, -1 for none.
     int CurrentRow() const { return currentRow; }
 
@@ -92,9 +92,9 @@ private:
     TimeWindowLists::DrugTable BackgroundWindowList {TimeWindowLists::TimeWindowRow {}};
     TimeWindowLists::AETable IntraAEWindowList {TimeWindowLists::AEWindowRow {}};
     TimeWindowLists::AETable BackgroundAEWindowList {TimeWindowLists::AEWindowRow {}};
-    QList<qint32> SampleDates;  // report dates, yyyymmdd, ascending
-    int currentRow = -1;        // row the boxes show
-    int LastShownRow = NoRow;   // row last put into the boxes
-    int LastShownAERow = NoRow; // its sub-row, 0 for the drug row itself
+    QList<qint32> SampleDates;            // report dates, yyyymmdd, ascending
+    int currentRow = -1;                  // row the boxes show
+    int LastShownRow = NoRow;             // row last put into the boxes
+    int LastShownAERow = NoRow;           // its sub-row, 0 for the drug row itself
     TimeWindowLists::BoxDates ShownDates; // last given to the boxes, or applied from them
 };

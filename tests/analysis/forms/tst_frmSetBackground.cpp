@@ -586,15 +586,15 @@ void tst_frmSetBackground::selectAllKeepsTheDatesTyped()
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
     QCOMPARE(prompts->titles(), QStringList());
     QVERIFY(!dialog.isVisible());
-    const QString window = QStringLiteral(" %1 %2 %3")
-                               .arg(Plain(dates[0]), Plain(dates[1]), Plain(dates[2]));
+    const QString window
+        = QStringLiteral(" %1 %2 %3").arg(Plain(dates[0]), Plain(dates[1]), Plain(dates[2]));
     QCOMPARE(Stored(true), QStringList({"Alpha" + window, "Gamma" + window}));
     QCOMPARE(Stored(false), intraStored);
 }
 
 void tst_frmSetBackground::typedDatesStayWhenTheRowsChange_data()
 {
-    QTest::addColumn<QString>("step");     // what the user does after typing
+    QTest::addColumn<QString>("step");      // what the user does after typing
     QTest::addColumn<QStringList>("boxes"); // then
     const QStringList typed {"01/01/1950", "01/01/2000", "06/30/2021"};
     QTest::newRow("a click on another row") << "click" << typed;
