@@ -61,6 +61,27 @@ BoxDates DatesOf(const std::array<DateCells, 3>& dates)
     return {DateOf(dates[0]), DateOf(dates[1]), DateOf(dates[2])};
 }
 
+// The boxes as they stand, where a box holding no date takes the row's date,
+// kept between the dates the boxes hold before and after it (which are in
+// order already, as typing keeps them).
+BoxDates KeepBoxes(const BoxDates& boxes, const BoxDates& row)
+{
+    BoxDates kept = boxes;
+    for (int k = 0; k < 3; ++k) {
+        if (boxes[k].isValid() || !row[k].isValid())
+            continue;
+        QDate date = row[k];
+        for (int before = 0; before < k; ++before)
+            if (boxes[before].isValid() && date < boxes[before])
+                date = boxes[before];
+        for (int after = k + 1; after < 3; ++after)
+            if (boxes[after].isValid() && date > boxes[after])
+                date = boxes[after];
+        kept[k] = date;
+    }
+    return kept;
+}
+
 } // namespace
 
 void TimeWindowEditor::Load(clsDB32API& db)
@@ -72,6 +93,7 @@ void TimeWindowEditor::Load(clsDB32API& db)
     TimeWindowsChanged = false;
     currentRow = -1;
     LastShownRow = LastShownAERow = NoRow;
+    ShownDates = {};
     LoadSampleDates(db);
 }
 
@@ -151,7 +173,9 @@ void TimeWindowEditor::SelectAllRows(List which, bool flag)
 bool TimeWindowEditor::ApplyDates(List which, const BoxDates& boxes)
 {
     bool changed = false;
+    bool anySelected = false;
     auto apply = [&](std::array<DateCells, 3>& dates) {
+        anySelected = true;
         for (int k = 0; k < 3; ++k)
             if (boxes[k].isValid() && WriteDate(dates[k], boxes[k]))
                 changed = true;
@@ -165,6 +189,8 @@ bool TimeWindowEditor::ApplyDates(List which, const BoxDates& boxes)
             apply(aes[i].Dates);
     if (changed)
         TimeWindowsChanged = true;
+    if (anySelected)
+        ShownDates = boxes;
     return changed;
 }
 
@@ -180,7 +206,8 @@ bool TimeWindowEditor::SelectedRowsMatchDates(List which, const BoxDates& boxes)
     return true;
 }
 
-std::optional<BoxDates> TimeWindowEditor::ShowRowDates(List which, int activeRow, bool fromFirstRow)
+std::optional<BoxDates> TimeWindowEditor::ShowRowDates(
+    List which, int activeRow, bool fromFirstRow, const BoxDates& boxes)
 {
     const DrugTable& l = list(which);
     const AETable& aes = aeList(which);
@@ -208,10 +235,14 @@ std::optional<BoxDates> TimeWindowEditor::ShowRowDates(List which, int activeRow
         dates = DatesOf(aes.at(aeRow).Dates);
     else if (row >= 0)
         dates = DatesOf(l.at(row).Dates);
+    bool typed = false;
+    for (int k = 0; k < 3; ++k)
+        typed = typed || (boxes[k].isValid() && boxes[k] != ShownDates[k]);
     currentRow = row;
     LastShownRow = row;
     LastShownAERow = aeRow;
-    return dates;
+    ShownDates = dates;
+    return typed ? KeepBoxes(boxes, dates) : dates;
 }
 
 void TimeWindowEditor::Save(clsDB32API& db, const BackgroundSettings& settings) const

@@ -54,7 +54,9 @@ public:
 
     // Writes every box that holds a date into the selected rows and sub-rows of
     // the list, cell by cell where the text differs. True (and
-    // TimeWindowsChanged set) when any cell changed.
+    // TimeWindowsChanged set) when any cell changed. With a row selected, the
+    // boxes' dates then stand in the list: they are no longer dates typed and
+    // not applied (ShowRowDates).
     bool ApplyDates(List which, const TimeWindowLists::BoxDates& boxes);
     // True unless a selected row or sub-row differs from a box that holds a
     // date (also true with nothing selected or no box holding a date).
@@ -65,8 +67,15 @@ public:
     // selected entry, else none. Answers the dates to put into the boxes (all
     // invalid for none) when the chosen row or sub-row differs from the one
     // shown last, nothing when the boxes stay as they are.
+    //
+    // boxes are the dates the boxes hold now. A date the user typed there and
+    // has not applied (one that differs from what the boxes were last given
+    // or applied) is never replaced: the answer then keeps every box that
+    // holds a date as it is, so that the dates go to the rows now selected
+    // with Update, and only a box that holds none gets the chosen row's date,
+    // moved to keep the order of the dates typed.
     std::optional<TimeWindowLists::BoxDates> ShowRowDates(
-        List which, int activeRow, bool fromFirstRow);
+        List which, int activeRow, bool fromFirstRow, const TimeWindowLists::BoxDates& boxes = {});
     // The row the boxes show, -1 for none.
     int CurrentRow() const { return currentRow; }
 
@@ -83,8 +92,9 @@ private:
     TimeWindowLists::DrugTable BackgroundWindowList {TimeWindowLists::TimeWindowRow {}};
     TimeWindowLists::AETable IntraAEWindowList {TimeWindowLists::AEWindowRow {}};
     TimeWindowLists::AETable BackgroundAEWindowList {TimeWindowLists::AEWindowRow {}};
-    QList<qint32> SampleDates;  // report dates, yyyymmdd, ascending
-    int currentRow = -1;        // row the boxes show
-    int LastShownRow = NoRow;   // row last put into the boxes
-    int LastShownAERow = NoRow; // its sub-row, 0 for the drug row itself
+    QList<qint32> SampleDates;            // report dates, yyyymmdd, ascending
+    int currentRow = -1;                  // row the boxes show
+    int LastShownRow = NoRow;             // row last put into the boxes
+    int LastShownAERow = NoRow;           // its sub-row, 0 for the drug row itself
+    TimeWindowLists::BoxDates ShownDates; // last given to the boxes, or applied from them
 };

@@ -2,6 +2,7 @@
 #include "import/ExportDateOrder.h"
 
 #include "app/HelpTopic.h"
+#include "app/TypedDate.h"
 #include "platform/Prompt.h"
 
 #include <QDate>
@@ -93,8 +94,11 @@ void Tally::add(QByteArrayView date)
             example = QString::fromLatin1(date.trimmed());
     };
     if (monthFirstReads && dayFirstReads) {
-        // The 3rd of March reads the same either way.
-        if (first != second)
+        // The 3rd of March reads the same either way: it tells nothing, but
+        // it is no year-first date either.
+        if (first == second)
+            ++alike;
+        else
             note(eitherWay, eitherWayExample);
     } else if (monthFirstReads) {
         note(monthFirst, monthFirstExample);
@@ -113,6 +117,9 @@ Order Tally::order() const
         return Order::DayFirst;
     if (eitherWay > 0)
         return Order::Unknown;
+    // Beside year-first dates they decide nothing; alone, either order reads them.
+    if (alike > 0 && yearFirst == 0)
+        return Order::Alike;
     return Order::YearFirst;
 }
 
@@ -146,9 +153,16 @@ int DateFormatOf(Order order)
         return DayFirstFormat;
     case Order::Unknown:
     case Order::Both:
+    case Order::Alike:
         break;
     }
     return -1;
+}
+
+int DesktopDateFormat(const QLocale& desktop)
+{
+    return TypedDate::OrderOf(desktop) == TypedDate::PartOrder::MonthDayYear ? MonthFirstFormat
+                                                                             : DayFirstFormat;
 }
 
 Order OrderOf(int dateFormat)
@@ -165,7 +179,7 @@ Order OrderOf(int dateFormat)
     }
 }
 
-int SettleBeforeMerge(const Tally& tally, const QString& path)
+int SettleBeforeMerge(const Tally& tally, const QString& path, const QLocale& desktop)
 {
     const Order order = tally.order();
     if (order == Order::Both) {
@@ -185,6 +199,8 @@ int SettleBeforeMerge(const Tally& tally, const QString& path)
         Prompt::show(refusal);
         return -1;
     }
+    if (order == Order::Alike)
+        return DesktopDateFormat(desktop);
     if (order != Order::Unknown)
         return DateFormatOf(order);
 

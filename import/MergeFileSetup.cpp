@@ -14,18 +14,20 @@ bool segmentationDiffers(const clsMergeFormat& a, const clsMergeFormat& b)
 
 } // namespace
 
-void MergeFileSetup::take(const clsMergeFormat& own, ExportDateOrder::Order dates)
+void MergeFileSetup::take(const clsMergeFormat& own, ExportDateOrder::Order dates, bool allRead)
 {
     ownFormat.copy(own);
     fromFile = OwnCsvExport::AllParts;
     dateOrder = dates;
     settled = false;
+    allDatesRead = allRead;
 }
 
 void MergeFileSetup::end()
 {
     fromFile = 0;
     dateOrder = ExportDateOrder::Order::YearFirst;
+    allDatesRead = false;
 }
 
 bool MergeFileSetup::datesToSettle() const

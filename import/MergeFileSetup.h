@@ -15,14 +15,18 @@ class MergeFileSetup {
 public:
     // A file's setup takes the place of the format in force; own is the
     // user's own format as it is now. dates is the order the file's dates
-    // showed (OwnCsvExport::Recognition).
-    void take(const clsMergeFormat& own, ExportDateOrder::Order dates);
+    // showed, allRead whether that was every date of the file
+    // (OwnCsvExport::Recognition).
+    void take(const clsMergeFormat& own, ExportDateOrder::Order dates, bool allRead = false);
     // The setup ends: the user's own format is the one in force again.
     void end();
     bool active() const { return fromFile != 0; }
     // The parts (OwnCsvExport::Part) still as the file set them.
     int partsFromFile() const { return fromFile; }
     ExportDateOrder::Order dates() const { return dateOrder; }
+    // dates() is what every date of the file says: the recognition read them
+    // all, or the merge has.
+    bool datesAllRead() const { return allDatesRead || settled; }
     // The file's dates are to be read for their order before the merge: an
     // export written before they went out year first, whose date format is
     // still the one set from the file.
@@ -51,5 +55,6 @@ private:
     clsMergeFormat ownFormat;
     int fromFile = 0;
     ExportDateOrder::Order dateOrder = ExportDateOrder::Order::YearFirst;
-    bool settled = false; // the merge has read the dates' order, or asked it
+    bool settled = false;      // the merge has read the dates' order, or asked it
+    bool allDatesRead = false; // the recognition read every date of the file
 };

@@ -2,7 +2,6 @@
 #include "import/OwnCsvExport.h"
 
 #include "app/HelpTopic.h"
-#include "app/TypedDate.h"
 #include "import/DateParser.h"
 #include "import/ImportTextReader.h"
 #include "import/MergePreviewCheck.h"
@@ -95,10 +94,7 @@ std::optional<clsMergeFormat> FormatFor(const QString& firstLine, const clsMerge
     int dateFormat = ExportDateOrder::DateFormatOf(dates);
     if (dateFormat < 0)
         // Until the merge reads the order from every date, or asks.
-        dateFormat = ExportDateOrder::DateFormatOf(
-            TypedDate::OrderOf(desktop) == TypedDate::PartOrder::MonthDayYear
-                ? ExportDateOrder::Order::MonthFirst
-                : ExportDateOrder::Order::DayFirst);
+        dateFormat = ExportDateOrder::DesktopDateFormat(desktop);
     format.DateFormat = qint16(dateFormat);
     format.NumberLanguage = ProgramNumbers();
     return format;
@@ -109,43 +105,69 @@ std::optional<Recognition> Recognise(
 {
     if (!IsHeadingLine(firstLineOf(path)))
         return std::nullopt;
-    // The dates of the first lines: the export's third field.
+    // The dates of the first lines: the export's third field. A year-first
+    // date is the export as it is written today; past a date of the older
+    // form the lines are read on, since a later one may be of the other order.
     ExportDateOrder::Tally dates;
+    bool allRead = false;
     ImportTextReader file;
-    if (file.open(path)) {
-        QByteArrayView line;
-        if (file.readLineBytes(line)) { // the heading
-            for (qint64 i = 0; i < SampleLines && file.readLineBytes(line); ++i) {
-                dates.add(ExportDateOrder::CsvField(line, 3));
-                if (dates.yearFirst > 0 || dates.monthFirst > 0 || dates.dayFirst > 0)
-                    break;
+    QByteArrayView line;
+    if (file.open(path) && file.readLineBytes(line)) { // the heading
+        for (qint64 read = 0; dates.yearFirst == 0 && !dates.settled(); ++read) {
+            if (!file.readLineBytes(line)) {
+                allRead = !file.failed();
+                break;
             }
+            if (read == SampleLines)
+                break; // a line past them: the file goes on
+            dates.add(ExportDateOrder::CsvField(line, 3));
         }
     }
     Recognition recognition;
     recognition.dates = dates.order();
+    recognition.allRead = allRead;
     recognition.format = *FormatFor(HeadingLine(), current, recognition.dates, desktop);
     return recognition;
 }
 
-QString RecognisedNote(const clsMergeFormat& format, int parts, ExportDateOrder::Order dates)
+QString RecognisedNote(
+    const clsMergeFormat& format, int parts, ExportDateOrder::Order dates, bool allRead)
 {
+    using ExportDateOrder::Order;
+    const QString dateFormat = ParseLabData::DateFormatNames().value(format.DateFormat);
     QStringList set;
+    bool twoOrders = false;
     if (parts & Columns)
         set << QStringLiteral("columns");
-    if (parts & Dates)
-        set << (dates == ExportDateOrder::Order::Unknown || dates == ExportDateOrder::Order::Both
-                ? QStringLiteral("dates (order read at Merge)")
-                : QStringLiteral("dates (%1)")
-                      .arg(ParseLabData::DateFormatNames().value(format.DateFormat)));
+    if (parts & Dates) {
+        if (dates == Order::Both)
+            twoOrders = true;
+        else if (dates == Order::Unknown || (dates == Order::Alike && !allRead))
+            set << QStringLiteral("dates (order read at Merge)");
+        else if (dates == Order::YearFirst || allRead)
+            set << QStringLiteral("dates (%1)").arg(dateFormat);
+        else
+            set << QStringLiteral("dates (%1 in the first %2 records)")
+                       .arg(dateFormat)
+                       .arg(SampleLines);
+    }
     if (parts & Numbers)
         set << QStringLiteral("numbers (as programs write them)");
-    if (set.isEmpty())
+    if (set.isEmpty() && !twoOrders)
         return {};
-    const QString last = set.takeLast();
-    return QStringLiteral("Recognised as records exported by Vigitrax: %1 set from the file.")
-        .arg(
-            set.isEmpty() ? last : set.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+    QString note = QStringLiteral("Recognised as records exported by Vigitrax");
+    const bool anySet = !set.isEmpty();
+    if (anySet) {
+        const QString last = set.takeLast();
+        note += QStringLiteral(": %1 set from the file")
+                    .arg(set.isEmpty()
+                            ? last
+                            : set.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+    }
+    if (twoOrders)
+        note += (anySet ? QStringLiteral("; ") : QStringLiteral(": "))
+            + QStringLiteral("dates in two orders");
+    return note + u'.';
 }
 
 QString CountsReadOtherwise(const clsMergeFormat& format, const QLocale& desktop)

@@ -56,8 +56,8 @@ QString ProgramNumbers();
 // for the export (the fixed-width places of current stay, so that switching
 // back to Fixed Column finds them as they were). The date format is the one
 // of dates, the order the file's dates are written in; where they do not tell
-// it (Unknown, Both), the desktop's order stands in until the merge settles
-// it (ExportDateOrder::SettleBeforeMerge). nullopt for any other line.
+// it (Unknown, Both, Alike), the desktop's order stands in until the merge
+// settles it (ExportDateOrder::SettleBeforeMerge). nullopt for any other line.
 std::optional<clsMergeFormat> FormatFor(const QString& firstLine, const clsMergeFormat& current,
     ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst,
     const QLocale& desktop = QLocale());
@@ -67,14 +67,19 @@ struct Recognition {
     clsMergeFormat format;
     // The order of the dates among the file's first lines (SampleLines).
     ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst;
+    // Those lines were the whole file: dates is what every date says.
+    bool allRead = false;
     // An export written before the dates went out year first: every date of
     // the file is to be read for their order before the merge stores any.
     bool datesToSettle() const { return dates != ExportDateOrder::Order::YearFirst; }
 };
 
-// How many lines after the heading the recognition reads for the order of the
-// dates: the order of a file written before they went out year first shows
-// within them unless every day is 12 or less, which the merge then settles.
+// How many lines after the heading the recognition reads, at most, for the
+// order of the dates: the order of a file written before they went out year
+// first shows within them unless every day is 12 or less, or a date of the
+// other order comes later, which the merge then settles from every date. The
+// reading stops at the first year-first date and once dates of both orders
+// have come.
 constexpr qint64 SampleLines = 10000;
 
 // The recognition of the file at path, from its first line (read past a
@@ -90,11 +95,16 @@ enum Part : int { Columns = 1, Dates = 2, Numbers = 4, AllParts = 7 };
 
 // What the merge wizard shows while parts (Part flags) of format are as set
 // from the export: "Recognised as records exported by Vigitrax: columns, dates
-// (yyyy/mm/dd) and numbers (as programs write them) set from the file."; the
-// date format as "order read at Merge" where dates leaves it open. Empty when
-// parts is 0.
+// (yyyy/mm/dd) and numbers (as programs write them) set from the file.". The
+// dates are told as what is known of them: allRead when dates is what every
+// date of the file says (the recognition read them all, or the merge has),
+// else what the first SampleLines records say, which Merge reads on
+// ("mm/dd/yyyy in the first 10000 records"); "order read at Merge" where the
+// dates leave the order open (Unknown; Alike not all read); and dates of two
+// orders set no format, which the note says after the rest ("dates in two
+// orders"). Empty when parts is 0.
 QString RecognisedNote(const clsMergeFormat& format, int parts = AllParts,
-    ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst);
+    ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst, bool allRead = true);
 
 // What format makes of counts the export writes, where it reads one
 // otherwise: "381.621 would be stored as 381621; 1e20 would not be merged";

@@ -489,7 +489,7 @@ void frmSetBackground::ShowRowDates(bool fromFirstRow)
     const int activeRow = current.isValid() ? current.row() + 1 : -1;
     EditorBusy = true;
     if (const std::optional<BoxDates> dates
-        = editor.ShowRowDates(shownList(), activeRow, fromFirstRow)) {
+        = editor.ShowRowDates(shownList(), activeRow, fromFirstRow, boxDates())) {
         for (int k = 0; k < 3; ++k)
             txtWindow[k]->setText(TypedDate::ShortText((*dates)[k]));
         picMaster_Paint();

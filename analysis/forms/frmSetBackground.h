@@ -5,7 +5,10 @@
 // latest report, and the date after which reports are left out.
 //
 // The lists, their selections and the update live in TimeWindowEditor; the
-// window reads its controls, calls it and shows the result. Nothing reaches the
+// window reads its controls, calls it and shows the result. The date boxes
+// follow the row chosen, but dates typed there and not yet applied stay when
+// the rows change (Select All, a click, the other list) until Update Selected
+// Drugs gives them to the rows then selected, or OK asks about them. Nothing reaches the
 // study before OK (or Yes to the close question), and then everything goes in
 // one transaction; a failure leaves the window open with the user's dates. The
 // two display colours are kept in the settings store on every close.

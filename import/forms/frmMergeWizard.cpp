@@ -474,8 +474,8 @@ void frmMergeWizard::ApplyFormat(const clsMergeFormat& fmt)
 
 void frmMergeWizard::UpdateOwnExportNote()
 {
-    const QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(
-                             CurrentMergeFormat(), fileSetup.partsFromFile(), fileSetup.dates())
+    const QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(CurrentMergeFormat(),
+                             fileSetup.partsFromFile(), fileSetup.dates(), fileSetup.datesAllRead())
                                             : QString();
     lblOwnExport->setText(note);
     lblOwnExport->setVisible(!note.isEmpty());
@@ -631,7 +631,7 @@ void frmMergeWizard::TakeOwnExportFormat(const QString& path)
         }
         return;
     }
-    fileSetup.take(own, recognised->dates);
+    fileSetup.take(own, recognised->dates, recognised->allRead);
     ApplyFormat(recognised->format);
 }
 

@@ -68,6 +68,8 @@ private slots:
     void comparesSelectedRowsWithTheBoxes();
     void choosesTheRowTheBoxesShow_data();
     void choosesTheRowTheBoxesShow();
+    void keepsTheDatesTypedInTheBoxes_data();
+    void keepsTheDatesTypedInTheBoxes();
     void writesTheCellsOfADate_data();
     void writesTheCellsOfADate();
     void numbersGridRowsAndFindsSelectedEntries();
@@ -268,6 +270,61 @@ void tst_TimeWindowEditor::choosesTheRowTheBoxesShow()
             current < 0 ? QDate() : TimeWindowLists::DateOf(list.at(current).Dates[k]));
     // The same row again rewrites nothing, unless asked to start from row 1.
     QCOMPARE(editor.ShowRowDates(List::Intra, activeRow, fromFirstRow).has_value(), rewrite);
+}
+
+void tst_TimeWindowEditor::keepsTheDatesTypedInTheBoxes_data()
+{
+    QTest::addColumn<bool>("alphaShown"); // else no row shown, the boxes emptied
+    QTest::addColumn<BoxDates>("boxes");  // as the user left them
+    QTest::addColumn<BoxDates>("shown");  // once Gamma is chosen
+
+    const QDate none;
+    const BoxDates alpha = Boxes(QDate(2011, 1, 1), QDate(2011, 1, 1), QDate(2011, 12, 31));
+    const BoxDates gamma = Boxes(QDate(2020, 1, 1), QDate(2020, 1, 1), QDate(2020, 12, 31));
+    const BoxDates typed = Boxes(QDate(2009, 6, 1), QDate(2010, 1, 1), QDate(2019, 12, 31));
+    QTest::newRow("the dates shown, untouched: the next row's") << true << alpha << gamma;
+    QTest::newRow("an end typed over the dates shown: all three kept")
+        << true << Boxes(alpha[0], alpha[1], QDate(2019, 12, 31))
+        << Boxes(alpha[0], alpha[1], QDate(2019, 12, 31));
+    QTest::newRow("nothing shown, nothing typed: the row's") << false << BoxDates {} << gamma;
+    QTest::newRow("nothing shown, all three typed: kept") << false << typed << typed;
+    QTest::newRow("two typed: the third is the row's, in their order")
+        << false << Boxes(none, QDate(2010, 1, 1), QDate(2019, 12, 31))
+        << Boxes(QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2019, 12, 31));
+    QTest::newRow("an end typed before the row's window")
+        << false << Boxes(none, none, QDate(2015, 6, 30))
+        << Boxes(QDate(2015, 6, 30), QDate(2015, 6, 30), QDate(2015, 6, 30));
+    QTest::newRow("a display start typed after the row's window")
+        << false << Boxes(QDate(2021, 3, 1), none, none)
+        << Boxes(QDate(2021, 3, 1), QDate(2021, 3, 1), QDate(2021, 3, 1));
+}
+
+// Dates the user typed and has not applied are never replaced by the dates of
+// a row chosen after them (Select All, a click, the other list): they are the
+// dates the user means to give the rows now selected. Once applied, the boxes
+// follow the rows again.
+void tst_TimeWindowEditor::keepsTheDatesTypedInTheBoxes()
+{
+    QFETCH(bool, alphaShown);
+    QFETCH(BoxDates, boxes);
+    QFETCH(BoxDates, shown);
+
+    TimeWindowEditor editor;
+    editor.Load(*study->db());
+    editor.SetSelectedRows(List::Background, alphaShown ? QList<int> {1} : QList<int> {});
+    QVERIFY(editor.ShowRowDates(List::Background, 1, false, {}).has_value());
+    QCOMPARE(editor.CurrentRow(), alphaShown ? 1 : -1);
+    editor.SetSelectedRows(List::Background, {2});
+    QCOMPARE(editor.ShowRowDates(List::Background, 2, false, boxes), std::optional(shown));
+    QCOMPARE(editor.CurrentRow(), 2);
+    // Applied to Gamma, they stand in the list: the next row shows its own.
+    editor.ApplyDates(List::Background, shown);
+    QCOMPARE(Describe(editor.list(List::Background)).at(1),
+        QStringLiteral("Gamma ") + shown[0].toString("yyyyMMdd") + u' '
+            + shown[1].toString("yyyyMMdd") + u' ' + shown[2].toString("yyyyMMdd"));
+    editor.SetSelectedRows(List::Background, {1});
+    QCOMPARE(editor.ShowRowDates(List::Background, 1, false, shown),
+        std::optional(Boxes(QDate(2011, 1, 1), QDate(2011, 1, 1), QDate(2011, 12, 31))));
 }
 
 void tst_TimeWindowEditor::writesTheCellsOfADate_data()

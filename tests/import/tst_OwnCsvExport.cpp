@@ -31,6 +31,8 @@ private slots:
     void theHeadingLineSetsTheFormat();
     void theFileSaysWhatItIs_data();
     void theFileSaysWhatItIs();
+    void theNoteSaysWhatTheDatesHaveShown_data();
+    void theNoteSaysWhatTheDatesHaveShown();
     void exportedDatesReadBackOnEveryDesktop();
     void exportedDatesAreYearFirstEverywhere_data();
     void exportedDatesAreYearFirstEverywhere();
@@ -71,6 +73,9 @@ void tst_OwnCsvExport::theHeadingLineSetsTheFormat_data()
     // Dates that do not say: the desktop's order until the merge settles it.
     QTest::newRow("order unknown on C") << Heading << Order::Unknown << "C" << true << 5;
     QTest::newRow("order unknown on de_DE") << Heading << Order::Unknown << "de_DE" << true << 1;
+    QTest::newRow("day and month alike on C") << Heading << Order::Alike << "C" << true << 5;
+    QTest::newRow("day and month alike on fr_FR")
+        << Heading << Order::Alike << "fr_FR" << true << 1;
     // Only the program's own line: a spreadsheet that saved the file again
     // may have written its numbers and dates its own way.
     QTest::newRow("titles unquoted")
@@ -138,30 +143,47 @@ void tst_OwnCsvExport::theFileSaysWhatItIs_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<Order>("dates");
+    QTest::addColumn<bool>("allRead"); // the dates are every date of the file
     const QByteArray heading = Heading.toUtf8();
     QTest::newRow("CR LF") << heading + "\r\n\"Rash\",\"Aspirin\",2010-01-15,1,100\r\n"
-                           << true << Order::YearFirst;
-    QTest::newRow("LF") << heading + "\n" << true << Order::YearFirst;
-    QTest::newRow("the heading alone, no line end") << heading << true << Order::YearFirst;
+                           << true << Order::YearFirst << false;
+    QTest::newRow("LF") << heading + "\n" << true << Order::YearFirst << true;
+    QTest::newRow("the heading alone, no line end") << heading << true << Order::YearFirst << true;
     QTest::newRow("after a byte-order mark") << "\xEF\xBB\xBF" + heading + "\r\n"
-                                             << true << Order::YearFirst;
+                                             << true << Order::YearFirst << true;
     // Exports written before the dates went out year first.
     QTest::newRow("an English desktop's")
         << heading + "\r\n\"Rash\",\"A, b\",03/04/2019,1,2\r\n\"Rash\",\"A\",12/17/2019,1,2\r\n"
-        << true << Order::MonthFirst;
+        << true << Order::MonthFirst << true;
     QTest::newRow("a German desktop's")
         << heading + "\r\n\"Rash\",\"A\",04.03.2019,1,2\r\n\"Rash\",\"A\",17.12.2019,1,2\r\n"
-        << true << Order::DayFirst;
+        << true << Order::DayFirst << true;
     QTest::newRow("a name with a comma and a quote before a French date")
         << heading + "\r\n\"Rash, \"\"severe\"\"\",\"A,b\",17/12/2019,1,2\r\n"
-        << true << Order::DayFirst;
+        << true << Order::DayFirst << true;
     QTest::newRow("no day above 12")
         << heading + "\r\n\"Rash\",\"A\",03/04/2019,1,2\r\n\"Rash\",\"A\",05/05/2019,1,2\r\n"
-        << true << Order::Unknown;
-    QTest::newRow("a longer first line") << heading + ",\"Note\"\r\n" << false << Order::YearFirst;
+        << true << Order::Unknown << true;
+    QTest::newRow("yearly counts dated 1 January")
+        << heading + "\r\n\"Rash\",\"A\",01/01/2017,1,2\r\n\"Rash\",\"A\",01/01/2018,1,2\r\n"
+        << true << Order::Alike << true;
+    // A date of the other order after the first that tells one.
+    QTest::newRow("both orders") << heading
+            + "\r\n\"Rash\",\"A\",12/17/2019,1,2\r\n\"Rash\",\"A\",03/04/2019,1,2\r\n"
+              "\"Rash\",\"A\",17/12/2019,1,2\r\n"
+                                 << true << Order::Both << false;
+    // Only the lines the recognition reads tell: the file goes on past them.
+    QByteArray sample = heading + "\r\n";
+    for (qint64 i = 0; i < OwnCsvExport::SampleLines; ++i)
+        sample += "\"Rash\",\"A\",12/17/2019,1,2\r\n";
+    QTest::newRow("as many records as are read") << sample << true << Order::MonthFirst << true;
+    QTest::newRow("one record more") << sample + "\"Rash\",\"A\",17/12/2019,1,2\r\n"
+                                     << true << Order::MonthFirst << false;
+    QTest::newRow("a longer first line") << heading + ",\"Note\"\r\n"
+                                         << false << Order::YearFirst << false;
     QTest::newRow("a first line before it") << "\r\n" + heading + "\r\n"
-                                            << false << Order::YearFirst;
-    QTest::newRow("an empty file") << QByteArray() << false << Order::YearFirst;
+                                            << false << Order::YearFirst << false;
+    QTest::newRow("an empty file") << QByteArray() << false << Order::YearFirst << false;
 }
 
 void tst_OwnCsvExport::theFileSaysWhatItIs()
@@ -169,6 +191,7 @@ void tst_OwnCsvExport::theFileSaysWhatItIs()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, recognised);
     QFETCH(ExportDateOrder::Order, dates);
+    QFETCH(bool, allRead);
     const QString path = dir.filePath(QStringLiteral("records.csv"));
     QVERIFY(TestEnvironment::writeFile(path, bytes));
     // The same on a desktop of either order.
@@ -179,13 +202,61 @@ void tst_OwnCsvExport::theFileSaysWhatItIs()
         if (!recognition)
             continue;
         QCOMPARE(recognition->dates, dates);
+        QCOMPARE(recognition->allRead, allRead);
         QCOMPARE(recognition->datesToSettle(), dates != ExportDateOrder::Order::YearFirst);
-        if (dates != ExportDateOrder::Order::Unknown)
-            QCOMPARE(int(recognition->format.DateFormat), ExportDateOrder::DateFormatOf(dates));
+        const int own = ExportDateOrder::DateFormatOf(dates);
+        QCOMPARE(int(recognition->format.DateFormat),
+            own >= 0 ? own : ExportDateOrder::DesktopDateFormat(QLocale(desktop)));
     }
     QVERIFY(!OwnCsvExport::Recognise(
         dir.filePath(QStringLiteral("none.csv")), clsMergeFormat::Default())
                  .has_value());
+}
+
+void tst_OwnCsvExport::theNoteSaysWhatTheDatesHaveShown_data()
+{
+    using Order = ExportDateOrder::Order;
+    QTest::addColumn<Order>("dates");
+    QTest::addColumn<bool>("allRead");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<QString>("note"); // after "Recognised as records exported by Vigitrax"
+    const int all = OwnCsvExport::AllParts;
+    const QString numbers
+        = QStringLiteral(" and numbers (as programs write them) set from the file.");
+    QTest::newRow("month first, every date read")
+        << Order::MonthFirst << true << all << ": columns, dates (mm/dd/yyyy)" + numbers;
+    QTest::newRow("month first by the records read, the file goes on")
+        << Order::MonthFirst << false << all
+        << ": columns, dates (mm/dd/yyyy in the first 10000 records)" + numbers;
+    QTest::newRow("read alike, every date read")
+        << Order::Alike << true << all << ": columns, dates (mm/dd/yyyy)" + numbers;
+    QTest::newRow("read alike by the records read")
+        << Order::Alike << false << all << ": columns, dates (order read at Merge)" + numbers;
+    QTest::newRow("two orders: no date format set from the file")
+        << Order::Both << false << all
+        << QStringLiteral(
+               ": columns and numbers (as programs write them) set from the file; dates in two "
+               "orders.");
+    QTest::newRow("two orders, the dates alone still the file's")
+        << Order::Both << true << int(OwnCsvExport::Dates)
+        << QStringLiteral(": dates in two orders.");
+}
+
+// The status bar says of an older export's dates what they have shown: the
+// order of every date where all were read, of the first records where the
+// file goes on (Merge reads the rest before it stores anything), and never an
+// order for dates of two.
+void tst_OwnCsvExport::theNoteSaysWhatTheDatesHaveShown()
+{
+    QFETCH(ExportDateOrder::Order, dates);
+    QFETCH(bool, allRead);
+    QFETCH(int, parts);
+    QFETCH(QString, note);
+    const std::optional<clsMergeFormat> format
+        = OwnCsvExport::FormatFor(Heading, clsMergeFormat::Default(), dates, QLocale::c());
+    QVERIFY(format);
+    QCOMPARE(OwnCsvExport::RecognisedNote(*format, parts, dates, allRead),
+        "Recognised as records exported by Vigitrax" + note);
 }
 
 // The export writes its dates as the desktop shows them (TypedDate), with a
@@ -242,6 +313,12 @@ void tst_OwnCsvExport::theDatesSayTheirOrder_data()
         << QStringList {"04.03.2019", "17.12.2019"} << Order::DayFirst;
     QTest::newRow("day and month alike say nothing")
         << QStringList {"03/03/2019", "2019-01-01"} << Order::YearFirst;
+    QTest::newRow("yearly counts dated 1 January")
+        << QStringList {"01/01/2017", "01.01.2018", "1/1/2019"} << Order::Alike;
+    QTest::newRow("alike beside a day above 12")
+        << QStringList {"01/01/2017", "17/12/2019", "02/02/2018"} << Order::DayFirst;
+    QTest::newRow("alike beside a date that reads two ways")
+        << QStringList {"01/01/2017", "03/04/2019"} << Order::Unknown;
     QTest::newRow("every day 12 or less")
         << QStringList {"03/04/2019", "12/11/2019", "1/1/2019"} << Order::Unknown;
     QTest::newRow("both orders") << QStringList {"12/17/2019", "03/04/2019", "17/12/2019"}
@@ -268,18 +345,30 @@ void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout_data()
     QTest::addColumn<int>("answer"); // Prompt::Answer; 0 for no question
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("dateFormat"); // -1: nothing merged
+    QTest::addColumn<QString>("desktop");
     const QStringList unknown {"03/04/2019", "05/06/2019"};
+    const QStringList alike {"01/01/2017", "01/01/2018", "12/12/2019"};
+    // Read alike either way: the desktop's order reads them, nothing is asked.
+    QTest::newRow("every date alike on C: month first")
+        << alike << 0 << QString() << 5 << QStringLiteral("C");
+    QTest::newRow("every date alike on de_DE: day first")
+        << alike << 0 << QString() << 1 << QStringLiteral("de_DE");
+    QTest::newRow("alike and one that reads two ways: asked")
+        << QStringList {"01/01/2017", "03/04/2019"} << int(Prompt::No) << "Order of Dates" << 1
+        << QStringLiteral("C");
     QTest::newRow("month first: nothing asked")
-        << QStringList {"12/17/2019", "03/04/2019"} << 0 << QString() << 5;
+        << QStringList {"12/17/2019", "03/04/2019"} << 0 << QString() << 5 << QStringLiteral("C");
     QTest::newRow("day first: nothing asked")
-        << QStringList {"17.12.2019", "03.04.2019"} << 0 << QString() << 1;
+        << QStringList {"17.12.2019", "03.04.2019"} << 0 << QString() << 1 << QStringLiteral("C");
     QTest::newRow("unknown, Yes: month first")
-        << unknown << int(Prompt::Yes) << "Order of Dates" << 5;
-    QTest::newRow("unknown, No: day first") << unknown << int(Prompt::No) << "Order of Dates" << 1;
+        << unknown << int(Prompt::Yes) << "Order of Dates" << 5 << QStringLiteral("C");
+    QTest::newRow("unknown, No: day first")
+        << unknown << int(Prompt::No) << "Order of Dates" << 1 << QStringLiteral("C");
     QTest::newRow("unknown, Cancel: nothing")
-        << unknown << int(Prompt::Cancel) << "Order of Dates" << -1;
-    QTest::newRow("both orders: refused") << QStringList {"12/17/2019", "17/12/2019"}
-                                          << int(Prompt::Ok) << "Dates in Two Orders" << -1;
+        << unknown << int(Prompt::Cancel) << "Order of Dates" << -1 << QStringLiteral("C");
+    QTest::newRow("both orders: refused")
+        << QStringList {"12/17/2019", "17/12/2019"} << int(Prompt::Ok) << "Dates in Two Orders"
+        << -1 << QStringLiteral("C");
 }
 
 void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout()
@@ -288,13 +377,15 @@ void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout()
     QFETCH(int, answer);
     QFETCH(QString, title);
     QFETCH(int, dateFormat);
+    QFETCH(QString, desktop);
     ExportDateOrder::Tally tally;
     for (const QString& date : dates)
         tally.add(date.toLatin1());
     ScriptedPrompts prompts;
     if (answer != 0)
         prompts.answer(Prompt::Answer(answer));
-    QCOMPARE(ExportDateOrder::SettleBeforeMerge(tally, QStringLiteral("old.csv")), dateFormat);
+    QCOMPARE(ExportDateOrder::SettleBeforeMerge(tally, QStringLiteral("old.csv"), QLocale(desktop)),
+        dateFormat);
     QCOMPARE(prompts.titles(), title.isEmpty() ? QStringList() : QStringList {title});
     if (title == QLatin1String("Order of Dates")) {
         const Prompt::Message& asked = prompts.shown.first();

@@ -4,7 +4,8 @@
 // out: the same names, days and counts, decimals and counts of up to 21 digits
 // included, and nothing left over. Exports written before the dates went out
 // year first come back on their days on any desktop too, by what their dates
-// say, or by the user's answer where they say nothing.
+// say, or by the user's answer where they say nothing (a date whose day is its
+// month reads alike either way and needs no answer).
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "import/ExportDateOrder.h"
@@ -182,6 +183,11 @@ void tst_ExportMergesBack::anOlderExportComesBackOnItsDays_data()
         QTest::newRow("no day above 12, cancelled" + on)
             << reader << QByteArray("04.03.2019 05.06.2019 05.06.2019") << int(Prompt::Cancel)
             << QStringList();
+        // Yearly counts dated 1 January, as an English desktop wrote them:
+        // each reads alike in either order, so nothing is asked.
+        QTest::newRow("yearly counts dated 1 January" + on)
+            << reader << QByteArray("01/01/2017 01/01/2018 01/01/2019") << 0
+            << QStringList {"2017-01-01", "2018-01-01", "2019-01-01"};
     }
 }
 

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "analysis/forms/frmSetBackground.h"
 #include "app/INISettings.h"
+#include "app/TypedDate.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/frmBalloon.h"
 #include "platform/ScriptedPrompts.h"
@@ -62,6 +63,10 @@ private slots:
     void updateWithoutADifferenceRedrawsNothing();
     void boxesFollowTheCurrentRow_data();
     void boxesFollowTheCurrentRow();
+    void selectAllKeepsTheDatesTyped_data();
+    void selectAllKeepsTheDatesTyped();
+    void typedDatesStayWhenTheRowsChange_data();
+    void typedDatesStayWhenTheRowsChange();
     void eachListKeepsItsOwnRowsAndSelection();
     void theChosenListStaysChosen_data();
     void theChosenListStaysChosen();
@@ -529,6 +534,107 @@ void tst_frmSetBackground::boxesFollowTheCurrentRow()
     QTest::keyPress(grid, Qt::Key(key));
     QTest::keyRelease(grid, Qt::Key(key));
     QCOMPARE(Boxes(dialog), boxes);
+}
+
+void tst_frmSetBackground::selectAllKeepsTheDatesTyped_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QList<QDate>>("typed"); // into the three boxes; invalid: not typed
+    QTest::addColumn<QList<QDate>>("dates"); // in the boxes after Select All, then stored
+
+    const QDate none;
+    for (const char* desktop : {"en_US", "de_DE", "fr_FR"}) {
+        const QByteArray on = QByteArray(" on ") + desktop;
+        QTest::newRow("start and end typed" + on)
+            << desktop << QList<QDate> {none, QDate(2010, 1, 1), QDate(2019, 12, 31)}
+            << QList<QDate> {QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2019, 12, 31)};
+    }
+    QTest::newRow("all three typed")
+        << "en_US" << QList<QDate> {QDate(2009, 6, 1), QDate(2010, 1, 1), QDate(2019, 12, 31)}
+        << QList<QDate> {QDate(2009, 6, 1), QDate(2010, 1, 1), QDate(2019, 12, 31)};
+    QTest::newRow("an end typed before the first drug's window")
+        << "de_DE" << QList<QDate> {none, none, QDate(2010, 6, 30)}
+        << QList<QDate> {QDate(2010, 6, 30), QDate(2010, 6, 30), QDate(2010, 6, 30)};
+}
+
+// Background Drugs with no row chosen, dates typed, then Select All: the boxes
+// keep what was typed (a box left empty gets the first drug's date, in the
+// order of the typed ones), and Update and OK store it in every drug.
+void tst_frmSetBackground::selectAllKeepsTheDatesTyped()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QList<QDate>, typed);
+    QFETCH(QList<QDate>, dates);
+    QLocale::setDefault(QLocale(desktop));
+    const auto english = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    Child<QRadioButton>(dialog, "optWells_1")->click();
+    QCOMPARE(Boxes(dialog), QStringList({"", "", ""}));
+    // Last box first, so that no box's date is moved to keep the order.
+    for (int k = 2; k >= 0; --k)
+        if (typed[k].isValid())
+            TypeAndLeave(Box(dialog, k), TypedDate::ShortText(typed[k]));
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSelectAll"), Qt::LeftButton);
+    QStringList shown;
+    for (const QDate& date : dates)
+        shown << TypedDate::ShortText(date);
+    QCOMPARE(Boxes(dialog), shown);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSet"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(prompts->titles(), QStringList());
+    QVERIFY(!dialog.isVisible());
+    const QString window
+        = QStringLiteral(" %1 %2 %3").arg(Plain(dates[0]), Plain(dates[1]), Plain(dates[2]));
+    QCOMPARE(Stored(true), QStringList({"Alpha" + window, "Gamma" + window}));
+    QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::typedDatesStayWhenTheRowsChange_data()
+{
+    QTest::addColumn<QString>("step");      // what the user does after typing
+    QTest::addColumn<QStringList>("boxes"); // then
+    const QStringList typed {"01/01/1950", "01/01/2000", "06/30/2021"};
+    QTest::newRow("a click on another row") << "click" << typed;
+    QTest::newRow("Down in the grid") << "down" << typed;
+    QTest::newRow("Select None") << "none" << typed;
+    QTest::newRow("the other list") << "other list" << typed;
+    // Applied, they stand in the rows: the boxes follow the rows again.
+    QTest::newRow("updated, then a click on another row")
+        << "update, click" << QStringList {"01/01/2019", "02/01/2019", "12/31/2019"};
+}
+
+// An end typed over Alpha's and not applied stays in its box whatever the
+// user does to the rows: nothing takes it away without a word, and Update
+// gives it to the rows then selected.
+void tst_frmSetBackground::typedDatesStayWhenTheRowsChange()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, boxes);
+
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    auto* grid = Child<QTableView>(dialog, "fpsTimebars");
+    TypeAndLeave(Box(dialog, 2), QStringLiteral("06/30/2021"));
+    if (step == QLatin1String("click")) {
+        Select(dialog, {3}, 3);
+    } else if (step == QLatin1String("down")) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+    } else if (step == QLatin1String("none")) {
+        Child<QPushButton>(dialog, "cmdDeselectAll")->click();
+    } else if (step == QLatin1String("other list")) {
+        Child<QRadioButton>(dialog, "optWells_1")->click();
+    } else if (step == QLatin1String("update, click")) {
+        Child<QPushButton>(dialog, "cmdSet")->click();
+        Select(dialog, {3}, 3);
+    }
+    QCOMPARE(Boxes(dialog), boxes);
+    if (step.startsWith(QLatin1String("update")))
+        prompts->answer(Prompt::No);
+    dialog.reject();
 }
 
 void tst_frmSetBackground::eachListKeepsItsOwnRowsAndSelection()

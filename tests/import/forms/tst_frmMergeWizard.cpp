@@ -739,35 +739,60 @@ void tst_frmMergeWizard::theUsersOwnChoicesStay()
 // An export written before the dates went out year first, on a desktop of
 // either order: its date format is what its dates say, read from the whole
 // file at Merge; where no date says it, the user is asked, Cancel merging
-// nothing; dates of both orders are refused with the reason.
+// nothing; dates of both orders are refused with the reason. Dates whose day
+// is their month say nothing but read alike in either order: merged without
+// a question. The status bar says only what the dates read so far have shown.
 void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed_data()
 {
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QByteArrayList>("dates");
     QTest::addColumn<int>("answer"); // Prompt::Answer; 0 for no question
     QTest::addColumn<QString>("asked");
-    QTest::addColumn<int>("merged"); // the date format merged with; -1: nothing merged
+    QTest::addColumn<int>("merged");   // the date format merged with; -1: nothing merged
+    QTest::addColumn<QString>("note"); // the status bar's once the file is chosen
     const QByteArrayList unknown {"03/04/2019", "05/06/2019"};
+    // Yearly counts: every day is its month, which reads alike either way.
+    const QByteArrayList yearly {"01/01/2017", "01/01/2018", "01/01/2019", "01/01/2020"};
+    const auto note = [](const char* dates) {
+        return QStringLiteral("Recognised as records exported by Vigitrax: columns, dates (%1) and "
+                              "numbers (as programs write them) set from the file.")
+            .arg(QLatin1String(dates));
+    };
+    const QString unknownNote = note("order read at Merge");
     for (const char* desktop : {"C", "de_DE"}) {
         const QByteArray on = QByteArray(" on ") + desktop;
-        QTest::newRow("month first" + on)
-            << desktop << QByteArrayList {"03/04/2019", "12/17/2019"} << 0 << QString() << 5;
-        QTest::newRow("day first" + on)
-            << desktop << QByteArrayList {"04.03.2019", "17.12.2019"} << 0 << QString() << 1;
+        const bool monthFirst = qstrcmp(desktop, "C") == 0;
+        QTest::newRow("month first" + on) << desktop << QByteArrayList {"03/04/2019", "12/17/2019"}
+                                          << 0 << QString() << 5 << note("mm/dd/yyyy");
+        QTest::newRow("day first" + on) << desktop << QByteArrayList {"04.03.2019", "17.12.2019"}
+                                        << 0 << QString() << 1 << note("dd/mm/yyyy");
         QTest::newRow("no day above 12, Yes" + on)
-            << desktop << unknown << int(Prompt::Yes) << "Order of Dates" << 5;
+            << desktop << unknown << int(Prompt::Yes) << "Order of Dates" << 5 << unknownNote;
         QTest::newRow("no day above 12, No" + on)
-            << desktop << unknown << int(Prompt::No) << "Order of Dates" << 1;
+            << desktop << unknown << int(Prompt::No) << "Order of Dates" << 1 << unknownNote;
         QTest::newRow("no day above 12, Cancel" + on)
-            << desktop << unknown << int(Prompt::Cancel) << "Order of Dates" << -1;
-        QTest::newRow("both orders" + on) << desktop << QByteArrayList {"12/17/2019", "17/12/2019"}
-                                          << int(Prompt::Ok) << "Dates in Two Orders" << -1;
+            << desktop << unknown << int(Prompt::Cancel) << "Order of Dates" << -1 << unknownNote;
+        QTest::newRow("both orders" + on)
+            << desktop << QByteArrayList {"12/17/2019", "03/04/2019", "17/12/2019"}
+            << int(Prompt::Ok) << "Dates in Two Orders" << -1
+            << QStringLiteral("Recognised as records exported by Vigitrax: columns and numbers (as "
+                              "programs write them) set from the file; dates in two orders.");
+        QTest::newRow("yearly counts dated 1 January" + on)
+            << desktop << yearly << 0 << QString() << (monthFirst ? 5 : 1)
+            << note(monthFirst ? "mm/dd/yyyy" : "dd/mm/yyyy");
     }
     // The order shows only past the lines the recognition reads: Merge reads
     // it from the rest without a question.
     QByteArrayList late(OwnCsvExport::SampleLines + 5, "03/04/2019");
     late << "12/17/2019";
-    QTest::newRow("a day above 12 on the last line") << "de_DE" << late << 0 << QString() << 5;
+    QTest::newRow("a day above 12 on the last line")
+        << "de_DE" << late << 0 << QString() << 5 << unknownNote;
+    // The first records tell an order, which the status bar gives as theirs.
+    QByteArrayList monthFirstFirst(OwnCsvExport::SampleLines + 5, "12/17/2019");
+    monthFirstFirst << "17/12/2019";
+    QTest::newRow("the other order past the records read")
+        << "de_DE" << monthFirstFirst << int(Prompt::Ok) << "Dates in Two Orders" << -1
+        << note("mm/dd/yyyy in the first 10000 records");
 }
 
 void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
@@ -777,6 +802,7 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
     QFETCH(int, answer);
     QFETCH(QString, asked);
     QFETCH(int, merged);
+    QFETCH(QString, note);
     DesktopLanguage language(desktop);
     QVERIFY2(language.ok(), qPrintable(language.problem()));
     QByteArray bytes = "\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at Risk\"\r\n";
@@ -787,6 +813,7 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
     frmMergeWizard* w = open();
     w->setMyDB(&study);
     choose(w, prompts, write(QStringLiteral("older.csv"), bytes));
+    QCOMPARE(control<QLabel>(w, "lblOwnExport")->text(), note);
     if (answer != 0)
         prompts.answer(Prompt::Answer(answer));
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
