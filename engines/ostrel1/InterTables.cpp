@@ -40,12 +40,12 @@ void ComputeLimits(InterData& data)
         const BackgroundTotals& background = data.backgrounds[std::size_t(i)];
         for (int j = 0; j < data.comparators.size(); ++j) {
             PairTotals& p = data.pair(i, j);
-            if (!(p.atRisk.value > 0))
+            if (!(p.atRisk.value() > 0))
                 continue;
-            const double q = p.atRisk.value / background.atRisk.value;
-            p.limit = NumericRoutines::PoissonUpperLimit(background.aes.value, q, kZ);
+            const double q = p.atRisk.value() / background.atRisk.value();
+            p.limit = NumericRoutines::PoissonUpperLimit(background.aes.value(), q, kZ);
             p.hasLimit = true;
-            p.exceedance = p.aes.value > p.limit ? 1 : 0;
+            p.exceedance = p.aes.value() > p.limit ? 1 : 0;
         }
     }
 }
@@ -188,21 +188,22 @@ void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventM
         const std::string bAtRisk = countCell(b.atRisk);
         const std::string c = countCell(p.aes);
         const std::string r = countCell(p.atRisk);
-        const bool atRisk = p.atRisk.value > 0;
+        const bool atRisk = p.atRisk.value() > 0;
         if (!data.compared(i)) {
             std::string rate(atRisk ? 0 : 10, ' ');
             if (atRisk)
                 FixedColumns::appendReal(
-                    rate, kPerThousand * p.aes.value / p.atRisk.value, 10, 3, kWhole);
+                    rate, kPerThousand * p.aes.value() / p.atRisk.value(), 10, 3, kWhole);
             FixedColumns::appendRecord(
                 out, belowMinimum, {ae, comparator, s, bAtRisk, c, r, rate, "*"}, kWhole);
         } else {
-            const double backgroundRate = kPerThousand * b.aes.value / b.atRisk.value;
+            const double backgroundRate = kPerThousand * b.aes.value() / b.atRisk.value();
             if (atRisk) {
                 FixedColumns::appendRecord(out, compared,
                     {ae, comparator, s, bAtRisk, backgroundRate, p.limit,
-                        kPerThousand * p.limit / p.atRisk.value, c, r,
-                        kPerThousand * p.aes.value / p.atRisk.value, p.exceedance == 1 ? "**" : ""},
+                        kPerThousand * p.limit / p.atRisk.value(), c, r,
+                        kPerThousand * p.aes.value() / p.atRisk.value(),
+                        p.exceedance == 1 ? "**" : ""},
                     kWhole);
             } else {
                 FixedColumns::appendRecord(
@@ -217,9 +218,9 @@ void LimitsGroup(std::string& out, const InterData& data, int i)
 {
     for (int j = 0; j < data.comparators.size(); ++j) {
         const PairTotals& p = data.pair(i, j);
-        if (data.compared(i) && p.atRisk.value > 0) {
-            const LimitsFile::LimitsRecord record {kPerThousand * p.limit / p.atRisk.value,
-                kPerThousand * p.aes.value / p.atRisk.value, kMethod, p.exceedance};
+        if (data.compared(i) && p.atRisk.value() > 0) {
+            const LimitsFile::LimitsRecord record {kPerThousand * p.limit / p.atRisk.value(),
+                kPerThousand * p.aes.value() / p.atRisk.value(), kMethod, p.exceedance};
             out.append(LimitsFile::fullRecord(i + 1, j + 1, record));
         } else {
             out.append(LimitsFile::shortRecord(i + 1, j + 1));

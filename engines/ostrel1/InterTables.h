@@ -71,7 +71,7 @@ struct InterData {
     // (and holds someone at risk, so that the ratio of exposures exists).
     bool compared(int ae) const
     {
-        const double b = backgrounds[std::size_t(ae)].atRisk.value;
+        const double b = backgrounds[std::size_t(ae)].atRisk.value();
         return b >= double(minimum) && b > 0;
     }
 };

@@ -38,20 +38,20 @@ void run(const std::string& folder)
     data.pairs.assign(aeCount * std::size_t(data.comparators.size()), {});
     {
         // Records are read, sifted and dated on all cores, a chunk of data.in at a time,
-        // with the decimals each count needs in its sums' cells; the sums are then added
-        // up in file order, so that every run adds the same doubles in the same order.
+        // each count with its decimal digits; the exact sums are then added up in file
+        // order.
         // Each chunk's background records go to their adverse event's list as the chunk
         // is consumed, so the chunk's lists keep their room for the chunks after it instead
         // of being kept whole in fresh memory.
         struct Background {
             std::size_t adverseEvent; // from 0
             BackgroundRecord record;
-            int aesDecimals, atRiskDecimals; // CountCells::decimalsOf the record's counts
+            CountCells::CountDecimal aes, atRisk; // the record's counts as decimals
         };
         struct Comparator {
             std::size_t pair; // index in data.pairs
             double aes, atRisk;
-            int aesDecimals, atRiskDecimals; // CountCells::decimalsOf the counts
+            CountCells::CountDecimal aesDecimal, atRiskDecimal; // the counts as decimals
         };
         struct InterChunk {
             std::vector<Background> background;
@@ -93,27 +93,27 @@ void run(const std::string& folder)
                         b.record.atRisk = report.atRisk;
                         b.record.drug = k;
                         b.record.setDate(report.month, report.day, report.year);
-                        b.aesDecimals = CountCells::decimalsOf(report.aes);
-                        b.atRiskDecimals = CountCells::decimalsOf(report.atRisk);
+                        b.aes = CountCells::decimalOf(report.aes);
+                        b.atRisk = CountCells::decimalOf(report.atRisk);
                     }
                 }
                 if (report.comparator != 0)
                     chunk.comparators.push_back(Comparator {
                         std::size_t(ae - 1) * comparatorCount + std::size_t(report.comparator - 1),
-                        report.aes, report.atRisk, CountCells::decimalsOf(report.aes),
-                        CountCells::decimalsOf(report.atRisk)});
+                        report.aes, report.atRisk, CountCells::decimalOf(report.aes),
+                        CountCells::decimalOf(report.atRisk)});
             },
             [&](InterChunk& chunk) {
                 for (const Background& in : chunk.background) {
                     BackgroundTotals& b = data.backgrounds[in.adverseEvent];
                     b.records.push_back(in.record);
-                    b.atRisk.add(in.record.atRisk, in.atRiskDecimals);
-                    b.aes.add(in.record.aes, in.aesDecimals);
+                    b.atRisk.add(in.record.atRisk, in.atRisk);
+                    b.aes.add(in.record.aes, in.aes);
                 }
                 for (const Comparator& in : chunk.comparators) {
                     PairTotals& p = data.pairs[in.pair];
-                    p.atRisk.add(in.atRisk, in.atRiskDecimals);
-                    p.aes.add(in.aes, in.aesDecimals);
+                    p.atRisk.add(in.atRisk, in.atRiskDecimal);
+                    p.aes.add(in.aes, in.aesDecimal);
                 }
             });
     }

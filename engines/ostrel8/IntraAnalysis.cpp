@@ -120,8 +120,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         windowAes.add(series[std::size_t(i - 1)].aes);
         windowAtRisk.add(series[std::size_t(i - 1)].atRisk);
     }
-    const double x = windowAes.value;
-    const double a = windowAtRisk.value;
+    const double x = windowAes.value();
+    const double a = windowAtRisk.value();
     const std::string overallRate = rateText(x, a);
     // The latest report; a pair without reports counts as one with nothing at risk.
     const double lastAes = n > 0 ? series.back().aes : 0.0;

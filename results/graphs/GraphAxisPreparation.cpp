@@ -215,6 +215,10 @@ void ComputeValueRange(
                 && std::all_of(points.begin(), points.begin() + r.PointCount,
                     [](const GraphPoint& p) { return p.Y == 0; }))
                 continue;
+            // The second layer is drawn from its first point above 0 on (none: it draws
+            // nothing), so its points before that are no plotted values; the engines write
+            // it all 0, and counting those zeros would pull every axis down to 0.
+            const int first = layer == 0 ? 0 : std::clamp(r.FirstPositiveIndex, 0, r.PointCount);
             double sum = 0;
             int added = 0;
             float groupX = 0;
@@ -228,10 +232,10 @@ void ComputeValueRange(
                 else
                     lower(m);
             };
-            for (int i = 0; i < r.PointCount; ++i) {
+            for (int i = first; i < r.PointCount; ++i) {
                 const GraphPoint& p = points[i];
-                if (i == 0 || !r.Average || p.X != groupX) {
-                    if (i > 0)
+                if (i == first || !r.Average || p.X != groupX) {
+                    if (i > first)
                         endGroup();
                     sum = 0, added = 0, groupX = p.X;
                 }

@@ -35,7 +35,9 @@ void ScaleRangePair(GraphLimitLine& line, float start, float span);
 // half to even); span recomputed.
 void AlignRangeToStep(float& start, float& span, float step);
 // The data range of a record in fractions of its top value (both untouched
-// when nothing counts) and whether a value of 0 occurs.
+// when nothing counts) and whether a value of 0 occurs, over the values drawn:
+// the main points, the second layer's from its first point above 0
+// (FirstPositiveIndex) on, and the limit lines.
 void ComputeValueRange(const GraphRecord& record, float& minValue, float& maxValue, bool& zeroFound,
     bool includeUserLimit);
 

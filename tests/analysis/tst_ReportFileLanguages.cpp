@@ -205,10 +205,10 @@ void tst_ReportFileLanguages::countsOfEverySizeStayWhole_data()
         << "123456789" << 123456789.0 << QByteArray("123456789.0") << "123459513"
         << "123456789";
     // Beyond 17 digits the merge refused the count while data.in held one decimal in 19
-    // columns; 2724 more is below the last digit a double keeps of 10^20.
+    // columns; the sum keeps the 2724 more, which a double of 10^20 cannot.
     QTest::newRow("21 digits") << "C"
                                << "1e20" << 1e20 << QByteArray("100000000000000000000.0")
-                               << "100000000000000000000"
+                               << "100000000000000002724"
                                << "100000000000000000000";
     QTest::newRow("German groups and a decimal")
         << "de_DE"

@@ -108,6 +108,64 @@ private slots:
         QCOMPARE(intra[0].points.size(), 3);
         QVERIFY2(qAbs(plottedRate(intra[0], 2) - 200) < 1e-4, qPrintable(intra[0].points[2]));
     }
+
+    // Every unit of a count of 21 or 22 digits stays in its sums, in both tables: Rash with
+    // Quelbix, 10^20 AEs among 10^21 at risk and then 1 among 1, is 100000000000000000001
+    // among 1000000000000000000001 (a double of 10^20 has no place for the 1). A sum that
+    // needs more than 38 digits cannot be kept exactly: Itch's 10^21 and 0.000000000000000015
+    // at risk, whose cells say so with asterisks, never with a number that is not the sum.
+    void sumsKeepEveryDigitOrSaySo_data()
+    {
+        QTest::addColumn<QString>("adverseEvent");
+        QTest::addColumn<QString>("aes");
+        QTest::addColumn<QString>("atRisk");
+        QTest::newRow("21 and 22 digits") << "Rash"
+                                          << "100000000000000000001"
+                                          << "1000000000000000000001";
+        QTest::newRow("beyond 38 digits") << "Itch"
+                                          << "2"
+                                          << "********";
+    }
+    void sumsKeepEveryDigitOrSaySo()
+    {
+        QFETCH(QString, adverseEvent);
+        QFETCH(QString, aes);
+        QFETCH(QString, atRisk);
+        m_work.write("options.set", optionsFile(100, 0, 0, 99));
+        m_work.write("pcode.in", selectionFile({{1, "Rash"}, {2, "Itch"}}, 64));
+        m_work.write("up.sit", selectionFile({{7, "Aspirin"}}, 32));
+        m_work.write("down.sit", selectionFile({{9, "Quelbix"}}, 32));
+        m_work.write("well.sit", selectionFile({{9, "Quelbix"}}, 32));
+        const QByteArray windows = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n"
+                                   "00000009 01 2010 01 2010 12 2010 01 01 31\r\n";
+        m_work.write("time3.sit", windows);
+        m_work.write("time.sit", windows);
+        m_work.write("data.in",
+            crlf({dataLine(1, 7, 5, 1000, "20100115"), dataLine(2, 7, 5, 1000, "20100115"),
+                dataLine(1, 9, 1e20, 1e21, "20100215"), dataLine(1, 9, 1, 1, "20100315"),
+                dataLine(2, 9, 1, 1e21, "20100215"), dataLine(2, 9, 1, 1.5e-17, "20100315")}));
+        QVERIFY(runAll());
+
+        // Intra-drug: adverse event, drug, window AEs and at risk; inter-drug (the second
+        // table): adverse event, comparator, background AEs and at risk, then from the
+        // eighth cell the comparator's sums.
+        QStringList found;
+        for (const char* file : {"intra.tbl", "inter.tbl"}) {
+            const bool intra = QByteArray(file) == "intra.tbl";
+            const QList<QStringList> tables = tableRows(m_work.file(file));
+            QVERIFY(!tables.isEmpty());
+            for (const QString& row : tables.last()) {
+                const QStringList c = cells(row);
+                if (c.value(0) != adverseEvent)
+                    continue;
+                found << file;
+                QCOMPARE(c.value(1), QString("Quelbix"));
+                QCOMPARE(c.value(intra ? 2 : 7), aes);
+                QCOMPARE(c.value(intra ? 3 : 8), atRisk);
+            }
+        }
+        QCOMPARE(found, QStringList({"intra.tbl", "inter.tbl"}));
+    }
 };
 
 QTEST_MAIN(tst_CountSums)

@@ -43,35 +43,68 @@ private slots:
         QCOMPARE(QString::fromStdString(row), "Rash|" + cell);
     }
 
-    // A sum shows no more decimals than the most its counts have, so the binary noise of
-    // the addition stays out of the cell; whole counts give a whole sum as before.
+    // A sum is the exact sum of the counts' decimals: no unit of a count of 21 digits is
+    // lost, the binary noise of the addition never shows, and whole counts give a whole sum
+    // as before. A sum beyond 38 digits cannot be kept exactly, and its cell says so. The
+    // double the rates work with is the one nearest the exact sum.
     void sums_data()
     {
         QTest::addColumn<QList<double>>("counts");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<int>("decimals");
-        QTest::newRow("whole") << QList<double> {388, 1000, 4} << "1392" << 0;
-        QTest::newRow("tenths") << QList<double> {0.1, 0.2} << "0.3" << 1;
-        QTest::newRow("ten tenths make one") << QList<double>(10, 0.1) << "1" << 1;
+        QTest::addColumn<double>("value");
+        const double max = std::numeric_limits<double>::max();
+        QTest::newRow("whole") << QList<double> {388, 1000, 4} << "1392" << 0 << 1392.0;
+        QTest::newRow("tenths") << QList<double> {0.1, 0.2} << "0.3" << 1 << 0.3;
+        QTest::newRow("ten tenths make one") << QList<double>(10, 0.1) << "1" << 1 << 1.0;
         QTest::newRow("decimals of the widest count")
-            << QList<double> {0.25, 0.35, 381.621} << "382.221" << 3;
-        QTest::newRow("halves to a whole number") << QList<double> {999.5, 0.5} << "1000" << 1;
-        QTest::newRow("a count too small for the sum's double")
-            << QList<double> {0.1, 1e-20} << "0.1" << 20;
-        QTest::newRow("beyond the doubles") << QList<double> {std::numeric_limits<double>::max(),
-            std::numeric_limits<double>::max()}
-                                            << "********" << 0;
+            << QList<double> {0.25, 0.35, 381.621} << "382.221" << 3 << 382.221;
+        QTest::newRow("halves to a whole number")
+            << QList<double> {999.5, 0.5} << "1000" << 1 << 1000.0;
+        QTest::newRow("a negative sum") << QList<double> {0.1, -0.35} << "-0.25" << 2 << -0.25;
+        QTest::newRow("to zero") << QList<double> {0.1, -0.1} << "0" << 1 << 0.0;
+        QTest::newRow("a count below the sum's last double digit")
+            << QList<double> {0.1, 1e-20} << "0.10000000000000000001" << 20 << 0.1;
+        QTest::newRow("21 digits and one")
+            << QList<double> {1e20, 1} << "100000000000000000001" << 0 << 1e20;
+        QTest::newRow("22 digits and one")
+            << QList<double> {1e21, 1} << "1000000000000000000001" << 0 << 1e21;
+        QTest::newRow("one and 21 digits")
+            << QList<double> {1, 1e20} << "100000000000000000001" << 0 << 1e20;
+        QTest::newRow("beyond 2^53, one by one") << QList<double> {9007199254740992.0, 1, 1, 1}
+                                                 << "9007199254740995" << 0 << 9007199254740996.0;
+        QTest::newRow("21 digits and a quarter")
+            << QList<double> {1e20, 0.25} << "100000000000000000000.25" << 2 << 1e20;
+        QTest::newRow("39 digits below 2^127")
+            << QList<double> {1e20, 1.5e-17} << "100000000000000000000.000000000000000015" << 18
+            << 1e20;
+        QTest::newRow("40 digits cannot be kept")
+            << QList<double> {1e21, 1.5e-17} << "********" << 18 << 1e21;
+        QTest::newRow("no exact sum stays lost")
+            << QList<double> {1e21, 1.5e-17, -1e21} << "********" << 18 << 0.0;
+        QTest::newRow("beyond 10^38") << QList<double> {1e39, 1} << "********" << 0 << 1e39;
+        QTest::newRow("more decimals than the units hold")
+            << QList<double> {1, 1e-40} << "********" << 40 << 1.0;
+        QTest::newRow("beyond the doubles") << QList<double> {max, max} << "********" << 0
+                                            << std::numeric_limits<double>::infinity();
     }
     void sums()
     {
         QFETCH(QList<double>, counts);
         QFETCH(QString, cell);
         QFETCH(int, decimals);
+        QFETCH(double, value);
         CountSum sum;
         for (const double count : counts)
             sum.add(count);
         QCOMPARE(sum.decimals, decimals);
         QCOMPARE(QString::fromStdString(CountCells::countCell(sum, 8)).trimmed(), cell);
+        QCOMPARE(sum.exact(), !cell.startsWith('*'));
+        QCOMPARE(sum.value(), value);
+        // The cell is right-aligned in its width, and whole when wider.
+        std::string row = "Rash|";
+        CountCells::appendCount(row, sum, 8);
+        QCOMPARE(QString::fromStdString(row), "Rash|" + cell.rightJustified(8));
     }
 
     // The help's examples of sums of counts with decimals are what a cell shows.
@@ -92,6 +125,15 @@ private slots:
         QTest::newRow("statistics: the decimals of the widest count")
             << "statistics.html" << QList<double> {0.25, 1.5} << "1.75"
             << "0.25 and 1.5 add up to 1.75";
+        QTest::newRow("tables: every digit")
+            << "tables.html" << QList<double> {1e20, 1} << "100000000000000000001"
+            << "100000000000000000000 and 1 show 100000000000000000001";
+        QTest::newRow("statistics: every digit")
+            << "statistics.html" << QList<double> {1e20, 1} << "100000000000000000001"
+            << "100000000000000000000 and 1 add up to 100000000000000000001";
+        QTest::newRow("tables: beyond 38 digits")
+            << "tables.html" << QList<double> {1e21, 1.5e-17} << "********"
+            << "its cell shows asterisks (********)";
     }
     void theHelpShowsWhatTheCellsShow()
     {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using GraphFixture::limit;
 using GraphFixture::point;
 using GraphFixture::Record;
@@ -330,37 +332,73 @@ void tst_GraphReader::dateAxis()
     QCOMPARE(g.LimitLines[1].X2, 1.0f);
 }
 
+// The values drawn decide the value axis: the rates (main points), the second layer from its
+// first point above 0 on, and the limit lines. The engines write the second layer all 0,
+// which draws nothing: it is no value of the graph, so a floating axis starts at the lowest
+// rate and a logarithmic one has no mark for a zero; a zero among the rates keeps both.
 void tst_GraphReader::valueAxisDecisions_data()
 {
-    QTest::addColumn<float>("low");
-    QTest::addColumn<float>("high");
+    QTest::addColumn<QList<float>>("rates");  // the main points, fractions of the top label
+    QTest::addColumn<QList<float>>("second"); // the second layer
     QTest::addColumn<int>("scaling");
     QTest::addColumn<int>("offset");
     QTest::addColumn<bool>("log");
     QTest::addColumn<bool>("floating");
-    QTest::newRow("auto log: 0.02 x 20 < 0.9") << 0.02f << 0.9f << 2 << 0 << true << false;
-    QTest::newRow("auto log: 0.1 x 20 >= 0.9") << 0.1f << 0.9f << 2 << 0 << false << false;
+    QTest::addColumn<float>("lowest"); // ValueMin, in the top label's units (50)
+    QTest::addColumn<bool>("zero");    // a value of 0 is drawn
+    const QList<float> zeros {0, 0};
+    QTest::newRow("auto log: 0.02 x 20 < 0.9")
+        << QList<float> {0.02f, 0.9f} << zeros << 2 << 0 << true << false << 1.0f << false;
+    QTest::newRow("auto log: 0.1 x 20 >= 0.9")
+        << QList<float> {0.1f, 0.9f} << zeros << 2 << 0 << false << false << 5.0f << false;
     QTest::newRow("auto log: 0.025 x 20 is not below 0.5")
-        << 0.025f << 0.5f << 2 << 0 << false << false;
-    QTest::newRow("auto offset: min above 0.2") << 0.3f << 0.9f << 0 << 2 << false << true;
-    QTest::newRow("auto offset: min 0.2, max 0.75") << 0.2f << 0.75f << 0 << 2 << false << false;
-    QTest::newRow("auto offset: max below 0.75") << 0.2f << 0.74f << 0 << 2 << false << true;
-    QTest::newRow("auto offset: spread data") << 0.1f << 0.9f << 0 << 2 << false << false;
-    QTest::newRow("floating offset") << 0.1f << 0.9f << 0 << 1 << false << true;
-    QTest::newRow("floating never on a log axis") << 0.02f << 0.9f << 2 << 1 << true << false;
+        << QList<float> {0.025f, 0.5f} << zeros << 2 << 0 << false << false << 1.25f << false;
+    QTest::newRow("auto offset: min above 0.2")
+        << QList<float> {0.3f, 0.9f} << zeros << 0 << 2 << false << true << 15.0f << false;
+    QTest::newRow("auto offset: min 0.2, max 0.75")
+        << QList<float> {0.2f, 0.75f} << zeros << 0 << 2 << false << false << 10.0f << false;
+    QTest::newRow("auto offset: max below 0.75")
+        << QList<float> {0.2f, 0.74f} << zeros << 0 << 2 << false << true << 10.0f << false;
+    QTest::newRow("auto offset: spread data")
+        << QList<float> {0.1f, 0.9f} << zeros << 0 << 2 << false << false << 5.0f << false;
+    QTest::newRow("floating offset")
+        << QList<float> {0.1f, 0.9f} << zeros << 0 << 1 << false << true << 5.0f << false;
+    QTest::newRow("floating never on a log axis")
+        << QList<float> {0.02f, 0.9f} << zeros << 2 << 1 << true << false << 1.0f << false;
+    QTest::newRow("logarithmic") << QList<float> {0.2f, 0.9f} << zeros << 1 << 0 << true << false
+                                 << 10.0f << false;
+    // A rate of 0 is a value drawn at 0.
+    QTest::newRow("floating, a rate of 0")
+        << QList<float> {0.02f, 0, 0.9f} << QList<float> {0, 0, 0} << 0 << 1 << false << true
+        << 0.0f << true;
+    QTest::newRow("log, a rate of 0") << QList<float> {0.02f, 0, 0.9f} << QList<float> {0, 0, 0}
+                                      << 1 << 0 << true << false << 0.0f << true;
+    // A second layer drawn from its third point: its lowest drawn value counts, and a 0
+    // after its first positive point is drawn at 0.
+    QTest::newRow("second layer from its first positive point")
+        << QList<float> {0.3f, 0.5f, 0.9f} << QList<float> {0, 0.25f, 0.4f} << 0 << 1 << false
+        << true << 12.5f << false;
+    QTest::newRow("second layer, a 0 after its first positive point")
+        << QList<float> {0.3f, 0.5f, 0.9f} << QList<float> {0.25f, 0, 0.4f} << 0 << 1 << false
+        << true << 0.0f << true;
 }
 
 void tst_GraphReader::valueAxisDecisions()
 {
-    QFETCH(float, low);
-    QFETCH(float, high);
+    QFETCH(QList<float>, rates);
+    QFETCH(QList<float>, second);
     QFETCH(int, scaling);
     QFETCH(int, offset);
     QFETCH(bool, log);
     QFETCH(bool, floating);
+    QFETCH(float, lowest);
+    QFETCH(bool, zero);
+    const float high = *std::max_element(rates.begin(), rates.end());
     Record r;
-    r.mainPoints = QStringList {point(2019.2, low, 1), point(2019.6, high, 1)};
-    r.secondPoints = QStringList {point(2019.2, 0, 5), point(2019.6, 0, 5)};
+    for (qsizetype i = 0; i < rates.size(); ++i) {
+        r.mainPoints << point(2019.2 + 0.1 * double(i), rates[i], 1);
+        r.secondPoints << point(2019.2 + 0.1 * double(i), second[i], 5);
+    }
     r.limitLines
         = QStringList {limit(2019, high), limit(2019.6, high), limit(2019, 1), limit(2019.6, 1)};
     ReadGraphOptions options(0);
@@ -368,14 +406,15 @@ void tst_GraphReader::valueAxisDecisions()
     options.yOffsetMode = offset;
     options.allowAutoLog = true;
     GraphRecord g;
+    g.LogScale = scaling == 1; // as the window sets it in Logarithmic mode
     int rows = 0;
     QVERIFY(!read({r}, 1, g, rows, options));
     QCOMPARE(g.LogScale, log);
     QCOMPARE(g.FloatingAxis, floating);
     QCOMPARE(g.ValueMax, 50 * high);
-    QCOMPARE(g.ValueMin, 0.0f); // a zero occurs: the range starts at 0
-    if (log) {
-        QVERIFY(g.ZeroPresent);
+    QCOMPARE(g.ValueMin, lowest);
+    QCOMPARE(g.ZeroPresent, log && zero); // the log axis's mark for a zero
+    if (log && rates.first() == 0.02f) {
         QCOMPARE(g.LowDecade, -1); // 50 x 0.02 = 1 .. 50 x 0.9 = 45: decades 10^-1 .. 10^2
         QCOMPARE(g.HighDecade, 2);
         QCOMPARE(g.ValueLabelCount, 28);

@@ -420,6 +420,11 @@ void tst_Tablbase::toleratesLooseRows_data()
     QTest::newRow("more than eight stars leave the flags empty")
         << OneTable({"A & *********\\\\", "B & ********\\\\"})
         << Rows {{QVariant(), "A", "*********"}, {256, "B", "********"}};
+    // A count cell of asterisks (a sum that cannot be kept exactly) is no mark: the marks
+    // are in the last cell.
+    QTest::newRow("stars in another cell are no marks")
+        << OneTable({"******** & \\\\", "******** & **\\\\"})
+        << Rows {{0, "********", ""}, {4, "********", "**"}};
     QTest::newRow("line feeds alone end lines too")
         << OneTable({"A & *\\\\", "-", "B & \\\\"}).replace("\r\n", "\n")
         << Rows {{2, "A", "*"}, {1, "B", ""}};

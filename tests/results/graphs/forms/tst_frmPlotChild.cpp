@@ -89,6 +89,29 @@ QStringList negativeGraph()
     return r.lines();
 }
 
+// Rash with Quelbix as the intra-drug engine writes it: rates of 7.8, 9.5 and 11.4 per 1000
+// under a limit of 15.3, on an axis labelled 20 to 0, over a second layer of zeros (which
+// draws nothing); `zeroRate` puts a rate of 0 between them.
+QStringList rashQuelbix(bool zeroRate)
+{
+    GraphFixture::Record r;
+    r.title1 = QStringLiteral("Rash");
+    r.title2 = QStringLiteral("FOR DRUG Quelbix");
+    r.valueLabels.clear();
+    for (int i = 0; i <= 10; ++i)
+        r.valueLabels << QStringLiteral("%1.  ").arg(20 - 2 * i, 8);
+    QList<double> rates {7.8, 9.5, 11.4};
+    if (zeroRate)
+        rates.insert(1, 0);
+    for (qsizetype i = 0; i < rates.size(); ++i) {
+        r.mainPoints << GraphFixture::point(2019.1 + 0.2 * double(i), rates[i] / 20, 1);
+        r.secondPoints << GraphFixture::point(2019.1 + 0.2 * double(i), 0, 1);
+    }
+    r.limitLines = {GraphFixture::limit(2019, 15.3 / 20), GraphFixture::limit(2019.9, 15.3 / 20),
+        GraphFixture::limit(2019.05, 1), GraphFixture::limit(2019.9, 1)};
+    return r.lines();
+}
+
 QColor slotColour(int slot)
 {
     return Surface::toQColor(MainPlot::GraphColours()[slot]);
@@ -130,6 +153,8 @@ private slots:
     void pressRegions();
     void valueAxisCycles_data();
     void valueAxisCycles();
+    void offsetFitsTheValuesDrawn_data();
+    void offsetFitsTheValuesDrawn();
     void pressWithoutGraphOrInactive();
     void legendClicks_data();
     void legendClicks();
@@ -819,6 +844,74 @@ void tst_frmPlotChild::valueAxisCycles()
     // Another graph, or the same one shown afresh, starts with no stage.
     w->mnuLinear_Click();
     QCOMPARE(w->YstageSet(), 0);
+}
+
+// Floating and Auto fit the linear axis to the values drawn, by the menu and by the floating
+// stage of the clicks alike; Fixed starts it at 0. The second layer of zeros draws nothing
+// and pulls no axis down to 0, nor gives the logarithmic axis a mark for a zero; a rate of
+// 0 does both.
+void tst_frmPlotChild::offsetFitsTheValuesDrawn_data()
+{
+    QTest::addColumn<bool>("zeroRate");
+    QTest::addColumn<QString>("how"); // the menu item, or "clicks" to the floating stage
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<bool>("fromZero"); // the linear axis starts at 0
+    QTest::newRow("Fixed at 0") << false << "mnuOffFixed" << false << true;
+    QTest::newRow("Floating") << false << "mnuOffFloat" << true << false;
+    QTest::newRow("Auto") << false << "mnuOffAuto" << true << false;
+    QTest::newRow("the floating stage") << false << "clicks" << true << false;
+    QTest::newRow("Floating, a rate of 0") << true << "mnuOffFloat" << true << true;
+    QTest::newRow("the floating stage, a rate of 0") << true << "clicks" << true << true;
+}
+
+void tst_frmPlotChild::offsetFitsTheValuesDrawn()
+{
+    QFETCH(bool, zeroRate);
+    QFETCH(QString, how);
+    QFETCH(bool, floating);
+    QFETCH(bool, fromZero);
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), rashQuelbix(zeroRate)));
+    auto w = std::make_unique<frmPlotChild>(
+        nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(800, 500);
+    w->show();
+    QCOMPARE(w->currentGraph(), 1);
+
+    if (how == QLatin1String("clicks")) {
+        QWidget* picture = w->findChild<QWidget*>("picGraph");
+        for (int stage : {1, 2}) { // a fixed linear axis goes to logarithmic, then floating
+            QTest::mousePress(picture, Qt::LeftButton, {}, graphPoint(*w, -0.1, 0.5));
+            QCOMPARE(w->YstageSet(), stage);
+        }
+    } else {
+        w->findChild<QAction*>(how)->trigger();
+    }
+    const GraphRecord& g = w->graphRecord();
+    QCOMPARE(g.FloatingAxis, floating);
+    const QString range = QStringLiteral("values %1 to %2, axis %3 to %4")
+                              .arg(g.ValueMin)
+                              .arg(g.ValueMax)
+                              .arg(g.DisplayMin)
+                              .arg(g.DisplayMax);
+    if (fromZero) {
+        QVERIFY2(g.DisplayMin == 0, qPrintable(range));
+    } else {
+        // Round limits around 7.8 to 15.3, as the help shows them.
+        QVERIFY2(g.DisplayMin == 7 && g.DisplayMax == 17, qPrintable(range));
+        QFile help(QStringLiteral(VIGITRAX_SOURCE_DIR "/help/pages/graphs.html"));
+        QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
+        QVERIFY(QString::fromUtf8(help.readAll())
+                    .simplified()
+                    .contains("get an axis from 7 to 17 rather than 0 to 20"));
+    }
+    QVERIFY2(qAbs(g.ValueMax - 15.3f) < 1e-4f, qPrintable(range));
+    QVERIFY2(qAbs(g.ValueMin - (zeroRate ? 0.0f : 7.8f)) < 1e-4f, qPrintable(range));
+
+    // The logarithmic axis marks a zero only where one is drawn.
+    w->mnuLogarithmic->trigger();
+    QVERIFY(w->graphRecord().LogScale);
+    QCOMPARE(w->graphRecord().ZeroPresent, zeroRate);
 }
 
 void tst_frmPlotChild::pressWithoutGraphOrInactive()
