@@ -139,6 +139,7 @@ private slots:
     void removalIsSeenAndCancelLeavesTheMerge_data();
     void removalIsSeenAndCancelLeavesTheMerge();
     void aRemovalKilledLeavesTheMerge();
+    void theRemovalReadsOnlyTheMergesOwnReports();
     void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
     void theRecordsAreCountedAsTheDesktopWritesNumbers();
 
@@ -332,6 +333,45 @@ void tst_InterruptedMerges::aRemovalKilledLeavesTheMerge()
     const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
     QCOMPARE(merges.size(), 1);
     QCOMPARE(merges.first().recordsMerged, Committed);
+}
+
+// The removal reads the reports above the highest ID the study held as the
+// merge began, as its log says, never the study's earlier reports: in a study
+// of millions that bound is what makes it quick. An earlier report given the
+// merge's BatchID, which no study has, shows which IDs it read.
+void tst_InterruptedMerges::theRemovalReadsOnlyTheMergesOwnReports()
+{
+    QTemporaryDir dir;
+    const QString study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    const QString earlier = dir.filePath(QStringLiteral("earlier.csv"));
+    QVERIFY(TestEnvironment::writeFile(earlier,
+        "Rash,Aspirin,1,2,01/01/2000\nRash,Aspirin,3,4,01/02/2000\nFever,Aspirin,5,6,01/03/"
+        "2000\n"));
+    {
+        clsDB32API db;
+        QVERIFY(db.LoadSite(study));
+        db.MergeSampleData(earlier, csvFormat(), QStringLiteral("Merged File"));
+    }
+    const QString file = dir.filePath(QStringLiteral("reports.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, importLines().join('\n') + '\n'));
+    QVERIFY(runKilledChild(study, file, false));
+
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
+    QCOMPARE(merges.size(), 1);
+    QSqlQuery forged(db.connection());
+    QVERIFY(forged.exec(QStringLiteral("UPDATE \"Report\" SET \"BatchID\" = %1 WHERE \"ID\" = 2")
+                            .arg(merges.first().batchID)));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);
+    InterruptedMerges::Offer(db);
+
+    QCOMPARE(StudyFixture::column(
+                 db.connection(), QStringLiteral("SELECT group_concat(\"ID\") FROM \"Report\"")),
+        QStringList {QStringLiteral("1,2,3")});
+    QVERIFY(db.UnfinishedMerges().isEmpty());
 }
 
 void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers_data()
