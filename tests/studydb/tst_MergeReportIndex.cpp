@@ -162,6 +162,7 @@ private slots:
     void theIndexIsKeptOnlyForASmallShareOfTheStudy();
     void theOpeningBuildsAMissingIndexOrSaysWhyNot_data();
     void theOpeningBuildsAMissingIndexOrSaysWhyNot();
+    void aDiskFullOnceTheRecordsAreStoredKeepsThemAll_data();
     void aDiskFullOnceTheRecordsAreStoredKeepsThemAll();
     void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
     void noHandlerRunsInsideTheIndexBuilding();
@@ -515,13 +516,26 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
     QVERIFY(!prompts.titles().contains(QStringLiteral("Report Index Missing")));
 }
 
+void tst_MergeReportIndex::aDiskFullOnceTheRecordsAreStoredKeepsThemAll_data()
+{
+    QTest::addColumn<QByteArray>("after"); // the file's lines after its records
+    QTest::addColumn<bool>("kept");        // a Cancel that keeps answered before them
+    QTest::newRow("every line read") << QByteArray() << false;
+    // The merge stops short of the file's end, but what it did not read
+    // holds no record.
+    QTest::newRow("kept cancel before blank lines alone") << QByteArray("\n   \n\n") << true;
+}
+
 // A disk that fills up once every record is stored, as the report index is
-// built: the records stay, each once, and no line is left to merge again, so
+// built: the records stay, each once, and no line is left to merge again (a
+// Cancel that kept them before lines of blanks alone leaves none either), so
 // no continuation file is made; the message says so, why the index is
 // missing, and what to do. Every query answers without the index, and the
 // next merge, with room, builds it.
 void tst_MergeReportIndex::aDiskFullOnceTheRecordsAreStoredKeepsThemAll()
 {
+    QFETCH(QByteArray, after);
+    QFETCH(bool, kept);
     db.reset();
     FillingDisk small(work.file(QStringLiteral("small")));
     const QString study = small.folder + QStringLiteral("/study.vxs");
@@ -536,14 +550,23 @@ void tst_MergeReportIndex::aDiskFullOnceTheRecordsAreStoredKeepsThemAll()
     db->SetRecordsPerCommit(500);
     db->SetMergeIndexThreshold(0);
     const QString file = small.folder + QStringLiteral("/big.csv");
-    QVERIFY(TestEnvironment::writeFile(file, fewNamesLines(lines)));
+    QVERIFY(TestEnvironment::writeFile(file, fewNamesLines(lines) + after));
     // Room for the end of the merge, not for the index.
     bool filled = false;
     const auto filling = whileTheIndexIsBuilt(*db, [&](qint16&) {
         if (!filled)
             filled = small.fill(64 * 1024);
     });
-    const QString failure = mergeFailure(*db, file);
+    QStringList alerts;
+    QObject listening;
+    connect(db.get(), &clsDB32API::AlertMessage, &listening,
+        [&alerts](const QString& text, qint16&) { alerts << text; });
+    QString failure;
+    try {
+        merge(*db, file, kept ? lines + 1 : 0, 1);
+    } catch (const DatabaseError& error) {
+        failure = error.description();
+    }
 
     QVERIFY(filled);
     QCOMPARE(failure,
@@ -556,10 +579,20 @@ void tst_MergeReportIndex::aDiskFullOnceTheRecordsAreStoredKeepsThemAll()
             .arg(QLocale().toString(lines), study));
     QCOMPARE(count(*db, QStringLiteral("Report")), lines);
     QVERIFY(db->ReportIndexMissing());
-    QVERIFY2(mergeLogOf(*db).contains(QStringLiteral("\r\nStatus=Merge completed without "
-                                                     "leftovers\r\nRecordsMerged=%1")
-                                          .arg(lines)),
+    // Nothing offers to resume: the merge's words, and its log, name no
+    // continuation file.
+    QCOMPARE(alerts.join(QLatin1Char('\n')),
+        kept ? QStringLiteral("Merge cancelled, keeping the %1 records merged so far.")
+                   .arg(QLocale().toString(lines))
+             : QString());
+    const QString status = kept
+        ? QStringLiteral("Merge interrupted after %1 records, without leftovers").arg(lines)
+        : QStringLiteral("Merge completed without leftovers");
+    QVERIFY2(mergeLogOf(*db).contains(
+                 QStringLiteral("\r\nStatus=%1\r\nRecordsMerged=%2").arg(status).arg(lines)),
         qPrintable(mergeLogOf(*db)));
+    QVERIFY2(
+        !mergeLogOf(*db).contains(QLatin1String("ContinueFile=")), qPrintable(mergeLogOf(*db)));
     QVERIFY(db->UnfinishedMerges().isEmpty());
     QCOMPARE(filesLike(small.folder, QStringLiteral("*.DAT")), QStringList());
     const QList<qint32> listed = listedReports(*db);
