@@ -17,6 +17,12 @@
 // readLineBytes hands out a line's bytes undecoded, for callers that decode
 // only the parts they need.
 //
+// A line longer than LongestLine is no record (its fields could not be held
+// whole) and is never held whole either: readLineBytes hands out its first
+// LongestLine bytes with longLine() set, and readPiece the rest piece by
+// piece, so that it can be copied whole at the cost of a block; a read of the
+// next line skips what is left of it.
+//
 // Positions are byte offsets from the start of the file (0-based). pos() before
 // a read is the offset of that line's first byte, and seek() to such an offset
 // continues from that line, so a caller can index the lines or copy the unread
@@ -36,7 +42,8 @@
 // opened: a longer file counts as grown only while its lines read so far are
 // still the bytes read (a digest of them, Digest, is kept as they are read
 // in order from the first), so a file written over and made longer is told as
-// rewritten.
+// rewritten. The digest takes a long line piece by piece; every other line
+// as it always did.
 #pragma once
 
 #include "app/BlockLineReader.h"
@@ -51,6 +58,11 @@
 
 class ImportTextReader {
 public:
+    // The longest line held whole (bytes, without the line end): longer than
+    // any record's fields and the other columns of a file's line can sensibly
+    // be, short enough that a merge stays within a modest memory.
+    static constexpr qsizetype LongestLine = qsizetype(64) << 20;
+
     ImportTextReader() = default;
     ImportTextReader(const ImportTextReader&) = delete;
     ImportTextReader& operator=(const ImportTextReader&) = delete;
@@ -85,7 +97,8 @@ public:
     // name any more); -1 when it cannot be looked at.
     qint64 currentSize() const;
 
-    // Offset of the next line's first byte.
+    // Offset of the next line's first byte (while pieces of a long line
+    // remain, of the next piece's).
     qint64 pos() const { return lines ? firstLine + lines->pos() : firstLine; }
     // True when no line remains (or the reader failed).
     bool atEnd();
@@ -101,6 +114,17 @@ public:
     bool readLineBytes(QByteArrayView& bytes);
     // Moves past the next line without decoding it; false as readLine.
     bool skipLine();
+    // Whether the line last read is longer than LongestLine: readLine and
+    // readLineBytes gave its first LongestLine bytes only.
+    bool longLine() const { return isLong; }
+    // Whether pieces of that long line remain to be read.
+    bool piecesRemain() const { return isLong && lines && lines->lineGoesOn(); }
+    // The next piece of the long line last read, the last one (which may be
+    // empty) with lastLineEnded() telling its line end. False when no piece
+    // remains, on a failure (failed()), and for the last line of a file read
+    // as long as it was when opened that may go on (stopAtOpenedSize): the
+    // reader is then back at that line's start, and at its end.
+    bool readPiece(QByteArrayView& bytes);
     // The bytes of the line last read by readLine, without its terminator:
     // exactly what the file holds.
     QByteArray rawLine() const;
@@ -135,6 +159,8 @@ public:
 
 private:
     void fail(const QString& why);
+    // Reads what remains of a long line; false when it cannot be read.
+    bool skipPieces();
 
     QFile file;
     std::optional<BlockLineReader> lines; // from the first line on, while open
@@ -146,6 +172,8 @@ private:
     bool stopAtSize = false; // see stopAtOpenedSize
     bool heldBack = false;   // a last line cut by size() is not handed out
     bool readFailed = false; // see failed()
+    bool isLong = false;     // the line last read is a long one (see longLine)
+    qint64 longStart = 0;    // where that line begins
     QString lastText;        // the text of the line last read (shared with the caller)
     bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)
     // The lines read in order so far, for change(): a digest, and the bytes
@@ -160,6 +188,10 @@ private:
     QByteArray digestResult;  // the digest once ended by readDigest
     qint64 digestEnd = 0;     // offset after the last line in the digest
     bool digestValid = false; // the lines were read in order from the first
+    // The digest with the pieces of a long line read so far folded in; it
+    // becomes the digest once the line has ended.
+    quint64 longDigest = 0;
+    bool longDigestValid = false;
     // Adds the line just handed out, which began at `start`.
     void addToDigest(QByteArrayView bytes, qint64 start);
     // Folds digestPending into digest.

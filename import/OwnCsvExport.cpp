@@ -116,6 +116,8 @@ std::optional<Recognition> Recognise(
         QByteArrayView line;
         if (file.readLineBytes(line)) { // the heading
             for (qint64 i = 0; i < SampleLines && file.readLineBytes(line); ++i) {
+                if (file.longLine())
+                    break; // no record, and not worth reading through
                 dates.add(ExportDateOrder::CsvField(line, 3));
                 if (dates.yearFirst > 0 || dates.monthFirst > 0 || dates.dayFirst > 0)
                     break;

@@ -7,6 +7,8 @@
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
+#include <cstring>
+
 namespace ThousandsLook {
 
 namespace {
@@ -106,7 +108,47 @@ void Tally::add(const QString& text, const ReportCount::Language& language)
         with.example = text.trimmed();
 }
 
-bool Tally::addPlain(QByteArrayView field, const ReportCount::Language& language)
+quint64 GroupedMemory::keyOf(QByteArrayView text)
+{
+    quint64 key = 0;
+    std::memcpy(&key, text.data(), size_t(text.size()));
+    return key;
+}
+
+size_t GroupedMemory::slotOf(quint64 key, qsizetype length)
+{
+    return size_t(((key ^ quint64(length)) * 0x9e3779b97f4a7c15ULL) >> (64 - Bits));
+}
+
+std::optional<bool> GroupedMemory::find(QByteArrayView text) const
+{
+    if (text.size() > qsizetype(sizeof(quint64)))
+        return std::nullopt;
+    const quint64 key = keyOf(text);
+    const Entry& entry = entries[slotOf(key, text.size())];
+    if (entry.length != text.size() || entry.key != key)
+        return std::nullopt;
+    return entry.grouped;
+}
+
+void GroupedMemory::add(QByteArrayView text, bool looksGrouped)
+{
+    if (text.size() > qsizetype(sizeof(quint64)))
+        return;
+    const quint64 key = keyOf(text);
+    entries[slotOf(key, text.size())] = Entry {key, qint8(text.size()), looksGrouped};
+}
+
+bool Tally::Plain(QByteArrayView field)
+{
+    for (const char c : field)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == ' '))
+            return false;
+    return true;
+}
+
+bool Tally::addPlain(
+    QByteArrayView field, const ReportCount::Language& language, GroupedMemory* memory)
 {
     qsizetype first = 0;
     qsizetype last = field.size();
@@ -141,8 +183,17 @@ bool Tally::addPlain(QByteArrayView field, const ReportCount::Language& language
     const qsizetype after = last - at - 1;
     if (before >= 1 && before <= 3 && field[digits] != '0' && after == 3) {
         // Looks grouped: whether the reader takes it for that whole number is
-        // the text's to tell.
-        add(QString::fromLatin1(field.sliced(first, last - first)), language);
+        // the text's to tell, as add() asks it.
+        const QByteArrayView text = field.sliced(first, last - first);
+        std::optional<bool> grouped = memory ? memory->find(text) : std::nullopt;
+        if (!grouped) {
+            grouped = !LooksGrouped(QString::fromLatin1(text), language).isNull();
+            if (memory)
+                memory->add(text, *grouped);
+        }
+        Separator& with = field[at] == '.' ? point : comma;
+        if (*grouped && with.grouped++ == 0)
+            with.example = QString::fromLatin1(text);
         return true;
     }
     ++(field[at] == '.' ? point : comma).decimals;
@@ -188,12 +239,14 @@ void LineTally::add(QByteArrayView line)
     if (!aesTell && !atRiskTell)
         return;
     // Both fields or neither: a line is never half added.
-    Tally before = counts;
-    if ((aesTell && !counts.addPlain(aes, language))
-        || (atRiskTell && !counts.addPlain(atRisk, language))) {
-        counts = std::move(before);
+    if ((aesTell && !Tally::Plain(aes)) || (atRiskTell && !Tally::Plain(atRisk))) {
         addText(line);
+        return;
     }
+    if (aesTell)
+        counts.addPlain(aes, language, &known);
+    if (atRiskTell)
+        counts.addPlain(atRisk, language, &known);
 }
 
 void LineTally::addText(QByteArrayView line)
@@ -215,8 +268,14 @@ Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines)
     LineTally tally(format);
     QByteArrayView line;
     for (qint64 i = 0;
-         (lines < 0 || i < lines) && !tally.tally().settled() && file.readLineBytes(line); ++i)
-        tally.add(line);
+         (lines < 0 || i < lines) && !tally.tally().settled() && file.readLineBytes(line); ++i) {
+        // A line too long for a record tells nothing. The preview's look
+        // stops there, as the preview does, rather than read it through.
+        if (file.longLine() && lines >= 0)
+            break;
+        if (!file.longLine())
+            tally.add(line);
+    }
     return tally.tally();
 }
 

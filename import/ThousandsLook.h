@@ -33,6 +33,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 namespace ThousandsLook {
 
 // How many counts that look grouped make a file look written with grouped
@@ -54,6 +57,30 @@ constexpr qint64 PreviewLines = 10000;
 QChar LooksGrouped(
     const QString& text, const ReportCount::Language& language, double* whole = nullptr);
 
+// What the reader made of the counts met so far that look grouped by their
+// shape (a sign, one to three digits, a point or a comma, three digits: at
+// most eight bytes): whether it takes such a text for the whole number it
+// looks like is the same each time the text comes, and a file repeats its
+// counts millions of times. Remembered in a small table by the text's bytes,
+// a text met again in the place of another taking it over.
+class GroupedMemory {
+public:
+    // Whether the text looks grouped, when it was met before.
+    std::optional<bool> find(QByteArrayView text) const;
+    void add(QByteArrayView text, bool looksGrouped);
+
+private:
+    static constexpr int Bits = 12;
+    struct Entry {
+        quint64 key = 0;    // the text's bytes
+        qint8 length = -1;  // its length; -1 for an empty entry
+        bool grouped = false;
+    };
+    static quint64 keyOf(QByteArrayView text);
+    static size_t slotOf(quint64 key, qsizetype length);
+    std::array<Entry, size_t(1) << Bits> entries {};
+};
+
 // The counts of a file, tallied count by count.
 struct Tally {
     // The counts written with one separator.
@@ -69,7 +96,11 @@ struct Tally {
     // The same for a count's bytes as cut from its line, when they are blanks,
     // digits, signs, points and commas only (most counts are); false, adding
     // nothing, for any other bytes, which are to be decoded and added as text.
-    bool addPlain(QByteArrayView field, const ReportCount::Language& language);
+    // Plain() tells beforehand whether a field's bytes are such. memory,
+    // when given, keeps what the reader made of the counts that look grouped.
+    bool addPlain(QByteArrayView field, const ReportCount::Language& language,
+        GroupedMemory* memory = nullptr);
+    static bool Plain(QByteArrayView field);
     // The separator the file looks grouped by, '.' or ','; a null character
     // when it looks grouped by neither. Where both would do, the one more
     // counts look grouped by.
@@ -96,6 +127,7 @@ private:
     ReportCount::Language language;
     MergeLineCutter cutter;
     Tally counts;
+    GroupedMemory known;
 };
 
 // The counts of the first `lines` lines of the file at path (all when

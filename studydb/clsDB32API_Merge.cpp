@@ -193,13 +193,7 @@ public:
     // False, after the failure message, when the line could not be written.
     bool append(const QByteArray& line, qint16& cancel)
     {
-        if (name.isEmpty()) {
-            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
-            if (!name.isEmpty())
-                alert(QStringLiteral("Leftover records are being saved to the file ") + name
-                        + QStringLiteral("."),
-                    cancel);
-        }
+        named(cancel);
         // The line goes in whole or not at all, so the file never ends in
         // part of a record.
         const int error
@@ -212,6 +206,35 @@ public:
         return true;
     }
 
+    // A line too long to be held, written as it is read: its first part
+    // opens it, its line end finishes it, and a line abandoned before its end
+    // (or one a part of which could not be written) leaves nothing in the
+    // file. False, after the failure message, when a part could not be written.
+    bool appendPart(QByteArrayView part, qint16& cancel)
+    {
+        if (!open) {
+            named(cancel);
+            if (name.isEmpty())
+                return failed(ENOENT, cancel);
+            open.emplace(name);
+            if (open->error())
+                return failed(open->error(), cancel);
+        }
+        return open->write(part) || failed(open->error(), cancel);
+    }
+    bool endLine(qint16& cancel)
+    {
+        if (!appendPart("\r\n", cancel))
+            return false;
+        const int error = open->finish();
+        open.reset();
+        if (error)
+            return failed(error, cancel);
+        ++count;
+        return true;
+    }
+    void abandonLine() { open.reset(); }
+
     // The finishing steps: the file stays only when it holds something.
     void finish()
     {
@@ -222,8 +245,27 @@ public:
     }
 
 private:
+    // Names the file at its first line.
+    void named(qint16& cancel)
+    {
+        if (!name.isEmpty())
+            return;
+        name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
+        if (!name.isEmpty())
+            alert(QStringLiteral("Leftover records are being saved to the file ") + name
+                    + QStringLiteral("."),
+                cancel);
+    }
+    bool failed(int error, qint16& cancel)
+    {
+        open.reset();
+        alert(leftoverFailure(name, error), cancel);
+        return false;
+    }
+
     Alert alert;
     QString importFile;
+    std::optional<FileUtils::AppendInParts> open; // the long line being written
 };
 
 // The report index a large merge drops while it adds records, as the schema
@@ -267,6 +309,14 @@ class MergeInterrupted : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
 };
+
+// The merge stopped at a line it could not save as a leftover.
+QString unsavedLeftover(qint64 line, qint64 merged)
+{
+    return QStringLiteral("Merging stopped at line ") + grouped(line)
+        + QStringLiteral(", which could not be saved as a leftover; the ") + records(merged)
+        + QStringLiteral(" merged before it stay in the study.");
+}
 
 // Bytes of the shortest plausible record line, for the estimate of a file's records.
 constexpr qint64 ShortestLine = 32;
@@ -316,18 +366,39 @@ bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 fro
     bool copied = reader.seek(from);
     if (part)
         *part = CopiedPart {from, false};
-    QString line;
+    QByteArrayView bytes;
+    const auto write = [&rest](QByteArrayView piece) {
+        return rest.write(piece.data(), piece.size()) == piece.size();
+    };
     while (copied) {
         const qint64 at = reader.pos();
-        if (!reader.readLine(line))
+        if (!reader.readLineBytes(bytes))
             break;
-        if (part && !reader.lastLineEnded()) {
+        if (part && reader.piecesRemain()) {
+            // Whether a long line ends is known at its end: it is read
+            // through first, and copied from its start once it is known whole.
+            QByteArrayView piece;
+            while (reader.readPiece(piece)) { }
+            if (reader.failed())
+                break;
+            if (!reader.lastLineEnded()) {
+                part->unfinished = true;
+                break;
+            }
+            if (!reader.seek(at) || !reader.readLineBytes(bytes))
+                break;
+        }
+        if (part && !reader.lastLineEnded() && !reader.piecesRemain()) {
             part->unfinished = true;
             break;
         }
-        if (!skip.contains(at))
-            copied = rest.write(reader.rawLine()) == reader.rawLine().size()
-                && rest.write("\r\n", 2) == 2;
+        // A long line is copied as it is read, piece by piece.
+        const bool take = !skip.contains(at);
+        copied = !take || write(bytes);
+        while (copied && reader.piecesRemain())
+            copied = reader.readPiece(bytes) && (!take || write(bytes));
+        if (take && copied)
+            copied = write("\r\n");
         if (part)
             part->end = reader.pos();
     }
@@ -1002,7 +1073,7 @@ void clsDB32API::mergeLines(MergePass& pass)
             pass.progressShown = true;
             pass.sinceProgress.restart();
         }
-        if (!mergeLine(pass, position))
+        if (pass.reader.longLine() ? !mergeLongLine(pass, position) : !mergeLine(pass, position))
             break;
     }
 
@@ -1065,10 +1136,7 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     }
     if (!valid && !isBlank(pass.bytes) && !OwnCsvExport::IsHeadingLine(pass.bytes)) {
         if (!pass.leftovers.append(pass.bytes.toByteArray(), pass.cancel)) {
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("Merging stopped at line ") + grouped(pass.linesRead)
-                    + QStringLiteral(", which could not be saved as a leftover; the ")
-                    + records(pass.merged) + QStringLiteral(" merged before it stay in the study."),
+            raise(&clsDB32API::AlertMessage, unsavedLeftover(pass.linesRead, pass.merged),
                 pass.cancel);
             pass.unsavedLine = position;
             pass.outcome = MergePass::Outcome::Failed;
@@ -1080,6 +1148,60 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
         else
             pass.reasons.addRefused(pass.linesRead, pass.bytes);
     }
+    return true;
+}
+
+bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
+{
+    // Longer than any record can be: a leftover, written as it is read, piece
+    // by piece, while the progress window goes on and answers Cancel.
+    qint64 length = pass.bytes.size();
+    bool written = pass.leftovers.appendPart(pass.bytes, pass.cancel);
+    while (written && pass.reader.piecesRemain()) {
+        if (pass.progressDue(mergeProgressInterval)) {
+            if (pass.fileLength > 0) {
+                pass.shownFraction
+                    = pass.linesShare * float(pass.reader.pos()) / float(pass.fileLength);
+                raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+            }
+            pass.progressShown = true;
+            pass.sinceProgress.restart();
+        }
+        if (pass.cancel == 1 || pass.cancel == 2 || pass.cancel == -1) {
+            // Cancelled within the line: the merge stops before it, as
+            // before any other line, and the line stays unread; a leftover
+            // file it alone would have filled goes.
+            pass.leftovers.abandonLine();
+            pass.leftovers.finish();
+            --pass.linesRead;
+            pass.outcome = pass.cancel == 1 ? MergePass::Outcome::Keep
+                                            : MergePass::Outcome::Discard;
+            pass.reader.seek(position);
+            return false;
+        }
+        if (!pass.reader.readPiece(pass.bytes)) {
+            // A read that failed (told as the merge ends), or the file's last
+            // line, which may still be being written: not taken.
+            pass.leftovers.abandonLine();
+            --pass.linesRead;
+            return false;
+        }
+        length += pass.bytes.size();
+        written = pass.leftovers.appendPart(pass.bytes, pass.cancel);
+    }
+    if (written)
+        written = pass.leftovers.endLine(pass.cancel);
+    if (!written) {
+        pass.leftovers.abandonLine();
+        raise(&clsDB32API::AlertMessage, unsavedLeftover(pass.linesRead, pass.merged),
+            pass.cancel);
+        pass.unsavedLine = position;
+        pass.outcome = MergePass::Outcome::Failed;
+        return false;
+    }
+    pass.leftoversSinceCommit.insert(position);
+    pass.reasons.add(pass.linesRead, {ParseLabData::Refusal::Kind::LineTooLong, 0},
+        ParseLabData::LineTooLongReason(length));
     return true;
 }
 
@@ -1456,9 +1578,8 @@ QString continueUnfinished(const clsDB32API::UnfinishedMerge& merge)
     ImportTextReader reader;
     if (!reader.open(merge.importFile))
         return QString();
-    QString line;
     qint64 from = reader.pos();
-    while (from <= merge.lastFilePosition && reader.readLine(line))
+    while (from <= merge.lastFilePosition && reader.skipLine())
         from = reader.pos();
     if (!reader.seek(from) || reader.atEnd())
         return QString();

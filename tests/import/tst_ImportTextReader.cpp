@@ -2,6 +2,7 @@
 // files that are not regular and files that change while read.
 #include "TestEnvironment.h"
 #include "import/ImportTextReader.h"
+#include "app/BlockLineReader.h"
 #include "import/ParseLabData.h"
 
 #include <QFileInfo>
@@ -409,6 +410,105 @@ private slots:
         }
         file.close();
         QCOMPARE(int(reader.change()), change);
+        QFile::remove(path);
+    }
+
+    // A line longer than any record can be is handed out in pieces: its
+    // first LongestLine bytes, then the rest, which make the line's bytes;
+    // a reader that reads on skips them. The digest takes every piece, and
+    // the lines after the long one are read as ever.
+    void longLineComesInPieces_data()
+    {
+        QTest::addColumn<bool>("pieces"); // read the pieces, or read on
+        QTest::newRow("pieces read") << true;
+        QTest::newRow("read on") << false;
+    }
+
+    void longLineComesInPieces()
+    {
+        QFETCH(bool, pieces);
+        const QByteArray tail = QByteArray(3 << 20, '\0') + "xyz";
+        const QByteArray head(ImportTextReader::LongestLine, 'h');
+        const QString path
+            = write(QStringLiteral("long.txt"), "a,1\r\n" + head + tail + "\r\nb,2\nc,3");
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        QByteArrayView bytes;
+        QVERIFY(reader.readLineBytes(bytes));
+        QVERIFY(!reader.longLine());
+        QVERIFY(reader.readLineBytes(bytes));
+        QVERIFY(reader.longLine());
+        QVERIFY(reader.piecesRemain());
+        QVERIFY(bytes == QByteArrayView(head));
+        if (pieces) {
+            QByteArray rest;
+            while (reader.piecesRemain()) {
+                QVERIFY(reader.readPiece(bytes));
+                QVERIFY(bytes.size() <= 2 * BlockLineReader::BlockSize);
+                rest += bytes.toByteArray();
+            }
+            QVERIFY(rest == tail);
+            QVERIFY(reader.lastLineEnded());
+            QVERIFY(!reader.readPiece(bytes));
+            QCOMPARE(reader.pos(), qint64(5 + head.size() + tail.size() + 2));
+        }
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QVERIFY(!reader.longLine());
+        QCOMPARE(line, QStringLiteral("b,2"));
+        QVERIFY(reader.readLine(line));
+        QVERIFY(!reader.readLine(line));
+        QVERIFY(!reader.failed());
+        const QByteArray digest = reader.readDigest();
+        QVERIFY(!digest.isEmpty());
+        QCOMPARE(ImportTextReader::Digest(path, reader.size()), digest);
+        QCOMPARE(reader.change(), ImportTextReader::Change::None);
+        if (!pieces) {
+            QFile::remove(path);
+            return;
+        }
+        // A byte changed in the long line's last piece changes the digest.
+        const QString other = write(QStringLiteral("long2.txt"),
+            "a,1\r\n" + head + tail.chopped(1) + "Z\r\nb,2\nc,3");
+        QVERIFY(ImportTextReader::Digest(other, reader.size()) != digest);
+        QFile::remove(path);
+        QFile::remove(other);
+    }
+
+    // A long last line without its line end in a file that grows while it is
+    // read may still be being written: it is not handed out whole, and the
+    // reader is back at its start, as for a short one.
+    void longLastLineOfAGrowingFileIsHeldBack()
+    {
+        const QString path = write(QStringLiteral("longgrows.txt"),
+            "a,1\n" + QByteArray(ImportTextReader::LongestLine + 10, 'g'));
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        reader.stopAtOpenedSize(true);
+        QByteArrayView bytes;
+        QVERIFY(reader.readLineBytes(bytes));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write("gg\nb,2\n"), 7);
+        }
+        QVERIFY(reader.readLineBytes(bytes));
+        QVERIFY(reader.longLine());
+        while (reader.readPiece(bytes)) { }
+        QVERIFY(!reader.failed());
+        QCOMPARE(reader.pos(), qint64(4));
+        QVERIFY(reader.atEnd());
+        QCOMPARE(reader.readInOrderUpTo(), qint64(4));
+        reader.stopAtOpenedSize(false);
+        qint64 length = 0;
+        QVERIFY(reader.readLineBytes(bytes));
+        length += bytes.size();
+        while (reader.readPiece(bytes))
+            length += bytes.size();
+        QCOMPARE(length, ImportTextReader::LongestLine + 12);
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QCOMPARE(line, QStringLiteral("b,2"));
         QFile::remove(path);
     }
 
