@@ -7,8 +7,6 @@
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
-#include <cstring>
-
 namespace ThousandsLook {
 
 namespace {
@@ -108,35 +106,12 @@ void Tally::add(const QString& text, const ReportCount::Language& language)
         with.example = text.trimmed();
 }
 
-quint64 GroupedMemory::keyOf(QByteArrayView text)
+size_t GroupedMemory::slotOf(QByteArrayView text)
 {
-    quint64 key = 0;
-    std::memcpy(&key, text.data(), size_t(text.size()));
-    return key;
-}
-
-size_t GroupedMemory::slotOf(quint64 key, qsizetype length)
-{
-    return size_t(((key ^ quint64(length)) * 0x9e3779b97f4a7c15ULL) >> (64 - Bits));
-}
-
-std::optional<bool> GroupedMemory::find(QByteArrayView text) const
-{
-    if (text.size() > qsizetype(sizeof(quint64)))
-        return std::nullopt;
-    const quint64 key = keyOf(text);
-    const Entry& entry = entries[slotOf(key, text.size())];
-    if (entry.length != text.size() || entry.key != key)
-        return std::nullopt;
-    return entry.grouped;
-}
-
-void GroupedMemory::add(QByteArrayView text, bool looksGrouped)
-{
-    if (text.size() > qsizetype(sizeof(quint64)))
-        return;
-    const quint64 key = keyOf(text);
-    entries[slotOf(key, text.size())] = Entry {key, qint8(text.size()), looksGrouped};
+    const size_t sign = text.front() == '-' ? 1 : text.front() == '+' ? 2 : 0;
+    const qsizetype digits = text.size() - 4 - (sign ? 1 : 0); // 1 to 3
+    const size_t separator = text.at(text.size() - 4) == '.' ? 0 : 1;
+    return (sign * 3 + size_t(digits - 1)) * 2 + separator;
 }
 
 bool Tally::Plain(QByteArrayView field)

@@ -58,27 +58,26 @@ QChar LooksGrouped(
     const QString& text, const ReportCount::Language& language, double* whole = nullptr);
 
 // What the reader made of the counts met so far that look grouped by their
-// shape (a sign, one to three digits, a point or a comma, three digits: at
-// most eight bytes): whether it takes such a text for the whole number it
-// looks like is the same each time the text comes, and a file repeats its
-// counts millions of times. Remembered in a small table by the text's bytes,
-// a text met again in the place of another taking it over.
+// shape, by that shape: a sign or none, one to three digits (the first not 0),
+// a point or a comma, three digits. The reader takes such a text for the
+// whole number it looks like (1000 or more), for a decimal below 1000, for
+// both (two readings) or for neither, by its separator, sign and the
+// language's separators alone: the digits decide none of it, as no whole
+// number it looks like is a decimal below 1000, and every such number is kept
+// exactly. A file repeats its shapes millions of times: the reader is asked
+// once a shape.
 class GroupedMemory {
 public:
-    // Whether the text looks grouped, when it was met before.
-    std::optional<bool> find(QByteArrayView text) const;
-    void add(QByteArrayView text, bool looksGrouped);
+    // Whether texts of that shape look grouped, when one was met before.
+    // text is trimmed and has that shape.
+    std::optional<bool> find(QByteArrayView text) const { return known[slotOf(text)]; }
+    void add(QByteArrayView text, bool looksGrouped) { known[slotOf(text)] = looksGrouped; }
 
 private:
-    static constexpr int Bits = 12;
-    struct Entry {
-        quint64 key = 0;    // the text's bytes
-        qint8 length = -1;  // its length; -1 for an empty entry
-        bool grouped = false;
-    };
-    static quint64 keyOf(QByteArrayView text);
-    static size_t slotOf(quint64 key, qsizetype length);
-    std::array<Entry, size_t(1) << Bits> entries {};
+    // The shape's place: sign (none, "-", "+"), digits before the separator
+    // (1 to 3), separator.
+    static size_t slotOf(QByteArrayView text);
+    std::array<std::optional<bool>, 3 * 3 * 2> known {};
 };
 
 // The counts of a file, tallied count by count.
