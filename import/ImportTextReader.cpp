@@ -182,8 +182,7 @@ QByteArray ImportTextReader::Digest(const QString& path, qint64 upTo)
     ImportTextReader reader;
     if (!reader.open(path))
         return QByteArray();
-    QByteArrayView bytes;
-    while (reader.pos() < upTo && reader.readLineBytes(bytes)) { }
+    while (reader.pos() < upTo && reader.skipLine()) { }
     if (reader.pos() != upTo || reader.failed())
         return QByteArray();
     return reader.readDigest();
@@ -329,7 +328,7 @@ bool ImportTextReader::readLine(QString& text)
 bool ImportTextReader::skipLine()
 {
     QByteArrayView bytes;
-    return readLineBytes(bytes);
+    return readLineBytes(bytes) && skipPieces();
 }
 
 QByteArray ImportTextReader::rawLine() const

@@ -112,7 +112,8 @@ public:
     // The next line's bytes, without its terminator and undecoded; they stay
     // valid until the next read, seek or atEnd(). False as readLine.
     bool readLineBytes(QByteArrayView& bytes);
-    // Moves past the next line without decoding it; false as readLine.
+    // Moves past the next line, a long one whole, without decoding it; false
+    // as readLine.
     bool skipLine();
     // Whether the line last read is longer than LongestLine: readLine and
     // readLineBytes gave its first LongestLine bytes only.

@@ -419,28 +419,35 @@ private slots:
     // the lines after the long one are read as ever.
     void longLineComesInPieces_data()
     {
-        QTest::addColumn<bool>("pieces"); // read the pieces, or read on
-        QTest::newRow("pieces read") << true;
-        QTest::newRow("read on") << false;
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("pieces read") << "pieces";
+        QTest::newRow("read on") << "read on";
+        QTest::newRow("skipped") << "skip";
     }
 
     void longLineComesInPieces()
     {
-        QFETCH(bool, pieces);
+        QFETCH(QString, mode);
         const QByteArray tail = QByteArray(3 << 20, '\0') + "xyz";
         const QByteArray head(ImportTextReader::LongestLine, 'h');
         const QString path
             = write(QStringLiteral("long.txt"), "a,1\r\n" + head + tail + "\r\nb,2\nc,3");
+        const qint64 afterLong = 5 + head.size() + tail.size() + 2;
         ImportTextReader reader;
         QVERIFY(reader.open(path));
         QByteArrayView bytes;
         QVERIFY(reader.readLineBytes(bytes));
         QVERIFY(!reader.longLine());
-        QVERIFY(reader.readLineBytes(bytes));
-        QVERIFY(reader.longLine());
-        QVERIFY(reader.piecesRemain());
-        QVERIFY(bytes == QByteArrayView(head));
-        if (pieces) {
+        if (mode == QLatin1String("skip")) {
+            QVERIFY(reader.skipLine());
+            QCOMPARE(reader.pos(), afterLong);
+        } else {
+            QVERIFY(reader.readLineBytes(bytes));
+            QVERIFY(reader.longLine());
+            QVERIFY(reader.piecesRemain());
+            QVERIFY(bytes == QByteArrayView(head));
+        }
+        if (mode == QLatin1String("pieces")) {
             QByteArray rest;
             while (reader.piecesRemain()) {
                 QVERIFY(reader.readPiece(bytes));
@@ -450,7 +457,9 @@ private slots:
             QVERIFY(rest == tail);
             QVERIFY(reader.lastLineEnded());
             QVERIFY(!reader.readPiece(bytes));
-            QCOMPARE(reader.pos(), qint64(5 + head.size() + tail.size() + 2));
+            QCOMPARE(reader.pos(), afterLong);
+            // The digest of the lines up to the long one's end, again.
+            QCOMPARE(ImportTextReader::Digest(path, afterLong), reader.digestSoFar());
         }
         QString line;
         QVERIFY(reader.readLine(line));
@@ -463,7 +472,7 @@ private slots:
         QVERIFY(!digest.isEmpty());
         QCOMPARE(ImportTextReader::Digest(path, reader.size()), digest);
         QCOMPARE(reader.change(), ImportTextReader::Change::None);
-        if (!pieces) {
+        if (mode != QLatin1String("pieces")) {
             QFile::remove(path);
             return;
         }
