@@ -43,7 +43,7 @@ bool ImportTextReader::open(const QString& path)
     opened = FileStamp::OfOpen(file.handle());
     fileSize = opened.valid ? opened.size : file.size();
     lines.emplace(file);
-    lines->setLongestLine(LongestLine);
+    lines->setLongestLine(longest);
     isLong = false;
     longDigestValid = false;
     digest = 0;
@@ -93,6 +93,13 @@ void ImportTextReader::close()
     digestResult.clear();
     digestEnd = 0;
     digestValid = false;
+}
+
+void ImportTextReader::setLongestLine(qsizetype bytes)
+{
+    longest = bytes;
+    if (lines)
+        lines->setLongestLine(bytes);
 }
 
 void ImportTextReader::stopAtOpenedSize(bool stop)

@@ -67,6 +67,11 @@ public:
     ImportTextReader(const ImportTextReader&) = delete;
     ImportTextReader& operator=(const ImportTextReader&) = delete;
 
+    // The longest line this reader holds whole: LongestLine unless set
+    // otherwise (a reader that looks at no more of a line may hold less).
+    void setLongestLine(qsizetype bytes);
+    qsizetype longestLine() const { return longest; }
+
     // Opens the file; false (with errorString()) when it is not a regular file
     // or cannot be opened.
     bool open(const QString& path);
@@ -115,8 +120,8 @@ public:
     // Moves past the next line, a long one whole, without decoding it; false
     // as readLine.
     bool skipLine();
-    // Whether the line last read is longer than LongestLine: readLine and
-    // readLineBytes gave its first LongestLine bytes only.
+    // Whether the line last read is longer than the longest held whole:
+    // readLine and readLineBytes gave its first longestLine() bytes only.
     bool longLine() const { return isLong; }
     // Whether pieces of that long line remain to be read.
     bool piecesRemain() const { return isLong && lines && lines->lineGoesOn(); }
@@ -173,6 +178,7 @@ private:
     bool stopAtSize = false; // see stopAtOpenedSize
     bool heldBack = false;   // a last line cut by size() is not handed out
     bool readFailed = false; // see failed()
+    qsizetype longest = LongestLine; // see setLongestLine
     bool isLong = false;     // the line last read is a long one (see longLine)
     qint64 longStart = 0;    // where that line begins
     QString lastText;        // the text of the line last read (shared with the caller)

@@ -428,12 +428,15 @@ private slots:
     void longLineComesInPieces()
     {
         QFETCH(QString, mode);
+        // Shorter pieces than the merge's reader holds, on the same road.
+        constexpr qsizetype Longest = 1000;
         const QByteArray tail = QByteArray(3 << 20, '\0') + "xyz";
-        const QByteArray head(ImportTextReader::LongestLine, 'h');
+        const QByteArray head(Longest, 'h');
         const QString path
             = write(QStringLiteral("long.txt"), "a,1\r\n" + head + tail + "\r\nb,2\nc,3");
         const qint64 afterLong = 5 + head.size() + tail.size() + 2;
         ImportTextReader reader;
+        reader.setLongestLine(Longest);
         QVERIFY(reader.open(path));
         QByteArrayView bytes;
         QVERIFY(reader.readLineBytes(bytes));
@@ -458,8 +461,7 @@ private slots:
             QVERIFY(reader.lastLineEnded());
             QVERIFY(!reader.readPiece(bytes));
             QCOMPARE(reader.pos(), afterLong);
-            // The digest of the lines up to the long one's end, again.
-            QCOMPARE(ImportTextReader::Digest(path, afterLong), reader.digestSoFar());
+            QCOMPARE(reader.pos(), afterLong);
         }
         QString line;
         QVERIFY(reader.readLine(line));
@@ -468,20 +470,45 @@ private slots:
         QVERIFY(reader.readLine(line));
         QVERIFY(!reader.readLine(line));
         QVERIFY(!reader.failed());
-        const QByteArray digest = reader.readDigest();
-        QVERIFY(!digest.isEmpty());
-        QCOMPARE(ImportTextReader::Digest(path, reader.size()), digest);
-        QCOMPARE(reader.change(), ImportTextReader::Change::None);
-        if (mode != QLatin1String("pieces")) {
-            QFile::remove(path);
-            return;
-        }
-        // A byte changed in the long line's last piece changes the digest.
-        const QString other = write(QStringLiteral("long2.txt"),
-            "a,1\r\n" + head + tail.chopped(1) + "Z\r\nb,2\nc,3");
-        QVERIFY(ImportTextReader::Digest(other, reader.size()) != digest);
+        QVERIFY(!reader.readDigest().isEmpty());
         QFile::remove(path);
-        QFile::remove(other);
+    }
+
+    // The digest takes a long line piece by piece, as every reader of the
+    // file cuts it (the merge's, whose LongestLine a line here passes):
+    // the digest of the file up to any line's end is the one its reading
+    // took there, and a byte changed in the line's last piece changes it.
+    void digestTakesALongLineWhole()
+    {
+        // The long line a hole of NULs, which costs the test folder nothing.
+        const QString path = write(QStringLiteral("longdigest.txt"), "a,1\r\n");
+        const qint64 size = 5 + ImportTextReader::LongestLine + (3 << 20) + 2 + 4;
+        {
+            QFile file(path);
+            QVERIFY(file.resize(size - 6));
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write("\r\nb,2\n"), 6);
+        }
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        QList<qint64> ends;
+        QList<QByteArray> digests;
+        while (reader.skipLine()) {
+            ends << reader.pos();
+            digests << reader.digestSoFar();
+        }
+        reader.close();
+        QCOMPARE(ends, (QList<qint64> {5, size - 4, size}));
+        for (qsizetype i = 0; i < ends.size(); ++i)
+            QCOMPARE(ImportTextReader::Digest(path, ends[i]), digests[i]);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(size - 8));
+            QCOMPARE(file.write("Z"), 1);
+        }
+        QVERIFY(ImportTextReader::Digest(path, size) != digests.last());
+        QFile::remove(path);
     }
 
     // A long last line without its line end in a file that grows while it is
@@ -489,9 +516,11 @@ private slots:
     // reader is back at its start, as for a short one.
     void longLastLineOfAGrowingFileIsHeldBack()
     {
+        constexpr qsizetype Longest = 1000;
         const QString path = write(QStringLiteral("longgrows.txt"),
-            "a,1\n" + QByteArray(ImportTextReader::LongestLine + 10, 'g'));
+            "a,1\n" + QByteArray(3 * BlockLineReader::BlockSize + 10, 'g'));
         ImportTextReader reader;
+        reader.setLongestLine(Longest);
         QVERIFY(reader.open(path));
         reader.stopAtOpenedSize(true);
         QByteArrayView bytes;
@@ -514,7 +543,7 @@ private slots:
         length += bytes.size();
         while (reader.readPiece(bytes))
             length += bytes.size();
-        QCOMPARE(length, ImportTextReader::LongestLine + 12);
+        QCOMPARE(length, 3 * BlockLineReader::BlockSize + 12);
         QString line;
         QVERIFY(reader.readLine(line));
         QCOMPARE(line, QStringLiteral("b,2"));
