@@ -67,8 +67,8 @@ void Step(const char* name, qint64 fileSize, const std::function<void()>& work)
     const qint64 peak = StatusKilobytes("VmHWM");
     if (held < 0 || peak < 0)
         qFatal("the process's memory cannot be read from /proc/self/status");
-    std::printf("  %-18s %8.3f s   peak %7.1f MB, %7.1f MB added   file %8.1f MB\n", name,
-        seconds, peak / 1024.0, (peak - held) / 1024.0, fileSize / 1048576.0);
+    std::printf("  %-18s %8.3f s   peak %7.1f MB, %7.1f MB added   file %8.1f MB\n", name, seconds,
+        peak / 1024.0, (peak - held) / 1024.0, fileSize / 1048576.0);
     std::fflush(stdout);
 }
 
@@ -122,8 +122,8 @@ int main(int argc, char** argv)
         MergeFileScan::Progress progress;
         if (!MergeFileScan::Run(MergeFileScan::ForMerge(path, format, {}), result, progress)
             || progress.read.load() != size)
-            qFatal("the read before the merge stopped at %lld of %lld bytes",
-                progress.read.load(), size);
+            qFatal("the read before the merge stopped at %lld of %lld bytes", progress.read.load(),
+                size);
     });
     Step("merge alone", size, [&] {
         const QString study = folder.filePath(QStringLiteral("long.vxs"));

@@ -50,9 +50,9 @@
 #include "studydb/forms/StudyWiring.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -173,8 +173,8 @@ int main(int argc, char** argv)
     timer.restart();
     MergeFileScan::Result germanScan;
     MergeFileScan::Progress germanProgress;
-    if (!MergeFileScan::Run(MergeFileScan::ForMerge(germanPath, GermanFormat(), {}), germanScan,
-            germanProgress))
+    if (!MergeFileScan::Run(
+            MergeFileScan::ForMerge(germanPath, GermanFormat(), {}), germanScan, germanProgress))
         qFatal("the read before the merge of the German file stopped");
     const double germanBefore = Seconds(timer);
     if (germanProgress.read.load() != germanSize || !germanScan.tally.looksGrouped())

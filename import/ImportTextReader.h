@@ -171,18 +171,18 @@ private:
     QFile file;
     std::optional<BlockLineReader> lines; // from the first line on, while open
     QString error;
-    qint64 firstLine = 0;    // offset of the first line
-    qint64 fileSize = 0;     // length when opened
-    QString path;            // the name it was opened by
-    FileStamp opened;        // the file as it was when opened
-    bool stopAtSize = false; // see stopAtOpenedSize
-    bool heldBack = false;   // a last line cut by size() is not handed out
-    bool readFailed = false; // see failed()
+    qint64 firstLine = 0;            // offset of the first line
+    qint64 fileSize = 0;             // length when opened
+    QString path;                    // the name it was opened by
+    FileStamp opened;                // the file as it was when opened
+    bool stopAtSize = false;         // see stopAtOpenedSize
+    bool heldBack = false;           // a last line cut by size() is not handed out
+    bool readFailed = false;         // see failed()
     qsizetype longest = LongestLine; // see setLongestLine
-    bool isLong = false;     // the line last read is a long one (see longLine)
-    qint64 longStart = 0;    // where that line begins
-    QString lastText;        // the text of the line last read (shared with the caller)
-    bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)
+    bool isLong = false;             // the line last read is a long one (see longLine)
+    qint64 longStart = 0;            // where that line begins
+    QString lastText;                // the text of the line last read (shared with the caller)
+    bool lastUtf8 = false;           // that line was UTF-8 (its bytes come back by encoding it)
     // The lines read in order so far, for change(): a digest, and the bytes
     // not yet folded into it (lines are short; the digest takes them in
     // blocks). The digest only has to notice bytes that changed by accident,

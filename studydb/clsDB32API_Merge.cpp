@@ -64,6 +64,7 @@
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
+#include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
 #include "studydb/ReportIndex.h"
@@ -337,77 +338,9 @@ constexpr float LinesShare = 0.8f;
 // holds builds the report index again rather than keep it.
 constexpr qint64 ReportKeyShare = 4;
 
-// Where the copy of a file still being written stopped.
-struct CopiedPart {
-    qint64 end = 0;          // offset after the last whole line copied
-    bool unfinished = false; // a last line without its line end was left out
-};
-
-// Copies the lines from offset `from` to the end of the import file into the
-// continuation file, leaving out the lines that begin at an offset in `skip`
-// (they are in the leftover file already). Whole or not at all: false, with
-// the reason in *reason and no file left, when it could not be written whole.
-// The name is one that no file has (FileUtils::MakeUniqueFileName), so the
-// file is made new rather than appended to. With `part`, the file is still
-// being written: a last line without its line end may be only the start of a
-// line, so it is not copied; *part says where the copy stopped.
-bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
-    const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr)
-{
-    // To the file's present end: lines added while the merge ran were not
-    // merged either.
-    reader.stopAtOpenedSize(false);
-    SafeFile rest(name);
-    if (!rest.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = rest.errorText();
-        return false;
-    }
-    bool copied = reader.seek(from);
-    if (part)
-        *part = CopiedPart {from, false};
-    QByteArrayView bytes;
-    const auto write = [&rest](QByteArrayView piece) {
-        return rest.write(piece.data(), piece.size()) == piece.size();
-    };
-    while (copied) {
-        const qint64 at = reader.pos();
-        if (!reader.readLineBytes(bytes))
-            break;
-        if (part && reader.piecesRemain()) {
-            // Whether a long line ends is known at its end: it is read
-            // through first, and copied from its start once it is known whole.
-            QByteArrayView piece;
-            while (reader.readPiece(piece)) { }
-            if (reader.failed())
-                break;
-            if (!reader.lastLineEnded()) {
-                part->unfinished = true;
-                break;
-            }
-            if (!reader.seek(at) || !reader.readLineBytes(bytes))
-                break;
-        }
-        if (part && !reader.lastLineEnded() && !reader.piecesRemain()) {
-            part->unfinished = true;
-            break;
-        }
-        // A long line is copied as it is read, piece by piece.
-        const bool take = !skip.contains(at);
-        copied = !take || write(bytes);
-        while (copied && reader.piecesRemain())
-            copied = reader.readPiece(bytes) && (!take || write(bytes));
-        if (take && copied)
-            copied = write("\r\n");
-        if (part)
-            part->end = reader.pos();
-    }
-    if (copied && !reader.failed() && rest.commit())
-        return true;
-    if (reason)
-        *reason = rest.errorNumber() != 0 ? rest.errorText() : reader.errorString();
-    return false;
-}
+using ContinuationCopy::CopiedPart;
+using ContinuationCopy::lineNumberAt;
+using ContinuationCopy::writeContinuation;
 
 // Whether the import file holds, from offset `from` on, a line that is not in
 // `skip` (those are in the leftover file already) and that a merge would read
@@ -425,17 +358,6 @@ bool recordsFrom(ImportTextReader& reader, qint64 from, const QSet<qint64>& skip
         if (!skip.contains(at) && !isBlank(bytes) && !OwnCsvExport::IsHeadingLine(bytes))
             return true;
     }
-}
-
-// The number (from 1) of the import file's line that begins at offset.
-qint64 lineNumberAt(ImportTextReader& reader, qint64 offset)
-{
-    qint64 line = 1;
-    if (!reader.seek(reader.dataStart()))
-        return line;
-    while (reader.pos() < offset && reader.skipLine())
-        ++line;
-    return line;
 }
 
 // A file still being written, whose lines a continuation file holds up to a
@@ -1174,8 +1096,8 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
             pass.leftovers.abandonLine();
             pass.leftovers.finish();
             --pass.linesRead;
-            pass.outcome = pass.cancel == 1 ? MergePass::Outcome::Keep
-                                            : MergePass::Outcome::Discard;
+            pass.outcome
+                = pass.cancel == 1 ? MergePass::Outcome::Keep : MergePass::Outcome::Discard;
             pass.reader.seek(position);
             return false;
         }
@@ -1193,8 +1115,7 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
         written = pass.leftovers.endLine(pass.cancel);
     if (!written) {
         pass.leftovers.abandonLine();
-        raise(&clsDB32API::AlertMessage, unsavedLeftover(pass.linesRead, pass.merged),
-            pass.cancel);
+        raise(&clsDB32API::AlertMessage, unsavedLeftover(pass.linesRead, pass.merged), pass.cancel);
         pass.unsavedLine = position;
         pass.outcome = MergePass::Outcome::Failed;
         return false;

@@ -179,8 +179,8 @@ qint64 WriteGermanImportFile(const QString& path, qint64 reports)
         chunk += r.style == 7 ? Upper(drugs[r.drug]) : drugs[r.drug];
         chunk += ';' + grouped(r.count) + ';' + grouped(r.atRisk) + ';';
         chunk.append(number,
-            std::snprintf(number, sizeof number, "%02d.%02d.%04d\r\n", day.day(), day.month(),
-                day.year()));
+            std::snprintf(
+                number, sizeof number, "%02d.%02d.%04d\r\n", day.day(), day.month(), day.year()));
         if (chunk.size() > (1u << 20)) {
             file.write(chunk.data(), qint64(chunk.size()));
             chunk.clear();

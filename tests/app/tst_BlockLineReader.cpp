@@ -58,8 +58,8 @@ void tst_BlockLineReader::sameLinesAsTheLineReader_data()
     QTest::newRow("CR LF, three blocks") << Generated(3 * Block, {"\r\n"}, 2) << -1;
     QTest::newRow("mixed ends, three blocks")
         << Generated(3 * Block, {"\r\n", "\r", "\n"}, 3) << -1;
-    QTest::newRow("CR LF split by the block edge")
-        << QByteArray(Block - 1, 'x') + "\r\nnext\r\n" << -1;
+    QTest::newRow("CR LF split by the block edge") << QByteArray(Block - 1, 'x') + "\r\nnext\r\n"
+                                                   << -1;
     QTest::newRow("lone CR on the block edge") << QByteArray(Block - 1, 'x') + "\rnext" << -1;
     QTest::newRow("CR the last byte of a block and of the file")
         << QByteArray(Block - 1, 'x') + "\r" << -1;
@@ -73,8 +73,8 @@ void tst_BlockLineReader::sameLinesAsTheLineReader_data()
     QTest::newRow("in pieces: the longest held whole") << QByteArray("12345\r\n123456\n") << 5;
     QTest::newRow("in pieces: a line of two blocks")
         << "first\r\n" + QByteArray(2 * Block + 17, 'y') + "\r\nlast" << int(Block / 2);
-    QTest::newRow("in pieces: CR LF split by the block edge")
-        << QByteArray(Block - 1, 'x') + "\r\nnext\r\n" << 1000;
+    QTest::newRow("in pieces: CR LF split by the block edge") << QByteArray(Block - 1, 'x')
+            + "\r\nnext\r\n" << 1000;
     QTest::newRow("in pieces: CR the last byte of a block and of the file")
         << QByteArray(Block - 1, 'x') + "\r" << 1000;
     QTest::newRow("in pieces: a last line without its end")

@@ -1,8 +1,8 @@
 // Tests of reading import files: encodings, line ends, positions and seeking,
 // files that are not regular and files that change while read.
 #include "TestEnvironment.h"
-#include "import/ImportTextReader.h"
 #include "app/BlockLineReader.h"
+#include "import/ImportTextReader.h"
 #include "import/ParseLabData.h"
 
 #include <QFileInfo>

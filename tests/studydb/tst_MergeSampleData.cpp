@@ -611,9 +611,9 @@ void tst_MergeSampleData::longLineCostsItsTextOnly()
 
 namespace {
 
-const QByteArray Records[]
-    = {"Rash,Aspirin,1,2,01/02/2001", "Nausea,Aspirin,3,4,02/03/2001", "Rash,Ibuprofen,5,6,03/04/2001",
-        "Cough,Aspirin,7,8,04/05/2001", "Nausea,Ibuprofen,9,10,05/06/2001"};
+const QByteArray Records[] = {"Rash,Aspirin,1,2,01/02/2001", "Nausea,Aspirin,3,4,02/03/2001",
+    "Rash,Ibuprofen,5,6,03/04/2001", "Cough,Aspirin,7,8,04/05/2001",
+    "Nausea,Ibuprofen,9,10,05/06/2001"};
 
 // Writes records `from` to `to` (exclusive), each with CR LF, then, when
 // `nuls` is not 0, a line of that many NUL bytes (a hole, as truncate -s
@@ -673,8 +673,9 @@ void tst_MergeSampleData::lineLongerThanAnyRecordIsALeftover()
     QCOMPARE(count(*db, QStringLiteral("Report")), 5);
     QVERIFY(HoldsNulsThen(work.file(QStringLiteral("LONG.REC")), nuls, "\r\n"));
     QVERIFY2(told.alerts.contains(QStringLiteral("1 line (first at line 4): The line is ")
-                 + QLocale().toString(nuls) + QStringLiteral(" bytes long, longer than any record "
-                                                              "can be (")
+                 + QLocale().toString(nuls)
+                 + QStringLiteral(" bytes long, longer than any record "
+                                  "can be (")
                  + QLocale().toString(qint64(ImportTextReader::LongestLine))
                  + QStringLiteral(" bytes at most); it is kept whole in the leftover file.")),
         qPrintable(told.alerts.join(QLatin1Char('\n'))));
@@ -683,8 +684,8 @@ void tst_MergeSampleData::lineLongerThanAnyRecordIsALeftover()
         QSKIP("AddressSanitizer's shadow memory and quarantine make the peak size meaningless");
     QVERIFY2(grown < double(nuls) / 2,
         qPrintable(QStringLiteral("the peak grew by %1 MB for a line of %2 MB")
-                .arg(grown / 1048576)
-                .arg(nuls >> 20)));
+                       .arg(grown / 1048576)
+                       .arg(nuls >> 20)));
 }
 
 // Cancel answered while a long line is copied stops the merge before that
@@ -708,10 +709,10 @@ void tst_MergeSampleData::cancelWithinALongLine()
     db->SetMergeProgressInterval(0);
     bool inLongLine = false;
     int beats = 0;
-    const auto leftover = connect(db.get(), &clsDB32API::AlertMessage,
-        [&](const QString& text, qint16&) {
-            inLongLine = inLongLine || text.startsWith(QLatin1String("Leftover records"));
-        });
+    const auto leftover
+        = connect(db.get(), &clsDB32API::AlertMessage, [&](const QString& text, qint16&) {
+              inLongLine = inLongLine || text.startsWith(QLatin1String("Leftover records"));
+          });
     const auto beat = connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16& cancel) {
         if (inLongLine && ++beats == 3)
             cancel = qint16(code);
