@@ -19,12 +19,14 @@ bool BlockLineReader::seek(qint64 offset)
     if (offset >= bufferStart && offset < bufferStart + end) {
         begin = qsizetype(offset - bufferStart);
         consumed = offset;
+        goesOn = false;
         return true;
     }
     if (!device.seek(origin + offset))
         return false;
     begin = end = 0;
     consumed = offset;
+    goesOn = false;
     deviceEnd = false;
     readFailed = false;
     return true;
@@ -48,6 +50,9 @@ bool BlockLineReader::fill()
         end -= begin;
         begin = 0;
     }
+    // The room a long line took is given back once nothing of it is left.
+    if (end == 0 && buffer.size() > 4 * BlockSize)
+        buffer = QByteArray();
     // The device bytes read so far, up to the buffer's end.
     const qint64 read = consumed + end;
     const qint64 room = limit < 0 ? BlockSize : std::min<qint64>(BlockSize, limit - read);
@@ -55,8 +60,13 @@ bool BlockLineReader::fill()
         deviceEnd = true;
         return false;
     }
-    if (buffer.size() - end < BlockSize)
+    if (buffer.size() - end < BlockSize) {
+        // A long line's room doubles, so that its bytes are moved a few
+        // times, not once a block.
+        if (buffer.capacity() < end + BlockSize)
+            buffer.reserve(std::max(2 * buffer.size(), end + BlockSize));
         buffer.resize(end + BlockSize);
+    }
     const qint64 n = device.read(buffer.data() + end, room);
     if (n < 0) {
         readFailed = true;
@@ -97,10 +107,14 @@ const char* BlockLineReader::FindLineEnd(const char* from, const char* to)
 
 bool BlockLineReader::next(QByteArrayView& line)
 {
+    if (goesOn)
+        return nextPiece(line);
     qsizetype searched = begin; // bytes before this hold no line end
     for (;;) {
         const char* data = buffer.constData();
         const char* stop = FindLineEnd(data + searched, data + end);
+        if (stop && longest >= 0 && stop - (data + begin) > longest)
+            return firstPiece(line);
         if (stop) {
             const qsizetype at = stop - data;
             qsizetype after = at + 1;
@@ -124,6 +138,8 @@ bool BlockLineReader::next(QByteArrayView& line)
             return true;
         }
         searched = end;
+        if (longest >= 0 && end - begin > longest)
+            return firstPiece(line);
         const qsizetype shift = begin;
         if (!fill()) {
             if (begin == end)
@@ -135,5 +151,66 @@ bool BlockLineReader::next(QByteArrayView& line)
             return true;
         }
         searched -= shift;
+    }
+}
+
+bool BlockLineReader::firstPiece(QByteArrayView& line)
+{
+    // Longer than a line is held, wherever its end: its first piece.
+    line = QByteArrayView(buffer.constData() + begin, longest);
+    lineEnded = false;
+    goesOn = true;
+    consumed += longest;
+    begin += longest;
+    return true;
+}
+
+bool BlockLineReader::nextPiece(QByteArrayView& line)
+{
+    qsizetype searched = begin;
+    for (;;) {
+        const char* data = buffer.constData();
+        const char* stop = FindLineEnd(data + searched, data + end);
+        if (stop && *stop == '\r' && stop + 1 == data + end && !deviceEnd) {
+            // Whether an LF follows is in the next block: the bytes before
+            // the CR go first, the CR waits for it.
+            if (stop > data + begin) {
+                line = QByteArrayView(data + begin, stop - (data + begin));
+                consumed += line.size();
+                begin = stop - data;
+                return true;
+            }
+            fill(); // at the end of the device the CR stands alone
+            searched = begin;
+            continue;
+        }
+        if (stop) {
+            const qsizetype at = stop - data;
+            qsizetype after = at + 1;
+            if (*stop == '\r' && after < end && buffer.at(after) == '\n') {
+                ++after;
+                pairSeen = true;
+            }
+            line = QByteArrayView(data + begin, at - begin);
+            lineEnded = true;
+            goesOn = false;
+            consumed += after - begin;
+            begin = after;
+            return true;
+        }
+        if (end > begin) {
+            line = QByteArrayView(data + begin, end - begin);
+            consumed += end - begin;
+            begin = end;
+            return true;
+        }
+        if (!fill()) {
+            // The line ends with the device, without a line end.
+            line = QByteArrayView();
+            lineEnded = false;
+            goesOn = false;
+            return !readFailed;
+        }
+        searched = begin;
     }
 }

@@ -6,6 +6,11 @@
 // valid until the next call of next() or atEnd(). Reading a file this way costs little
 // more than reading its bytes: one read of BlockSize per block, memchr for
 // the line ends, no copy of a line unless it crosses a block edge.
+//
+// A line is held whole, however long, unless a longest line is set: a line
+// longer than that is then handed out in pieces (its first longest bytes, then
+// what each block holds of the rest), so that no line costs more memory than
+// the longest one held whole.
 #pragma once
 
 #include <QByteArray>
@@ -48,9 +53,18 @@ public:
     // (the default) reads to the device's end; a limit raised or lifted lets
     // reading go on past the old one.
     void setLimit(qint64 bytes);
+    // Hands out a line longer than `bytes` in pieces; -1 (the default) holds
+    // every line whole. The first piece is the line's first `bytes` bytes;
+    // each later call of next() hands out the next piece, the last one (which
+    // may be empty) with the line's end, as lastLineEnded() tells.
+    void setLongestLine(qsizetype bytes) { longest = bytes; }
+    // Whether the view last handed out is a piece of a line that goes on.
+    bool lineGoesOn() const { return goesOn; }
 
 private:
     bool fill(); // reads one more block behind the unread rest; false when none came
+    bool firstPiece(QByteArrayView& line); // the first piece of a line longer than longest
+    bool nextPiece(QByteArrayView& line);  // the next piece of a line that goes on
 
     QIODevice& device;
     QByteArray buffer; // unread bytes are [begin, end)
@@ -63,4 +77,6 @@ private:
     bool readFailed = false;
     bool pairSeen = false;
     bool lineEnded = false;
+    qsizetype longest = -1; // see setLongestLine
+    bool goesOn = false;    // the last view is a piece of a line that goes on
 };

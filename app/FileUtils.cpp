@@ -176,6 +176,51 @@ int AppendWhole(const QString& path, QByteArrayView bytes)
     return error;
 }
 
+AppendInParts::AppendInParts(const QString& path)
+{
+    failure = injected("append", path);
+    if (failure)
+        return;
+    struct stat st { };
+    fd = RegularFile::Open(path, O_WRONLY | O_APPEND | O_CREAT, &failure, &st);
+    before = st.st_size;
+}
+
+AppendInParts::~AppendInParts()
+{
+    abandon();
+}
+
+bool AppendInParts::write(QByteArrayView part)
+{
+    if (fd < 0)
+        return false;
+    failure = FileErrors::WriteAll(fd, part.data(), part.size());
+    if (failure)
+        abandon();
+    return failure == 0;
+}
+
+int AppendInParts::finish()
+{
+    if (fd < 0)
+        return failure ? failure : EBADF;
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR)
+        failure = errno;
+    return failure;
+}
+
+void AppendInParts::abandon()
+{
+    if (fd < 0)
+        return;
+    while (::ftruncate(fd, before) != 0 && errno == EINTR) { }
+    ::close(fd);
+    fd = -1;
+}
+
 void SetBusyHook(BusyHook hook)
 {
     g_busy = std::move(hook);

@@ -88,6 +88,33 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 // FIFO, a device or a folder gives FileErrors::NotRegularFile and stays as it was.
 [[nodiscard]] int AppendWhole(const QString& path, QByteArrayView bytes);
 
+// The same append made in parts, for a piece too large to be held at once:
+// the file is opened by the constructor and kept open; when a part cannot be
+// written, or the piece is abandoned (or never finished), the file is cut back
+// to the length it had.
+class AppendInParts {
+public:
+    explicit AppendInParts(const QString& path);
+    ~AppendInParts();
+    AppendInParts(const AppendInParts&) = delete;
+    AppendInParts& operator=(const AppendInParts&) = delete;
+
+    // 0 while every step went well, else the errno of the one that failed.
+    int error() const { return failure; }
+    // Appends a part; false (with error()) when the file was not opened or the
+    // part could not be written, which cuts the file back.
+    bool write(QByteArrayView part);
+    // Closes the file with the piece in it; 0 or the errno of the failure.
+    [[nodiscard]] int finish();
+    // Cuts the file back to its length before the piece and closes it.
+    void abandon();
+
+private:
+    int fd = -1;
+    qint64 before = 0; // the file's length before the piece
+    int failure = 0;
+};
+
 // Seam for tests, in the manner of an OS layer that can fail on demand: when
 // set, the hook is asked before each file-layer step ("stat", "delete",
 // "mkdir", "append", SafeFile's "create", "write", "sync", "rename", and the

@@ -21,6 +21,18 @@
 //                          read (the two merges of the file, the records each
 //                          holds); reference: one merge's records counted in
 //                          the reports by their batch
+//   German read before the merge
+//                          the read before the merge of the same reports as a
+//                          German spreadsheet saves them (";", dd.mm.yyyy, a
+//                          heading line, counts of 1000 and more grouped as
+//                          "4.978"), read with the desktop's language on a
+//                          German desktop: the look for thousands takes the
+//                          road of a German user's own file to its last line;
+//                          reference: the same run's read before the merge of
+//                          the plain file
+//   German merge alone     that file merged as the answer to the thousands
+//                          question has it (read as German writes numbers);
+//                          reference: the merge alone of the plain file
 //
 // The file is BenchImport's (2,000 adverse events, 1,000 drugs, whole counts
 // of up to four digits, which leave the thousands question in doubt to the
@@ -40,6 +52,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -152,6 +165,38 @@ int main(int argc, char** argv)
         if (ReportsIn(*db) != reports)
             qFatal("the merge alone merged %lld of %lld reports", ReportsIn(*db), reports);
     }
+    // The German road, on a German desktop.
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString germanPath = folder.filePath(QStringLiteral("berichte.csv"));
+    const qint64 germanSize = WriteGermanImportFile(germanPath, reports);
+    timer.restart();
+    MergeFileScan::Result germanScan;
+    MergeFileScan::Progress germanProgress;
+    if (!MergeFileScan::Run(
+            MergeFileScan::ForMerge(germanPath, GermanFormat(), {}), germanScan, germanProgress))
+        qFatal("the read before the merge of the German file stopped");
+    const double germanBefore = Seconds(timer);
+    if (germanProgress.read.load() != germanSize || !germanScan.tally.looksGrouped())
+        qFatal("the read before the merge of the German file stopped at %lld of %lld bytes, its "
+               "counts looking %s",
+            germanProgress.read.load(), germanSize,
+            germanScan.tally.looksGrouped() ? "grouped" : "not grouped");
+    double germanAlone = 0;
+    {
+        clsMergeFormat asGerman = GermanFormat();
+        asGerman.NumberLanguage = QLocale().name();
+        const std::shared_ptr<clsDB32API> db
+            = NewStudy(folder.filePath(QStringLiteral("german.vxs")));
+        timer.restart();
+        db->MergeSampleData(germanPath, asGerman, QStringLiteral("Merged File"));
+        germanAlone = Seconds(timer);
+        if (ReportsIn(*db) != reports)
+            qFatal("the German merge alone merged %lld of %lld reports", ReportsIn(*db), reports);
+    }
+    QLocale::setDefault(desktop);
+    QFile::remove(germanPath);
+
     double rawLoad = 0, rawIndex = 0;
     const QString rawStudy = folder.filePath(QStringLiteral("raw.vxs"));
     const double raw = RawInsert(rawStudy, reports, rawLoad, rawIndex);
@@ -219,7 +264,11 @@ int main(int argc, char** argv)
     Line("Merge to done", road, "merge alone and the read before", alone + before);
     Line("Merge again", again, "merge alone and the read before", alone + before);
     Line("Merged Before count", lookUp, "count in the reports", scan);
+    Line("German read before the merge", germanBefore, "read before the merge (plain)", before);
+    Line("German merge alone", germanAlone, "merge alone", alone);
     std::printf(
         "  the read before the merge is %.1f %% of the merge alone\n", 100.0 * before / alone);
+    std::printf("  the German read before the merge is %.1f %% of its merge alone\n",
+        100.0 * germanBefore / germanAlone);
     return 0;
 }

@@ -43,6 +43,9 @@ bool ImportTextReader::open(const QString& path)
     opened = FileStamp::OfOpen(file.handle());
     fileSize = opened.valid ? opened.size : file.size();
     lines.emplace(file);
+    lines->setLongestLine(longest);
+    isLong = false;
+    longDigestValid = false;
     digest = 0;
     digestPending.clear();
     digestResult.clear();
@@ -77,6 +80,8 @@ void ImportTextReader::close()
     error.clear();
     lastText.clear();
     readFailed = false;
+    isLong = false;
+    longDigestValid = false;
     firstLine = 0;
     fileSize = 0;
     path.clear();
@@ -88,6 +93,13 @@ void ImportTextReader::close()
     digestResult.clear();
     digestEnd = 0;
     digestValid = false;
+}
+
+void ImportTextReader::setLongestLine(qsizetype bytes)
+{
+    longest = bytes;
+    if (lines)
+        lines->setLongestLine(bytes);
 }
 
 void ImportTextReader::stopAtOpenedSize(bool stop)
@@ -177,8 +189,7 @@ QByteArray ImportTextReader::Digest(const QString& path, qint64 upTo)
     ImportTextReader reader;
     if (!reader.open(path))
         return QByteArray();
-    QByteArrayView bytes;
-    while (reader.pos() < upTo && reader.readLineBytes(bytes)) { }
+    while (reader.pos() < upTo && reader.skipLine()) { }
     if (reader.pos() != upTo || reader.failed())
         return QByteArray();
     return reader.readDigest();
@@ -195,12 +206,16 @@ bool ImportTextReader::seek(qint64 offset)
     if (readFailed || !lines)
         return false;
     heldBack = false;
+    isLong = false;
+    longDigestValid = false;
     return lines->seek(std::max(offset, firstLine) - firstLine);
 }
 
 bool ImportTextReader::atEnd()
 {
     if (readFailed || !lines || heldBack)
+        return true;
+    if (piecesRemain() && !skipPieces())
         return true;
     if (!lines->atEnd())
         return false;
@@ -215,9 +230,25 @@ bool ImportTextReader::atEnd()
 bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
 {
     bytes = QByteArrayView();
+    if (piecesRemain() && !skipPieces())
+        return false;
+    isLong = false;
+    longDigestValid = false;
     const qint64 start = pos();
     if (atEnd() || !lines->next(bytes))
         return false;
+    if (lines->lineGoesOn()) {
+        // A long line: its first piece, the rest for readPiece.
+        isLong = true;
+        longStart = start;
+        if (digestValid && start == digestEnd && digestResult.isEmpty()) {
+            longDigest = folded(folded(digest, digestPending), bytes);
+            longDigestValid = true;
+        } else {
+            digestValid = false;
+        }
+        return true;
+    }
     if (!lines->lastLineEnded()) {
         // A last line that ends before the length the file had was cut short.
         if (pos() < fileSize) {
@@ -240,6 +271,54 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
     return true;
 }
 
+bool ImportTextReader::readPiece(QByteArrayView& bytes)
+{
+    bytes = QByteArrayView();
+    if (!piecesRemain() || readFailed || heldBack)
+        return false;
+    if (!lines->next(bytes)) {
+        fail(file.errorString());
+        return false;
+    }
+    if (!lines->lineGoesOn() && !lines->lastLineEnded()) {
+        // The line ends with the bytes read, as readLineBytes tells a last
+        // line: cut short, or perhaps still being written.
+        bytes = QByteArrayView();
+        if (pos() < fileSize) {
+            fail(Shrunk);
+            return false;
+        }
+        if (stopAtSize && currentSize() > fileSize) {
+            longDigestValid = false;
+            heldBack = lines->seek(longStart - firstLine);
+            if (!heldBack)
+                fail(file.errorString());
+            return false;
+        }
+    }
+    if (longDigestValid && !bytes.isEmpty())
+        longDigest = folded(longDigest, bytes);
+    if (!lines->lineGoesOn() && longDigestValid) {
+        // The whole line is in the digest now, its line end to come.
+        digest = longDigest;
+        digestPending.clear();
+        if (lines->lastLineEnded())
+            digestPending.append('\n');
+        digestEnd = pos();
+        longDigestValid = false;
+    }
+    return true;
+}
+
+bool ImportTextReader::skipPieces()
+{
+    QByteArrayView bytes;
+    while (piecesRemain())
+        if (!readPiece(bytes))
+            return false;
+    return true;
+}
+
 bool ImportTextReader::readLine(QString& text)
 {
     text.clear();
@@ -256,7 +335,7 @@ bool ImportTextReader::readLine(QString& text)
 bool ImportTextReader::skipLine()
 {
     QByteArrayView bytes;
-    return readLineBytes(bytes);
+    return readLineBytes(bytes) && skipPieces();
 }
 
 QByteArray ImportTextReader::rawLine() const

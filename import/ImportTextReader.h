@@ -17,6 +17,12 @@
 // readLineBytes hands out a line's bytes undecoded, for callers that decode
 // only the parts they need.
 //
+// A line longer than LongestLine is no record (its fields could not be held
+// whole) and is never held whole either: readLineBytes hands out its first
+// LongestLine bytes with longLine() set, and readPiece the rest piece by
+// piece, so that it can be copied whole at the cost of a block; a read of the
+// next line skips what is left of it.
+//
 // Positions are byte offsets from the start of the file (0-based). pos() before
 // a read is the offset of that line's first byte, and seek() to such an offset
 // continues from that line, so a caller can index the lines or copy the unread
@@ -36,7 +42,8 @@
 // opened: a longer file counts as grown only while its lines read so far are
 // still the bytes read (a digest of them, Digest, is kept as they are read
 // in order from the first), so a file written over and made longer is told as
-// rewritten.
+// rewritten. The digest takes a long line piece by piece; every other line
+// as it always did.
 #pragma once
 
 #include "app/BlockLineReader.h"
@@ -51,9 +58,19 @@
 
 class ImportTextReader {
 public:
+    // The longest line held whole (bytes, without the line end): longer than
+    // any record's fields and the other columns of a file's line can sensibly
+    // be, short enough that a merge stays within a modest memory.
+    static constexpr qsizetype LongestLine = qsizetype(64) << 20;
+
     ImportTextReader() = default;
     ImportTextReader(const ImportTextReader&) = delete;
     ImportTextReader& operator=(const ImportTextReader&) = delete;
+
+    // The longest line this reader holds whole: LongestLine unless set
+    // otherwise (a reader that looks at no more of a line may hold less).
+    void setLongestLine(qsizetype bytes);
+    qsizetype longestLine() const { return longest; }
 
     // Opens the file; false (with errorString()) when it is not a regular file
     // or cannot be opened.
@@ -85,7 +102,8 @@ public:
     // name any more); -1 when it cannot be looked at.
     qint64 currentSize() const;
 
-    // Offset of the next line's first byte.
+    // Offset of the next line's first byte (while pieces of a long line
+    // remain, of the next piece's).
     qint64 pos() const { return lines ? firstLine + lines->pos() : firstLine; }
     // True when no line remains (or the reader failed).
     bool atEnd();
@@ -99,8 +117,20 @@ public:
     // The next line's bytes, without its terminator and undecoded; they stay
     // valid until the next read, seek or atEnd(). False as readLine.
     bool readLineBytes(QByteArrayView& bytes);
-    // Moves past the next line without decoding it; false as readLine.
+    // Moves past the next line, a long one whole, without decoding it; false
+    // as readLine.
     bool skipLine();
+    // Whether the line last read is longer than the longest held whole:
+    // readLine and readLineBytes gave its first longestLine() bytes only.
+    bool longLine() const { return isLong; }
+    // Whether pieces of that long line remain to be read.
+    bool piecesRemain() const { return isLong && lines && lines->lineGoesOn(); }
+    // The next piece of the long line last read, the last one (which may be
+    // empty) with lastLineEnded() telling its line end. False when no piece
+    // remains, on a failure (failed()), and for the last line of a file read
+    // as long as it was when opened that may go on (stopAtOpenedSize): the
+    // reader is then back at that line's start, and at its end.
+    bool readPiece(QByteArrayView& bytes);
     // The bytes of the line last read by readLine, without its terminator:
     // exactly what the file holds.
     QByteArray rawLine() const;
@@ -135,19 +165,24 @@ public:
 
 private:
     void fail(const QString& why);
+    // Reads what remains of a long line; false when it cannot be read.
+    bool skipPieces();
 
     QFile file;
     std::optional<BlockLineReader> lines; // from the first line on, while open
     QString error;
-    qint64 firstLine = 0;    // offset of the first line
-    qint64 fileSize = 0;     // length when opened
-    QString path;            // the name it was opened by
-    FileStamp opened;        // the file as it was when opened
-    bool stopAtSize = false; // see stopAtOpenedSize
-    bool heldBack = false;   // a last line cut by size() is not handed out
-    bool readFailed = false; // see failed()
-    QString lastText;        // the text of the line last read (shared with the caller)
-    bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)
+    qint64 firstLine = 0;            // offset of the first line
+    qint64 fileSize = 0;             // length when opened
+    QString path;                    // the name it was opened by
+    FileStamp opened;                // the file as it was when opened
+    bool stopAtSize = false;         // see stopAtOpenedSize
+    bool heldBack = false;           // a last line cut by size() is not handed out
+    bool readFailed = false;         // see failed()
+    qsizetype longest = LongestLine; // see setLongestLine
+    bool isLong = false;             // the line last read is a long one (see longLine)
+    qint64 longStart = 0;            // where that line begins
+    QString lastText;                // the text of the line last read (shared with the caller)
+    bool lastUtf8 = false;           // that line was UTF-8 (its bytes come back by encoding it)
     // The lines read in order so far, for change(): a digest, and the bytes
     // not yet folded into it (lines are short; the digest takes them in
     // blocks). The digest only has to notice bytes that changed by accident,
@@ -160,6 +195,10 @@ private:
     QByteArray digestResult;  // the digest once ended by readDigest
     qint64 digestEnd = 0;     // offset after the last line in the digest
     bool digestValid = false; // the lines were read in order from the first
+    // The digest with the pieces of a long line read so far folded in; it
+    // becomes the digest once the line has ended.
+    quint64 longDigest = 0;
+    bool longDigestValid = false;
     // Adds the line just handed out, which began at `start`.
     void addToDigest(QByteArrayView bytes, qint64 start);
     // Folds digestPending into digest.

@@ -32,7 +32,8 @@ bool toldOnTheHelpPage(Kind kind)
 // that read two ways are one rule, whatever the readings.
 QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
 {
-    if (refusal.kind == Kind::CountTwoWays || refusal.kind == Kind::QuotedDelimiter)
+    if (refusal.kind == Kind::CountTwoWays || refusal.kind == Kind::QuotedDelimiter
+        || refusal.kind == Kind::LineTooLong)
         return QString();
     if (refusal.kind == Kind::Date) {
         const qsizetype found = text.indexOf(QLatin1String(" (found \""));

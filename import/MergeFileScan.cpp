@@ -57,17 +57,31 @@ bool Run(const Request& request, Result& result, Progress& progress)
     // often enough to stop within a blink, seldom enough to cost nothing.
     constexpr int CheckEvery = 4096;
     int untilCheck = CheckEvery;
+    const auto stopped = [&] {
+        progress.read.store(reader.pos(), std::memory_order_relaxed);
+        return progress.stop.load(std::memory_order_relaxed);
+    };
     while ((tallying() || datesWanted() || nextEnd < ends.size()) && reader.readLineBytes(line)) {
-        if (tallying())
-            tally->add(line);
-        if (datesWanted())
-            result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
+        if (reader.longLine()) {
+            // No record (the merge leaves it over): it tells nothing, and is
+            // read through piece by piece, for the digests, a stop looked at
+            // after each.
+            while (reader.readPiece(line))
+                if (stopped())
+                    return false;
+            if (reader.failed())
+                break;
+        } else {
+            if (tallying())
+                tally->add(line);
+            if (datesWanted())
+                result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
+        }
         if (nextEnd < ends.size())
             takeDigests();
         if (--untilCheck == 0) {
             untilCheck = CheckEvery;
-            progress.read.store(reader.pos(), std::memory_order_relaxed);
-            if (progress.stop.load(std::memory_order_relaxed))
+            if (stopped())
                 return false;
         }
     }

@@ -120,6 +120,8 @@ std::optional<Recognition> Recognise(
             }
             if (read == SampleLines)
                 break; // a line past them: the file goes on
+            if (file.longLine())
+                break; // no record, and not worth reading through
             dates.add(ExportDateOrder::CsvField(line, 3));
         }
     }

@@ -3,6 +3,7 @@
 
 #include "app/StringUtils.h"
 #include "app/TypedDate.h"
+#include "import/ImportTextReader.h"
 #include "import/csv.h"
 #include "platform/Prompt.h"
 
@@ -497,6 +498,13 @@ bool ValidateEditFields(
     if (date)
         *date = parsed;
     return true;
+}
+
+QString LineTooLongReason(qint64 bytes)
+{
+    return QStringLiteral("The line is %1 bytes long, longer than any record can be (%2 bytes "
+                          "at most); it is kept whole in the leftover file.")
+        .arg(QLocale().toString(bytes), QLocale().toString(qint64(ImportTextReader::LongestLine)));
 }
 
 QString GetImportFieldNames(int position)

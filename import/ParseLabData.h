@@ -49,19 +49,20 @@ struct RecordFields {
 struct Refusal {
     enum class Kind {
         None,
-        Cut,            // the line could not be cut into its fields
-        NulCharacter,   // a value holds a NUL character
-        TooLong,        // a name is longer than its column
-        Date,           // the date does not read by the date format
-        CountMissing,   // a count is empty
-        CountTwoWays,   // a count reads as two different numbers
-        CountNotNumber, // a count is no number
-        CountTooLarge,  // a count too large to be kept (exactly) or analysed
-        CountTooSmall,  // a count closer to 0 than any double, yet not 0
-        CountTooLong,   // a count whose text is too long to be kept whole
-        Name,           // a name breaks the rule of names
-        Study,          // the study refused the record (its own checks)
-        QuotedDelimiter // quotes the format does not read hid a delimiter, moving the values
+        Cut,             // the line could not be cut into its fields
+        NulCharacter,    // a value holds a NUL character
+        TooLong,         // a name is longer than its column
+        Date,            // the date does not read by the date format
+        CountMissing,    // a count is empty
+        CountTwoWays,    // a count reads as two different numbers
+        CountNotNumber,  // a count is no number
+        CountTooLarge,   // a count too large to be kept (exactly) or analysed
+        CountTooSmall,   // a count closer to 0 than any double, yet not 0
+        CountTooLong,    // a count whose text is too long to be kept whole
+        Name,            // a name breaks the rule of names
+        Study,           // the study refused the record (its own checks)
+        QuotedDelimiter, // quotes the format does not read hid a delimiter, moving the values
+        LineTooLong // the line is longer than any record can be (ImportTextReader::LongestLine)
     };
     Kind kind = Kind::None;
     int field = 0; // the field position 1..5 it concerns; 0 for the line as a whole
@@ -178,6 +179,10 @@ bool ValidateSampleValues(
 // that the editor can take the keys to that box.
 bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date = nullptr,
     Refusal* refusal = nullptr);
+
+// Why a line of `bytes` bytes, longer than ImportTextReader::LongestLine, is
+// no record, in words (numbers grouped as the user's locale groups them).
+QString LineTooLongReason(qint64 bytes);
 
 // The caption of field position 1..5: "Adverse Event", "Drug", "# of AEs",
 // "# at Risk", "Date"; an empty text for any other position.

@@ -106,7 +106,24 @@ void Tally::add(const QString& text, const ReportCount::Language& language)
         with.example = text.trimmed();
 }
 
-bool Tally::addPlain(QByteArrayView field, const ReportCount::Language& language)
+size_t GroupedMemory::slotOf(QByteArrayView text)
+{
+    const size_t sign = text.front() == '-' ? 1 : text.front() == '+' ? 2 : 0;
+    const qsizetype digits = text.size() - 4 - (sign ? 1 : 0); // 1 to 3
+    const size_t separator = text.at(text.size() - 4) == '.' ? 0 : 1;
+    return (sign * 3 + size_t(digits - 1)) * 2 + separator;
+}
+
+bool Tally::Plain(QByteArrayView field)
+{
+    for (const char c : field)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == ' '))
+            return false;
+    return true;
+}
+
+bool Tally::addPlain(
+    QByteArrayView field, const ReportCount::Language& language, GroupedMemory* memory)
 {
     qsizetype first = 0;
     qsizetype last = field.size();
@@ -141,8 +158,17 @@ bool Tally::addPlain(QByteArrayView field, const ReportCount::Language& language
     const qsizetype after = last - at - 1;
     if (before >= 1 && before <= 3 && field[digits] != '0' && after == 3) {
         // Looks grouped: whether the reader takes it for that whole number is
-        // the text's to tell.
-        add(QString::fromLatin1(field.sliced(first, last - first)), language);
+        // the text's to tell, as add() asks it.
+        const QByteArrayView text = field.sliced(first, last - first);
+        std::optional<bool> grouped = memory ? memory->find(text) : std::nullopt;
+        if (!grouped) {
+            grouped = !LooksGrouped(QString::fromLatin1(text), language).isNull();
+            if (memory)
+                memory->add(text, *grouped);
+        }
+        Separator& with = field[at] == '.' ? point : comma;
+        if (*grouped && with.grouped++ == 0)
+            with.example = QString::fromLatin1(text);
         return true;
     }
     ++(field[at] == '.' ? point : comma).decimals;
@@ -188,12 +214,14 @@ void LineTally::add(QByteArrayView line)
     if (!aesTell && !atRiskTell)
         return;
     // Both fields or neither: a line is never half added.
-    Tally before = counts;
-    if ((aesTell && !counts.addPlain(aes, language))
-        || (atRiskTell && !counts.addPlain(atRisk, language))) {
-        counts = std::move(before);
+    if ((aesTell && !Tally::Plain(aes)) || (atRiskTell && !Tally::Plain(atRisk))) {
         addText(line);
+        return;
     }
+    if (aesTell)
+        counts.addPlain(aes, language, &known);
+    if (atRiskTell)
+        counts.addPlain(atRisk, language, &known);
 }
 
 void LineTally::addText(QByteArrayView line)
@@ -215,8 +243,14 @@ Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines)
     LineTally tally(format);
     QByteArrayView line;
     for (qint64 i = 0;
-         (lines < 0 || i < lines) && !tally.tally().settled() && file.readLineBytes(line); ++i)
-        tally.add(line);
+         (lines < 0 || i < lines) && !tally.tally().settled() && file.readLineBytes(line); ++i) {
+        // A line too long for a record tells nothing. The preview's look
+        // stops there, as the preview does, rather than read it through.
+        if (file.longLine() && lines >= 0)
+            break;
+        if (!file.longLine())
+            tally.add(line);
+    }
     return tally.tally();
 }
 

@@ -33,6 +33,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 namespace ThousandsLook {
 
 // How many counts that look grouped make a file look written with grouped
@@ -54,6 +57,29 @@ constexpr qint64 PreviewLines = 10000;
 QChar LooksGrouped(
     const QString& text, const ReportCount::Language& language, double* whole = nullptr);
 
+// What the reader made of the counts met so far that look grouped by their
+// shape, by that shape: a sign or none, one to three digits (the first not 0),
+// a point or a comma, three digits. The reader takes such a text for the
+// whole number it looks like (1000 or more), for a decimal below 1000, for
+// both (two readings) or for neither, by its separator, sign and the
+// language's separators alone: the digits decide none of it, as no whole
+// number it looks like is a decimal below 1000, and every such number is kept
+// exactly. A file repeats its shapes millions of times: the reader is asked
+// once a shape.
+class GroupedMemory {
+public:
+    // Whether texts of that shape look grouped, when one was met before.
+    // text is trimmed and has that shape.
+    std::optional<bool> find(QByteArrayView text) const { return known[slotOf(text)]; }
+    void add(QByteArrayView text, bool looksGrouped) { known[slotOf(text)] = looksGrouped; }
+
+private:
+    // The shape's place: sign (none, "-", "+"), digits before the separator
+    // (1 to 3), separator.
+    static size_t slotOf(QByteArrayView text);
+    std::array<std::optional<bool>, 3 * 3 * 2> known {};
+};
+
 // The counts of a file, tallied count by count.
 struct Tally {
     // The counts written with one separator.
@@ -69,7 +95,11 @@ struct Tally {
     // The same for a count's bytes as cut from its line, when they are blanks,
     // digits, signs, points and commas only (most counts are); false, adding
     // nothing, for any other bytes, which are to be decoded and added as text.
-    bool addPlain(QByteArrayView field, const ReportCount::Language& language);
+    // Plain() tells beforehand whether a field's bytes are such. memory,
+    // when given, keeps what the reader made of the counts that look grouped.
+    bool addPlain(QByteArrayView field, const ReportCount::Language& language,
+        GroupedMemory* memory = nullptr);
+    static bool Plain(QByteArrayView field);
     // The separator the file looks grouped by, '.' or ','; a null character
     // when it looks grouped by neither. Where both would do, the one more
     // counts look grouped by.
@@ -96,6 +126,7 @@ private:
     ReportCount::Language language;
     MergeLineCutter cutter;
     Tally counts;
+    GroupedMemory known;
 };
 
 // The counts of the first `lines` lines of the file at path (all when

@@ -620,6 +620,9 @@ private:
     // Merges the line read, or keeps it as a leftover; false when the merge
     // must stop.
     bool mergeLine(MergePass& pass, qint64 position);
+    // Keeps the long line read as a leftover, reading it piece by piece;
+    // false when the merge must stop.
+    bool mergeLongLine(MergePass& pass, qint64 position);
     // Removes the cancelled batch; beforeCommit when its transaction is still
     // open and the report index may be missing.
     void discardMergeBatch(MergePass& pass, bool beforeCommit);

@@ -64,6 +64,7 @@
 #include "platform/FileErrors.h"
 #include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
+#include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
 #include "studydb/ReportIndex.h"
@@ -193,13 +194,7 @@ public:
     // False, after the failure message, when the line could not be written.
     bool append(const QByteArray& line, qint16& cancel)
     {
-        if (name.isEmpty()) {
-            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
-            if (!name.isEmpty())
-                alert(QStringLiteral("Leftover records are being saved to the file ") + name
-                        + QStringLiteral("."),
-                    cancel);
-        }
+        named(cancel);
         // The line goes in whole or not at all, so the file never ends in
         // part of a record.
         const int error
@@ -212,6 +207,35 @@ public:
         return true;
     }
 
+    // A line too long to be held, written as it is read: its first part
+    // opens it, its line end finishes it, and a line abandoned before its end
+    // (or one a part of which could not be written) leaves nothing in the
+    // file. False, after the failure message, when a part could not be written.
+    bool appendPart(QByteArrayView part, qint16& cancel)
+    {
+        if (!open) {
+            named(cancel);
+            if (name.isEmpty())
+                return failed(ENOENT, cancel);
+            open.emplace(name);
+            if (open->error())
+                return failed(open->error(), cancel);
+        }
+        return open->write(part) || failed(open->error(), cancel);
+    }
+    bool endLine(qint16& cancel)
+    {
+        if (!appendPart("\r\n", cancel))
+            return false;
+        const int error = open->finish();
+        open.reset();
+        if (error)
+            return failed(error, cancel);
+        ++count;
+        return true;
+    }
+    void abandonLine() { open.reset(); }
+
     // The finishing steps: the file stays only when it holds something.
     void finish()
     {
@@ -222,8 +246,27 @@ public:
     }
 
 private:
+    // Names the file at its first line.
+    void named(qint16& cancel)
+    {
+        if (!name.isEmpty())
+            return;
+        name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
+        if (!name.isEmpty())
+            alert(QStringLiteral("Leftover records are being saved to the file ") + name
+                    + QStringLiteral("."),
+                cancel);
+    }
+    bool failed(int error, qint16& cancel)
+    {
+        open.reset();
+        alert(leftoverFailure(name, error), cancel);
+        return false;
+    }
+
     Alert alert;
     QString importFile;
+    std::optional<FileUtils::AppendInParts> open; // the long line being written
 };
 
 // The report index a large merge drops while it adds records, as the schema
@@ -268,6 +311,14 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The merge stopped at a line it could not save as a leftover.
+QString unsavedLeftover(qint64 line, qint64 merged)
+{
+    return QStringLiteral("Merging stopped at line ") + grouped(line)
+        + QStringLiteral(", which could not be saved as a leftover; the ") + records(merged)
+        + QStringLiteral(" merged before it stay in the study.");
+}
+
 // Bytes of the shortest plausible record line, for the estimate of a file's records.
 constexpr qint64 ShortestLine = 32;
 
@@ -287,56 +338,9 @@ constexpr float LinesShare = 0.8f;
 // holds builds the report index again rather than keep it.
 constexpr qint64 ReportKeyShare = 4;
 
-// Where the copy of a file still being written stopped.
-struct CopiedPart {
-    qint64 end = 0;          // offset after the last whole line copied
-    bool unfinished = false; // a last line without its line end was left out
-};
-
-// Copies the lines from offset `from` to the end of the import file into the
-// continuation file, leaving out the lines that begin at an offset in `skip`
-// (they are in the leftover file already). Whole or not at all: false, with
-// the reason in *reason and no file left, when it could not be written whole.
-// The name is one that no file has (FileUtils::MakeUniqueFileName), so the
-// file is made new rather than appended to. With `part`, the file is still
-// being written: a last line without its line end may be only the start of a
-// line, so it is not copied; *part says where the copy stopped.
-bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
-    const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr)
-{
-    // To the file's present end: lines added while the merge ran were not
-    // merged either.
-    reader.stopAtOpenedSize(false);
-    SafeFile rest(name);
-    if (!rest.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = rest.errorText();
-        return false;
-    }
-    bool copied = reader.seek(from);
-    if (part)
-        *part = CopiedPart {from, false};
-    QString line;
-    while (copied) {
-        const qint64 at = reader.pos();
-        if (!reader.readLine(line))
-            break;
-        if (part && !reader.lastLineEnded()) {
-            part->unfinished = true;
-            break;
-        }
-        if (!skip.contains(at))
-            copied = rest.write(reader.rawLine()) == reader.rawLine().size()
-                && rest.write("\r\n", 2) == 2;
-        if (part)
-            part->end = reader.pos();
-    }
-    if (copied && !reader.failed() && rest.commit())
-        return true;
-    if (reason)
-        *reason = rest.errorNumber() != 0 ? rest.errorText() : reader.errorString();
-    return false;
-}
+using ContinuationCopy::CopiedPart;
+using ContinuationCopy::lineNumberAt;
+using ContinuationCopy::writeContinuation;
 
 // Whether the import file holds, from offset `from` on, a line that is not in
 // `skip` (those are in the leftover file already) and that a merge would read
@@ -354,17 +358,6 @@ bool recordsFrom(ImportTextReader& reader, qint64 from, const QSet<qint64>& skip
         if (!skip.contains(at) && !isBlank(bytes) && !OwnCsvExport::IsHeadingLine(bytes))
             return true;
     }
-}
-
-// The number (from 1) of the import file's line that begins at offset.
-qint64 lineNumberAt(ImportTextReader& reader, qint64 offset)
-{
-    qint64 line = 1;
-    if (!reader.seek(reader.dataStart()))
-        return line;
-    while (reader.pos() < offset && reader.skipLine())
-        ++line;
-    return line;
 }
 
 // A file still being written, whose lines a continuation file holds up to a
@@ -1002,7 +995,7 @@ void clsDB32API::mergeLines(MergePass& pass)
             pass.progressShown = true;
             pass.sinceProgress.restart();
         }
-        if (!mergeLine(pass, position))
+        if (pass.reader.longLine() ? !mergeLongLine(pass, position) : !mergeLine(pass, position))
             break;
     }
 
@@ -1065,10 +1058,7 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     }
     if (!valid && !isBlank(pass.bytes) && !OwnCsvExport::IsHeadingLine(pass.bytes)) {
         if (!pass.leftovers.append(pass.bytes.toByteArray(), pass.cancel)) {
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("Merging stopped at line ") + grouped(pass.linesRead)
-                    + QStringLiteral(", which could not be saved as a leftover; the ")
-                    + records(pass.merged) + QStringLiteral(" merged before it stay in the study."),
+            raise(&clsDB32API::AlertMessage, unsavedLeftover(pass.linesRead, pass.merged),
                 pass.cancel);
             pass.unsavedLine = position;
             pass.outcome = MergePass::Outcome::Failed;
@@ -1080,6 +1070,59 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
         else
             pass.reasons.addRefused(pass.linesRead, pass.bytes);
     }
+    return true;
+}
+
+bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
+{
+    // Longer than any record can be: a leftover, written as it is read, piece
+    // by piece, while the progress window goes on and answers Cancel.
+    qint64 length = pass.bytes.size();
+    bool written = pass.leftovers.appendPart(pass.bytes, pass.cancel);
+    while (written && pass.reader.piecesRemain()) {
+        if (pass.progressDue(mergeProgressInterval)) {
+            if (pass.fileLength > 0) {
+                pass.shownFraction
+                    = pass.linesShare * float(pass.reader.pos()) / float(pass.fileLength);
+                raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+            }
+            pass.progressShown = true;
+            pass.sinceProgress.restart();
+        }
+        if (pass.cancel == 1 || pass.cancel == 2 || pass.cancel == -1) {
+            // Cancelled within the line: the merge stops before it, as
+            // before any other line, and the line stays unread; a leftover
+            // file it alone would have filled goes.
+            pass.leftovers.abandonLine();
+            pass.leftovers.finish();
+            --pass.linesRead;
+            pass.outcome
+                = pass.cancel == 1 ? MergePass::Outcome::Keep : MergePass::Outcome::Discard;
+            pass.reader.seek(position);
+            return false;
+        }
+        if (!pass.reader.readPiece(pass.bytes)) {
+            // A read that failed (told as the merge ends), or the file's last
+            // line, which may still be being written: not taken.
+            pass.leftovers.abandonLine();
+            --pass.linesRead;
+            return false;
+        }
+        length += pass.bytes.size();
+        written = pass.leftovers.appendPart(pass.bytes, pass.cancel);
+    }
+    if (written)
+        written = pass.leftovers.endLine(pass.cancel);
+    if (!written) {
+        pass.leftovers.abandonLine();
+        raise(&clsDB32API::AlertMessage, unsavedLeftover(pass.linesRead, pass.merged), pass.cancel);
+        pass.unsavedLine = position;
+        pass.outcome = MergePass::Outcome::Failed;
+        return false;
+    }
+    pass.leftoversSinceCommit.insert(position);
+    pass.reasons.add(pass.linesRead, {ParseLabData::Refusal::Kind::LineTooLong, 0},
+        ParseLabData::LineTooLongReason(length));
     return true;
 }
 
@@ -1456,9 +1499,8 @@ QString continueUnfinished(const clsDB32API::UnfinishedMerge& merge)
     ImportTextReader reader;
     if (!reader.open(merge.importFile))
         return QString();
-    QString line;
     qint64 from = reader.pos();
-    while (from <= merge.lastFilePosition && reader.readLine(line))
+    while (from <= merge.lastFilePosition && reader.skipLine())
         from = reader.pos();
     if (!reader.seek(from) || reader.atEnd())
         return QString();

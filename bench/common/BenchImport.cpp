@@ -145,6 +145,53 @@ qint64 WriteImportFile(const QString& path, qint64 reports)
     return file.size();
 }
 
+clsMergeFormat GermanFormat()
+{
+    clsMergeFormat format = Format();
+    format.Delimiter = QStringLiteral(";");
+    format.DateFormat = 1; // dd/mm/yyyy, which reads dd.mm.yyyy alike
+    return format;
+}
+
+qint64 WriteGermanImportFile(const QString& path, qint64 reports)
+{
+    std::vector<std::string> aes(AdverseEvents), drugs(Drugs);
+    for (int a = 0; a < AdverseEvents; ++a)
+        aes[a] = AdverseEventName(a);
+    for (int d = 0; d < Drugs; ++d)
+        drugs[d] = DrugName(d);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    std::string chunk = "Nebenwirkung;Arzneimittel;Anzahl;Exponiert;Datum\r\n";
+    char number[32];
+    const auto grouped = [&number](int value) {
+        const int n = value >= 1000
+            ? std::snprintf(number, sizeof number, "%d.%03d", value / 1000, value % 1000)
+            : std::snprintf(number, sizeof number, "%d", value);
+        return std::string(number, std::size_t(n));
+    };
+    for (qint64 i = 0; i < reports; ++i) {
+        const Row r = RowOf(i);
+        const QDate day = FirstDay.addMonths(r.month);
+        chunk += r.style == 5 ? Upper(aes[r.ae]) : aes[r.ae];
+        chunk += ';';
+        chunk += r.style == 7 ? Upper(drugs[r.drug]) : drugs[r.drug];
+        chunk += ';' + grouped(r.count) + ';' + grouped(r.atRisk) + ';';
+        chunk.append(number,
+            std::snprintf(
+                number, sizeof number, "%02d.%02d.%04d\r\n", day.day(), day.month(), day.year()));
+        if (chunk.size() > (1u << 20)) {
+            file.write(chunk.data(), qint64(chunk.size()));
+            chunk.clear();
+        }
+    }
+    file.write(chunk.data(), qint64(chunk.size()));
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        qFatal("cannot write %s", qPrintable(path));
+    return file.size();
+}
+
 double CountLines(const QString& path, qint64& lines)
 {
     QElapsedTimer timer;

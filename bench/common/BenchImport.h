@@ -43,6 +43,14 @@ clsMergeFormat Format();
 // Writes the import file of `reports` lines; answers its size.
 qint64 WriteImportFile(const QString& path, qint64 reports);
 
+// The same reports as a German spreadsheet saves them: a heading line, then
+// ";" between the values, dates dd.mm.yyyy, and counts of 1000 and more with
+// their thousands grouped by a point ("4.978"). Answers its size.
+qint64 WriteGermanImportFile(const QString& path, qint64 reports);
+// The merge format of that file, numbers read in the desktop's language (as
+// the user's own format leaves them).
+clsMergeFormat GermanFormat();
+
 // A `wc -l`: the file read in 1 MiB blocks, line ends counted. Answers the
 // seconds taken.
 double CountLines(const QString& path, qint64& lines);

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 class tst_BlockLineReader : public QObject {
@@ -47,41 +48,70 @@ QByteArray Generated(qsizetype size, const QList<QByteArray>& ends, int seed)
 void tst_BlockLineReader::sameLinesAsTheLineReader_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("one line, no end") << QByteArray("abc");
-    QTest::newRow("blank lines") << QByteArray("\r\n\n\r\r\n\n");
-    QTest::newRow("lone CR last") << QByteArray("a\rb\r");
-    QTest::newRow("LF CR") << QByteArray("a\n\rb\n\r");
-    QTest::newRow("LF, three blocks") << Generated(3 * Block, {"\n"}, 1);
-    QTest::newRow("CR LF, three blocks") << Generated(3 * Block, {"\r\n"}, 2);
-    QTest::newRow("mixed ends, three blocks") << Generated(3 * Block, {"\r\n", "\r", "\n"}, 3);
-    QTest::newRow("CR LF split by the block edge") << QByteArray(Block - 1, 'x') + "\r\nnext\r\n";
-    QTest::newRow("lone CR on the block edge") << QByteArray(Block - 1, 'x') + "\rnext";
+    QTest::addColumn<int>("longest"); // the longest line held whole; -1 for every one
+    QTest::newRow("empty") << QByteArray() << -1;
+    QTest::newRow("one line, no end") << QByteArray("abc") << -1;
+    QTest::newRow("blank lines") << QByteArray("\r\n\n\r\r\n\n") << -1;
+    QTest::newRow("lone CR last") << QByteArray("a\rb\r") << -1;
+    QTest::newRow("LF CR") << QByteArray("a\n\rb\n\r") << -1;
+    QTest::newRow("LF, three blocks") << Generated(3 * Block, {"\n"}, 1) << -1;
+    QTest::newRow("CR LF, three blocks") << Generated(3 * Block, {"\r\n"}, 2) << -1;
+    QTest::newRow("mixed ends, three blocks")
+        << Generated(3 * Block, {"\r\n", "\r", "\n"}, 3) << -1;
+    QTest::newRow("CR LF split by the block edge") << QByteArray(Block - 1, 'x') + "\r\nnext\r\n"
+                                                   << -1;
+    QTest::newRow("lone CR on the block edge") << QByteArray(Block - 1, 'x') + "\rnext" << -1;
     QTest::newRow("CR the last byte of a block and of the file")
-        << QByteArray(Block - 1, 'x') + "\r";
-    QTest::newRow("LF on the block edge") << QByteArray(Block - 1, 'x') + "\nnext\n";
+        << QByteArray(Block - 1, 'x') + "\r" << -1;
+    QTest::newRow("LF on the block edge") << QByteArray(Block - 1, 'x') + "\nnext\n" << -1;
     QTest::newRow("a line longer than two blocks")
-        << "first\r\n" + QByteArray(2 * Block + 17, 'y') + "\r\nlast";
+        << "first\r\n" + QByteArray(2 * Block + 17, 'y') + "\r\nlast" << -1;
+    // Lines longer than the longest held whole come in pieces that make
+    // the same lines, their ends wherever the pieces and blocks fall.
+    QTest::newRow("in pieces: mixed ends, three blocks")
+        << Generated(3 * Block, {"\r\n", "\r", "\n"}, 4) << 50;
+    QTest::newRow("in pieces: the longest held whole") << QByteArray("12345\r\n123456\n") << 5;
+    QTest::newRow("in pieces: a line of two blocks")
+        << "first\r\n" + QByteArray(2 * Block + 17, 'y') + "\r\nlast" << int(Block / 2);
+    QTest::newRow("in pieces: CR LF split by the block edge") << QByteArray(Block - 1, 'x')
+            + "\r\nnext\r\n" << 1000;
+    QTest::newRow("in pieces: CR the last byte of a block and of the file")
+        << QByteArray(Block - 1, 'x') + "\r" << 1000;
+    QTest::newRow("in pieces: a last line without its end")
+        << "a\n" + QByteArray(3 * Block, 'z') << 1000;
 }
 
 void tst_BlockLineReader::sameLinesAsTheLineReader()
 {
     QFETCH(QByteArray, text);
+    QFETCH(int, longest);
     QBuffer expectedSource(&text);
     QVERIFY(expectedSource.open(QIODevice::ReadOnly));
     QBuffer source(&text);
     QVERIFY(source.open(QIODevice::ReadOnly));
 
     BlockLineReader reader(source);
+    reader.setLongestLine(longest);
     bool crlf = false;
     QByteArray expected;
     int lines = 0;
     while (!expectedSource.atEnd()) {
         FileUtils::ReadRawLineAnyEol(expectedSource, expected, crlf);
         QVERIFY(!reader.atEnd());
-        QByteArrayView line;
-        QVERIFY(reader.next(line));
-        QCOMPARE(line.toByteArray(), expected);
+        QByteArrayView piece;
+        QVERIFY(reader.next(piece));
+        // A line comes whole when it is no longer than the longest, else
+        // its first `longest` bytes and then pieces of at most a block.
+        QByteArray line = piece.toByteArray();
+        QCOMPARE(reader.lineGoesOn(), longest >= 0 && expected.size() > longest);
+        if (reader.lineGoesOn())
+            QCOMPARE(piece.size(), qsizetype(longest));
+        while (reader.lineGoesOn()) {
+            QVERIFY(reader.next(piece));
+            QVERIFY(piece.size() <= std::max<qsizetype>(longest, Block));
+            line += piece.toByteArray();
+        }
+        QCOMPARE(line, expected);
         QCOMPARE(reader.pos(), expectedSource.pos());
         QCOMPARE(reader.crlfSeen(), crlf);
         ++lines;

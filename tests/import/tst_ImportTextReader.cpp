@@ -1,6 +1,7 @@
 // Tests of reading import files: encodings, line ends, positions and seeking,
 // files that are not regular and files that change while read.
 #include "TestEnvironment.h"
+#include "app/BlockLineReader.h"
 #include "import/ImportTextReader.h"
 #include "import/ParseLabData.h"
 
@@ -409,6 +410,143 @@ private slots:
         }
         file.close();
         QCOMPARE(int(reader.change()), change);
+        QFile::remove(path);
+    }
+
+    // A line longer than any record can be is handed out in pieces: its
+    // first LongestLine bytes, then the rest, which make the line's bytes;
+    // a reader that reads on skips them. The digest takes every piece, and
+    // the lines after the long one are read as ever.
+    void longLineComesInPieces_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("pieces read") << "pieces";
+        QTest::newRow("read on") << "read on";
+        QTest::newRow("skipped") << "skip";
+    }
+
+    void longLineComesInPieces()
+    {
+        QFETCH(QString, mode);
+        // Shorter pieces than the merge's reader holds, on the same road.
+        constexpr qsizetype Longest = 1000;
+        const QByteArray tail = QByteArray(3 << 20, '\0') + "xyz";
+        const QByteArray head(Longest, 'h');
+        const QString path
+            = write(QStringLiteral("long.txt"), "a,1\r\n" + head + tail + "\r\nb,2\nc,3");
+        const qint64 afterLong = 5 + head.size() + tail.size() + 2;
+        ImportTextReader reader;
+        reader.setLongestLine(Longest);
+        QVERIFY(reader.open(path));
+        QByteArrayView bytes;
+        QVERIFY(reader.readLineBytes(bytes));
+        QVERIFY(!reader.longLine());
+        if (mode == QLatin1String("skip")) {
+            QVERIFY(reader.skipLine());
+            QCOMPARE(reader.pos(), afterLong);
+        } else {
+            QVERIFY(reader.readLineBytes(bytes));
+            QVERIFY(reader.longLine());
+            QVERIFY(reader.piecesRemain());
+            QVERIFY(bytes == QByteArrayView(head));
+        }
+        if (mode == QLatin1String("pieces")) {
+            QByteArray rest;
+            while (reader.piecesRemain()) {
+                QVERIFY(reader.readPiece(bytes));
+                QVERIFY(bytes.size() <= 2 * BlockLineReader::BlockSize);
+                rest += bytes.toByteArray();
+            }
+            QVERIFY(rest == tail);
+            QVERIFY(reader.lastLineEnded());
+            QVERIFY(!reader.readPiece(bytes));
+            QCOMPARE(reader.pos(), afterLong);
+            QCOMPARE(reader.pos(), afterLong);
+        }
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QVERIFY(!reader.longLine());
+        QCOMPARE(line, QStringLiteral("b,2"));
+        QVERIFY(reader.readLine(line));
+        QVERIFY(!reader.readLine(line));
+        QVERIFY(!reader.failed());
+        QVERIFY(!reader.readDigest().isEmpty());
+        QFile::remove(path);
+    }
+
+    // The digest takes a long line piece by piece, as every reader of the
+    // file cuts it (the merge's, whose LongestLine a line here passes):
+    // the digest of the file up to any line's end is the one its reading
+    // took there, and a byte changed in the line's last piece changes it.
+    void digestTakesALongLineWhole()
+    {
+        // The long line a hole of NULs, which costs the test folder nothing.
+        const QString path = write(QStringLiteral("longdigest.txt"), "a,1\r\n");
+        const qint64 size = 5 + ImportTextReader::LongestLine + (3 << 20) + 2 + 4;
+        {
+            QFile file(path);
+            QVERIFY(file.resize(size - 6));
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write("\r\nb,2\n"), 6);
+        }
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        QList<qint64> ends;
+        QList<QByteArray> digests;
+        while (reader.skipLine()) {
+            ends << reader.pos();
+            digests << reader.digestSoFar();
+        }
+        reader.close();
+        QCOMPARE(ends, (QList<qint64> {5, size - 4, size}));
+        for (qsizetype i = 0; i < ends.size(); ++i)
+            QCOMPARE(ImportTextReader::Digest(path, ends[i]), digests[i]);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(size - 8));
+            QCOMPARE(file.write("Z"), 1);
+        }
+        QVERIFY(ImportTextReader::Digest(path, size) != digests.last());
+        QFile::remove(path);
+    }
+
+    // A long last line without its line end in a file that grows while it is
+    // read may still be being written: it is not handed out whole, and the
+    // reader is back at its start, as for a short one.
+    void longLastLineOfAGrowingFileIsHeldBack()
+    {
+        constexpr qsizetype Longest = 1000;
+        const QString path = write(QStringLiteral("longgrows.txt"),
+            "a,1\n" + QByteArray(3 * BlockLineReader::BlockSize + 10, 'g'));
+        ImportTextReader reader;
+        reader.setLongestLine(Longest);
+        QVERIFY(reader.open(path));
+        reader.stopAtOpenedSize(true);
+        QByteArrayView bytes;
+        QVERIFY(reader.readLineBytes(bytes));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write("gg\nb,2\n"), 7);
+        }
+        QVERIFY(reader.readLineBytes(bytes));
+        QVERIFY(reader.longLine());
+        while (reader.readPiece(bytes)) { }
+        QVERIFY(!reader.failed());
+        QCOMPARE(reader.pos(), qint64(4));
+        QVERIFY(reader.atEnd());
+        QCOMPARE(reader.readInOrderUpTo(), qint64(4));
+        reader.stopAtOpenedSize(false);
+        qint64 length = 0;
+        QVERIFY(reader.readLineBytes(bytes));
+        length += bytes.size();
+        while (reader.readPiece(bytes))
+            length += bytes.size();
+        QCOMPARE(length, 3 * BlockLineReader::BlockSize + 12);
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QCOMPARE(line, QStringLiteral("b,2"));
         QFile::remove(path);
     }
 

@@ -39,6 +39,7 @@ private slots:
     void reasonsByKind_data();
     void reasonsByKind();
     void studyRefusalsAreAReasonToo();
+    void linesTooLongAreOneReason();
     void aQuoteTheDelimiterDoesNotReadIsTheReason_data();
     void aQuoteTheDelimiterDoesNotReadIsTheReason();
 };
@@ -180,6 +181,20 @@ void tst_LeftoverReasons::studyRefusalsAreAReasonToo()
     QCOMPARE(reasons.summary(1),
         (QStringList {QStringLiteral("Why the lines were left over:"),
             QStringLiteral("2 lines (first at line 4): Error # 19: CHECK constraint failed")}));
+}
+
+// Lines longer than any record can be are one reason whatever their lengths,
+// told with the first one's.
+void tst_LeftoverReasons::linesTooLongAreOneReason()
+{
+    LeftoverReasons reasons(csvFormat());
+    const ParseLabData::Refusal tooLong {ParseLabData::Refusal::Kind::LineTooLong, 0};
+    reasons.add(3, tooLong, ParseLabData::LineTooLongReason(qint64(3) << 30));
+    reasons.add(7, tooLong, ParseLabData::LineTooLongReason(qint64(1) << 27));
+    QCOMPARE(reasons.summary(1),
+        (QStringList {QStringLiteral("Why the lines were left over:"),
+            QStringLiteral("2 lines (first at line 3): ")
+                + ParseLabData::LineTooLongReason(qint64(3) << 30)}));
 }
 
 void tst_LeftoverReasons::aQuoteTheDelimiterDoesNotReadIsTheReason_data()

@@ -50,6 +50,8 @@ private slots:
     void theFileIsReadWholeOrAsFarAsAsked();
     void aLineTellsInItsBytesWhatItsTextTells_data();
     void aLineTellsInItsBytesWhatItsTextTells();
+    void aFileTellsInItsBytesWhatItsTextsTell_data();
+    void aFileTellsInItsBytesWhatItsTextsTell();
     void mergeAsksFirst_data();
     void mergeAsksFirst();
 
@@ -257,6 +259,49 @@ void tst_ThousandsLook::aLineTellsInItsBytesWhatItsTextTells()
 
     ThousandsLook::LineTally tally(format);
     tally.add(line);
+    for (const auto& [found, wanted] :
+        {std::pair {tally.tally().point, expected.point}, {tally.tally().comma, expected.comma}}) {
+        QCOMPARE(found.grouped, wanted.grouped);
+        QCOMPARE(found.decimals, wanted.decimals);
+        QCOMPARE(found.example, wanted.example);
+    }
+}
+
+void tst_ThousandsLook::aFileTellsInItsBytesWhatItsTextsTell_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("numbers"); // the language the format names; "" for none
+    for (const QString desktop : {"fr_FR", "de_DE", "en_US", "de_CH", "C"})
+        QTest::addRow("%s desktop", qPrintable(desktop)) << desktop << QString();
+    QTest::newRow("named German") << "en_US"
+                                  << "de_DE";
+    QTest::newRow("named as programs write") << "de_DE"
+                                             << "C";
+}
+
+// One tally takes a whole file's lines, what the reader made of a count
+// remembered for the counts of its shape that come after it: every count,
+// whatever its digits, sign and separator, is tallied as its text would be
+// on its own.
+void tst_ThousandsLook::aFileTellsInItsBytesWhatItsTextsTell()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, numbers);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    const clsMergeFormat format = semicolons(numbers);
+    ThousandsLook::LineTally tally(format);
+    ThousandsLook::Tally expected;
+    for (const char* sign : {"", "-", "+"})
+        for (const char* first : {"1", "40", "999", "7", "12"})
+            for (const char separator : {'.', ','})
+                for (const char* last : {"978", "000", "500"}) {
+                    const QByteArray count = QByteArray(sign) + first + separator + last;
+                    tally.add("Rash;Aspirin;" + count + ";" + count + ";15.01.2010");
+                    expected.add(QString::fromLatin1(count), format.CountLanguage());
+                    expected.add(QString::fromLatin1(count), format.CountLanguage());
+                }
     for (const auto& [found, wanted] :
         {std::pair {tally.tally().point, expected.point}, {tally.tally().comma, expected.comma}}) {
         QCOMPARE(found.grouped, wanted.grouped);

@@ -7,9 +7,11 @@
 #include "Sanitizers.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
+#include "import/ImportTextReader.h"
 #include "studydb/clsDB32API.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
@@ -42,6 +44,9 @@ private slots:
     void followingTheAdviceMergesEveryLineOnce_data();
     void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
+    void lineLongerThanAnyRecordIsALeftover();
+    void cancelWithinALongLine_data();
+    void cancelWithinALongLine();
     void secondMergeWritesItsOwnLeftoverFile();
 };
 
@@ -602,6 +607,126 @@ void tst_MergeSampleData::longLineCostsItsTextOnly()
     QCOMPARE(count(*db, QStringLiteral("Report")), 3);
     QVERIFY2(
         grown < 2.5, qPrintable(QStringLiteral("peak grew by %1 bytes a character").arg(grown)));
+}
+
+namespace {
+
+const QByteArray Records[] = {"Rash,Aspirin,1,2,01/02/2001", "Nausea,Aspirin,3,4,02/03/2001",
+    "Rash,Ibuprofen,5,6,03/04/2001", "Cough,Aspirin,7,8,04/05/2001",
+    "Nausea,Ibuprofen,9,10,05/06/2001"};
+
+// Writes records `from` to `to` (exclusive), each with CR LF, then, when
+// `nuls` is not 0, a line of that many NUL bytes (a hole, as truncate -s
+// makes one, which costs the test folder nothing until it is copied) and the
+// records from `to` on. Answers the path.
+QString WriteWithLongLine(const QString& path, int to, qint64 nuls)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (int i = 0; i < to; ++i)
+        file.write(Records[i] + "\r\n");
+    file.close();
+    if (!file.resize(file.size() + nuls) || !file.open(QIODevice::Append))
+        qFatal("cannot write the long line of %s", qPrintable(path));
+    file.write("\r\n");
+    for (int i = to; i < 5; ++i)
+        file.write(Records[i] + "\r\n");
+    return path;
+}
+
+// Whether the file holds `nuls` NUL bytes and then exactly `after`, read a
+// block at a time.
+bool HoldsNulsThen(const QString& path, qint64 nuls, const QByteArray& after)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != nuls + after.size())
+        return false;
+    for (qint64 left = nuls; left > 0;) {
+        const QByteArray block = file.read(std::min<qint64>(left, 1 << 20));
+        if (block.isEmpty() || block.count('\0') != block.size())
+            return false;
+        left -= block.size();
+    }
+    return file.readAll() == after;
+}
+
+double PeakBytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+} // namespace
+
+// A line longer than any record can be goes to the leftover file whole, read
+// and written piece by piece: the merge holds a piece of it, never the line,
+// and says why the line was left over. The records around it are merged.
+void tst_MergeSampleData::lineLongerThanAnyRecordIsALeftover()
+{
+    const qint64 nuls = 3 * qint64(ImportTextReader::LongestLine);
+    const QString file = WriteWithLongLine(work.file(QStringLiteral("long.csv")), 3, nuls);
+    const double before = PeakBytes();
+    const Told told = merge(*db, file);
+    const double grown = PeakBytes() - before;
+    QCOMPARE(count(*db, QStringLiteral("Report")), 5);
+    QVERIFY(HoldsNulsThen(work.file(QStringLiteral("LONG.REC")), nuls, "\r\n"));
+    QVERIFY2(told.alerts.contains(QStringLiteral("1 line (first at line 4): The line is ")
+                 + QLocale().toString(nuls)
+                 + QStringLiteral(" bytes long, longer than any record "
+                                  "can be (")
+                 + QLocale().toString(qint64(ImportTextReader::LongestLine))
+                 + QStringLiteral(" bytes at most); it is kept whole in the leftover file.")),
+        qPrintable(told.alerts.join(QLatin1Char('\n'))));
+    QFile::remove(work.file(QStringLiteral("LONG.REC")));
+    if (Sanitizers::AddressSanitizer)
+        QSKIP("AddressSanitizer's shadow memory and quarantine make the peak size meaningless");
+    QVERIFY2(grown < double(nuls) / 2,
+        qPrintable(QStringLiteral("the peak grew by %1 MB for a line of %2 MB")
+                       .arg(grown / 1048576)
+                       .arg(nuls >> 20)));
+}
+
+// Cancel answered while a long line is copied stops the merge before that
+// line, as before any other: nothing of it stays in the leftover file, and
+// a merge that keeps what it merged offers the line and the rest to resume
+// from.
+void tst_MergeSampleData::cancelWithinALongLine_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("keep") << 1 << 2;
+    QTest::newRow("discard") << 2 << 0;
+}
+
+void tst_MergeSampleData::cancelWithinALongLine()
+{
+    QFETCH(int, code);
+    QFETCH(int, kept);
+    const qint64 nuls = ImportTextReader::LongestLine + (8 << 20);
+    const QString file = WriteWithLongLine(work.file(QStringLiteral("stop.csv")), 2, nuls);
+    db->SetMergeProgressInterval(0);
+    bool inLongLine = false;
+    int beats = 0;
+    const auto leftover
+        = connect(db.get(), &clsDB32API::AlertMessage, [&](const QString& text, qint16&) {
+              inLongLine = inLongLine || text.startsWith(QLatin1String("Leftover records"));
+          });
+    const auto beat = connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16& cancel) {
+        if (inLongLine && ++beats == 3)
+            cancel = qint16(code);
+    });
+    db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    disconnect(leftover);
+    disconnect(beat);
+    QCOMPARE(beats >= 3, true);
+    QCOMPARE(count(*db, QStringLiteral("Report")), kept);
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+    if (code == 1)
+        QVERIFY(HoldsNulsThen(work.file(QStringLiteral("STOP.DAT")), nuls,
+            "\r\n" + Records[2] + "\r\n" + Records[3] + "\r\n" + Records[4] + "\r\n"));
+    QFile::remove(work.file(QStringLiteral("STOP.DAT")));
 }
 
 void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()

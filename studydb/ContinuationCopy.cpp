@@ -1,0 +1,78 @@
+// ContinuationCopy: the unread lines of an import file copied, a long line
+// piece by piece.
+#include "studydb/ContinuationCopy.h"
+
+#include "import/ImportTextReader.h"
+#include "platform/SafeFile.h"
+
+namespace ContinuationCopy {
+
+bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
+    const QSet<qint64>& skip, QString* reason, CopiedPart* part)
+{
+    // To the file's present end: lines added while the merge ran were not
+    // merged either.
+    reader.stopAtOpenedSize(false);
+    SafeFile rest(name);
+    if (!rest.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = rest.errorText();
+        return false;
+    }
+    bool copied = reader.seek(from);
+    if (part)
+        *part = CopiedPart {from, false};
+    QByteArrayView bytes;
+    const auto write = [&rest](QByteArrayView piece) {
+        return rest.write(piece.data(), piece.size()) == piece.size();
+    };
+    while (copied) {
+        const qint64 at = reader.pos();
+        if (!reader.readLineBytes(bytes))
+            break;
+        if (part && reader.piecesRemain()) {
+            // Whether a long line ends is known at its end: it is read
+            // through first, and copied from its start once it is known whole.
+            QByteArrayView piece;
+            while (reader.readPiece(piece)) { }
+            if (reader.failed())
+                break;
+            if (!reader.lastLineEnded()) {
+                part->unfinished = true;
+                break;
+            }
+            if (!reader.seek(at) || !reader.readLineBytes(bytes))
+                break;
+        }
+        if (part && !reader.lastLineEnded() && !reader.piecesRemain()) {
+            part->unfinished = true;
+            break;
+        }
+        // A long line is copied as it is read, piece by piece.
+        const bool take = !skip.contains(at);
+        copied = !take || write(bytes);
+        while (copied && reader.piecesRemain())
+            copied = reader.readPiece(bytes) && (!take || write(bytes));
+        if (take && copied)
+            copied = write("\r\n");
+        if (part)
+            part->end = reader.pos();
+    }
+    if (copied && !reader.failed() && rest.commit())
+        return true;
+    if (reason)
+        *reason = rest.errorNumber() != 0 ? rest.errorText() : reader.errorString();
+    return false;
+}
+
+qint64 lineNumberAt(ImportTextReader& reader, qint64 offset)
+{
+    qint64 line = 1;
+    if (!reader.seek(reader.dataStart()))
+        return line;
+    while (reader.pos() < offset && reader.skipLine())
+        ++line;
+    return line;
+}
+
+} // namespace ContinuationCopy
