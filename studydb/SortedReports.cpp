@@ -171,11 +171,11 @@ void RefuseIfNotTheStudy(const StudyFile& file)
     const FileStamp now = FileStamp::OfName(file.path);
     if (now.unchangedAs(file.stamp))
         return;
-    throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("read"), file.path,
-                            now.sameFile(file.stamp)
-                                ? QStringLiteral("the study's file was written by another "
-                                                 "program while it was read")
-                                : StudyWriteFailure::Moved(file.path))
+    throw DatabaseError(
+        StudyWriteFailure::Message(QStringLiteral("read"), file.path,
+            now.sameFile(file.stamp) ? QStringLiteral("the study's file was written by another "
+                                                      "program while it was read")
+                                     : StudyWriteFailure::Moved(file.path))
             + QStringLiteral(" Nothing was read from it."),
         StudyWriteFailure::NotTheStudy);
 }

@@ -72,7 +72,8 @@ QString Moved(const QString& studyPath, const QString& movedTo)
         return QStringLiteral("the study's file was overwritten by another program while the "
                               "study was open, and no longer holds the study that was opened");
     if (!movedTo.isEmpty())
-        return QStringLiteral("the study's file was moved to %1 while the study was open").arg(movedTo)
+        return QStringLiteral("the study's file was moved to %1 while the study was open")
+                   .arg(movedTo)
             + (QFileInfo::exists(studyPath)
                     ? QStringLiteral("; the file now at its old name is another one")
                     : QString());

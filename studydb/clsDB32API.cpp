@@ -31,7 +31,8 @@ qint64 dataVersionOf(sqlite3* db)
     sqlite3_stmt* pragma = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &pragma, nullptr) != SQLITE_OK)
         return -1;
-    const qint64 version = sqlite3_step(pragma) == SQLITE_ROW ? sqlite3_column_int64(pragma, 0) : -1;
+    const qint64 version
+        = sqlite3_step(pragma) == SQLITE_ROW ? sqlite3_column_int64(pragma, 0) : -1;
     sqlite3_finalize(pragma);
     return version;
 }
@@ -111,9 +112,9 @@ void clsDB32API::RefuseIfNotAtItsPath(const QString& action, const QString& noth
 QString clsDB32API::notTheStudyText(const QString& action, const QString& nothingDone) const
 {
     const bool overwritten = lock.overwritten();
-    QString text = StudyWriteFailure::Message(action, site.filename,
-                       StudyWriteFailure::Moved(
-                           site.filename, overwritten ? QString() : lock.whereNow()))
+    QString text
+        = StudyWriteFailure::Message(action, site.filename,
+              StudyWriteFailure::Moved(site.filename, overwritten ? QString() : lock.whereNow()))
         + QLatin1Char(' ') + nothingDone;
     if (!overwritten)
         return text + QStringLiteral(" Close the study, then open it from where its file is now.");
@@ -193,9 +194,8 @@ bool clsDB32API::overwrittenNow() const
     const qint64 version = dataVersionOf(db);
     if (version < 0)
         return false;
-    const auto counter = [](const QByteArray& bytes) {
-        return qFromBigEndian<quint32>(bytes.constData() + 24);
-    };
+    const auto counter
+        = [](const QByteArray& bytes) { return qFromBigEndian<quint32>(bytes.constData() + 24); };
     const bool ownCounter = ownRollback && database && seenHeader.size() == 40
         && counter(header) - counter(seenHeader) <= ownCommits;
     if (version != seenDataVersion && database && !ownCounter) {

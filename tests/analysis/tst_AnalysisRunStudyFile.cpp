@@ -98,7 +98,9 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
     const QMap<QString, QByteArray> earlier = contentOf(working.path());
 
     if (change == QLatin1String("rename over"))
-        QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        QCOMPARE(
+            std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+            0);
     else if (change == QLatin1String("move away"))
         QVERIFY(QFile::rename(path, moved));
     else if (change == QLatin1String("copy over"))
@@ -108,11 +110,11 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
 
     QStringList calls;
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [&calls](const QString&, const QString& library, const char*,
-                           const QString&) {
-        calls << library;
-        throw AnalysisError(QStringLiteral("The engine stopped."));
-    };
+    hooks.callEngine
+        = [&calls](const QString&, const QString& library, const char*, const QString&) {
+              calls << library;
+              throw AnalysisError(QStringLiteral("The engine stopped."));
+          };
     QVERIFY(!AnalysisRun(db, hooks).RunAnalysis(RunKind::Inter));
     if (told.isEmpty()) {
         // The same run of the study left as it was reaches the engines.
@@ -123,7 +125,8 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
     QCOMPARE(prompts.shown.size(), 1);
     QVERIFY2(prompts.shown.first().title == QStringLiteral("Database Error")
             && prompts.shown.first().text.startsWith(told),
-        qPrintable(prompts.shown.first().title + QStringLiteral(": ") + prompts.shown.first().text));
+        qPrintable(
+            prompts.shown.first().title + QStringLiteral(": ") + prompts.shown.first().text));
     // Nothing was written: no marker, no folder of the run's own, no input.
     QCOMPARE(contentOf(working.path()), earlier);
 }

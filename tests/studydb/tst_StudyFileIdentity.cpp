@@ -85,8 +85,8 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat_data()
         << "rename over" << false
         << "the study's file was replaced or moved while the study was open; the file now at "
            "that name is another one";
-    QTest::newRow("moved away")
-        << "move away" << false << "the study's file was moved to {moved} while the study was open";
+    QTest::newRow("moved away") << "move away" << false
+                                << "the study's file was moved to {moved} while the study was open";
     const QString overwritten = QStringLiteral(
         "the study's file was overwritten by another program while the study was open, and no "
         "longer holds the study that was opened");
@@ -115,8 +115,8 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
     const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     if (readOnly)
         QVERIFY(QFile::setPermissions(study, readable));
-    const auto writable = qScopeGuard(
-        [&] { QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto writable
+        = qScopeGuard([&] { QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner); });
 
     // What the study tells as it closes is not looked at here.
     ScriptedPrompts closing;
@@ -128,12 +128,12 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
     if (change == QLatin1String("copy over")) {
         // Commits until the other study's change counter is another.
         for (int i = 0; i < 2 && headerOf(other) == headerOf(study); ++i)
-            StudyFixture::run(other, {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = "
-                                                     "'Bravo %1' WHERE \"Tag\" = 'Name'")
-                                          .arg(i)});
+            StudyFixture::run(other,
+                {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = "
+                                "'Bravo %1' WHERE \"Tag\" = 'Name'")
+                        .arg(i)});
         QVERIFY(headerOf(other) != headerOf(study));
-    }
-    else if (change.startsWith(QLatin1String("copy over")))
+    } else if (change.startsWith(QLatin1String("copy over")))
         QCOMPARE(headerOf(other), headerOf(study));
     if (change == QLatin1String("rename over")) {
         QVERIFY(renameOver(other, study));
@@ -164,7 +164,8 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
         : QStringLiteral(" Close the study, then open it from where its file is now.");
     FileStamp stamp;
     try {
-        (void)db.StudyFileToRead(QStringLiteral("analyse"), QStringLiteral("Nothing was run."), &stamp);
+        (void)db.StudyFileToRead(
+            QStringLiteral("analyse"), QStringLiteral("Nothing was run."), &stamp);
         QFAIL("the study's file was handed to a reader");
     } catch (const DatabaseError& failure) {
         QCOMPARE(failure.number(), StudyWriteFailure::NotTheStudy);
@@ -191,7 +192,8 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
         QCOMPARE(db.Site().Name, QStringLiteral("Alpha"));
     }
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
-        db.RefuseIfNotAtItsPath(QStringLiteral("edit the records of"), QStringLiteral("Nothing was changed.")));
+        db.RefuseIfNotAtItsPath(
+            QStringLiteral("edit the records of"), QStringLiteral("Nothing was changed.")));
 
     // Closing keeps the backup and tells where things are; nothing was
     // written into the file now at the study's name.
@@ -263,7 +265,8 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy_data()
         << "the study's file was replaced or moved while the study was open; the file now at "
            "that name is another one";
     QTest::newRow("another study copied over it")
-        << "copy over" << "the study's file was written by another program while it was read";
+        << "copy over"
+        << "the study's file was written by another program while it was read";
 }
 
 void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
@@ -286,7 +289,8 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
     else if (change == QLatin1String("copy over"))
         QVERIFY(copyInPlace(other, study));
     try {
-        const SortedReports reports = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);
+        const SortedReports reports
+            = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);
         QVERIFY2(why.isEmpty(), "another file was read");
         QCOMPARE(reports.size(), std::size_t(0));
     } catch (const DatabaseError& failure) {
