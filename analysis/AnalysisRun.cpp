@@ -286,6 +286,12 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
             [&] {
                 const clsSite& site = db->Site();
                 owner = ResultOwner::Of(site.StudyID, site.filename);
+                // The run reads the study by its file's name (DataInWriter): a
+                // name that leads to another file now, or to the study's file
+                // overwritten by another program, is refused as such before
+                // anything is written.
+                db->RefuseIfNotAtItsPath(QStringLiteral("analyse"),
+                    QStringLiteral("Nothing was run, and the earlier results stay as they were."));
             },
             db))
         return false;

@@ -438,7 +438,9 @@ std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData
     }
     if (db == nullptr || !db->hasOpenStudy())
         return [folder] { return WriteDataLines(nullptr, folder); };
-    const QString study = db->StudyFileToRead();
+    FileStamp stamp;
+    const QString study = db->StudyFileToRead(QStringLiteral("analyse"),
+        QStringLiteral("Nothing was run, and the earlier results stay as they were."), &stamp);
     if (study.isEmpty()) {
         // Changes of an open transaction are seen only through the study's own
         // connection, which belongs to this thread: the reports are read now.
@@ -446,9 +448,9 @@ std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData
             SortedReports::Read(SqliteStatement::handleOf(db->connection()), selection));
         return [reports, folder] { return WriteDataLines(reports.get(), folder); };
     }
-    return [study, selection, folder] {
+    return [study, stamp, selection, folder] {
         const SortedReports reports
-            = SortedReports::ReadFile(study, selection, OrderedParallel::threadCount());
+            = SortedReports::ReadFile(study, stamp, selection, OrderedParallel::threadCount());
         return WriteDataLines(&reports, folder);
     };
 }

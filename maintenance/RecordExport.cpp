@@ -7,6 +7,7 @@
 #include "platform/SafeFile.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
 #include <QFileInfo>
@@ -184,6 +185,14 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
     // record): an earlier file of that name keeps its bytes.
     file.discard();
     progress.ProgressMessage(QStringLiteral("Data Export Error!"), cancelled);
+    // A study that is no longer its file is no failure of the file written.
+    if (failure.number == StudyWriteFailure::NotTheStudy) {
+        progress.AlertMessage(failure.text + QStringLiteral(" The file ") + job.path
+                + QStringLiteral(" has not been written."),
+            cancelled);
+        outcome.result = RecordExportOutcome::Result::Failed;
+        return outcome;
+    }
     progress.AlertMessage(QStringLiteral("While writing to the file ") + job.path
             + QStringLiteral(" error number ") + QString::number(failure.number)
             + QStringLiteral(" '") + failure.text

@@ -6,6 +6,7 @@
 #include "studydb/NameCollation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <QFile>
 
@@ -155,19 +156,63 @@ Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
     return r;
 }
 
-// A read-only connection of the reader's own to the study file.
+// The study file a reader opens by its name, and the file it must be: the
+// study that is open, as it was when the read began (no stamp for a reader
+// through the study's own connection).
+struct StudyFile {
+    QString path;
+    FileStamp stamp;
+};
+
+// Throws the refusal of a study file that is no longer the study that is
+// open, or was written by another program while it was read, when it is so.
+void RefuseIfNotTheStudy(const StudyFile& file)
+{
+    const FileStamp now = FileStamp::OfName(file.path);
+    if (now.unchangedAs(file.stamp))
+        return;
+    throw DatabaseError(
+        StudyWriteFailure::Message(QStringLiteral("read"), file.path,
+            now.sameFile(file.stamp) ? QStringLiteral("the study's file was written by another "
+                                                      "program while it was read")
+                                     : StudyWriteFailure::Moved(file.path))
+            + QStringLiteral(" Nothing was read from it."),
+        StudyWriteFailure::NotTheStudy);
+}
+
+// A read-only connection of the reader's own to the study file, which is
+// made sure to be the one the study has open, unchanged.
 class OwnConnection {
 public:
-    explicit OwnConnection(const QString& path)
+    explicit OwnConnection(const StudyFile& file)
     {
+        const QString& path = file.path;
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK || !NameCollation::registerOn(db)) {
             const QString reason
                 = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             sqlite3_close_v2(db);
+            // A study moved away is told as such, not as a file that cannot
+            // be opened.
+            RefuseIfNotTheStudy(file);
             throw DatabaseError(
                 QStringLiteral("The study %1 could not be read: %2").arg(path, reason), rc);
+        }
+        // The file opened is the one at the name (SQLite compares the two),
+        // and that is the study's, unchanged.
+        int moved = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+        try {
+            if (moved != 0)
+                throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("read"), path,
+                                        StudyWriteFailure::Moved(path))
+                        + QStringLiteral(" Nothing was read from it."),
+                    StudyWriteFailure::NotTheStudy);
+            RefuseIfNotTheStudy(file);
+        } catch (const DatabaseError&) {
+            sqlite3_close_v2(db);
+            throw;
         }
         // One pass over the reports: a small cache serves it as well as a
         // large one, and its memory is not touched afresh for every part.
@@ -318,15 +363,15 @@ public:
     }
 
     // Reads the parts: the first through `first`, the others each through a
-    // connection of its own to the file at `path`, all at once.
-    void readAll(std::size_t count, sqlite3* first, const QString& path)
+    // connection of its own to the study's file, all at once.
+    void readAll(std::size_t count, sqlite3* first, const StudyFile& file)
     {
         runs.assign(count, {});
         RunParts(count, [&](std::size_t i) {
             if (i == 0) {
                 readPart(first, 0, count);
             } else {
-                const OwnConnection own(path);
+                const OwnConnection own(file);
                 readPart(own.handle(), i, count);
             }
         });
@@ -420,21 +465,21 @@ __extension__ using WideKey = unsigned __int128;
 
 template <typename Key>
 std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
-    std::size_t pieceRows, sqlite3* first, const QString& path)
+    std::size_t pieceRows, sqlite3* first, const StudyFile& file)
 {
     auto sorted = std::make_unique<Sorted<Key>>(std::move(ranking));
-    sorted->readAll(std::max<std::size_t>(parts, 1), first, path);
+    sorted->readAll(std::max<std::size_t>(parts, 1), first, file);
     sorted->cut(pieceRows == 0 ? DefaultPieceRows : pieceRows);
     return sorted;
 }
 
 // The key holds the ranks (and the IDs where they fit) in 64 bits, or else in 128.
 std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
-    std::size_t pieceRows, sqlite3* first, const QString& path)
+    std::size_t pieceRows, sqlite3* first, const StudyFile& file)
 {
     if (ranking.rankBits() <= 64)
-        return Build<quint64>(std::move(ranking), parts, pieceRows, first, path);
-    return Build<WideKey>(std::move(ranking), parts, pieceRows, first, path);
+        return Build<quint64>(std::move(ranking), parts, pieceRows, first, file);
+    return Build<WideKey>(std::move(ranking), parts, pieceRows, first, file);
 }
 
 } // namespace
@@ -448,15 +493,19 @@ SortedReports::~SortedReports() = default;
 
 SortedReports SortedReports::Read(sqlite3* db, const WriteDataSelection& selection)
 {
-    return SortedReports(Build(Rank(db, selection), 1, 0, db, QString()));
+    return SortedReports(Build(Rank(db, selection), 1, 0, db, StudyFile {}));
 }
 
-SortedReports SortedReports::ReadFile(const QString& path, const WriteDataSelection& selection,
-    unsigned threads, std::size_t pieceRows)
+SortedReports SortedReports::ReadFile(const QString& path, const FileStamp& stamp,
+    const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows)
 {
-    const OwnConnection first(path);
-    return SortedReports(
-        Build(Rank(first.handle(), selection), threads, pieceRows, first.handle(), path));
+    const StudyFile file {path, stamp};
+    const OwnConnection first(file);
+    SortedReports reports(
+        Build(Rank(first.handle(), selection), threads, pieceRows, first.handle(), file));
+    // Written meanwhile, what was read may be another study's in part.
+    RefuseIfNotTheStudy(file);
+    return reports;
 }
 
 std::size_t SortedReports::size() const

@@ -16,6 +16,7 @@
 // Failures of the study's queries are thrown as DatabaseError.
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "studydb/WriteDataSelection.h"
 
 #include <QDate>
@@ -44,8 +45,13 @@ public:
     // `threads` parts at once. Touches nothing of the caller's, so it may run
     // on any thread; it sees what the study's connection has committed.
     // pieceRows: the rows of a piece (0: a size that suits writing them out).
-    static SortedReports ReadFile(const QString& path, const WriteDataSelection& selection,
-        unsigned threads, std::size_t pieceRows = 0);
+    // stamp: the study's file as the study has it open
+    // (clsDB32API::StudyFileToRead). Each connection makes sure the file it
+    // opened by the name is that one, unchanged, and the read is refused when
+    // it was written meanwhile: a DatabaseError numbered
+    // StudyWriteFailure::NotTheStudy that says which.
+    static SortedReports ReadFile(const QString& path, const FileStamp& stamp,
+        const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows = 0);
 
     SortedReports(SortedReports&&) noexcept;
     SortedReports& operator=(SortedReports&&) noexcept;

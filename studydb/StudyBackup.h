@@ -79,7 +79,7 @@ enum class Kind {
 enum class Stay {
     No,
     StudyLeft,     // the file of the study open under the lock was replaced, moved
-                   // away or deleted while it was open
+                   // away, deleted or overwritten in place while it was open
     Kept,          // kept as its study closed, for that reason (KeepIfLeft)
     OtherIdentity, // the file at the path has another "UniqueID" than the backup
 };

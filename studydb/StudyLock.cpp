@@ -41,6 +41,13 @@ QSet<FileIdentity>& heldFiles()
     return files;
 }
 
+// The files held here that were found overwritten in place (markOverwritten).
+QSet<FileIdentity>& overwrittenFiles()
+{
+    static QSet<FileIdentity> files;
+    return files;
+}
+
 // The identity of the file at path, or of an open descriptor; nothing when
 // there is none.
 std::optional<FileIdentity> identityAt(const QString& path)
@@ -67,7 +74,9 @@ StudyLock::~StudyLock()
 }
 
 StudyLock::StudyLock(StudyLock&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), canonicalPath(std::move(other.canonicalPath))
+    : fd(std::exchange(other.fd, -1)),
+      canonicalPath(std::move(other.canonicalPath)),
+      overwrittenMark(std::exchange(other.overwrittenMark, false))
 {
     other.canonicalPath.clear();
 }
@@ -78,6 +87,7 @@ StudyLock& StudyLock::operator=(StudyLock&& other) noexcept
         release();
         fd = std::exchange(other.fd, -1);
         canonicalPath = std::move(other.canonicalPath);
+        overwrittenMark = std::exchange(other.overwrittenMark, false);
         other.canonicalPath.clear();
     }
     return *this;
@@ -116,20 +126,46 @@ void StudyLock::release()
     fd = -1;
     QMutexLocker locker(&heldMutex());
     heldPaths().remove(canonicalPath);
-    if (identity)
+    if (identity) {
         heldFiles().remove(*identity);
+        overwrittenFiles().remove(*identity);
+    }
     canonicalPath.clear();
+    overwrittenMark = false;
 }
 
 bool StudyLock::stillAt(const QString& path) const
 {
-    if (fd < 0)
+    if (fd < 0 || overwrittenMark)
         return false;
     struct stat open { };
     struct stat named { };
     if (::fstat(fd, &open) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0)
         return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+void StudyLock::markOverwritten() const
+{
+    if (fd < 0)
+        return;
+    overwrittenMark = true;
+    if (const std::optional<FileIdentity> identity = identityOf(fd)) {
+        QMutexLocker locker(&heldMutex());
+        overwrittenFiles().insert(*identity);
+    }
+}
+
+QByteArray StudyLock::header() const
+{
+    if (fd < 0)
+        return QByteArray();
+    // pread on the lock's descriptor: opening and closing one of our own
+    // would drop SQLite's fcntl locks on the file.
+    QByteArray bytes(40, Qt::Uninitialized);
+    const ssize_t read = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    bytes.resize(read > 0 ? int(read) : 0);
+    return bytes;
 }
 
 bool StudyLock::fileUnlinked() const
@@ -160,6 +196,13 @@ bool StudyLock::heldHere(const QString& path)
     QMutexLocker locker(&heldMutex());
     return (!canonical.isEmpty() && heldPaths().contains(canonical))
         || (identity && heldFiles().contains(*identity));
+}
+
+bool StudyLock::OverwrittenHere(const QString& path)
+{
+    const std::optional<FileIdentity> identity = identityAt(path);
+    QMutexLocker locker(&heldMutex());
+    return identity && overwrittenFiles().contains(*identity);
 }
 
 bool StudyLock::heldByAnyone(const QString& path)

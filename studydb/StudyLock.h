@@ -10,6 +10,9 @@
 // (closing any descriptor of a file would drop SQLite's fcntl locks on it).
 #pragma once
 
+#include "platform/FileStamp.h"
+
+#include <QByteArray>
 #include <QString>
 
 class StudyLock {
@@ -30,8 +33,21 @@ public:
     void release();
     bool held() const { return fd >= 0; }
     // True while the locked file is still the one at path: false when the lock
-    // is not held or the file was deleted, moved away or replaced since.
+    // is not held, the file was deleted, moved away or replaced since, or it
+    // was found overwritten in place (markOverwritten).
     [[nodiscard]] bool stillAt(const QString& path) const;
+    // Marks the locked file as overwritten by another program while it was
+    // held: the same file at the same name, but no longer holding what was
+    // locked. For good, until the lock is released. Nothing when not held.
+    void markOverwritten() const;
+    bool overwritten() const { return fd >= 0 && overwrittenMark; }
+    // The locked file as the system knows it now (FileStamp::OfOpen), and the
+    // first 40 bytes of SQLite's header (its magic text, then from offset 24
+    // what every commit changes: the change counter, page count and free-page
+    // list), read from the lock's own descriptor: nothing of SQLite's is
+    // touched. Not valid, and short, when not held or unreadable.
+    FileStamp stamp() const { return FileStamp::OfOpen(fd); }
+    QByteArray header() const;
     // The canonical path the file had when it was locked; "" when not held.
     QString lockedPath() const { return canonicalPath; }
     // True when the locked file has no name left (deleted, or replaced by a
@@ -50,6 +66,9 @@ public:
     // True when the file exists and someone (this process included) holds its
     // lock. False for a missing file.
     static bool heldByAnyone(const QString& path);
+    // True when the file at path is one this process holds and marked as
+    // overwritten (markOverwritten).
+    static bool OverwrittenHere(const QString& path);
 
     // The name of the local server through which the process holding a study is
     // asked to bring its window forward: derived from a hash of the file's
@@ -60,4 +79,6 @@ public:
 private:
     int fd = -1;           // descriptor carrying the flock, -1 when not held
     QString canonicalPath; // the locked file's canonical path
+    // What was found of the file rather than of the lock: marked by readers too.
+    mutable bool overwrittenMark = false; // see markOverwritten
 };

@@ -13,6 +13,9 @@ namespace StudyReadFailure {
 
 QString Message(const DatabaseError& failure, const QString& studyPath)
 {
+    // A study that is no longer its file is refused in a message of its own.
+    if (failure.number() == StudyWriteFailure::NotTheStudy)
+        return failure.description();
     return StudyWriteFailure::Message(QStringLiteral("read"), studyPath, failure.description());
 }
 
@@ -59,7 +62,17 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                                   : QStringLiteral("unless its file was moved to another disk, it "
                                                    "is now the only copy of that study");
     QString text;
-    if (kept.onlyCopy) {
+    if (kept.overwritten) {
+        // The file the study was is still at its name, with another content:
+        // what the session changed went with what was overwritten.
+        text = QStringLiteral("The study file %1 was overwritten by another program while the "
+                              "study was open: it no longer holds the study that was opened, "
+                              "and the changes made since it was opened went with it.\r\n")
+                   .arg(kept.studyPath)
+            + (kept.backup.isEmpty()
+                    ? QStringLiteral("It had no backup: none was made when it was opened.")
+                    : openedCopy + QStringLiteral(".\r\n") + openBackup);
+    } else if (kept.onlyCopy) {
         text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
                                        "study was open.\r\n")
                       : QStringLiteral("The study file %1 was moved to another disk or "
@@ -108,6 +121,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                                "take it for the saved copy of a session that ended badly.")
                     .arg(kept.notMarked, kept.studyPath, kept.backup);
     const QString title = !kept.backup.isEmpty() ? QStringLiteral("Study Backup Kept")
+        : kept.overwritten                       ? QStringLiteral("Study File Overwritten")
         : taken                                  ? QStringLiteral("Study File Replaced")
                                                  : QStringLiteral("Study File Moved or Deleted");
     Prompt::Message message {title, text, Prompt::Icon::Exclamation};

@@ -15,7 +15,9 @@ class clsDB32API;
 
 namespace StudyReadFailure {
 
-// "Couldn't read the study <studyPath>: <failure's description>."
+// "Couldn't read the study <studyPath>: <failure's description>."; a refusal
+// of a study that is no longer its file (StudyWriteFailure::NotTheStudy) is
+// its description alone, the whole message.
 QString Message(const DatabaseError& failure, const QString& studyPath);
 
 // Shows the failure as the "Database Error" message: Message for the study's
@@ -28,20 +30,22 @@ void Show(const DatabaseError& failure, const clsDB32API* study);
 // has no backup. F1 on it opens the help's answer: what to do next.
 void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
 
-// What the closing of a study whose file was replaced, moved or deleted while
-// it was open kept of it (clsDB32API::KeepLeftStudy).
+// What the closing of a study whose file was replaced, moved, deleted or
+// overwritten in place while it was open kept of it (clsDB32API::KeepLeftStudy).
 struct KeptAtClose {
     QString studyPath;        // the path the study was opened by
     QString backup;           // its backup, the study as it was opened; "" when none
     QString notMarked;        // why the backup could not be marked as kept; "" when it was
     bool onlyCopy = false;    // the study's file has no name left and goes as it closes
     QString movedTo;          // the file's path now, when moved and known; "" otherwise
+    bool overwritten = false; // the file was overwritten in place by another program
     QString lastState;        // the copy of the study as it closed; "" when none was made
     QString lastStateFailure; // why that copy could not be made; "" when made or not needed
 };
 
 // Shows, as the "Study Backup Kept" message, that the study's file at
-// kept.studyPath was replaced, moved or deleted while the study was open, what
+// kept.studyPath was replaced, moved, deleted or overwritten in place by
+// another program while the study was open, what
 // was kept of it (its backup, the study as it was when it was opened; its last
 // state with the session's changes, or where its file is now), with how to
 // open each, and, when the backup could not be marked as kept, what to do

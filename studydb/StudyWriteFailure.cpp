@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyLock.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
@@ -65,8 +66,17 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath)
     return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
 }
 
-QString Moved(const QString& studyPath)
+QString Moved(const QString& studyPath, const QString& movedTo)
 {
+    if (StudyLock::OverwrittenHere(studyPath))
+        return QStringLiteral("the study's file was overwritten by another program while the "
+                              "study was open, and no longer holds the study that was opened");
+    if (!movedTo.isEmpty())
+        return QStringLiteral("the study's file was moved to %1 while the study was open")
+                   .arg(movedTo)
+            + (QFileInfo::exists(studyPath)
+                    ? QStringLiteral("; the file now at its old name is another one")
+                    : QString());
     if (QFileInfo::exists(studyPath))
         return QStringLiteral("the study's file was replaced or moved while the study was open; "
                               "the file now at that name is another one");
@@ -76,6 +86,8 @@ QString Moved(const QString& studyPath)
 
 QString MovedBriefly(const QString& studyPath)
 {
+    if (StudyLock::OverwrittenHere(studyPath))
+        return QStringLiteral("the study's file was overwritten by another program");
     return QFileInfo::exists(studyPath) ? QStringLiteral("the study's file was replaced")
                                         : QStringLiteral("the study's file was moved or deleted");
 }

@@ -13,6 +13,11 @@ class clsDB32API;
 
 namespace StudyWriteFailure {
 
+// The number of a DatabaseError that refuses a study whose file is no longer
+// the study that was opened (Moved says why): its description is the whole
+// message, told as it is (Describe, StudyReadFailure::Message).
+inline constexpr int NotTheStudy = -39;
+
 // Why the study file at studyPath cannot be written by this user: the file,
 // or its folder (where SQLite makes the journal of every change), may not be
 // written or lies on a read-only disk; a file marked read-only by its mode
@@ -29,12 +34,17 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
 
 // Why a study whose file is no longer the one at studyPath (StudyLock::stillAt
 // false) takes no changes: its file was replaced by another, or moved,
-// renamed or deleted, while the study was open. SQLite says only "attempt to
-// write a readonly database" then, though every file and disk may be written.
-QString Moved(const QString& studyPath);
+// renamed or deleted, while the study was open; or it was overwritten in
+// place by another program (StudyLock::OverwrittenHere), so that it no longer
+// holds the study. SQLite says only "attempt to write a readonly database"
+// (or, for a file overwritten, "database disk image is malformed") then,
+// though every file and disk may be written and the file is sound. movedTo:
+// where the study's file is now, when it was moved and that is known.
+QString Moved(const QString& studyPath, const QString& movedTo = QString());
 
 // Moved in a few words, for a label with room for a line or two: "the
-// study's file was replaced" or "the study's file was moved or deleted".
+// study's file was replaced", "the study's file was overwritten by another
+// program" or "the study's file was moved or deleted".
 QString MovedBriefly(const QString& studyPath);
 
 // "Couldn't <action> the study <studyPath>: <reason>."

@@ -16,12 +16,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
 #include <utility>
 
 namespace {
+
+// SQLite's count of the changes of the file made by others than the
+// connection, as far as it has seen them; -1 when it cannot be read.
+qint64 dataVersionOf(sqlite3* db)
+{
+    sqlite3_stmt* pragma = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &pragma, nullptr) != SQLITE_OK)
+        return -1;
+    const qint64 version
+        = sqlite3_step(pragma) == SQLITE_ROW ? sqlite3_column_int64(pragma, 0) : -1;
+    sqlite3_finalize(pragma);
+    return version;
+}
 
 // File name of the study's own rows in its settings table.
 const QString StudyFile = QStringLiteral("DB32Api");
@@ -65,7 +79,7 @@ clsDB32API::~clsDB32API()
 
 void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
 {
-    if (!hasOpenStudy() || !lock.stillAt(site.filename)) {
+    if (!StillAtItsPath()) {
         DBOK = -1;
         return;
     }
@@ -80,16 +94,121 @@ void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
     DBOK = 0;
 }
 
+bool clsDB32API::StillAtItsPath() const
+{
+    return hasOpenStudy() && !overwrittenNow() && lock.stillAt(site.filename);
+}
+
 void clsDB32API::RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const
 {
-    if (!hasOpenStudy() || lock.stillAt(site.filename))
+    if (!hasOpenStudy() || StillAtItsPath())
         return;
     // SQLite would refuse the change only as it writes, calling the study
-    // read-only; said as it is, before anything is begun.
-    throw DatabaseError(
-        StudyWriteFailure::Message(action, site.filename, StudyWriteFailure::Moved(site.filename))
-        + QLatin1Char(' ') + nothingDone
-        + QStringLiteral(" Close the study, then open it from where its file is now."));
+    // read-only, and a reader by the file's name would read another file;
+    // said as it is, before anything is begun.
+    throw DatabaseError(notTheStudyText(action, nothingDone), StudyWriteFailure::NotTheStudy);
+}
+
+QString clsDB32API::notTheStudyText(const QString& action, const QString& nothingDone) const
+{
+    const bool overwritten = lock.overwritten();
+    QString text
+        = StudyWriteFailure::Message(action, site.filename,
+              StudyWriteFailure::Moved(site.filename, overwritten ? QString() : lock.whereNow()))
+        + QLatin1Char(' ') + nothingDone;
+    if (!overwritten)
+        return text + QStringLiteral(" Close the study, then open it from where its file is now.");
+    const QString backup = backupOfLeftStudy();
+    if (backup.isEmpty())
+        return text
+            + QStringLiteral(" It has no backup: none was made when it was opened. Close the "
+                             "study.");
+    return text
+        + QStringLiteral(" Its backup %1 holds the study as it was when it was opened: close "
+                         "the study, then copy %1 to a name ending in .vxs and open that copy.")
+              .arg(backup);
+}
+
+void clsDB32API::watchFile()
+{
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    const auto wrote = [](void* self) {
+        auto* study = static_cast<clsDB32API*>(self);
+        study->ownWrites = true;
+        ++study->ownCommits;
+        return 0;
+    };
+    sqlite3_commit_hook(db, wrote, this);
+    sqlite3_rollback_hook(
+        db,
+        [](void* self) {
+            auto* study = static_cast<clsDB32API*>(self);
+            study->ownWrites = true;
+            study->ownRollback = true;
+        },
+        this);
+    seenStamp = lock.stamp();
+    seenHeader = lock.header();
+    seenDataVersion = dataVersionOf(db);
+    ownWrites = false;
+    ownRollback = false;
+    ownCommits = 0;
+}
+
+bool clsDB32API::overwrittenNow() const
+{
+    if (lock.overwritten())
+        return true;
+    if (!hasOpenStudy() || !lock.held() || !seenStamp.valid)
+        return false;
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    // Inside a transaction the connection writes the file itself: the file is
+    // looked at once the transaction has ended.
+    if (intTransactionDepth > 0 || !sqlite3_get_autocommit(db))
+        return false;
+    const FileStamp now = lock.stamp();
+    const QByteArray header = lock.header();
+    if (!now.valid)
+        return false;
+    // A file that is no database any more is told by SQLite itself, as a study
+    // that can no longer be read, whatever damaged it.
+    static const QByteArray magic("SQLite format 3", 16);
+    const bool database = header.size() == 40 && header.startsWith(magic);
+    if (!ownWrites) {
+        // Nothing of the connection's own since: any write is another's. The
+        // system gives a write after a look at the file another time of
+        // change; the header's counters are what SQLite compares.
+        if (now.unchangedAs(seenStamp) && header == seenHeader)
+            return false;
+        if (!database)
+            return false;
+        lock.markOverwritten();
+        return true;
+    }
+    // The connection wrote since: SQLite compares the header with its own
+    // each time it begins to read, and counts a difference (another's write)
+    // in the data version. It counts as well when it drops its cache after a
+    // failure of its own (a full disk), which rolls the transaction back: the
+    // file then holds no change counter beyond those of the connection's own
+    // commits.
+    const qint64 version = dataVersionOf(db);
+    if (version < 0)
+        return false;
+    const auto counter
+        = [](const QByteArray& bytes) { return qFromBigEndian<quint32>(bytes.constData() + 24); };
+    const bool ownCounter = ownRollback && database && seenHeader.size() == 40
+        && counter(header) - counter(seenHeader) <= ownCommits;
+    if (version != seenDataVersion && database && !ownCounter) {
+        lock.markOverwritten();
+        return true;
+    }
+    seenStamp = now;
+    seenHeader = header;
+    seenDataVersion = version;
+    ownWrites = false;
+    ownRollback = false;
+    ownCommits = 0;
+    return false;
 }
 
 QString clsDB32API::StudyBusyText()
@@ -107,6 +226,10 @@ void clsDB32API::refuseWhileBusy() const
 const QSqlDatabase& clsDB32API::studyConnection() const
 {
     refuseWhileBusy();
+    if (overwrittenNow())
+        throw DatabaseError(notTheStudyText(QStringLiteral("use"),
+                                QStringLiteral("Nothing was read from it or written into it.")),
+            StudyWriteFailure::NotTheStudy);
     return cnnCurrentSiteConnection;
 }
 
@@ -168,6 +291,10 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         if (!StudySql::IsStudy(cnnCurrentSiteConnection, &reason))
             throw DatabaseError(
                 QStringLiteral("%1 is not a study: %2.").arg(QFileInfo(file).fileName(), reason));
+        // After the first read, which puts back a change a crashed program
+        // left half done: from here on, every write is the connection's own
+        // or another program's.
+        watchFile();
         // A study left without its report index opens without it: the
         // opening builds it where the user sees it (ReportIndex).
     } catch (const DatabaseError& failure) {
@@ -191,6 +318,10 @@ void clsDB32API::closeConnection()
     intTransactionDepth = 0;
     lock.release();
     leftStudyKept = false;
+    seenStamp = {};
+    seenHeader.clear();
+    seenDataVersion = -1;
+    ownWrites = false;
 }
 
 void clsDB32API::deleteBackup()
@@ -229,12 +360,13 @@ bool clsDB32API::ClosingCopiesStudy() const
 std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
 {
     if (leftStudyKept || !lock.held() || !hasOpenStudy() || site.filename.trimmed().isEmpty()
-        || lock.stillAt(site.filename))
+        || StillAtItsPath())
         return std::nullopt;
     StudyReadFailure::KeptAtClose kept;
     kept.studyPath = site.filename;
+    kept.overwritten = lock.overwritten();
     kept.onlyCopy = lock.fileUnlinked();
-    kept.movedTo = lock.whereNow();
+    kept.movedTo = kept.overwritten ? QString() : lock.whereNow();
     const QString backup = backupOfLeftStudy();
     const bool copies = lastStateWanted(backup);
     kept.backup = StudyBackup::KeepIfLeft(site.filename, lock, &kept.notMarked);
@@ -297,10 +429,12 @@ void clsDB32API::CloseRecordsets()
 
 QSqlQuery& clsDB32API::statement(const QString& sql)
 {
-    refuseWhileBusy();
+    // The study's connection, looked at as every use of the study is, also
+    // for a statement prepared before.
+    const QSqlDatabase& study = studyConnection();
     auto found = statements.find(sql);
     if (found == statements.end())
-        found = statements.insert(sql, StudySql::Prepare(studyConnection(), sql));
+        found = statements.insert(sql, StudySql::Prepare(study, sql));
     return found.value();
 }
 

@@ -66,8 +66,9 @@ public:
     ~clsDB32API() override;
 
     // Whether the open study can be used: status 0 when it can; -1 when no
-    // study is open or its file is no longer at its path (deleted, moved or
-    // replaced: the open file would still answer, so the path decides); -3 when
+    // study is open or its file is no longer the study at its path (deleted,
+    // moved or replaced: the open file would still answer, so the path
+    // decides; or overwritten in place, see StillAtItsPath); -3 when
     // a probe query fails, with SQLite's error code and message in ErrorNumber
     // and ErrorString (left as they are otherwise).
     void DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString);
@@ -92,20 +93,33 @@ public:
     // opening. A lock on any other file is released when the study opens.
     void AdoptLock(StudyLock&& held);
     // False when the file at the study's path is no longer the open study's
-    // (replaced, moved or deleted since it was opened) or none is open.
-    [[nodiscard]] bool StillAtItsPath() const
-    {
-        return hasOpenStudy() && lock.stillAt(site.filename);
-    }
-    // Before a change is begun: a DatabaseError when the open study's file is no
-    // longer at its path (StillAtItsPath false), "Couldn't <action> the study
-    // <path>: <why>. <nothingDone> Close the study, then open ...", so that the
-    // change is refused as such before anything looks done. Nothing when no
-    // study is open.
+    // (replaced, moved or deleted since it was opened, or overwritten in place
+    // by another program) or none is open.
+    //
+    // A file overwritten in place is the same file at the same name, so its
+    // content tells: the study's own connection notes each of its commits and
+    // rollbacks, and the file (its time of change, length and the header bytes
+    // every commit changes, read through the lock) is compared with what was
+    // seen after the connection's own last writes; where the connection wrote
+    // meanwhile, SQLite's data version tells whether another program wrote as
+    // well. Once found, the study stays so until it is closed: every use of
+    // the study is refused then (a DatabaseError numbered
+    // StudyWriteFailure::NotTheStudy that names the study's backup), where
+    // SQLite would read the other file, or its cached pages mixed with the
+    // other file's and call a sound file malformed. Looked at when no
+    // transaction of the connection is open: before each use of the study.
+    [[nodiscard]] bool StillAtItsPath() const;
+    // Before a change is begun, or a read of the study by its file's name: a
+    // DatabaseError numbered StudyWriteFailure::NotTheStudy when the open
+    // study's file is no longer the study at its path (StillAtItsPath false),
+    // "Couldn't <action> the study <path>: <why>. <nothingDone> Close the
+    // study, then open ...", so that the step is refused as such before
+    // anything looks done. Nothing when no study is open.
     void RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const;
-    // As a study whose file was replaced, moved away or deleted while it was
-    // open closes, before the object goes: keeps its backup
-    // (StudyBackup::KeepIfLeft) and, when its file has no name left, copies the
+    // As a study whose file was replaced, moved away, deleted or overwritten in
+    // place by another program while it was open closes, before the object
+    // goes: keeps its backup (StudyBackup::KeepIfLeft) and, when its file has
+    // no name left, copies the
     // study as it is now beside that name (StudyBackup::SaveLastState), so
     // that the changes of the session are not lost with the file; a study not
     // changed since it opened needs no copy beside its backup. The copy raises
@@ -233,8 +247,13 @@ public:
         const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
     // The study file, for readers with connections of their own (on other
     // threads): empty when no study is open or this connection is inside a
-    // transaction, whose changes only it can see.
-    QString StudyFileToRead() const;
+    // transaction, whose changes only it can see. A study whose file is no
+    // longer the study at its path is refused first (RefuseIfNotAtItsPath,
+    // with action and nothingDone). *stamp is the study's file as it is now,
+    // for the reader to make sure that the file it opens by that name is this
+    // one, unchanged (SortedReports::ReadFile).
+    QString StudyFileToRead(
+        const QString& action, const QString& nothingDone, FileStamp* stamp) const;
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when
@@ -552,6 +571,15 @@ private:
     // the report index (see SetMergeIndexThreshold).
     bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
+    // Notes the connection's own commits and rollbacks from now on, and the
+    // study's file as it is now (see StillAtItsPath).
+    void watchFile();
+    // True when the study's file was found overwritten in place by another
+    // program, now or before (the lock is then marked so); the file as seen
+    // is brought up to date with the connection's own writes.
+    bool overwrittenNow() const;
+    // The refusal RefuseIfNotAtItsPath throws.
+    QString notTheStudyText(const QString& action, const QString& nothingDone) const;
     void deleteBackup();
     // deleteBackup as the study closes, unless the study can no longer be
     // read: its backup may then be the only good copy, and stays. A study that
@@ -674,4 +702,12 @@ private:
     qint64 mergeIndexThreshold = 0;
     int eventsRaised = 0;       // progress events being raised (nested in their handlers)
     bool leftStudyKept = false; // KeepLeftStudy has run for the open study
+    // The study's file as seen after the connection's own last writes, and
+    // whether it wrote since (see StillAtItsPath).
+    mutable FileStamp seenStamp;
+    mutable QByteArray seenHeader;
+    mutable qint64 seenDataVersion = -1;
+    mutable bool ownWrites = false;
+    mutable bool ownRollback = false;
+    mutable quint32 ownCommits = 0; // the connection's commits since
 };

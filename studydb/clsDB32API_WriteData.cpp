@@ -6,6 +6,7 @@
 
 #include "studydb/SortedReports.h"
 #include "studydb/SqliteStatement.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <sqlite3.h>
 
@@ -32,7 +33,8 @@ qint64 clsDB32API::WriteData(
     return qint64(reports.size());
 }
 
-QString clsDB32API::StudyFileToRead() const
+QString clsDB32API::StudyFileToRead(
+    const QString& action, const QString& nothingDone, FileStamp* stamp) const
 {
     if (!hasOpenStudy())
         return QString();
@@ -40,6 +42,12 @@ QString clsDB32API::StudyFileToRead() const
     if (intTransactionDepth > 0 || !sqlite3_get_autocommit(db))
         return QString();
     // The full path the connection opened, whatever the current folder is now.
-    const char* file = sqlite3_db_filename(db, "main");
-    return file ? QString::fromUtf8(file) : QString();
+    const char* name = sqlite3_db_filename(db, "main");
+    const QString file = name ? QString::fromUtf8(name) : QString();
+    // The name may now lead to another file, or to this one with another
+    // content (studyConnection looked): a reader by the name would read that.
+    if (!lock.stillAt(file))
+        throw DatabaseError(notTheStudyText(action, nothingDone), StudyWriteFailure::NotTheStudy);
+    *stamp = lock.stamp();
+    return file;
 }

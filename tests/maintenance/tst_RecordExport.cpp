@@ -440,14 +440,16 @@ void tst_RecordExport::aFailedRecordKeepsTheEarlierFile()
     const QStringList view
         = StudyFixture::column(path, "SELECT sql FROM sqlite_master WHERE name = 'Lab'");
     QCOMPARE(view.size(), 1);
-    StudyFixture::run(path,
-        {QStringLiteral("DROP VIEW Lab"),
-            QStringLiteral("CREATE TABLE Damaged AS SELECT * FROM Report"),
-            QStringLiteral("DROP TABLE Report"),
-            QStringLiteral("ALTER TABLE Damaged RENAME TO Report"), view.first(),
-            QStringLiteral("UPDATE Report SET Count = NULL WHERE DrugID = %1 AND AEID = %2")
-                .arg(aspirin)
-                .arg(rash)});
+    // Through the study's own connection: another program's change of the
+    // open study's file would be refused as such.
+    for (const QString& statement : {QStringLiteral("DROP VIEW Lab"),
+             QStringLiteral("CREATE TABLE Damaged AS SELECT * FROM Report"),
+             QStringLiteral("DROP TABLE Report"),
+             QStringLiteral("ALTER TABLE Damaged RENAME TO Report"), view.first(),
+             QStringLiteral("UPDATE Report SET Count = NULL WHERE DrugID = %1 AND AEID = %2")
+                 .arg(aspirin)
+                 .arg(rash)})
+        QVERIFY2(QSqlQuery(study->db()->connection()).exec(statement), qPrintable(statement));
     const RecordExportJob j = job(true);
     const QByteArray earlier = "Adverse Event,Drug,Date,# of AEs,# at Risk\r\nearlier export\r\n";
     QVERIFY(TestEnvironment::writeFile(j.path, earlier));

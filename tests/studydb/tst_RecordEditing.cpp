@@ -643,8 +643,8 @@ void tst_RecordEditing::writeDataRankedMatchesQuery()
     // at once and merged in pieces of a few rows.
     const QString file = dir->filePath(QStringLiteral("study.vxs"));
     for (const auto& [parts, pieceRows] : {std::pair(1u, 0), {3u, 7}, {4u, 1}}) {
-        const SortedReports reports
-            = SortedReports::ReadFile(file, selection, parts, std::size_t(pieceRows));
+        const SortedReports reports = SortedReports::ReadFile(
+            file, FileStamp::OfName(file), selection, parts, std::size_t(pieceRows));
         QStringList rows;
         std::vector<SortedReports::Row> piece;
         for (std::size_t i = 0; i < reports.pieceCount(); ++i) {

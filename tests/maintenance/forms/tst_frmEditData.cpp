@@ -389,9 +389,10 @@ void tst_frmEditData::aStudyNoLongerAtItsPathIsRefusedAtOpening_data()
     QTest::newRow("replaced") << true
                               << "the study's file was replaced or moved while the study was "
                                  "open; the file now at that name is another one";
+    // Where it went is told.
     QTest::newRow("moved away") << false
-                                << "the study's file was moved, renamed or deleted while the "
-                                   "study was open";
+                                << "the study's file was moved to {moved} while the study was "
+                                   "open";
 }
 
 void tst_frmEditData::aStudyNoLongerAtItsPathIsRefusedAtOpening()
@@ -406,6 +407,7 @@ void tst_frmEditData::aStudyNoLongerAtItsPathIsRefusedAtOpening()
     const QString from = replaced ? other : path;
     const QString to = replaced ? path : other;
     QCOMPARE(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    why.replace(QStringLiteral("{moved}"), QFileInfo(other).canonicalFilePath());
 
     frmEditData w;
     QVERIFY(!w.setMyDB(study->wrapper()));

@@ -1,0 +1,135 @@
+// Tests that an analysis run reads the study the user opened: a run of a study
+// whose file was replaced by another study, moved away or overwritten in place
+// by another program is refused before it writes anything, naming the cause,
+// and the earlier results stay as they were.
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/AnalysisRun.h"
+#include "app/ProgramState.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDB32API.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+class tst_AnalysisRunStudyFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void aRunReadsOnlyTheOpenStudy_data();
+    void aRunReadsOnlyTheOpenStudy();
+};
+
+namespace {
+
+// Every file and folder under the working folder, hidden ones too, with its
+// bytes.
+QMap<QString, QByteArray> contentOf(const QString& folder)
+{
+    QMap<QString, QByteArray> content;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        content.insert(QDir(folder).relativeFilePath(entry.filePath()),
+            entry.isFile() ? TestEnvironment::readFile(entry.filePath()) : QByteArray("folder"));
+    }
+    return content;
+}
+
+} // namespace
+
+void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("told"); // how the message begins; "" for a run that goes on
+    QTest::newRow("unchanged") << "none" << QString();
+    QTest::newRow("another study moved over it")
+        << "rename over"
+        << "Couldn't analyse the study {study}: the study's file was replaced or moved while the "
+           "study was open; the file now at that name is another one. Nothing was run, and the "
+           "earlier results stay as they were.";
+    QTest::newRow("moved away")
+        << "move away"
+        << "Couldn't analyse the study {study}: the study's file was moved to {moved} while the "
+           "study was open. Nothing was run, and the earlier results stay as they were.";
+    QTest::newRow("another study copied over it")
+        << "copy over"
+        << "Couldn't use the study {study}: the study's file was overwritten by another program "
+           "while the study was open, and no longer holds the study that was opened. Nothing "
+           "was read from it or written into it.";
+}
+
+void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    QTemporaryDir working;
+    QTemporaryDir studies;
+    QVERIFY(working.isValid() && studies.isValid());
+    ProgramState::Current().userDataFolder = working.path();
+    const QString path = studies.filePath(QStringLiteral("study.vxs"));
+    const QString other = studies.filePath(QStringLiteral("other.vxs"));
+    const QString moved = studies.filePath(QStringLiteral("moved.vxs"));
+    ScriptedPrompts prompts;
+    StudyFixture study(path);
+    const qint32 rash = study.addAE(QStringLiteral("Rash"), true);
+    const qint32 aspirin = study.addDrug(QStringLiteral("Aspirin"), true, false, true);
+    const qint32 beta = study.addDrug(QStringLiteral("Beta"), false, true, false);
+    study.addReport(rash, aspirin, QDate(2010, 1, 1), 1, 100);
+    study.addReport(rash, beta, QDate(2010, 1, 1), 2, 100);
+    clsDB32API* db = study.db();
+    StudyFixture::makeStudy(other, QStringLiteral("Other"));
+
+    // The earlier results of the working folder.
+    for (const char* name : {"inter.tbl", "inter.mdb", "inter.plt", "inter.plt.idx"})
+        QVERIFY(TestEnvironment::writeFile(
+            working.filePath(QLatin1String(name)), QByteArray("earlier ") + name));
+    const QMap<QString, QByteArray> earlier = contentOf(working.path());
+
+    if (change == QLatin1String("rename over"))
+        QCOMPARE(
+            std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+            0);
+    else if (change == QLatin1String("move away"))
+        QVERIFY(QFile::rename(path, moved));
+    else if (change == QLatin1String("copy over"))
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
+    told.replace(QStringLiteral("{study}"), path)
+        .replace(QStringLiteral("{moved}"), QFileInfo(moved).canonicalFilePath());
+
+    QStringList calls;
+    AnalysisRun::Hooks hooks;
+    hooks.callEngine
+        = [&calls](const QString&, const QString& library, const char*, const QString&) {
+              calls << library;
+              throw AnalysisError(QStringLiteral("The engine stopped."));
+          };
+    QVERIFY(!AnalysisRun(db, hooks).RunAnalysis(RunKind::Inter));
+    if (told.isEmpty()) {
+        // The same run of the study left as it was reaches the engines.
+        QCOMPARE(calls, QStringList {QStringLiteral("Ostrel1")});
+        return;
+    }
+    QCOMPARE(calls, QStringList());
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY2(prompts.shown.first().title == QStringLiteral("Database Error")
+            && prompts.shown.first().text.startsWith(told),
+        qPrintable(
+            prompts.shown.first().title + QStringLiteral(": ") + prompts.shown.first().text));
+    // Nothing was written: no marker, no folder of the run's own, no input.
+    QCOMPARE(contentOf(working.path()), earlier);
+}
+
+QTEST_GUILESS_MAIN(tst_AnalysisRunStudyFile)
+#include "tst_AnalysisRunStudyFile.moc"

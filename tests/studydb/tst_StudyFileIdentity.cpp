@@ -1,0 +1,306 @@
+// Tests of how the open study tells that its file is no longer the study that
+// was opened: another study moved over it, the file moved away, or another
+// study's bytes copied over it in place (the same file, another content), a
+// study marked read-only included. Readers by the file's name are refused
+// with the true cause, every use of a study overwritten in place is refused
+// and nothing is written into the other study's file, and the study's own
+// writes are never taken for another program's.
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/SortedReports.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudyReadFailure.h"
+#include "studydb/StudyWriteFailure.h"
+#include "studydb/clsDB32API.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// The header bytes every commit changes: change counter, page count and the
+// free-page list.
+QByteArray headerOf(const QString& path)
+{
+    return TestEnvironment::readFile(path).mid(24, 16);
+}
+
+// Copies source over target in place, as `cp` and a sync tool writing in place
+// do: the same file, another content, written by another program.
+bool copyInPlace(const QString& source, const QString& target)
+{
+    return QProcess::execute(QStringLiteral("cp"), {source, target}) == 0;
+}
+
+// Moves source over target in one step, as `mv` does.
+bool renameOver(const QString& source, const QString& target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
+        == 0;
+}
+
+} // namespace
+
+class tst_StudyFileIdentity : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { ++serial; }
+
+    void aStudyNoLongerItsFileIsToldAsThat_data();
+    void aStudyNoLongerItsFileIsToldAsThat();
+    void theStudysOwnWritesAreItsOwn();
+    void aReaderByTheNameReadsOnlyTheOpenStudy_data();
+    void aReaderByTheNameReadsOnlyTheOpenStudy();
+
+private:
+    QString path(const QString& name) const
+    {
+        return dir.filePath(QString::number(serial) + QLatin1Char('/') + name);
+    }
+
+    QTemporaryDir dir;
+    int serial = 0;
+};
+
+void tst_StudyFileIdentity::initTestCase()
+{
+    TestEnvironment::init();
+    QVERIFY(dir.isValid());
+}
+
+void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("overwritten"); // the file at the name is the study's own, changed
+    QTest::addColumn<QString>("why");
+    QTest::newRow("another study moved over it")
+        << "rename over" << false
+        << "the study's file was replaced or moved while the study was open; the file now at "
+           "that name is another one";
+    QTest::newRow("moved away") << "move away" << false
+                                << "the study's file was moved to {moved} while the study was open";
+    const QString overwritten = QStringLiteral(
+        "the study's file was overwritten by another program while the study was open, and no "
+        "longer holds the study that was opened");
+    QTest::newRow("another study copied over it") << "copy over" << true << overwritten;
+    // SQLite itself sees no change then: it compares these header bytes alone.
+    QTest::newRow("another study with the same change counter copied over it")
+        << "copy over, same header" << true << overwritten;
+    QTest::newRow("another study copied over a study marked read-only")
+        << "copy over read-only" << true << overwritten;
+}
+
+void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, overwritten);
+    QFETCH(QString, why);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString other = path(QStringLiteral("bravo.vxs"));
+    const QString moved = path(QStringLiteral("elsewhere.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    StudyFixture::makeStudy(other, QStringLiteral("Bravo"));
+    QVERIFY(StudyBackup::Make(study));
+    const QString backup = StudyBackup::PathOf(study);
+    const bool readOnly = change == QLatin1String("copy over read-only");
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(study, readable));
+    const auto writable
+        = qScopeGuard([&] { QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner); });
+
+    // What the study tells as it closes is not looked at here.
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QCOMPARE(db.Site().Name, QStringLiteral("Alpha"));
+    QVERIFY(db.StillAtItsPath());
+
+    if (change == QLatin1String("copy over")) {
+        // Commits until the other study's change counter is another.
+        for (int i = 0; i < 2 && headerOf(other) == headerOf(study); ++i)
+            StudyFixture::run(other,
+                {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = "
+                                "'Bravo %1' WHERE \"Tag\" = 'Name'")
+                        .arg(i)});
+        QVERIFY(headerOf(other) != headerOf(study));
+    } else if (change.startsWith(QLatin1String("copy over")))
+        QCOMPARE(headerOf(other), headerOf(study));
+    if (change == QLatin1String("rename over")) {
+        QVERIFY(renameOver(other, study));
+    } else if (change == QLatin1String("move away")) {
+        QVERIFY(QFile::rename(study, moved));
+    } else {
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(study, readable | QFile::WriteOwner));
+        QVERIFY(copyInPlace(other, study));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(study, readable));
+    }
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+    why.replace(QStringLiteral("{moved}"), QFileInfo(moved).canonicalFilePath());
+
+    QVERIFY(!db.StillAtItsPath());
+    qint16 status = 0;
+    qint32 number = 0;
+    QString text;
+    db.DBOK(status, number, text);
+    QCOMPARE(int(status), -1);
+
+    // A reader by the file's name is refused with the cause, before it reads.
+    const QString advice = overwritten
+        ? QStringLiteral(" Its backup %1 holds the study as it was when it was opened: close the "
+                         "study, then copy %1 to a name ending in .vxs and open that copy.")
+              .arg(backup)
+        : QStringLiteral(" Close the study, then open it from where its file is now.");
+    FileStamp stamp;
+    try {
+        (void)db.StudyFileToRead(
+            QStringLiteral("analyse"), QStringLiteral("Nothing was run."), &stamp);
+        QFAIL("the study's file was handed to a reader");
+    } catch (const DatabaseError& failure) {
+        QCOMPARE(failure.number(), StudyWriteFailure::NotTheStudy);
+        QCOMPARE(failure.description(),
+            (overwritten ? QStringLiteral("Couldn't use the study ")
+                         : QStringLiteral("Couldn't analyse the study "))
+                + study + QStringLiteral(": ") + why
+                + (overwritten ? QStringLiteral(". Nothing was read from it or written into it.")
+                               : QStringLiteral(". Nothing was run."))
+                + advice);
+        // Told as it is, never as a study that cannot be read.
+        ScriptedPrompts prompts;
+        StudyReadFailure::Show(failure, &db);
+        QCOMPARE(prompts.shown.first().text, failure.description());
+    }
+
+    // The study's own connection still reads the study that was opened, where
+    // its file is; a file overwritten in place holds no study to read.
+    if (overwritten) {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.Site());
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    } else {
+        QCOMPARE(db.Site().Name, QStringLiteral("Alpha"));
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+        db.RefuseIfNotAtItsPath(
+            QStringLiteral("edit the records of"), QStringLiteral("Nothing was changed.")));
+
+    // Closing keeps the backup and tells where things are; nothing was
+    // written into the file now at the study's name.
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QCOMPARE(kept->overwritten, overwritten);
+    QCOMPARE(kept->backup, backup);
+    QCOMPARE(kept->movedTo,
+        change == QLatin1String("move away") ? QFileInfo(moved).canonicalFilePath() : QString());
+    if (overwritten) {
+        ScriptedPrompts prompts;
+        StudyReadFailure::ShowBackupKeptAtClose(*kept);
+        QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Study Backup Kept")});
+        QVERIFY2(prompts.shown.first().text.startsWith(
+                     QStringLiteral("The study file %1 was overwritten by another program while "
+                                    "the study was open")
+                         .arg(study)),
+            qPrintable(prompts.shown.first().text));
+        QVERIFY(prompts.shown.first().text.contains(backup));
+    }
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    QVERIFY(QFile::exists(backup));
+}
+
+// Commits, rollbacks and a setting saved outside any transaction change the
+// file as another program would: they are the study's own, and the study goes
+// on. Another program's write after them is still seen.
+void tst_StudyFileIdentity::theStudysOwnWritesAreItsOwn()
+{
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString other = path(QStringLiteral("bravo.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    StudyFixture::makeStudy(other, QStringLiteral("Bravo"));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    for (int i = 0; i < 3; ++i) {
+        db.SaveUserDBFields(QStringLiteral("Alpha %1").arg(i), QString(), QString());
+        QVERIFY(db.StillAtItsPath());
+    }
+    QVERIFY(db.BeginTrans());
+    db.SaveUserDBFields(QStringLiteral("Undone"), QString(), QString());
+    db.RollbackTrans();
+    QVERIFY(db.StillAtItsPath());
+    QCOMPARE(db.Site().Name, QStringLiteral("Alpha 2"));
+    FileStamp stamp;
+    QCOMPARE(db.StudyFileToRead(QStringLiteral("analyse"), QString(), &stamp),
+        QFileInfo(study).canonicalFilePath());
+    QVERIFY(stamp.valid);
+
+    // The study wrote last; another study copied over it now is still seen.
+    db.SaveUserDBFields(QStringLiteral("Alpha 3"), QString(), QString());
+    QVERIFY(copyInPlace(other, study));
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.Site());
+}
+
+// A reader that opens the study by its file's name after the study handed it
+// out (an analysis run's parallel read) reads nothing from another file, nor
+// from the study's file written by another program meanwhile.
+void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("unchanged") << "none" << QString();
+    QTest::newRow("another study moved over it")
+        << "rename over"
+        << "the study's file was replaced or moved while the study was open; the file now at "
+           "that name is another one";
+    QTest::newRow("another study copied over it")
+        << "copy over"
+        << "the study's file was written by another program while it was read";
+}
+
+void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString other = path(QStringLiteral("bravo.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    StudyFixture::makeStudy(other, QStringLiteral("Bravo"));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    FileStamp stamp;
+    const QString file = db.StudyFileToRead(QStringLiteral("analyse"), QString(), &stamp);
+    QVERIFY(!file.isEmpty());
+    if (change == QLatin1String("rename over"))
+        QVERIFY(renameOver(other, study));
+    else if (change == QLatin1String("copy over"))
+        QVERIFY(copyInPlace(other, study));
+    try {
+        const SortedReports reports
+            = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);
+        QVERIFY2(why.isEmpty(), "another file was read");
+        QCOMPARE(reports.size(), std::size_t(0));
+    } catch (const DatabaseError& failure) {
+        QVERIFY2(!why.isEmpty(), qPrintable(failure.description()));
+        QCOMPARE(failure.number(), StudyWriteFailure::NotTheStudy);
+        QCOMPARE(failure.description(),
+            QStringLiteral("Couldn't read the study ") + file + QStringLiteral(": ") + why
+                + QStringLiteral(". Nothing was read from it."));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_StudyFileIdentity)
+#include "tst_StudyFileIdentity.moc"
