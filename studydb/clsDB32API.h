@@ -372,8 +372,10 @@ public:
     // every row it added and its log row are removed, in one transaction, the
     // progress signals telling it from its start; given `stopped`, a cancel
     // code they bring back stops the removal and sets *stopped, the merge then
-    // left as it was, to be found again. DatabaseError when the study fails;
-    // the study is then left as it was.
+    // left as it was, to be found again. The removal's end is told: an info
+    // message with the records removed and the seconds taken, or an alert
+    // that the removal was cancelled and the records stay. DatabaseError when
+    // the study fails; the study is then left as it was.
     QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
 
     // ---- selection lists (clsDB32API_Selections.cpp) ---------------------------
@@ -614,6 +616,9 @@ private:
     // Opens the batch and its edit-log row, committed on its own; false when
     // no batch could be opened.
     bool beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey);
+    // Tells the progress window that a merge refused at its start (the
+    // failure) merged nothing.
+    void tellNothingMerged(const DatabaseError& failure);
     // Reads the lines until the file ends, a cancel, or a failure; the
     // outcome says which.
     void mergeLines(MergePass& pass);
