@@ -37,6 +37,7 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -132,6 +133,13 @@ public:
     // nothing. Rolling back the outer level undoes the inner levels' work.
     bool BeginTrans();
     void CommitTrans();
+    // CommitTrans, the outermost level (which writes every page the
+    // transaction changed and waits for the disk: seconds after a large
+    // deletion) committed on a thread of its own while beat is called here
+    // every few tenths of a second, so that the progress window's events run;
+    // the object is busy meanwhile. A failure of the commit (or of beat) is
+    // thrown once the commit has returned, the level then left open.
+    void CommitTrans(const std::function<void()>& beat);
     void RollbackTrans();
     int TransactionDepth() const { return intTransactionDepth; }
 
@@ -564,10 +572,12 @@ private:
     // would copy the study as it is now beside it.
     QString backupOfLeftStudy() const;
     bool lastStateWanted(const QString& backup) const;
-    // Removes the report date dateID, or every report date, that no report
-    // has any more, unless a date list of the study names it.
+    // Removes the report date dateID when no report has it any more, unless
+    // a date list of the study names it.
     void dropUnusedDate(qint32 dateID);
-    void dropUnusedDates();
+    // Drops the dates of `dates`, which no report has any more, that no date
+    // list of the study names.
+    void dropUnusedDates(const QSet<qint64>& dates);
     void LoadSiteInfo();
     void CloseRecordsets();
     // A statement prepared once per open study and reused.
