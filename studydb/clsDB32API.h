@@ -258,8 +258,10 @@ public:
     // the number goes to DeletionCount. Not logged. A deletion is one
     // transaction, told to progress (the share done, 0..1) from its start,
     // the object busy meanwhile; progress answering false stops it, nothing
-    // deleted, and only then the answer is true. A deletion from a study no
-    // longer at its path is refused (RefuseIfNotAtItsPath).
+    // deleted, and only then the answer is true. Where the deletion is the
+    // outermost level, it is committed beside this thread, progress told the
+    // share done again meanwhile (its answer then stops nothing). A deletion
+    // from a study no longer at its path is refused (RefuseIfNotAtItsPath).
     // A report date stays in the study only while a report has it: deleting or
     // editing the last report of a date removes the date too, so the study's
     // latest date is always its latest report's.

@@ -14,7 +14,9 @@
 // user presses Close.
 //
 // Escape does what the button shows: Cancel while the operation runs, Close
-// once it has ended.
+// once it has ended; Alt+C presses either. The window may be destroyed while
+// it waits (its main window going): HideStatus then returns touching nothing
+// of it.
 #pragma once
 
 #include <QDialog>
