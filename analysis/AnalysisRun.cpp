@@ -336,7 +336,8 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
 
     // The results go in place while the marker still keeps them from passing for whole.
     bool placed = false;
-    if (succeeded(files, outcome)) {
+    const bool whole = succeeded(files, outcome);
+    if (whole) {
         QString failure;
         placed = putInPlace(kind, files, failure);
         if (!placed)
@@ -344,6 +345,9 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
     } else if (outcome.failure.isEmpty() && outcome.errorText.isEmpty()) {
         keepInputsForALook(files);
     }
+    // A run that had nothing to put in place left the earlier results as they were.
+    if (!whole)
+        outcome.earlierResults = earlierResults(kind, files);
     outcome.failure = asWorkingFolder(outcome.failure);
     own.reset();
     stage.clear();
@@ -684,23 +688,42 @@ QString AnalysisRun::asWorkingFolder(QString text) const
         .replace(stage, folder);
 }
 
+QString AnalysisRun::earlierResults(RunKind kind, const Files& files) const
+{
+    const bool inter = kind == RunKind::Inter;
+    QStringList shown;
+    if (exists(ResultWindowKind::Tables(kind).fileName()))
+        shown << (inter ? QStringLiteral("View Inter-Drug Tables")
+                        : QStringLiteral("View Intra-Drug Table"));
+    if (exists(files.graphOutput))
+        shown << (inter ? QStringLiteral("View Inter-Drug Graphs")
+                        : QStringLiteral("View Intra-Drug Graphs"));
+    if (shown.isEmpty())
+        return QString();
+    return QStringLiteral("The results of the earlier run are kept as they were: ")
+        + shown.join(QStringLiteral(" and ")) + QStringLiteral(" still show them.");
+}
+
 // Tells how the run ended, in one message when it did not end with new results in place.
 bool AnalysisRun::finishRun(const Outcome& outcome, bool placed) const
 {
+    // The run made no output; where an earlier run's results are there, they
+    // are what the result windows show, and the message says so.
+    const QString error = outcome.earlierResults.isEmpty()
+        ? QStringLiteral("There was an error running the analysis. There is no output to view.")
+        : QStringLiteral("There was an error running the analysis. It made no new output. ")
+            + outcome.earlierResults;
     if (!outcome.failure.isEmpty()) {
         Prompt::show({QStringLiteral("Analysis Error"),
-            QStringLiteral(
-                "There was an error running the analysis. There is no output to view.\r\n\r\n")
-                + outcome.failure,
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+            error + QStringLiteral("\r\n\r\n") + outcome.failure, Prompt::Icon::Exclamation,
+            Prompt::Buttons::Ok, 1});
         return false;
     }
     if (placed)
         return true;
     if (outcome.errorText.isEmpty()) {
-        Prompt::show({QStringLiteral("Analysis Error"),
-            QStringLiteral("There was an error running the analysis. There is no output to view."),
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        Prompt::show({QStringLiteral("Analysis Error"), error, Prompt::Icon::Exclamation,
+            Prompt::Buttons::Ok, 1});
         return false;
     }
     if (outcome.conversionFailed)

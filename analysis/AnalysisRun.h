@@ -127,6 +127,7 @@ private:
         QString errorText;
         bool conversionFailed = false;
         QString failure;
+        QString earlierResults; // what says the earlier run's results stay; "" for none
     };
 
     // The run's steps, in order.
@@ -154,6 +155,9 @@ private:
     bool putInPlace(RunKind kind, const Files& files, QString& failure) const;
     void keepInputsForALook(const Files& files) const;
     bool finishRun(const Outcome& outcome, bool placed) const;
+    // The sentence that tells which earlier results of the kind stay in the
+    // working folder, for the windows that show them; "" when there are none.
+    QString earlierResults(RunKind kind, const Files& files) const;
     // The text with the run's own folder named as the working folder.
     QString asWorkingFolder(QString text) const;
 

@@ -175,6 +175,15 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
             throw fileFailure(file);
         outcome.result = cancelled != 0 ? RecordExportOutcome::Result::Cancelled
                                         : RecordExportOutcome::Result::Written;
+        // The count stays in the log, where the closing countdown leaves it
+        // to be read (it takes the progress line); told once the file is in
+        // place.
+        int ignored = 0;
+        progress.InfoMessage(outcome.result == RecordExportOutcome::Result::Written
+                ? QString::number(count) + QStringLiteral(" records output.")
+                : QStringLiteral("Export cancelled: ") + job.path + QStringLiteral(" holds the ")
+                    + QString::number(count) + QStringLiteral(" records output before Cancel."),
+            ignored);
         return outcome;
     } catch (const ExportFailure& caught) {
         failure = caught;

@@ -56,7 +56,9 @@ namespace RecordExport {
 // "<n> records found." and "Exporting to <path>" (or "No records match the
 // filter criteria."); "<count> records output." every 100 records and at the
 // end, with the gauge at count / n; a heartbeat every 10 records, the cancel
-// code read before each record. A failure shows "Data Export Error!" and an
+// code read before each record. Once the file is in place, the log says
+// "<count> records output." (or, after a Cancel, that the file holds the
+// records output before it). A failure shows "Data Export Error!" and an
 // alert naming the file, an error number and its text, and that the file has
 // not been written.
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);

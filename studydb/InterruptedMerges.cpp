@@ -19,13 +19,13 @@ InterruptedMerges::ProgressWindow& progressWindow()
 }
 
 // Removes the merge's rows in the progress window, when one is registered;
-// false when its Cancel stopped the removal.
-bool removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+// its Cancel stops the removal, which the study tells there.
+void removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
 {
     const InterruptedMerges::ProgressWindow window = progressWindow();
     if (!window.show || !window.hide) {
         study.EndUnfinishedMerge(merge, false);
-        return true;
+        return;
     }
     window.show(Title);
     bool stopped = false;
@@ -36,7 +36,6 @@ bool removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
         throw;
     }
     window.hide();
-    return !stopped;
 }
 
 } // namespace
@@ -65,12 +64,10 @@ void Offer(clsDB32API& study)
                         "If you click 'No', the records of that merge will be removed."),
                 Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 1});
             // Only a plain No removes records.
+            // A removal cancelled is told in its progress window, which
+            // then waits for the user.
             if (answer == Prompt::No) {
-                if (!removeShown(study, merge))
-                    Prompt::information(Title,
-                        QStringLiteral("The removal was cancelled: the records of that merge "
-                                       "stay in the study as they were, and you will be asked "
-                                       "about them again when you next open it."));
+                removeShown(study, merge);
                 continue;
             }
             const QString continuation = study.EndUnfinishedMerge(merge, true);

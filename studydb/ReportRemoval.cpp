@@ -102,6 +102,7 @@ bool deleteInKeyOrder(std::vector<Chosen>& rows, SqliteStatement& remove, Remove
         remove.run();
         ++removed.records;
         ++removed.byBatch[rows[i].batch];
+        removed.dates.insert(rows[i].date);
     }
     return true;
 }
@@ -141,6 +142,32 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
     }
     tell(span);
     return removed;
+}
+
+QSet<qint64> Unused(
+    sqlite3* db, QSet<qint64> dates, qint64 upTo, const Progress& progress, bool& stopped)
+{
+    stopped = false;
+    SqliteStatement used(
+        db, "SELECT \"SampleDateID\" FROM \"Report\" WHERE \"ID\" > ?1 AND \"ID\" <= ?2");
+    const double span = double(std::max<qint64>(upTo, 1));
+    // A date met once is used: most are met in the first few steps.
+    for (qint64 from = 0; from < upTo && !dates.isEmpty(); from += StepIDs) {
+        if (progress && !progress(double(from) / span)) {
+            stopped = true;
+            return {};
+        }
+        used.bind(1, from);
+        used.bind(2, std::min(upTo, from + StepIDs));
+        while (used.step())
+            dates.remove(used.intAt(0));
+        used.reset();
+    }
+    if (progress && !progress(1.0)) {
+        stopped = true;
+        return {};
+    }
+    return dates;
 }
 
 } // namespace ReportRemoval

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QVariantList>
 
 #include <functional>
@@ -26,8 +27,15 @@ using Progress = std::function<bool(double done)>;
 struct Removed {
     qint64 records = 0;            // reports deleted
     QHash<qint32, qint64> byBatch; // of them, how many each BatchID had
+    QSet<qint64> dates;            // the SampleDateIDs they had
     bool stopped = false;          // progress stopped the walk before its end
 };
+
+// Of `dates`, those that no report among the IDs up to `upTo` has. The
+// reports are read in steps of IDs until every date is met, progress told
+// between steps (false stops: stopped is then set, the answer empty).
+QSet<qint64> Unused(sqlite3* db, QSet<qint64> dates, qint64 upTo, const Progress& progress,
+    bool& stopped);
 
 // The highest report ID the study holds; 0 for none.
 qint64 HighestID(sqlite3* db);

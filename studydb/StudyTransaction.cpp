@@ -26,6 +26,15 @@ StudyTransaction::~StudyTransaction()
     }
 }
 
+void StudyTransaction::commit(const std::function<void()>& beat)
+{
+    if (!active)
+        return;
+    while (study.TransactionDepth() > outerDepth)
+        study.CommitTrans(beat);
+    active = false;
+}
+
 void StudyTransaction::commit()
 {
     if (!active)

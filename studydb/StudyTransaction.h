@@ -8,6 +8,8 @@
 // and an uncommitted guard rolls each of them back, innermost first.
 #pragma once
 
+#include <functional>
+
 class clsDB32API;
 
 class StudyTransaction {
@@ -29,6 +31,9 @@ public:
     // throws DatabaseError and leaves the guard active, so the levels are rolled
     // back when it ends.
     void commit();
+    // commit, the outermost level committed with beat called meanwhile
+    // (clsDB32API::CommitTrans).
+    void commit(const std::function<void()>& beat);
     // Leaves the guarded levels open for a later CommitTrans (a batch that a
     // matching end call commits); the guard is then inactive.
     void keepOpen() { active = false; }

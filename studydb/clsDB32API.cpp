@@ -13,13 +13,18 @@
 #include "studydb/StudyTransaction.h"
 #include "studydb/StudyWriteFailure.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
+#include <QThread>
 #include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <exception>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -475,6 +480,44 @@ void clsDB32API::CommitTrans()
         StudySql::Run(
             studyConnection(), QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
     --intTransactionDepth;
+}
+
+void clsDB32API::CommitTrans(const std::function<void()>& beat)
+{
+    if (!beat || intTransactionDepth != 1 || !outermostIsTransaction) {
+        CommitTrans();
+        return;
+    }
+    // The connection is the thread's alone until the commit returns: the
+    // object is busy, so that nothing the beat lets run reaches the study.
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> committer(QThread::create([handle, &failed] {
+        try {
+            SqliteStatement::exec(handle, "COMMIT");
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
+    ++eventsRaised;
+    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    constexpr int CommitBeatMs = 100;
+    std::exception_ptr escaped;
+    committer->start();
+    while (!committer->wait(QDeadlineTimer(CommitBeatMs))) {
+        if (escaped)
+            continue;
+        try {
+            beat();
+        } catch (...) {
+            escaped = std::current_exception();
+        }
+    }
+    if (failed)
+        std::rethrow_exception(failed);
+    --intTransactionDepth;
+    if (escaped)
+        std::rethrow_exception(escaped);
 }
 
 void clsDB32API::RollbackTrans()

@@ -37,6 +37,7 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -146,6 +147,13 @@ public:
     // nothing. Rolling back the outer level undoes the inner levels' work.
     bool BeginTrans();
     void CommitTrans();
+    // CommitTrans, the outermost level (which writes every page the
+    // transaction changed and waits for the disk: seconds after a large
+    // deletion) committed on a thread of its own while beat is called here
+    // every few tenths of a second, so that the progress window's events run;
+    // the object is busy meanwhile. A failure of the commit (or of beat) is
+    // thrown once the commit has returned, the level then left open.
+    void CommitTrans(const std::function<void()>& beat);
     void RollbackTrans();
     int TransactionDepth() const { return intTransactionDepth; }
 
@@ -269,8 +277,10 @@ public:
     // the number goes to DeletionCount. Not logged. A deletion is one
     // transaction, told to progress (the share done, 0..1) from its start,
     // the object busy meanwhile; progress answering false stops it, nothing
-    // deleted, and only then the answer is true. A deletion from a study no
-    // longer at its path is refused (RefuseIfNotAtItsPath).
+    // deleted, and only then the answer is true. Where the deletion is the
+    // outermost level, it is committed beside this thread, progress told the
+    // share done again meanwhile (its answer then stops nothing). A deletion
+    // from a study no longer at its path is refused (RefuseIfNotAtItsPath).
     // A report date stays in the study only while a report has it: deleting or
     // editing the last report of a date removes the date too, so the study's
     // latest date is always its latest report's.
@@ -391,8 +401,10 @@ public:
     // every row it added and its log row are removed, in one transaction, the
     // progress signals telling it from its start; given `stopped`, a cancel
     // code they bring back stops the removal and sets *stopped, the merge then
-    // left as it was, to be found again. DatabaseError when the study fails;
-    // the study is then left as it was.
+    // left as it was, to be found again. The removal's end is told: an info
+    // message with the records removed and the seconds taken, or an alert
+    // that the removal was cancelled and the records stay. DatabaseError when
+    // the study fails; the study is then left as it was.
     QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
 
     // ---- selection lists (clsDB32API_Selections.cpp) ---------------------------
@@ -590,10 +602,12 @@ private:
     // would copy the study as it is now beside it.
     QString backupOfLeftStudy() const;
     bool lastStateWanted(const QString& backup) const;
-    // Removes the report date dateID, or every report date, that no report
-    // has any more, unless a date list of the study names it.
+    // Removes the report date dateID when no report has it any more, unless
+    // a date list of the study names it.
     void dropUnusedDate(qint32 dateID);
-    void dropUnusedDates();
+    // Drops the dates of `dates`, which no report has any more, that no date
+    // list of the study names.
+    void dropUnusedDates(const QSet<qint64>& dates);
     void LoadSiteInfo();
     void CloseRecordsets();
     // A statement prepared once per open study and reused.
@@ -642,6 +656,9 @@ private:
     // Opens the batch and its edit-log row, committed on its own; false when
     // no batch could be opened.
     bool beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey);
+    // Tells the progress window that a merge refused at its start (the
+    // failure) merged nothing.
+    void tellNothingMerged(const DatabaseError& failure);
     // Reads the lines until the file ends, a cancel, or a failure; the
     // outcome says which.
     void mergeLines(MergePass& pass);

@@ -894,8 +894,16 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         reader, DatFileName, MergeFormat, fileLength, [this](const QString& text, qint16& code) {
             raise(&clsDB32API::AlertMessage, text, code);
         });
-    if (!beginMergeBatch(pass, strComment, dropReportKey))
-        return;
+    try {
+        if (!beginMergeBatch(pass, strComment, dropReportKey))
+            return;
+    } catch (const DatabaseError& failure) {
+        // Refused before its first record (a disk full already): the
+        // progress window says that nothing was merged, and waits, as it does
+        // for a study that cannot be read; the failure passes on.
+        tellNothingMerged(failure);
+        throw;
+    }
     pass.linesShare = dropReportKey ? LinesShare : 1.0f;
     mergeLines(pass);
     // Taken before the continuation file is copied, which reads on from
@@ -923,6 +931,20 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         || pass.outcome == MergePass::Outcome::Failed || pass.outcome == MergePass::Outcome::Grew)
         offerContinuation(pass);
     endMergeBatch(pass);
+}
+
+void clsDB32API::tellNothingMerged(const DatabaseError& failure)
+{
+    const QString studyFile = SiteAsRead().filename;
+    QString why = StudyWriteFailure::ReasonOf(failure, studyFile);
+    if (!why.isEmpty() && !lock.stillAt(studyFile))
+        why = StudyWriteFailure::Moved(studyFile);
+    if (why.isEmpty())
+        why = failure.description().trimmed();
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    qint16 ignored = 0;
+    raise(&clsDB32API::AlertMessage, QStringLiteral("Nothing was merged: ") + why, ignored);
 }
 
 bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey)
@@ -1130,26 +1152,53 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
     raise(&clsDB32API::AlertMessage,
         QStringLiteral("Merge cancelled, discarding any items merged so far..."), pass.cancel);
-    raise(&clsDB32API::ProgressMessage, QStringLiteral("Removing the records merged"), pass.cancel);
+    // The removal is a step of its own: its line names it, and the gauge
+    // starts again from nothing for it, to be full once the records are gone.
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Removing the ") + records(pass.merged) + QStringLiteral(" merged"),
+        pass.cancel);
+    raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
     batch.reset();
     if (beforeCommit)
         CommitTrans();
     pass.reader.close();
-    // The gauge goes on from where the merge left it to its end as the
-    // records go; the report index, when the merge went without it, is built
-    // again on the second half of that way.
+    // When the merge went without the report index, it is built again after
+    // the removal, over the records that stay: the gauge gives each part its
+    // share of the records it goes through.
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     bool indexed = true;
     {
-        SqliteStatement present(SqliteStatement::handleOf(studyConnection()),
-            "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+        SqliteStatement present(
+            handle, "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
         indexed = present.step();
     }
-    const float from = pass.shownFraction;
-    const float removalEnd = indexed || !beforeCommit ? 1.0f : from + (1 - from) / 2;
-    RemoveMergedBatch(pass.batchID, false, from, removalEnd);
+    float removalEnd = 1;
+    if (!indexed && beforeCommit) {
+        const double staying
+            = std::max<double>(0, double(ReportRemoval::HighestID(handle)) - pass.merged);
+        removalEnd = float(double(pass.merged) / std::max(1.0, pass.merged + staying));
+    }
+    RemoveMergedBatch(pass.batchID, false, 0, removalEnd);
     if (beforeCommit)
         restoreReportKey(removalEnd, 1);
+    raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
     raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
+    // The leftover file is not the study's: it stays, and is told for what
+    // it is, the lines refused before the cancel alone.
+    pass.leftovers.finish();
+    if (!pass.leftovers.name.isEmpty())
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("The leftover file ") + pass.leftovers.name
+                + QStringLiteral(" stays: it holds the ")
+                + (pass.leftovers.count == 1 ? QStringLiteral("line")
+                                             : grouped(pass.leftovers.count)
+                            + QStringLiteral(" lines"))
+                + QStringLiteral(" of ") + pass.file + QStringLiteral(" refused up to line ")
+                + grouped(pass.linesRead)
+                + QStringLiteral(", where the merge was cancelled, not those of the whole file. "
+                                 "Merging ")
+                + pass.file + QStringLiteral(" again writes its leftovers to a new file."),
+            pass.cancel);
 }
 
 void clsDB32API::commitMergeBatch(MergePass& pass)
@@ -1223,11 +1272,33 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
     const QDateTime endTime = QDateTime::currentDateTime();
     const qint64 seconds
         = std::max<qint64>(endTime.toSecsSinceEpoch() - pass.startTime.toSecsSinceEpoch(), 0);
-    raise(&clsDB32API::InfoMessage,
-        QStringLiteral("DONE.  Merged ") + records(pass.merged) + QStringLiteral(" in ")
-            + grouped(seconds)
-            + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")),
-        pass.cancel);
+    const QString took = QStringLiteral(" in ") + grouped(seconds)
+        + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+    // Done says what was stored; a merge that stored nothing says why, and
+    // the window waits for the user to read it.
+    if (pass.merged == 0 && pass.leftovers.count == 0)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: ") + pass.file
+                + QStringLiteral(" holds no line to merge: it is empty, or has only blank lines "
+                                 "or a heading."),
+            pass.cancel);
+    else if (pass.merged == 0)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: not one line of ") + pass.file
+                + QStringLiteral(" could be merged; ")
+                + (pass.leftovers.count == 1 ? QStringLiteral("the line is")
+                                             : QStringLiteral("all ") + grouped(pass.leftovers.count)
+                            + QStringLiteral(" lines are"))
+                + QStringLiteral(" in the leftover file."),
+            pass.cancel);
+    else if (pass.reportKeyFailure)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Merged ") + records(pass.merged) + took
+                + QStringLiteral(", but the study's report index could not be built."),
+            pass.cancel);
+    else
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("DONE.  Merged ") + records(pass.merged) + took, pass.cancel);
     raise(&clsDB32API::ProgressMessage,
         QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
         pass.cancel);
@@ -1581,9 +1652,27 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
             QStringLiteral("Removing the ") + records(merge.recordsMerged)
                 + QStringLiteral(" of the interrupted merge"),
             cancel);
+        QElapsedTimer took;
+        took.start();
         const bool removed = RemoveMergedBatch(merge.batchID, stopped != nullptr);
         if (stopped)
             *stopped = !removed;
+        // The window's log tells the end, which its countdown leaves in view;
+        // a removal stopped by Cancel is told there, and the window waits.
+        if (!removed) {
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("The removal was cancelled: the records of that merge stay in the "
+                               "study as they were, and you will be asked about them again when "
+                               "you next open it."),
+                cancel);
+        } else {
+            const qint64 seconds = took.elapsed() / 1000;
+            raise(&clsDB32API::InfoMessage,
+                QStringLiteral("Removed the ") + records(merge.recordsMerged)
+                    + QStringLiteral(" of the interrupted merge in ") + grouped(seconds)
+                    + (seconds == 1 ? QStringLiteral(" second.") : QStringLiteral(" seconds.")),
+                cancel);
+        }
         return QString();
     }
     const QString continuation = continueUnfinished(merge);

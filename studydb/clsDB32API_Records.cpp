@@ -559,26 +559,38 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
     // All or nothing: a deletion stopped or failed halfway is undone. The
     // merges' counts of the records they hold are lowered once for each merge,
     // not by the trigger for each report.
+    // The object is busy while the progress window lets events run. The
+    // deletion takes most of the gauge, the dates it left unused the rest.
+    double shown = 0;
+    const auto tell = [&](double done) {
+        shown = done;
+        if (!progress)
+            return true;
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        return progress(done);
+    };
+    constexpr double DeletionShare = 0.9;
     StudyTransaction transaction(*this);
     const bool counted = MergeLog::PauseRecordCounts(study);
-    const ReportRemoval::Removed removed = ReportRemoval::Remove(
-        handle, chosen.toUtf8(), c.values, 0, ReportRemoval::HighestID(handle), [&](double done) {
-            if (!progress)
-                return true;
-            // The object is busy while the progress window lets events run.
-            ++eventsRaised;
-            const auto idle = qScopeGuard([this] { --eventsRaised; });
-            return progress(done);
-        });
+    const qint64 highest = ReportRemoval::HighestID(handle);
+    const ReportRemoval::Removed removed = ReportRemoval::Remove(handle, chosen.toUtf8(), c.values,
+        0, highest, [&](double done) { return tell(done * DeletionShare); });
     if (removed.stopped)
         return true;
     if (counted) {
         MergeLog::LowerRecordsHeld(study, removed.byBatch);
         MergeLog::KeepRecordCounts(study);
     }
-    if (removed.records > 0)
-        dropUnusedDates();
-    transaction.commit();
+    bool stopped = false;
+    const QSet<qint64> unused = ReportRemoval::Unused(handle, removed.dates, highest,
+        [&](double done) { return tell(DeletionShare + (1 - DeletionShare) * done); }, stopped);
+    if (stopped)
+        return true;
+    dropUnusedDates(unused);
+    // Committed with the window's events running, where this is the outermost
+    // level: writing the pages of a large deletion takes seconds.
+    transaction.commit([&] { tell(shown); });
     DeletionCount = qint32(removed.records);
     return false;
 }
@@ -610,12 +622,14 @@ void clsDB32API::dropUnusedDate(qint32 dateID)
     StudySql::Exec(drop);
 }
 
-void clsDB32API::dropUnusedDates()
+void clsDB32API::dropUnusedDates(const QSet<qint64>& dates)
 {
-    // The reports are read once, whatever the number of dates that lost theirs.
-    StudySql::Exec(statement(QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"ID\" NOT IN"
-                                            " (SELECT \"SampleDateID\" FROM \"Report\")")
-        + UnlistedDate));
+    QSqlQuery& drop
+        = statement(QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"ID\" = ?") + UnlistedDate);
+    for (const qint64 id : dates) {
+        drop.bindValue(0, id);
+        StudySql::Exec(drop);
+    }
 }
 
 namespace {

@@ -59,7 +59,7 @@ constexpr int GaugeSteps = 10; // the bar shows tenths of a percent
 constexpr int SecondsPerDay = 86400;
 constexpr int CountdownSeconds = 5;
 
-const QString CancelCaption = QStringLiteral("Cancel");
+const QString CancelCaption = QStringLiteral("&Cancel"); // Alt+C, as Close after it
 const QString CloseCaption = QStringLiteral("&Close"); // Alt+C
 const QString ClosingCaption = QStringLiteral("Closing");
 
@@ -145,8 +145,12 @@ frmStatus::frmStatus(QWidget* parent) : QDialog(parent, Qt::Window | Qt::Framele
     timGlobeSpin->setObjectName(QStringLiteral("timGlobeSpin"));
     timGlobeSpin->setInterval(GlobeInterval);
 
-    for (QWidget* w : {txtLabel, txtShowMe})
+    for (QWidget* w : {txtLabel, txtShowMe}) {
         ControlManipulation::SetTextReadOnly(w, true);
+        // Lines to read, never to type in: the focus that leaves a hidden
+        // Cancel passes them by, where it would select their text.
+        w->setFocusPolicy(Qt::NoFocus);
+    }
     ControlManipulation::SetTextReadOnly(txtInfo, true);
     for (QWidget* w : {pnlBack, static_cast<QWidget*>(pgbGauge), static_cast<QWidget*>(txtLabel),
              static_cast<QWidget*>(txtShowMe), static_cast<QWidget*>(cmdCancel)})
@@ -198,8 +202,21 @@ void frmStatus::HeartBeat(int& bCancelled)
 
 void frmStatus::ProgressMessage(const QString& strStatusMessage, int& bCancelled)
 {
-    txtShowMe->setText(strStatusMessage);
+    showStep(strStatusMessage);
     HeartBeat(bCancelled);
+}
+
+void frmStatus::showStep(const QString& text)
+{
+    // A line longer than the box shows its start, where the step is named
+    // (a line edit would show its end); the whole line is the box's tip and
+    // shows in full once the window is made wider.
+    txtShowMe->setText(text);
+    txtShowMe->setCursorPosition(0);
+    txtShowMe->setToolTip(txtShowMe->fontMetrics().horizontalAdvance(text)
+                > txtShowMe->contentsRect().width() - 8
+            ? text
+            : QString());
 }
 
 void frmStatus::InfoMessage(const QString& strStatusMessage, int& bCancelled)
@@ -300,11 +317,15 @@ void frmStatus::HideStatus()
         return;
     }
     if (AutoClose) {
+        // The countdown lets events run, which may end the window (closed
+        // from outside): its loop then quits, and nothing is left to unload.
+        QPointer<frmStatus> self(this);
         countdown();
-        unload();
+        if (self)
+            unload();
         return;
     }
-    txtShowMe->setText(QStringLiteral("Awaiting user response"));
+    showStep(QStringLiteral("Awaiting user response"));
     lblCancelled->hide();
     cmdCancel->setText(CloseCaption);
     cmdCancel->show();
@@ -329,7 +350,7 @@ void frmStatus::HideStatus()
 void frmStatus::countdown()
 {
     const double start = StringUtils::RoundHalfEven(secondsSinceMidnight());
-    txtShowMe->setText(QStringLiteral("Automatic countdown in progress"));
+    showStep(QStringLiteral("Automatic countdown in progress"));
     const QRect info = txtInfo->geometry();
     lblCancelled->move(info.right() + 1 - lblCancelled->width(), lblCancelled->y());
     lblCancelled->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -347,7 +368,14 @@ void frmStatus::countdown()
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(statusClock() ? 0 : 50);
+    // The window may be destroyed while the loop runs (its main window
+    // went): the loop then ends, and a tick still due reads nothing of it.
+    QPointer<frmStatus> self(this);
     connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (!self) {
+            loop.quit();
+            return;
+        }
         const double now = secondsSinceMidnight();
         if (now >= start + CountdownSeconds || lblCancelled->text() == ClosingCaption) {
             loop.quit();
@@ -363,7 +391,10 @@ void frmStatus::countdown()
             }
         }
     });
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, [&] {
+        tick.stop();
+        loop.quit();
+    });
     tick.start();
     loop.exec();
 }

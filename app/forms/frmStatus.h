@@ -14,7 +14,9 @@
 // user presses Close.
 //
 // Escape does what the button shows: Cancel while the operation runs, Close
-// once it has ended.
+// once it has ended; Alt+C presses either. The window may be destroyed while
+// it waits (its main window going): HideStatus then returns touching nothing
+// of it.
 #pragma once
 
 #include <QDialog>
@@ -93,6 +95,7 @@ private:
     void countdown();
     void layOut();         // places the controls for the window's size
     void tellLateCancel(); // says once that a cancel can stop nothing now
+    void showStep(const QString& text); // the progress line, its start on view
 
     // Controls (object names as the window's own).
     QWidget* pnlBack = nullptr;

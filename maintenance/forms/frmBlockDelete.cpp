@@ -174,10 +174,17 @@ void frmBlockDelete::DeleteSelectedRecords()
             throw DatabaseError(QStringLiteral("No study is open."));
         StudyTransaction transaction(*db);
         // The gauge moves from the start; Cancel undoes the whole deletion.
-        const bool stopped = db->DeleteRecords(filter, deleted, true, [&](double done) {
+        bool stopped = db->DeleteRecords(filter, deleted, true, [&](double done) {
             status->PercentComplete(done, cancelled);
             return cancelled == 0;
         });
+        // What is left is saving the deletion, which takes seconds in a large
+        // study and cannot be stopped: a Cancel pressed until then still
+        // undoes it all.
+        if (!stopped) {
+            status->ProgressMessage(QStringLiteral("Saving the deletion to the study"), cancelled);
+            stopped = cancelled != 0;
+        }
         if (stopped) {
             status->AlertMessage(
                 QStringLiteral("Deletion cancelled.  Nothing was deleted."), cancelled);
@@ -189,7 +196,15 @@ void frmBlockDelete::DeleteSelectedRecords()
             throw DatabaseError(QStringLiteral("The study changed while you were asked: ")
                 + QString::number(deleted) + QStringLiteral(" records in place of ")
                 + QString::number(confirmed) + QStringLiteral(". Nothing was deleted."));
-        transaction.commit();
+        // The window's events run while it is saved, and a Cancel is told
+        // that it came too late.
+        status->CancelTooLate(QStringLiteral("Cancel came too late: the records were deleted, "
+                                             "and the deletion is being saved to the study."),
+            cancelled);
+        transaction.commit([&] {
+            int ignored = 0;
+            status->HeartBeat(ignored);
+        });
     } catch (const DatabaseError& e) {
         // Ended as a failure: the window says that nothing was deleted and
         // waits for Close, never counting down as after a deletion.

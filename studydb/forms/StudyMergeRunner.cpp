@@ -44,6 +44,13 @@ void StudyMergeRunner::MergeSampleData(
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
         return;
+    // The gauge starts again for the merge itself: the read before it may
+    // have filled it, which a merge refused at its start would leave looking
+    // like a success.
+    if (frmStatus::isLoaded()) {
+        int code = 0;
+        frmStatus::instance()->PercentComplete(0, code);
+    }
     try {
         study->MergeSampleData(DatFileName, MergeFormat, strComment);
         // The end of the merge may send the user to the numbers' section of

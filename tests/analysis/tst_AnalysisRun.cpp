@@ -1004,6 +1004,15 @@ void tst_AnalysisRun::aFailedRunLeavesTheEarlierResults()
     told.replace(QLatin1String("%F"), QDir::toNativeSeparators(folder->path()));
     if (!told.isEmpty())
         QVERIFY2(prompts->shown.last().text.contains(told), qPrintable(prompts->shown.last().text));
+    // A failure says that the earlier results stay, and where they are shown.
+    if (titles.last() == QLatin1String("Analysis Error"))
+        QVERIFY2(prompts->shown.last().text.contains(
+                     QStringLiteral("It made no new output. The results of the earlier run are "
+                                    "kept as they were: ")
+                     + (inter ? QStringLiteral("View Inter-Drug Tables and View Inter-Drug Graphs")
+                              : QStringLiteral("View Intra-Drug Table and View Intra-Drug Graphs"))
+                     + QStringLiteral(" still show them.")),
+            qPrintable(prompts->shown.last().text));
     // The message names the working folder, never the run's own.
     QVERIFY2(!prompts->shown.last().text.contains(QLatin1String(".vigitrax-run")),
         qPrintable(prompts->shown.last().text));

@@ -58,6 +58,7 @@ private slots:
     void firstF1OpensTheMergePage();
     void aCancelClickedAfterTheLastLineAsksNothing();
     void aCancelLetGoOnlyAfterTheEndIsToldAsAClickIs();
+    void altCIsCancelWhileTheMergeRuns();
 };
 
 void tst_MergeWaitsForTheUser::initTestCase()
@@ -214,6 +215,64 @@ void tst_MergeWaitsForTheUser::aCancelLetGoOnlyAfterTheEndIsToldAsAClickIs()
     QCOMPARE(StudyFixture::column(DBWrapper().clsMyDB()->connection(),
                  QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
         QStringList {QStringLiteral("2000")});
+}
+
+// Alt+C, the letter the progress window's Cancel underlines, presses Cancel
+// while the merge runs, as Escape does: the question comes, and the merge
+// keeps what it merged when Yes is answered. Once it has ended, the line of
+// the window's heading was not selected by the focus that left Cancel.
+void tst_MergeWaitsForTheUser::altCIsCancelWhileTheMergeRuns()
+{
+    ProgramOnDesktop program;
+    const QString file = program.folder() + QStringLiteral("/reports.csv");
+    QByteArray lines;
+    for (int line = 1; line <= 200; ++line)
+        lines += "AE" + QByteArray::number(line % 40) + ",Aspirin,1,2,01/01/2001\n";
+    QVERIFY(TestEnvironment::writeFile(file, lines));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Yes);
+    bool asked = false;
+    bool headingSelected = true;
+    QObject listening;
+    // At the merge's first record, which waits here until the question was
+    // answered.
+    connect(&DBWrapper(), &clsDBWrapper::ProgressMessage, &listening,
+        [&](const QString& text, qint16&) {
+            if (asked || !text.startsWith(QLatin1String("Merging record")))
+                return;
+            QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+            if (!DesktopPatience::waitFor(QStringLiteral("the progress window to take the keys"),
+                    [status] { return XInput::keysReach(status); }))
+                return;
+            XInput::key(QKeySequence(Qt::ALT | Qt::Key_C));
+            asked = DesktopPatience::waitFor(QStringLiteral("the question that Cancel asks"),
+                [&] { return !prompts.shown.isEmpty(); });
+            headingSelected
+                = status->findChild<QLineEdit*>(QStringLiteral("txtLabel"))->hasSelectedText();
+        });
+    Steps steps;
+    steps.when(
+        QStringLiteral("the window waiting for the user"),
+        [] {
+            QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+            return status && status->isModal() && XInput::keysReach(status);
+        },
+        [] { XInput::key(Qt::Key_Return); });
+    steps.start();
+
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    runner.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(asked);
+    QVERIFY(!headingSelected);
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("Merge cancelled, keeping the")), qPrintable(info));
+    runner.HideStatus();
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    QVERIFY(!frmStatus::isLoaded());
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_MergeWaitsForTheUser)

@@ -279,6 +279,12 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
         if (cancelAt > 0 ? gauge.size() == cancelAt : cancelAt < 0 && done >= 1)
             cancel = -1;
     });
+    // The window's log: how the removal ended.
+    QStringList told;
+    QObject::connect(&db, &clsDB32API::InfoMessage,
+        [&](const QString& text, qint16&) { told << QStringLiteral("info ") + text; });
+    QObject::connect(&db, &clsDB32API::AlertMessage,
+        [&](const QString& text, qint16&) { told << QStringLiteral("alert ") + text; });
     ScriptedPrompts prompts;
     prompts.answer(Prompt::No);
     InterruptedMerges::Offer(db);
@@ -299,11 +305,18 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
                  QStringLiteral("Edits")})
             QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), "0");
         QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(
+                     QStringLiteral("info Removed the 100 records of the interrupted merge in ")),
+            qPrintable(told.first()));
         return;
     }
     QCOMPARE(snapshot(db.connection()), before);
-    QCOMPARE(prompts.shown.size(), 2);
-    QVERIFY(prompts.shown.last().text.startsWith(QStringLiteral("The removal was cancelled")));
+    // Told in the window, which waits for the user: no message follows it.
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("alert The removal was cancelled")),
+        qPrintable(told.first()));
     // Asked about again.
     const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
     QCOMPARE(merges.size(), 1);

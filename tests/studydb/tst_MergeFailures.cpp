@@ -33,6 +33,7 @@ private slots:
     void missingFileOrStudyMergesNothing();
     void studyFailureKeepsWhatWasCommitted_data();
     void studyFailureKeepsWhatWasCommitted();
+    void aStudyRefusingTheStartMergesNothing();
     void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void fullDiskUnderTheLeftoverFiles();
@@ -175,6 +176,35 @@ void tst_MergeFailures::studyFailureKeepsWhatWasCommitted()
         QStringList {QString::number(lines - bad.size())});
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
     db.reset();
+}
+
+// A study whose disk is full already refuses the merge before its first
+// record: the progress window is told that nothing was merged, in an alert
+// (it waits for the user, as after any refusal), and the failure passes on.
+void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
+{
+    const QString file
+        = writeImport(QStringLiteral("small.csv"), "Rash,Aspirin,1,2,01/01/2001\n");
+    db.reset();
+    SmallDiskVfs disk;
+    const auto closeFirst = qScopeGuard([this] { db.reset(); });
+    QVERIFY(openStudy());
+    disk.quota = disk.used();
+    QStringList alerts;
+    connect(db.get(), &clsDB32API::AlertMessage, this,
+        [&](const QString& text, qint16&) { alerts << text; });
+    QString failure;
+    try {
+        db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    disconnect(db.get(), nullptr, this, nullptr);
+    QVERIFY2(failure.contains(QStringLiteral("Disk full")), qPrintable(failure));
+    QCOMPARE(alerts,
+        QStringList {QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.")});
+    disk.quota = -1;
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
 }
 
 void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge_data()

@@ -279,12 +279,40 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
     const QString file = writeImport(QStringLiteral("discard.csv"), bytes);
     if (perCommit > 0)
         db->SetRecordsPerCommit(perCommit);
+    QStringList steps; // the progress lines and the gauge, in order
+    QObject listening;
+    connect(db.get(), &clsDB32API::ProgressMessage, &listening,
+        [&](const QString& text, qint16&) { steps << text; });
+    connect(db.get(), &clsDB32API::PercentComplete, &listening,
+        [&](float done, qint16&) { steps << QString::number(double(done)); });
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
 
     QCOMPARE(snapshot(*db), before);
-    QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
-        QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
-            QStringLiteral("Merged items removed.")}));
+    // The removal is a step of its own: its line names it, and its gauge
+    // starts again from nothing and ends full.
+    const int merged = std::max(0, cancelBeforeLine - 2); // line 1 is refused
+    const int removal = steps.indexOf(QStringLiteral("Removing the %1 merged")
+                                          .arg(merged == 1 ? QStringLiteral("1 record")
+                                                           : QStringLiteral("%1 records").arg(merged)));
+    QVERIFY2(removal >= 0, qPrintable(steps.join('\n')));
+    QList<double> gauge;
+    for (const QString& step : steps.mid(removal + 1))
+        gauge << step.toDouble();
+    QVERIFY2(gauge.size() >= 2 && gauge.first() == 0 && gauge.last() == 1
+            && std::is_sorted(gauge.begin(), gauge.end()),
+        qPrintable(steps.mid(removal).join('\n')));
+    // The leftover file written so far stays, told for what it holds.
+    QStringList ending
+        = {QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+            QStringLiteral("Merged items removed.")};
+    if (cancelBeforeLine > 1)
+        ending << QStringLiteral("The leftover file ") + work.file(QStringLiteral("DISCARD.REC"))
+                + QStringLiteral(" stays: it holds the line of ") + file
+                + QStringLiteral(" refused up to line ") + QString::number(cancelBeforeLine - 1)
+                + QStringLiteral(", where the merge was cancelled, not those of the whole file. "
+                                 "Merging ")
+                + file + QStringLiteral(" again writes its leftovers to a new file.");
+    QCOMPARE(told.alerts.mid(told.alerts.size() - ending.size()), ending);
     // The leftover file written so far stays; no continuation file.
     QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("DISCARD.REC"))),
         cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
@@ -324,8 +352,11 @@ void tst_MergeLogAndCancel::progressMessages_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>(
         "loopMessages");                 // between the start messages and "Completed merging at"
-    QTest::addColumn<QString>("merged"); // as the DONE message counts them
-    QTest::newRow("empty file") << QByteArray() << QStringList() << "0 records";
+    QTest::addColumn<QString>("merged"); // as the DONE message counts them, or its stead
+    // A merge that stored nothing says so in the place of "DONE.".
+    QTest::newRow("empty file") << QByteArray() << QStringList()
+                                << "alert: Nothing was merged: {file} holds no line to merge: it "
+                                   "is empty, or has only blank lines or a heading.";
     QTest::newRow("one record") << QByteArray("A,D,1,2,01/01/2001\n")
                                 << QStringList {"Merging record 0"} << "1 record";
     QTest::newRow("three failing lines first")
@@ -354,8 +385,8 @@ void tst_MergeLogAndCancel::progressMessages()
         QStringLiteral("^info: Started merging data at \\d\\d:\\d\\d:\\d\\d\\.$"));
     QVERIFY2(clock.match(told.all.value(2)).hasMatch(), qPrintable(told.all.value(2)));
     QCOMPARE(told.all.value(3), QStringLiteral("progress: ") + file);
-    const int done
-        = told.all.indexOf(QRegularExpression(QStringLiteral("info: DONE\\.  Merged .*")));
+    const int done = told.all.indexOf(QRegularExpression(
+        QStringLiteral("^(info: DONE\\.  Merged |alert: Nothing was merged: ).*")));
     QVERIFY(done > 0);
     QStringList loop;
     for (QString message : loopMessages) {
@@ -365,9 +396,12 @@ void tst_MergeLogAndCancel::progressMessages()
                 : QStringLiteral("progress: ") + message);
     }
     QCOMPARE(told.all.mid(4, loopMessages.size()), loop);
-    QVERIFY2(told.all.value(done).startsWith(
-                 QStringLiteral("info: DONE.  Merged ") + merged + QStringLiteral(" in ")),
-        qPrintable(told.all.value(done)));
+    if (merged.startsWith(QLatin1String("alert: ")))
+        QCOMPARE(told.all.value(done), QString(merged).replace(QStringLiteral("{file}"), file));
+    else
+        QVERIFY2(told.all.value(done).startsWith(
+                     QStringLiteral("info: DONE.  Merged ") + merged + QStringLiteral(" in ")),
+            qPrintable(told.all.value(done)));
     const QRegularExpression completed(
         QStringLiteral("^progress: Completed merging at \\d\\d:\\d\\d:\\d\\d\\.$"));
     QVERIFY2(

@@ -225,11 +225,26 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
     });
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
     merge(other, file, cancelBeforeLine, qint16(code));
-    // A cancelled merge never shows all of the file done, even while the
-    // index is built again, and the gauge never goes back.
+    // A kept cancel never shows all of the file done, even while the index
+    // is built again, and the gauge never goes back. After a discard the
+    // removal (with the index built again) is a step of its own: its gauge
+    // starts again from nothing and is full once the records are removed.
+    QList<float> merging = told.percents;
+    if (code == 2) {
+        // Where the gauge starts again: the merge stopped well into the file.
+        const auto back = std::adjacent_find(told.percents.begin(), told.percents.end(),
+            [](float before, float after) { return after < before; });
+        QVERIFY(back != told.percents.end());
+        const qsizetype removal = back - told.percents.begin() + 1;
+        QCOMPARE(told.percents.at(removal), 0.0f);
+        merging = told.percents.mid(0, removal);
+        const QList<float> removing = told.percents.mid(removal);
+        QVERIFY(std::is_sorted(removing.begin(), removing.end()));
+        QCOMPARE(removing.last(), 1.0f);
+    }
     if (code != 0)
-        QVERIFY(told.percents.last() < 1.0f);
-    QVERIFY(std::is_sorted(told.percents.begin(), told.percents.end()));
+        QVERIFY(merging.last() < 1.0f);
+    QVERIFY(std::is_sorted(merging.begin(), merging.end()));
 
     QVERIFY(indexMissingMeanwhile);
     QCOMPARE(reportKeyOf(db->connection()), freshKey);

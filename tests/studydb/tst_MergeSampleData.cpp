@@ -48,6 +48,8 @@ private slots:
     void cancelWithinALongLine_data();
     void cancelWithinALongLine();
     void secondMergeWritesItsOwnLeftoverFile();
+    void aMergeThatStoresNothingSaysWhy_data();
+    void aMergeThatStoresNothingSaysWhy();
 };
 
 void tst_MergeSampleData::initTestCase()
@@ -742,6 +744,42 @@ void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
         QByteArray("first bad\r\n"));
     const QString second = recs.at(recs.at(0) == QLatin1String("TWICE.REC") ? 1 : 0);
     QCOMPARE(TestEnvironment::readFile(work.file(second)), QByteArray("second bad\r\n"));
+}
+
+void tst_MergeSampleData::aMergeThatStoresNothingSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("told"); // the alert in place of "DONE.", {file} its file
+    QTest::newRow("an empty file") << QByteArray()
+                                   << "Nothing was merged: {file} holds no line to merge: it is "
+                                      "empty, or has only blank lines or a heading.";
+    QTest::newRow("blank lines") << QByteArray("\n   \n\n") << "Nothing was merged: {file} holds "
+                                                            "no line to merge: it is empty, or "
+                                                            "has only blank lines or a heading.";
+    QTest::newRow("one line, refused")
+        << QByteArray("Rash,Aspirin,1,x,01/01/2001\n")
+        << "Nothing was merged: not one line of {file} could be merged; the line is in the "
+           "leftover file.";
+    QTest::newRow("every line refused")
+        << QByteArray("Rash,Aspirin,1,x,01/01/2001\nGout,Aspirin,1,2,45/45/2001\n")
+        << "Nothing was merged: not one line of {file} could be merged; all 2 lines are in the "
+           "leftover file.";
+}
+
+// A merge that stored no record does not say "DONE.": it says what happened,
+// as an alert, so that the progress window waits for the user to read it.
+void tst_MergeSampleData::aMergeThatStoresNothingSaysWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
+    const QString file = writeImport(QStringLiteral("nothing.csv"), content);
+    const Told result = merge(*db, file);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+    QVERIFY2(result.infos.filter(QStringLiteral("DONE")).isEmpty(),
+        qPrintable(result.infos.join('\n')));
+    QVERIFY2(result.alerts.contains(told.replace(QStringLiteral("{file}"), file)),
+        qPrintable(result.alerts.join('\n')));
+    QCOMPARE(result.percents.last(), 1.0f);
 }
 
 QTEST_GUILESS_MAIN(tst_MergeSampleData)

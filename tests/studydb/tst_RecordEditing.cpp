@@ -5,19 +5,24 @@
 #include "TestEnvironment.h"
 #include "studydb/LegacyRecordsets.h"
 #include "studydb/SortedReports.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,6 +69,7 @@ private slots:
     void deletingLogsOnlyWhatIsDeleted();
     void deletionIsToldAndCancelDeletesNothing_data();
     void deletionIsToldAndCancelDeletesNothing();
+    void savingADeletionLetsTheWindowsEventsRun();
     void reportDatesFollowTheReports_data();
     void reportDatesFollowTheReports();
     void logRowsWithoutASettingsColumn();
@@ -399,6 +405,49 @@ void tst_RecordEditing::editGridOrders()
     // The grid may go back to its first row.
     QVERIFY(grid->first());
     QCOMPARE(grid->value(0).toInt(), records.first());
+}
+
+// Saving a deletion (its commit, which writes every page it changed: seconds
+// in a large study) runs beside the window's thread, which is told the
+// progress meanwhile and so lets the window's events run.
+void tst_RecordEditing::savingADeletionLetsTheWindowsEventsRun()
+{
+    struct Commit {
+        std::atomic<bool> running {false};
+        std::atomic<bool> onTheWindowsThread {false};
+        QThread* windows = nullptr;
+    } commit;
+    commit.windows = QThread::currentThread();
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+    // The commit is held a while, as a large one takes long.
+    sqlite3_commit_hook(
+        handle,
+        [](void* context) {
+            auto* c = static_cast<Commit*>(context);
+            c->running = true;
+            c->onTheWindowsThread = QThread::currentThread() == c->windows;
+            QThread::msleep(400);
+            c->running = false;
+            return 0;
+        },
+        &commit);
+    const auto unhook = qScopeGuard([handle] { sqlite3_commit_hook(handle, nullptr, nullptr); });
+    int toldWhileSaving = 0;
+    RecordFilter filter;
+    filter.startDate = QDate(2001, 1, 20);
+    qint32 deleted = 0;
+    QVERIFY(!db->DeleteRecords(filter, deleted, true, [&](double) {
+        if (commit.running)
+            ++toldWhileSaving;
+        return true;
+    }));
+    QCOMPARE(deleted, 3);
+    QVERIFY(!commit.onTheWindowsThread);
+    QVERIFY2(toldWhileSaving >= 2, qPrintable(QString::number(toldWhileSaving)));
+    QCOMPARE(db->TransactionDepth(), 0);
+    qint32 left = 0;
+    db->DeleteRecords(filter, left, false);
+    QCOMPARE(left, 0);
 }
 
 // A report date lives as long as a report has it: a deleted or moved record

@@ -447,6 +447,52 @@ private slots:
         QVERIFY(!frmStatus::isLoaded());
     }
 
+    // The window destroyed while it counts down (the main window it belongs
+    // to went, taking it along): the countdown ends there, and HideStatus
+    // returns without touching what is gone.
+    void destroyedDuringTheCountdown()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(false, QStringLiteral("Exporting"));
+        QPointer<frmStatus> window(s);
+        bool doomed = false;
+        double now = 1000;
+        frmStatus::setClock([&] {
+            if (now >= 1002 && window && !doomed) {
+                doomed = true;
+                window->deleteLater();
+            }
+            return now += 0.25;
+        });
+        s->HideStatus();
+        QVERIFY(doomed);
+        QVERIFY(!window);
+        QVERIFY(!frmStatus::isLoaded());
+    }
+
+    // A step line longer than its box shows its start, where the step is
+    // named, and the whole line as the box's tip; the Cancel button has its
+    // Alt letter, C, as Close after it has.
+    void aLongStepShowsItsStart()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Interrupted Merge"));
+        int code = 0;
+        const QString longLine = QStringLiteral("Removing the 600,000 records of the interrupted "
+                                                "merge of /home/someone/Documents/reports/"
+                                                "a rather long folder name/reports-2024.csv");
+        s->ProgressMessage(longLine, code);
+        auto* line = control<QLineEdit>("txtShowMe");
+        QCOMPARE(line->text(), longLine);
+        QCOMPARE(line->cursorPosition(), 0);
+        QCOMPARE(line->toolTip(), longLine);
+        s->ProgressMessage(QStringLiteral("Merging record 12"), code);
+        QVERIFY(line->toolTip().isEmpty());
+        QCOMPARE(control<QPushButton>("cmdCancel")->text(), QStringLiteral("&Cancel"));
+        for (const char* name : {"txtLabel", "txtShowMe"})
+            QCOMPARE(control<QLineEdit>(name)->focusPolicy(), Qt::NoFocus);
+    }
+
     void everyOperationStartsWithAFreshWindow()
     {
         frmStatus* first = frmStatus::instance();

@@ -9,6 +9,7 @@
 #include "maintenance/forms/TwipsLayout.h"
 #include "maintenance/forms/frmBlockDelete.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
@@ -27,10 +28,13 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 class tst_frmBlockDelete : public QObject {
     Q_OBJECT
@@ -58,6 +62,7 @@ private slots:
     void placeOffTheScreenComesBack();
     void everyButtonHasALetterOfItsOwn();
     void altCFromTheDateBoxCancels();
+    void aCancelWhileTheDeletionIsSavedComesTooLate();
 
 private:
     frmBlockDelete* open()
@@ -572,6 +577,49 @@ void tst_frmBlockDelete::altCFromTheDateBoxCancels()
     QTRY_VERIFY(!w || !w->isVisible());
     QVERIFY(typed.isEmpty());
     QVERIFY(prompts->shown.isEmpty());
+}
+
+// Saving the deletion (its commit: seconds in a large study) runs while the
+// progress window's events run, so a Cancel pressed then is answered: told
+// that it came too late, it deletes the records all the same.
+void tst_frmBlockDelete::aCancelWhileTheDeletionIsSavedComesTooLate()
+{
+    std::atomic<bool> saving {false};
+    sqlite3* handle = SqliteStatement::handleOf(study->db()->connection());
+    sqlite3_commit_hook(
+        handle,
+        [](void* context) {
+            auto* running = static_cast<std::atomic<bool>*>(context);
+            *running = true;
+            QThread::msleep(400);
+            *running = false;
+            return 0;
+        },
+        &saving);
+    const auto unhook = qScopeGuard([handle] { sqlite3_commit_hook(handle, nullptr, nullptr); });
+    QString told; // the progress window's log once Cancel was pressed there
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!saving || !told.isEmpty() || !frmStatus::isLoaded())
+            return;
+        frmStatus* status = frmStatus::instance();
+        status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        told = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+    });
+    watch.start();
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optWell0")->click();
+    child<QRadioButton>(w, "optCon0")->click();
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
+    prompts->answer(Prompt::Yes);
+    child<QPushButton>(w, "cmdDelete")->click();
+    watch.stop();
+    QVERIFY2(told.contains(QStringLiteral("Cancel came too late: the records were deleted, and "
+                                          "the deletion is being saved to the study.")),
+        qPrintable(told));
+    QCOMPARE(reports(), QString());
+    QCOMPARE(prompts->shown.size(), 1); // the question before the deletion, no other
 }
 
 QTEST_MAIN(tst_frmBlockDelete)

@@ -244,8 +244,12 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
                              ->toPlainText();
     QVERIFY2(info.contains(told), qPrintable(info));
-    // A cancel never shows the work as done.
-    QVERIFY(frmStatus::instance()->gaugeValue() < 100);
+    // A kept cancel never shows the merge as done; after an undo the gauge is
+    // the removal's, a step of its own, full once the records are removed.
+    if (answer == Prompt::Yes)
+        QVERIFY(frmStatus::instance()->gaugeValue() < 100);
+    else
+        QCOMPARE(frmStatus::instance()->gaugeValue(), 100.0);
     // A cancelled merge leaves the window waiting for Close.
     QTimer::singleShot(0, this, &pressStatusButton);
     runner.HideStatus();
@@ -280,12 +284,32 @@ void tst_StudyMergeRunner::aFullDiskIsToldInTheStudysWords()
     disk.quota = disk.used();
     ScriptedPrompts prompts;
     StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    // As the read before the merge leaves it.
+    int ignored = 0;
+    frmStatus::instance()->PercentComplete(1.0, ignored);
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
     QCOMPARE(prompts.shown.first().text,
         QStringLiteral("Couldn't save the changes to the study ") + study
             + QStringLiteral(": the study cannot be written to. Disk full."));
+    // The window does not look like a success: its gauge starts again for
+    // the merge, its log says nothing was merged, and it waits for Close.
+    QVERIFY(frmStatus::isLoaded());
+    QCOMPARE(frmStatus::instance()->gaugeValue(), 0.0);
+    QCOMPARE(frmStatus::instance()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText(),
+        QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.\n"));
+    bool waited = false;
+    QTimer::singleShot(0, [&waited] {
+        auto* close = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        waited = close->text() == QLatin1String("&Close");
+        close->click();
+    });
+    frmStatus::setClock([] { return 1000.0; }); // a countdown would wait for Close too
+    runner.HideStatus();
+    QVERIFY(waited);
+    QVERIFY(!frmStatus::isLoaded());
     disk.quota = -1;
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")), QStringList {"0"});
 }
