@@ -194,12 +194,11 @@ int main(int argc, char** argv)
     MergeFileScan::Result digested;
     MergeFileScan::Progress digesting;
     if (!MergeFileScan::Run(
-            MergeFileScan::ForMerge(importPath, format, db->MergeDigestEnds(importPath)), digested,
-            digesting))
+            MergeFileScan::ForMerge(importPath, format, db->MergeEarlierParts(importPath)),
+            digested, digesting))
         qFatal("the read for the digests stopped");
     timer.restart();
-    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(
-        importPath, [&digested](qint64 end) { return digested.digests.value(end); });
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(importPath, &digested);
     const double lookUp = Seconds(timer);
     if (!earlier || earlier->records != reports || earlier->times != 2)
         qFatal("the look-up found no earlier merge of all %lld reports twice", reports);
