@@ -166,9 +166,9 @@ private:
     // log can keep it.
     quint64 digest = 0;
     QByteArray digestPending;
-    QByteArray digestResult;  // the digest once ended by readDigest
-    qint64 digestEnd = 0;     // offset after the last line in the digest
-    bool digestValid = false; // the lines were read in order from the first
+    QByteArray digestResult;         // the digest once ended by readDigest
+    qint64 digestEnd = 0;            // offset after the last line in the digest
+    bool digestValid = false;        // the lines were read in order from the first
     qint64 digestLineStart = 0;      // offset of the last line in the digest
     qsizetype pendingBeforeLine = 0; // the bytes of digestPending before that line
     // Adds the line just handed out, which began at `start`.

@@ -274,8 +274,8 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
         }
         latest = EarlierMerge {candidate.id, StudySql::DateOf(candidate.date),
             Value(candidate.log, QStringLiteral("MergeFileName")), records, candidate.whole,
-            read->linesAfter.value(candidate.end), Value(candidate.log, QStringLiteral("ContinueFile")),
-            1};
+            read->linesAfter.value(candidate.end),
+            Value(candidate.log, QStringLiteral("ContinueFile")), 1};
     }
     return latest;
 }
@@ -292,10 +292,8 @@ QString Question(const QString& file, const EarlierMerge& earlier)
                                        : QStringLiteral("the first part of the file ");
     QString text;
     if (!longer) {
-        const QString as = same ? QString()
-            : earlier.whole     ? QStringLiteral(" (as ") + earlier.mergedAs + QLatin1Char(')')
-                                : QStringLiteral(" (as the first part of ") + earlier.mergedAs
-                    + QLatin1Char(')');
+        const QString as
+            = same ? QString() : QStringLiteral(" (as ") + earlier.mergedAs + QLatin1Char(')');
         text = QStringLiteral("The file ") + file
             + QStringLiteral(" was merged into this study before") + as + QStringLiteral(", on ")
             + when;
@@ -315,8 +313,8 @@ QString Question(const QString& file, const EarlierMerge& earlier)
             + (earlier.linesAfter == 1 ? QStringLiteral(" line follows")
                                        : QStringLiteral(" lines follow"))
             + QStringLiteral(" the part merged before.");
-    text += QStringLiteral("\r\nMerging it ") + (same || !longer ? QStringLiteral("again ") : QString())
-        + QStringLiteral("adds ")
+    text += QStringLiteral("\r\nMerging it ")
+        + (same || !longer ? QStringLiteral("again ") : QString()) + QStringLiteral("adds ")
         + (longer ? QStringLiteral("the records of that part") : QStringLiteral("these records"))
         + QStringLiteral(" a second time.");
     // The continuation file holds the lines after the part of this very file.

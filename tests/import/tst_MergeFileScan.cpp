@@ -109,8 +109,8 @@ void tst_MergeFileScan::oneReadTalliesAndTakesEveryDigest()
 
     MergeFileScan::Result result;
     MergeFileScan::Progress progress;
-    QVERIFY(MergeFileScan::Run(
-        MergeFileScan::ForMerge(path, semicolons(), earlier), result, progress));
+    QVERIFY(
+        MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), earlier), result, progress));
 
     const ThousandsLook::Tally whole = ThousandsLook::OfFile(path, semicolons());
     QCOMPARE(result.tally.point.grouped, whole.point.grouped);
@@ -156,8 +156,8 @@ void tst_MergeFileScan::theReadStopsWhenItKnowsAllItWasAsked()
     QVERIFY(result.linesAfter.isEmpty());
 
     MergeFileScan::Progress counted;
-    const MergeFileScan::EarlierParts parts {{middle, other},
-        {middle, ImportTextReader::Digest(path, middle)}, {later, other}};
+    const MergeFileScan::EarlierParts parts {
+        {middle, other}, {middle, ImportTextReader::Digest(path, middle)}, {later, other}};
     QVERIFY(MergeFileScan::Run(
         MergeFileScan::ForMerge(path, semicolons(QStringLiteral("de_DE")), parts), result,
         counted));

@@ -3,8 +3,9 @@
 // content, under any name, however many lines follow them (a report file
 // that grew, a last line that got its end or was still being written); a
 // continuation file the merge made and no merge has read is not; nor is a
-// file changed since, a merge undone or deleted, or one that gave no record. The records a merge holds come from its log, with no read of the
-// reports, and are counted in them for merges logged before the log kept them.
+// file changed since, a merge undone or deleted, or one that gave no record. The records a merge
+// holds come from its log, with no read of the reports, and are counted in them for merges logged
+// before the log kept them.
 #include "MergeTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
@@ -79,10 +80,10 @@ void tst_MergeLog::earlierMergeOf_data()
     QTest::addColumn<QString>("continuation"); // named by the earlier merge
 
     QTest::newRow("never merged") << QStringList {} << "reports.csv" << -1 << true << 0 << 0 << "";
-    QTest::newRow("merged once")
-        << QStringList {"merge"} << "reports.csv" << 3 << true << 0 << 1 << "";
-    QTest::newRow("merged twice")
-        << QStringList {"merge", "merge"} << "reports.csv" << 3 << true << 0 << 2 << "";
+    QTest::newRow("merged once") << QStringList {"merge"} << "reports.csv" << 3 << true << 0 << 1
+                                 << "";
+    QTest::newRow("merged twice") << QStringList {"merge", "merge"} << "reports.csv" << 3 << true
+                                  << 0 << 2 << "";
     QTest::newRow("a copy under another name")
         << QStringList {"merge", "copy"} << "copy.csv" << 3 << true << 0 << 1 << "";
     QTest::newRow("its first part, after a kept cancel")
@@ -99,18 +100,16 @@ void tst_MergeLog::earlierMergeOf_data()
     // A report file that grew, saved under another name.
     QTest::newRow("a file grown since, under another name")
         << QStringList {"merge", "grown copy"} << "copy.csv" << 3 << true << 1 << 1 << "";
-    QTest::newRow("the part a kept cancel read, under another name")
-        << QStringList {"keep 3", "grown copy"} << "copy.csv" << 2 << false << 2 << 1
-        << "REPORTS.DAT";
+    QTest::newRow("the part a kept cancel read, under another name") << QStringList {
+        "keep 3", "grown copy"} << "copy.csv" << 2 << false << 2 << 1 << "REPORTS.DAT";
     QTest::newRow("a last line without its end, ended since")
-        << QStringList {"unended", "merge", "end it"} << "reports.csv" << 3 << true << 1 << 1
-        << "";
+        << QStringList {"unended", "merge", "end it"} << "reports.csv" << 3 << true << 1 << 1 << "";
     QTest::newRow("a last line without its end, ended under another name")
         << QStringList {"unended", "merge", "grown copy"} << "copy.csv" << 3 << true << 1 << 1
         << "";
     QTest::newRow("a last line still being written, finished since")
-        << QStringList {"being written", "merge", "finish"} << "reports.csv" << 2 << true << 1
-        << 1 << "";
+        << QStringList {"being written", "merge", "finish"} << "reports.csv" << 2 << true << 1 << 1
+        << "";
     QTest::newRow("a line changed since")
         << QStringList {"merge", "change"} << "reports.csv" << -1 << true << 0 << 0 << "";
     QTest::newRow("an undone merge")
@@ -124,19 +123,18 @@ void tst_MergeLog::earlierMergeOf_data()
     QTest::newRow("one of its records deleted with Delete Records")
         << QStringList {"merge", "delete A"} << "reports.csv" << 2 << true << 0 << 1 << "";
     QTest::newRow("merged twice, a record of each deleted with Delete Records")
-        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 2 << true << 0 << 2
-        << "";
+        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 2 << true << 0 << 2 << "";
     QTest::newRow("logged uncounted")
         << QStringList {"merge", "uncounted"} << "reports.csv" << 3 << true << 0 << 1 << "";
     QTest::newRow("logged uncounted, one record deleted since")
-        << QStringList {"merge", "uncounted", "delete one"} << "reports.csv" << 2 << true << 0
-        << 1 << "";
+        << QStringList {"merge", "uncounted", "delete one"} << "reports.csv" << 2 << true << 0 << 1
+        << "";
     QTest::newRow("logged uncounted, its records deleted since")
         << QStringList {"merge", "uncounted", "delete"} << "reports.csv" << -1 << true << 0 << 0
         << "";
     QTest::newRow("an old study, one record deleted since")
-        << QStringList {"merge", "old study", "delete one"} << "reports.csv" << 2 << true << 0
-        << 1 << "";
+        << QStringList {"merge", "old study", "delete one"} << "reports.csv" << 2 << true << 0 << 1
+        << "";
     QTest::newRow("an old study merged into again")
         << QStringList {"merge", "old study", "merge", "delete one"} << "reports.csv" << 3 << true
         << 0 << 2 << "";
