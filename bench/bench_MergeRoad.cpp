@@ -17,6 +17,12 @@
 //                          the digest that shows it was merged before, the
 //                          question is answered Yes and the file is merged
 //                          again; reference: the merge alone and the read before
+//   Grown file, asked      the file with 500 lines more, under another name (a
+//                          report file that grew and was saved anew): the read
+//                          takes the digest that shows it begins with the file
+//                          merged before and counts the lines after it, and the
+//                          question is answered No; reference: the read before
+//                          the merge
 //   Merged Before count    what the question tells, looked up once the file is
 //                          read (the two merges of the file, the records each
 //                          holds); reference: one merge's records counted in
@@ -64,6 +70,9 @@
 using namespace BenchImport;
 
 namespace {
+
+// The lines the grown file has after those of the file merged.
+constexpr int GrownBy = 500;
 
 double Seconds(const QElapsedTimer& timer)
 {
@@ -209,7 +218,7 @@ int main(int argc, char** argv)
     const std::shared_ptr<clsDB32API> db = NewStudy(folder.filePath(QStringLiteral("road.vxs")));
     DBWrapper().setClsDB32(db);
     ScriptedPrompts prompts;
-    double road = 0, again = 0;
+    double road = 0, again = 0, grownAsked = 0;
     {
         StudyMergeRunner runner(DBWrapper());
         auto* wizard = new frmMergeWizard(nullptr);
@@ -229,6 +238,31 @@ int main(int argc, char** argv)
         if (ReportsIn(*db) != 2 * reports || prompts.titles() != QStringList {"Merged Before"})
             qFatal("merged again: %lld of %lld reports, questions %s", ReportsIn(*db), 2 * reports,
                 qPrintable(prompts.titles().join(", ")));
+
+        // Last month's file and this month's lines, under a new name.
+        const QString grownPath = folder.filePath(QStringLiteral("grown.csv"));
+        {
+            QFile from(importPath);
+            QFile::remove(grownPath);
+            if (!from.open(QIODevice::ReadOnly) || !QFile::copy(importPath, grownPath))
+                qFatal("cannot copy the import file to %s", qPrintable(grownPath));
+            QByteArray added;
+            for (int line = 0; line < GrownBy && !from.atEnd(); ++line)
+                added += from.readLine();
+            QFile grown(grownPath);
+            if (!grown.open(QIODevice::Append) || grown.write(added) != added.size())
+                qFatal("cannot add lines to %s", qPrintable(grownPath));
+        }
+        prompts.chooseFile(grownPath);
+        wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
+        QCoreApplication::processEvents();
+        prompts.answer(Prompt::No);
+        grownAsked = PressMerge(*wizard);
+        const QString follow = QLocale().toString(GrownBy) + QStringLiteral(" lines follow");
+        if (ReportsIn(*db) != 2 * reports || prompts.shown.size() != 2
+            || !prompts.shown.last().text.contains(follow))
+            qFatal("the grown file: %lld of %lld reports, questions %s", ReportsIn(*db),
+                2 * reports, qPrintable(prompts.titles().join(", ")));
         wizard->setMyDB(nullptr);
         delete wizard;
     }
@@ -239,12 +273,11 @@ int main(int argc, char** argv)
     MergeFileScan::Result digested;
     MergeFileScan::Progress digesting;
     if (!MergeFileScan::Run(
-            MergeFileScan::ForMerge(importPath, format, db->MergeDigestEnds(importPath)), digested,
-            digesting))
+            MergeFileScan::ForMerge(importPath, format, db->MergeEarlierParts(importPath)),
+            digested, digesting))
         qFatal("the read for the digests stopped");
     timer.restart();
-    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(
-        importPath, [&digested](qint64 end) { return digested.digests.value(end); });
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(importPath, &digested);
     const double lookUp = Seconds(timer);
     if (!earlier || earlier->records != reports || earlier->times != 2)
         qFatal("the look-up found no earlier merge of all %lld reports twice", reports);
@@ -263,6 +296,7 @@ int main(int argc, char** argv)
     Line("merge alone", alone, "raw load, then index", raw);
     Line("Merge to done", road, "merge alone and the read before", alone + before);
     Line("Merge again", again, "merge alone and the read before", alone + before);
+    Line("Grown file, asked", grownAsked, "read before the merge", before);
     Line("Merged Before count", lookUp, "count in the reports", scan);
     Line("German read before the merge", germanBefore, "read before the merge (plain)", before);
     Line("German merge alone", germanAlone, "merge alone", alone);

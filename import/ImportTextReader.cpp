@@ -14,6 +14,9 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
 const QString Shrunk = QStringLiteral("the file became shorter while it was read");
 
+// The digest takes the lines' bytes in blocks of about this size.
+constexpr qsizetype DigestBlock = qsizetype(1) << 16;
+
 } // namespace
 
 QString ImportTextReader::decodeLine(QByteArrayView bytes)
@@ -51,6 +54,8 @@ bool ImportTextReader::open(const QString& path)
     digestResult.clear();
     digestEnd = firstLine;
     digestValid = true;
+    digestLineStart = firstLine;
+    pendingBeforeLine = 0;
     return true;
 }
 
@@ -93,6 +98,8 @@ void ImportTextReader::close()
     digestResult.clear();
     digestEnd = 0;
     digestValid = false;
+    digestLineStart = 0;
+    pendingBeforeLine = 0;
 }
 
 void ImportTextReader::setLongestLine(qsizetype bytes)
@@ -141,12 +148,17 @@ void ImportTextReader::addToDigest(QByteArrayView bytes, qint64 start)
         digestValid = false;
         return;
     }
+    // A full block is folded as the next line comes, not as the line that
+    // fills it is added: the digest is the same, and the bytes before the
+    // line last read stay at hand for digestWithin.
+    if (digestPending.size() >= DigestBlock)
+        foldPending();
+    digestLineStart = start;
+    pendingBeforeLine = digestPending.size();
     digestPending.append(bytes);
     if (lines->lastLineEnded())
         digestPending.append('\n');
     digestEnd = pos();
-    if (digestPending.size() >= (1 << 16))
-        foldPending();
 }
 
 quint64 ImportTextReader::folded(quint64 sofar, QByteArrayView pending)
@@ -163,13 +175,32 @@ void ImportTextReader::foldPending()
     digestPending.clear();
 }
 
+QByteArray ImportTextReader::finished(quint64 sofar, QByteArrayView pending)
+{
+    if (pending.size() >= DigestBlock) {
+        sofar = folded(sofar, pending);
+        pending = QByteArrayView();
+    }
+    return QByteArray::number(folded(sofar, pending), 16).rightJustified(16, '0');
+}
+
 QByteArray ImportTextReader::digestSoFar() const
 {
     if (!digestValid)
         return QByteArray();
     if (!digestResult.isEmpty())
         return digestResult;
-    return QByteArray::number(folded(digest, digestPending), 16).rightJustified(16, '0');
+    return finished(digest, digestPending);
+}
+
+QByteArray ImportTextReader::digestWithin(qint64 end) const
+{
+    if (!digestValid || !digestResult.isEmpty() || end <= digestLineStart || end > digestEnd)
+        return QByteArray();
+    // The line in the digest: its bytes, and a LF for its line end.
+    const qint64 line = digestPending.size() - pendingBeforeLine;
+    const qint64 taken = std::min(end - digestLineStart, line);
+    return finished(digest, QByteArrayView(digestPending).first(pendingBeforeLine + taken));
 }
 
 QByteArray ImportTextReader::readDigest()
@@ -178,8 +209,8 @@ QByteArray ImportTextReader::readDigest()
         return QByteArray();
     // The digest ends here: lines read after it make no digest.
     if (digestResult.isEmpty()) {
-        foldPending();
-        digestResult = QByteArray::number(digest, 16).rightJustified(16, '0');
+        digestResult = finished(digest, digestPending);
+        digestPending = QByteArray();
     }
     return digestResult;
 }
@@ -305,6 +336,9 @@ bool ImportTextReader::readPiece(QByteArrayView& bytes)
         if (lines->lastLineEnded())
             digestPending.append('\n');
         digestEnd = pos();
+        // Its bytes are gone: digestWithin gives no digest inside it.
+        digestLineStart = digestEnd;
+        pendingBeforeLine = 0;
         longDigestValid = false;
     }
     return true;

@@ -147,6 +147,15 @@ public:
     // The digest readDigest would give now, without ending it: reading goes
     // on, so that one pass can take the digests of several first parts.
     [[nodiscard]] QByteArray digestSoFar() const;
+    // The digest a read of the file would have taken had the file ended at
+    // offset `end` inside the line read last (after its first byte, its line
+    // end included): the lines before it, and that line's bytes up to `end`
+    // as a last line without its line end (a whole line, where `end` falls
+    // within its line end). So a file is known by the digest of a read made
+    // while its last line was still being written, or had no line end yet,
+    // once that line goes on. Empty when `end` is not within that line, or
+    // when readDigest would be.
+    [[nodiscard]] QByteArray digestWithin(qint64 end) const;
     // The same digest of the lines of the file at path from its first line up
     // to offset upTo (a line start); empty when the file cannot be read that
     // far.
@@ -192,9 +201,11 @@ private:
     // log can keep it.
     quint64 digest = 0;
     QByteArray digestPending;
-    QByteArray digestResult;  // the digest once ended by readDigest
-    qint64 digestEnd = 0;     // offset after the last line in the digest
-    bool digestValid = false; // the lines were read in order from the first
+    QByteArray digestResult;         // the digest once ended by readDigest
+    qint64 digestEnd = 0;            // offset after the last line in the digest
+    bool digestValid = false;        // the lines were read in order from the first
+    qint64 digestLineStart = 0;      // offset of the last line in the digest
+    qsizetype pendingBeforeLine = 0; // the bytes of digestPending before that line
     // The digest with the pieces of a long line read so far folded in; it
     // becomes the digest once the line has ended.
     quint64 longDigest = 0;
@@ -205,4 +216,8 @@ private:
     void foldPending();
     // The digest with `pending` folded into `sofar`.
     static quint64 folded(quint64 sofar, QByteArrayView pending);
+    // The digest's text once the bytes `pending` follow `sofar`: a full block
+    // is folded on its own, as the next line would have it folded, and what
+    // is left after it.
+    static QByteArray finished(quint64 sofar, QByteArrayView pending);
 };

@@ -10,13 +10,13 @@ namespace MergeFileScan {
 
 bool Needed(const Request& request)
 {
-    return request.tally || request.dates || !request.digestEnds.isEmpty();
+    return request.tally || request.dates || !request.earlier.isEmpty();
 }
 
-Request ForMerge(const QString& path, const clsMergeFormat& format, QList<qint64> digestEnds)
+Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier)
 {
     // A file read in the language the format names is read as the user said.
-    return Request {path, format, format.NumberLanguage.isEmpty(), std::move(digestEnds)};
+    return Request {path, format, format.NumberLanguage.isEmpty(), std::move(earlier)};
 }
 
 bool Run(const Request& request, Result& result, Progress& progress)
@@ -30,18 +30,30 @@ bool Run(const Request& request, Result& result, Progress& progress)
     progress.total.store(reader.size(), std::memory_order_relaxed);
     reader.stopAtOpenedSize(true);
 
-    QList<qint64> ends = request.digestEnds;
+    QList<qint64> ends = request.earlier.keys();
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     qsizetype nextEnd = 0;
+    qint64 lines = 0;
+    // The lines read up to each end where the file begins with an earlier
+    // part: the lines after it are counted to the file's end.
+    QHash<qint64, qint64> linesTo;
+    const auto take = [&](qint64 end, const QByteArray& digest) {
+        if (digest.isEmpty())
+            return;
+        result.digests.insert(end, digest);
+        if (request.earlier.contains(end, digest))
+            linesTo.insert(end, lines);
+    };
+    // The digests of the ends the line last read reaches: its end, or a
+    // place inside it, where an earlier read ended before the line went on.
     // The digest of an end the read starts at (an empty file, a part of
     // nothing but its byte-order mark) is taken before any line.
     const auto takeDigests = [&] {
         const qint64 at = reader.pos();
-        while (nextEnd < ends.size() && ends[nextEnd] <= at) {
-            if (ends[nextEnd] == at)
-                result.digests.insert(at, reader.digestSoFar());
-            ++nextEnd;
+        for (; nextEnd < ends.size() && ends[nextEnd] <= at; ++nextEnd) {
+            const qint64 end = ends[nextEnd];
+            take(end, end == at ? reader.digestSoFar() : reader.digestWithin(end));
         }
     };
     std::optional<ThousandsLook::LineTally> tally;
@@ -61,7 +73,9 @@ bool Run(const Request& request, Result& result, Progress& progress)
         progress.read.store(reader.pos(), std::memory_order_relaxed);
         return progress.stop.load(std::memory_order_relaxed);
     };
-    while ((tallying() || datesWanted() || nextEnd < ends.size()) && reader.readLineBytes(line)) {
+    while ((tallying() || datesWanted() || nextEnd < ends.size() || !linesTo.isEmpty())
+        && reader.readLineBytes(line)) {
+        ++lines;
         if (reader.longLine()) {
             // No record (the merge leaves it over): it tells nothing, and is
             // read through piece by piece, for the digests, a stop looked at
@@ -88,6 +102,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
     progress.read.store(reader.pos(), std::memory_order_relaxed);
     if (tally)
         result.tally = tally->tally();
+    for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it)
+        result.linesAfter.insert(it.key(), lines - it.value());
     return !progress.stop.load(std::memory_order_relaxed);
 }
 

@@ -3,7 +3,8 @@
 // file's counts for the thousands question (ThousandsLook), the dates of an
 // older export for their order (ExportDateOrder), and takes the digests of the
 // first parts the study's merge log asks about (whether the file was merged
-// before). Lines are looked at in their bytes; a pass stops as
+// before, or begins with what an earlier merge read), counting the lines that
+// follow such a part. Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
 // asked (a file whose number language the format names, merged into a study
 // that never merged its lines).
@@ -25,26 +26,36 @@
 
 namespace MergeFileScan {
 
+// The digests of the lines earlier merges read (ImportTextReader's), by the
+// offset after the last of them: a file whose digest up to such an offset is
+// one of those there begins with what that merge read.
+using EarlierParts = QMultiHash<qint64, QByteArray>;
+
 struct Request {
     QString path;
     clsMergeFormat format;
-    bool tally = false;       // tally the counts, for the thousands question
-    QList<qint64> digestEnds; // the offsets (line starts) whose digest is wanted
-    bool dates = false;       // tally the dates of the format's date field for their order
+    bool tally = false;   // tally the counts, for the thousands question
+    EarlierParts earlier; // the first parts whose digests are wanted
+    bool dates = false;   // tally the dates of the format's date field for their order
 };
 
 // Whether the request asks anything, so that the file must be read.
 bool Needed(const Request& request);
 
 // The request's tally, when it asked for one: the format names no number language.
-Request ForMerge(const QString& path, const clsMergeFormat& format, QList<qint64> digestEnds);
+Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier);
 
 struct Result {
     ThousandsLook::Tally tally;
     ExportDateOrder::Tally dates;
-    // ImportTextReader::Digest of the file up to each end asked for; an end
-    // that is no line start, or lies past the file's end, has none.
+    // The file's digest up to each offset of the request's earlier parts that
+    // it reaches: up to a line start, as ImportTextReader::Digest takes it, or,
+    // at an offset inside a line, as a read of the file cut there would have
+    // taken it (ImportTextReader::digestWithin); none past the file's end.
     QHash<qint64, QByteArray> digests;
+    // The lines of the file after each of those offsets where its digest is
+    // an earlier part's, up to the file's end as it was when the read began.
+    QHash<qint64, qint64> linesAfter;
 };
 
 // What the reading thread shares with the one that waits for it.

@@ -27,10 +27,11 @@ public:
     // read-only while open is named as such, never asked about as if it would
     // take the file. A runner with nothing to check answers true.
     [[nodiscard]] virtual bool StudyTakesMerge() { return true; }
-    // The offsets of the file whose digests tell whether the study holds its
-    // lines from an earlier merge (MergeLog::DigestEnds); a runner that keeps
-    // no such record has none.
-    virtual QList<qint64> DigestEnds(const QString& DatFileName)
+    // The digests of the lines earlier merges read that the file may begin
+    // with, which tell whether the study holds the records of its lines
+    // already (MergeLog::EarlierParts); a runner that keeps no such record
+    // has none.
+    virtual MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName)
     {
         Q_UNUSED(DatFileName);
         return {};
@@ -44,15 +45,15 @@ public:
         MergeFileScan::Progress progress;
         return MergeFileScan::Run(request, result, progress);
     }
-    // Asked once the file is read: true when it is to be merged. A file the
-    // study holds the records of already (by the digests the read took) is
-    // merged again only when the user says so; a runner that keeps no such
-    // record merges.
+    // Asked once the file is read: true when it is to be merged. A file that
+    // begins with lines the study holds the records of already (by the
+    // digests the read took) is merged only when the user says so; a runner
+    // that keeps no such record merges.
     [[nodiscard]] virtual bool ConfirmMerge(
-        const QString& DatFileName, const QHash<qint64, QByteArray>& digests)
+        const QString& DatFileName, const MergeFileScan::Result& read)
     {
         Q_UNUSED(DatFileName);
-        Q_UNUSED(digests);
+        Q_UNUSED(read);
         return true;
     }
     // Tells in the progress window that nothing was merged, and why: as the

@@ -2,7 +2,7 @@
 #include "studydb/MergeLog.h"
 
 #include "app/TypedDate.h"
-#include "import/ImportTextReader.h"
+#include "import/MergeFileScan.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudySql.h"
 
@@ -64,21 +64,24 @@ namespace {
 
 const QString HeldColumn = QStringLiteral("RecordsHeld");
 
-// A merge that may have read the file's lines as they are now.
+// A merge whose lines read the file may begin with.
 struct Candidate {
-    qint32 id = 0;  // its log row, the batch identity of its records
-    QVariant date;  // the day it was made, as stored
-    QString log;    // its merge log
-    qint64 end = 0; // the offset its digest reaches
-    QVariant held;  // the records it holds, by the log; Null when not kept
+    qint32 id = 0;     // its log row, the batch identity of its records
+    QVariant date;     // the day it was made, as stored
+    QString log;       // its merge log
+    qint64 end = 0;    // the offset its digest reaches
+    QByteArray digest; // the digest of the lines it read
+    bool whole = true; // it read its file to the end
+    QVariant held;     // the records it holds, by the log; Null when not kept
 };
 
-// The merges of the study, latest first, that may have read the file's lines
-// as they are now: their merge log keeps a digest of the lines they read,
-// either of the whole file as long as it is now, under any name, or of the
-// first part of the file of this name (a merge kept after a cancel, or of a
-// file that has grown since). Read whole before anything else is done, so
-// that no statement stays open while the caller's progress runs.
+// The merges of the study, latest first, whose lines read the file may begin
+// with: their merge log keeps a digest of lines that reach no further than
+// the file does now, under any name. A merge that read its whole file and a
+// file that grew since (or a copy of it that did) are alike here, and so are
+// a merge that stopped early (a kept cancel) and the first part it read. Read
+// whole before anything else is done, so that no statement stays open while
+// the caller's progress runs.
 QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
 {
     QList<Candidate> found;
@@ -102,12 +105,26 @@ QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
         const QString log = logs.value(2).toString();
         bool known = false;
         const qint64 end = Value(log, QStringLiteral("MergeFileDigestEnd")).toLongLong(&known);
-        const QString mergedAs = Value(log, QStringLiteral("MergeFileName"));
-        if (!known || end > size || (end < size && !SameFile(mergedAs, file)))
+        const QByteArray digest = Value(log, QStringLiteral("MergeFileDigest")).toLatin1();
+        if (!known || end > size || digest.isEmpty())
             continue;
-        found << Candidate {logs.value(0).toInt(), logs.value(1), log, end, logs.value(3)};
+        // The length its file had as the merge began, which a merge that read
+        // every line reached.
+        bool measured = false;
+        const qint64 length = Value(log, QStringLiteral("MergeFileLength")).toLongLong(&measured);
+        found << Candidate {logs.value(0).toInt(), logs.value(1), log, end, digest,
+            !measured || end >= length, logs.value(3)};
     }
     return found;
+}
+
+MergeFileScan::EarlierParts partsOf(const QList<Candidate>& found)
+{
+    MergeFileScan::EarlierParts parts;
+    for (const Candidate& candidate : found)
+        if (!parts.contains(candidate.end, candidate.digest))
+            parts.insert(candidate.end, candidate.digest);
+    return parts;
 }
 
 // Reports counted in one step of a count in the reports: a few tens of
@@ -210,30 +227,32 @@ qint64 ReportsAbove(const QString& log)
     return known && above > 0 ? above : 0;
 }
 
-QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file)
+QMultiHash<qint64, QByteArray> EarlierParts(const QSqlDatabase& study, const QString& file)
 {
-    QList<qint64> ends;
-    for (const Candidate& candidate : candidates(study, file))
-        if (!ends.contains(candidate.end))
-            ends << candidate.end;
-    return ends;
+    return partsOf(candidates(study, file));
 }
 
 std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QString& file,
-    const DigestOf& digestOf, const CountProgress& progress, bool* stopped)
+    const MergeFileScan::Result* read, const CountProgress& progress, bool* stopped)
 {
     if (stopped)
         *stopped = false;
-    const qint64 size = QFileInfo(file).size();
-    QHash<qint64, QByteArray> digests; // the file's digest up to an offset, read once
+    const QList<Candidate> found = candidates(study, file);
+    if (found.isEmpty())
+        return std::nullopt;
+    MergeFileScan::Result own;
+    if (!read) {
+        MergeFileScan::Request request;
+        request.path = file;
+        request.earlier = partsOf(found);
+        MergeFileScan::Progress unseen;
+        if (!MergeFileScan::Run(request, own, unseen))
+            return std::nullopt;
+        read = &own;
+    }
     std::optional<EarlierMerge> latest;
-    for (const Candidate& candidate : candidates(study, file)) {
-        if (!digests.contains(candidate.end))
-            digests.insert(candidate.end,
-                digestOf ? digestOf(candidate.end) : ImportTextReader::Digest(file, candidate.end));
-        const QByteArray digest = digests.value(candidate.end);
-        if (digest.isEmpty()
-            || digest != Value(candidate.log, QStringLiteral("MergeFileDigest")).toLatin1())
+    for (const Candidate& candidate : found) {
+        if (read->digests.value(candidate.end) != candidate.digest)
             continue;
         qint64 records = candidate.held.toLongLong();
         if (candidate.held.isNull()) {
@@ -254,7 +273,8 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
             continue;
         }
         latest = EarlierMerge {candidate.id, StudySql::DateOf(candidate.date),
-            Value(candidate.log, QStringLiteral("MergeFileName")), records, candidate.end == size,
+            Value(candidate.log, QStringLiteral("MergeFileName")), records, candidate.whole,
+            read->linesAfter.value(candidate.end),
             Value(candidate.log, QStringLiteral("ContinueFile")), 1};
     }
     return latest;
@@ -265,28 +285,45 @@ QString Question(const QString& file, const EarlierMerge& earlier)
     const QLocale locale;
     const QString records = locale.toString(earlier.records)
         + (earlier.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
-    const QString as = SameFile(earlier.mergedAs, file)
-        ? QString()
-        : QStringLiteral(" (as ") + earlier.mergedAs + QLatin1Char(')');
-    QString text = earlier.whole
-        ? QStringLiteral("The file ") + file + QStringLiteral(" was merged into this study before")
-            + as + QStringLiteral(", on ") + TypedDate::ShortText(earlier.date)
-            + QStringLiteral(": the study holds the ") + records + QStringLiteral(" it gave.")
-        : QStringLiteral("The first part of the file ") + file
-            + QStringLiteral(" was merged into this study before, on ")
-            + TypedDate::ShortText(earlier.date) + QStringLiteral(": the study holds the ")
-            + records + QStringLiteral(" it gave.");
+    const QString when = TypedDate::ShortText(earlier.date);
+    const bool same = SameFile(earlier.mergedAs, file);
+    const bool longer = earlier.linesAfter > 0;
+    const QString part = earlier.whole ? QStringLiteral("the whole of the file ")
+                                       : QStringLiteral("the first part of the file ");
+    QString text;
+    if (!longer) {
+        const QString as
+            = same ? QString() : QStringLiteral(" (as ") + earlier.mergedAs + QLatin1Char(')');
+        text = QStringLiteral("The file ") + file
+            + QStringLiteral(" was merged into this study before") + as + QStringLiteral(", on ")
+            + when;
+    } else if (same) {
+        text = QStringLiteral("The first part of the file ") + file
+            + QStringLiteral(" was merged into this study before, on ") + when;
+    } else {
+        text = QStringLiteral("The file ") + file + QStringLiteral(" begins with ") + part
+            + earlier.mergedAs + QStringLiteral(", which was merged into this study on ") + when;
+    }
+    text += QStringLiteral(": the study holds the ") + records + QStringLiteral(" it gave.");
     if (earlier.times > 1)
         text += QStringLiteral(" It was merged %1 times in all.")
                     .arg(locale.toString(earlier.times));
-    text += QStringLiteral("\r\nMerging it again adds ")
-        + (earlier.whole ? QStringLiteral("these records")
-                         : QStringLiteral("the records of that part"))
+    if (longer)
+        text += QLatin1Char(' ') + locale.toString(earlier.linesAfter)
+            + (earlier.linesAfter == 1 ? QStringLiteral(" line follows")
+                                       : QStringLiteral(" lines follow"))
+            + QStringLiteral(" the part merged before.");
+    text += QStringLiteral("\r\nMerging it ")
+        + (same || !longer ? QStringLiteral("again ") : QString()) + QStringLiteral("adds ")
+        + (longer ? QStringLiteral("the records of that part") : QStringLiteral("these records"))
         + QStringLiteral(" a second time.");
-    if (!earlier.whole && !earlier.continuation.isEmpty())
+    // The continuation file holds the lines after the part of this very file.
+    if (longer && same && !earlier.continuation.isEmpty())
         text += QStringLiteral(" To merge only the lines after that part, merge the file ")
             + earlier.continuation + QStringLiteral(" instead.");
-    return text + QStringLiteral("\r\n\r\nMerge the file again?");
+    return text
+        + (same || !longer ? QStringLiteral("\r\n\r\nMerge the file again?")
+                           : QStringLiteral("\r\n\r\nMerge the file?"));
 }
 
 } // namespace MergeLog

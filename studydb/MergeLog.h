@@ -6,7 +6,9 @@
 // (MergeFileDigest, ImportTextReader::Digest) and the offset after the last of
 // them (MergeFileDigestEnd): the whole file for a completed merge, its first
 // part for one that stopped early. A file whose lines up to that offset have
-// that digest holds what that merge read, whatever its name.
+// that digest begins with what that merge read, whatever its name and however
+// many lines follow (a report file that grew and was saved anew): merging it
+// adds those records again.
 //
 // Beside its log, the merge's row keeps in the column RecordsHeld how many of
 // its records the study holds: set when the merge records its end, and
@@ -16,14 +18,20 @@
 // counted in the reports when asked.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+namespace MergeFileScan {
+struct Result;
+}
 
 namespace MergeLog {
 
@@ -34,15 +42,16 @@ QString Value(const QString& log, const QString& key);
 // exist, else the same absolute path).
 bool SameFile(const QString& a, const QString& b);
 
-// The latest merge into the study of what the file holds now.
+// The latest merge into the study of what the file begins with.
 struct EarlierMerge {
-    qint32 batchID = 0;   // that merge's edit-log row
-    QDate date;           // the day it was made
-    QString mergedAs;     // the file name it merged
-    qint64 records = 0;   // the records it gave that the study holds now
-    bool whole = true;    // it read the file's every line (else its first part)
-    QString continuation; // its continuation file; "" for none
-    int times = 1;        // merges of this content whose records the study holds
+    qint32 batchID = 0;    // that merge's edit-log row
+    QDate date;            // the day it was made
+    QString mergedAs;      // the file name it merged
+    qint64 records = 0;    // the records it gave that the study holds now
+    bool whole = true;     // it read its file's every line (else it stopped before its end)
+    qint64 linesAfter = 0; // the lines of the file asked about after what it read
+    QString continuation;  // its continuation file; "" for none
+    int times = 1;         // merges of this part whose records the study holds
 };
 
 // Gives the merge log its count of the records each merge holds, when the
@@ -76,32 +85,31 @@ qint64 ReportsAbove(const QString& log);
 // between them.
 using CountProgress = std::function<bool(double done)>;
 
-// The offsets of the file up to which EarlierMergeOf compares its digest
-// with an earlier merge's, each once: none for a file no merge may have read
-// as it is now (so that it need not be read), or for a continuation file the
-// merge log names and that has not been merged yet. DatabaseError when the
-// study cannot be read.
-[[nodiscard]] QList<qint64> DigestEnds(const QSqlDatabase& study, const QString& file);
+// The digests of the lines earlier merges read, by the offset after the last
+// of them (MergeFileScan::EarlierParts), that the file may begin with: none
+// for a file no merge may have read the first part of as it is now (so that
+// it need not be read), or for a continuation file the merge log names and
+// that has not been merged yet. DatabaseError when the study cannot be read.
+[[nodiscard]] QMultiHash<qint64, QByteArray> EarlierParts(
+    const QSqlDatabase& study, const QString& file);
 
-// The digest of the file up to an offset (ImportTextReader::Digest), as a
-// read made beforehand took it; empty when the file could not be read so far.
-using DigestOf = std::function<QByteArray(qint64 end)>;
-
-// The latest merge into the study whose lines read are the file's lines as
-// they are now (the whole file, or, for a file of the same name, its first
-// part), among the merges whose records the study still holds; nullopt for
-// none. The digests come from digestOf, or are read from the file when it is
-// empty. A continuation file the merge log names and that has not been merged
-// yet is nullopt without being read. The records each merge holds come from
-// the merge log; those of a merge logged without its count are counted in the
-// reports, told to progress, and a count it stops sets *stopped and gives
-// nullopt. DatabaseError when the study cannot be read.
+// The latest merge into the study whose lines read the file begins with, as
+// it is now (the whole file, or its first part, whatever the names), among
+// the merges whose records the study still holds; nullopt for none. The
+// digests and the lines after them come from `read`, the read made before the
+// merge with the file's EarlierParts, or from a read of the file made here
+// when it is null. A continuation file the merge log names and that has not
+// been merged yet is nullopt without being read. The records each merge holds
+// come from the merge log; those of a merge logged without its count are
+// counted in the reports, told to progress, and a count it stops sets
+// *stopped and gives nullopt. DatabaseError when the study cannot be read.
 [[nodiscard]] std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study,
-    const QString& file, const DigestOf& digestOf = {}, const CountProgress& progress = {},
-    bool* stopped = nullptr);
+    const QString& file, const MergeFileScan::Result* read = nullptr,
+    const CountProgress& progress = {}, bool* stopped = nullptr);
 
-// The question asked before file is merged again: what the earlier merge
-// gave, when, and that merging again adds it a second time.
+// The question asked before file is merged again: the file the earlier merge
+// read and when, what it gave, how many lines of this file follow what it
+// read, and that merging adds those records a second time.
 QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

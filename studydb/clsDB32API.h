@@ -341,18 +341,18 @@ public:
     // True when the merge may go on, and when no study is open. Refused as
     // every member while busy.
     [[nodiscard]] bool StudyTakesMerge();
-    // The offsets of the file whose digests EarlierMerge compares
-    // (MergeLog::DigestEnds); none when no study is open. DatabaseError when
-    // the study cannot be read.
-    [[nodiscard]] QList<qint64> MergeDigestEnds(const QString& DatFileName);
-    // The latest merge into the open study of the lines the file holds now,
-    // whose records the study still holds (MergeLog::EarlierMergeOf), the
-    // digests taken by digestOf or read from the file; nullopt for none or no
-    // study open. The records of a merge logged without their count are
-    // counted as progress is told, and a count it stops sets *stopped.
+    // The digests of first parts the file may begin with, which EarlierMerge
+    // compares (MergeLog::EarlierParts); none when no study is open.
     // DatabaseError when the study cannot be read.
+    [[nodiscard]] QMultiHash<qint64, QByteArray> MergeEarlierParts(const QString& DatFileName);
+    // The latest merge into the open study of lines the file begins with now,
+    // whose records the study still holds (MergeLog::EarlierMergeOf), by the
+    // read made before the merge or, when it is null, a read of the file;
+    // nullopt for none or no study open. The records of a merge logged
+    // without their count are counted as progress is told, and a count it
+    // stops sets *stopped. DatabaseError when the study cannot be read.
     [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName,
-        const MergeLog::DigestOf& digestOf = {}, const MergeLog::CountProgress& progress = {},
+        const MergeFileScan::Result* read = nullptr, const MergeLog::CountProgress& progress = {},
         bool* stopped = nullptr);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).

@@ -1698,17 +1698,17 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
     return continuation;
 }
 
-QList<qint64> clsDB32API::MergeDigestEnds(const QString& DatFileName)
+QMultiHash<qint64, QByteArray> clsDB32API::MergeEarlierParts(const QString& DatFileName)
 {
     if (!hasOpenStudy())
         return {};
-    return MergeLog::DigestEnds(studyConnection(), DatFileName);
+    return MergeLog::EarlierParts(studyConnection(), DatFileName);
 }
 
 std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& DatFileName,
-    const MergeLog::DigestOf& digestOf, const MergeLog::CountProgress& progress, bool* stopped)
+    const MergeFileScan::Result* read, const MergeLog::CountProgress& progress, bool* stopped)
 {
     if (!hasOpenStudy())
         return std::nullopt;
-    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, digestOf, progress, stopped);
+    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, read, progress, stopped);
 }

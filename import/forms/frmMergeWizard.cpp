@@ -660,12 +660,13 @@ void frmMergeWizard::cmdMerge_Click()
         return;
     }
     // One read serves both questions: counts that look like another
-    // language's thousands, and a file (or its first part) merged before,
-    // which merges nothing unless the user says so.
+    // language's thousands, and a file that begins with lines merged before
+    // (the whole file, or its first part, under any name), which merges
+    // nothing unless the user says so.
     const clsMergeFormat& format = CurrentMergeFormat();
     MergeFileScan::Result read;
     MergeFileScan::Request request
-        = MergeFileScan::ForMerge(DataFileName, format, myDB->DigestEnds(DataFileName));
+        = MergeFileScan::ForMerge(DataFileName, format, myDB->EarlierParts(DataFileName));
     // An older export's dates are read for their order, which the file may not say.
     request.dates = fileSetup.datesToSettle();
     if (!myDB->ReadBeforeMerge(request, read)) {
@@ -700,7 +701,7 @@ void frmMergeWizard::cmdMerge_Click()
         grouped.NumberLanguage = QLocale().name();
         ApplyFormat(grouped);
     }
-    if (how == ThousandsLook::Merge::Nothing || !myDB->ConfirmMerge(DataFileName, read.digests)) {
+    if (how == ThousandsLook::Merge::Nothing || !myDB->ConfirmMerge(DataFileName, read)) {
         myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
         myDB->HideStatus();
         return;

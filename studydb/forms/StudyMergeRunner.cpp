@@ -62,20 +62,19 @@ void StudyMergeRunner::MergeSampleData(
     }
 }
 
-QList<qint64> StudyMergeRunner::DigestEnds(const QString& DatFileName)
+MergeFileScan::EarlierParts StudyMergeRunner::EarlierParts(const QString& DatFileName)
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
         return {};
     try {
-        return study->MergeDigestEnds(DatFileName);
+        return study->MergeEarlierParts(DatFileName);
     } catch (const DatabaseError&) {
         return {}; // the merge tells a study that cannot be read
     }
 }
 
-bool StudyMergeRunner::ConfirmMerge(
-    const QString& DatFileName, const QHash<qint64, QByteArray>& digests)
+bool StudyMergeRunner::ConfirmMerge(const QString& DatFileName, const MergeFileScan::Result& read)
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
@@ -107,10 +106,8 @@ bool StudyMergeRunner::ConfirmMerge(
     };
     try {
         // The read before the merge took every digest the merge log asks
-        // about; an offset it did not reach has none.
-        earlier = study->EarlierMerge(
-            DatFileName, [&digests](qint64 end) { return digests.value(end); }, countProgress,
-            &stopped);
+        // about, and counted the lines after a part merged before.
+        earlier = study->EarlierMerge(DatFileName, &read, countProgress, &stopped);
     } catch (const DatabaseError&) {
         earlier.reset();
     }

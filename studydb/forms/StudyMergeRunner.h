@@ -20,16 +20,17 @@ public:
     // study that cannot be read or whose file was replaced or moved is shown as
     // "Database Error". True when no study is open: the merge does nothing then.
     [[nodiscard]] bool StudyTakesMerge() override;
-    // The offsets whose digests the study's merge log compares; none for a
-    // study that cannot be read, which the merge tells.
-    QList<qint64> DigestEnds(const QString& DatFileName) override;
-    // When the study holds the records of the file's lines from an earlier
-    // merge (by the digests the read took), asks whether to merge it again,
-    // No the default. The records of a merge logged without their count are
-    // counted first in the progress window, whose Cancel then merges nothing.
-    // A study that cannot be read is left to the merge to tell.
+    // The first parts whose digests the study's merge log compares; none for
+    // a study that cannot be read, which the merge tells.
+    MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName) override;
+    // When the file begins with lines the study holds the records of from an
+    // earlier merge (by the digests the read took), under any name, asks
+    // whether to merge it, No the default. The records of a merge logged
+    // without their count are counted first in the progress window, whose
+    // Cancel then merges nothing. A study that cannot be read is left to the
+    // merge to tell.
     [[nodiscard]] bool ConfirmMerge(
-        const QString& DatFileName, const QHash<qint64, QByteArray>& digests) override;
+        const QString& DatFileName, const MergeFileScan::Result& read) override;
 
     // The window of the Merge Data command: shows the merge wizard with a
     // runner of this kind on the wrapper's study and returns once it has

@@ -85,9 +85,11 @@ QString tst_MergeFileScan::write(const QByteArray& bytes)
 }
 
 // The tally is the whole file's, as ThousandsLook::OfFile tallies it, and
-// each digest is ImportTextReader::Digest's: of the first part up to a line
-// start, the whole file, or nothing at all; an offset inside a line, or past
-// the end, has none.
+// each digest is the one a read of the file cut at its offset takes: of the
+// first part up to a line start, the whole file, nothing at all, or, at an
+// offset inside a line or its line end, of the lines before and that line
+// as a last line without its end (a read made while the line was still being
+// written); past the end there is none.
 void tst_MergeFileScan::oneReadTalliesAndTakesEveryDigest()
 {
     const QLocale before;
@@ -97,13 +99,18 @@ void tst_MergeFileScan::oneReadTalliesAndTakesEveryDigest()
     const QByteArray bytes = reports(20000, 19990);
     const QString path = write(bytes);
     const qint64 size = bytes.size();
+    const qint64 crlf = bytes.indexOf("\r\n", lineStart(path, 7000)) + 1; // between CR and LF
     const QList<qint64> ends {lineStart(path, 5000), 0, size, lineStart(path, 3),
-        lineStart(path, 5000) + 1, size + 40, lineStart(path, 19999)};
+        lineStart(path, 5000) + 1, lineStart(path, 5000) - 1, crlf, size - 1, size + 40,
+        lineStart(path, 19999)};
+    MergeFileScan::EarlierParts earlier;
+    for (const qint64 end : ends)
+        earlier.insert(end, "0123456789abcdef");
 
     MergeFileScan::Result result;
     MergeFileScan::Progress progress;
     QVERIFY(
-        MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), ends), result, progress));
+        MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), earlier), result, progress));
 
     const ThousandsLook::Tally whole = ThousandsLook::OfFile(path, semicolons());
     QCOMPARE(result.tally.point.grouped, whole.point.grouped);
@@ -111,22 +118,27 @@ void tst_MergeFileScan::oneReadTalliesAndTakesEveryDigest()
     QCOMPARE(result.tally.point.example, whole.point.example);
     QCOMPARE(result.tally.groupedBy(), QLatin1Char('.'));
     for (const qint64 end : ends) {
-        const QByteArray digest = ImportTextReader::Digest(path, end);
+        const QString cut = write(bytes.left(end));
+        const QByteArray digest = end > size ? QByteArray() : ImportTextReader::Digest(cut, end);
         QCOMPARE(result.digests.value(end), digest);
         QCOMPARE(result.digests.contains(end), !digest.isEmpty());
     }
+    QVERIFY(result.linesAfter.isEmpty()); // no digest is an earlier one
     QCOMPARE(progress.read.load(), size);
     QCOMPARE(progress.total.load(), size);
 }
 
 // A tally both separators settle needs no more lines; the digests still
 // reach their offsets. A file whose language is named is read only as far as
-// the digests ask.
+// the digests ask, unless it begins with an earlier part: then it is read to
+// its end, and the lines after that part counted.
 void tst_MergeFileScan::theReadStopsWhenItKnowsAllItWasAsked()
 {
     QByteArray bytes = "Rash;Aspirin;2.5;1,5;15.01.2010\r\n" + reports(20000);
     const QString path = write(bytes);
     const qint64 middle = lineStart(path, 10000);
+    const qint64 later = lineStart(path, 15000);
+    const QByteArray other = "0123456789abcdef";
 
     MergeFileScan::Result result;
     MergeFileScan::Progress settled;
@@ -136,11 +148,22 @@ void tst_MergeFileScan::theReadStopsWhenItKnowsAllItWasAsked()
 
     MergeFileScan::Progress named;
     QVERIFY(MergeFileScan::Run(
-        MergeFileScan::ForMerge(path, semicolons(QStringLiteral("de_DE")), {middle}), result,
-        named));
+        MergeFileScan::ForMerge(path, semicolons(QStringLiteral("de_DE")), {{middle, other}}),
+        result, named));
     QCOMPARE(result.digests.value(middle), ImportTextReader::Digest(path, middle));
     QVERIFY(named.read.load() <= middle + 100);
     QCOMPARE(result.tally.point.decimals, qint64(0));
+    QVERIFY(result.linesAfter.isEmpty());
+
+    MergeFileScan::Progress counted;
+    const MergeFileScan::EarlierParts parts {
+        {middle, other}, {middle, ImportTextReader::Digest(path, middle)}, {later, other}};
+    QVERIFY(MergeFileScan::Run(
+        MergeFileScan::ForMerge(path, semicolons(QStringLiteral("de_DE")), parts), result,
+        counted));
+    QCOMPARE(counted.read.load(), qint64(bytes.size()));
+    // 20,002 lines: the first, a blank one, and the reports.
+    QCOMPARE(result.linesAfter, (QHash<qint64, qint64> {{middle, 10002}}));
 }
 
 void tst_MergeFileScan::nothingIsReadWhenNothingIsAsked()

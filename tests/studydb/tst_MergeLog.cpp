@@ -1,9 +1,11 @@
-// Tests of what the merge log tells of a file merged before: a file whose
-// lines the study holds the records of already is found by its content, under
-// any name; a continuation file the merge made and no merge has read is not;
-// nor is a file changed since, a merge undone or deleted, or one that gave
-// no record. The records a merge holds come from its log, with no read of the
-// reports, and are counted in them for merges logged before the log kept them.
+// Tests of what the merge log tells of a file merged before: a file that
+// begins with lines the study holds the records of already is found by its
+// content, under any name, however many lines follow them (a report file
+// that grew, a last line that got its end or was still being written); a
+// continuation file the merge made and no merge has read is not; nor is a
+// file changed since, a merge undone or deleted, or one that gave no record. The records a merge
+// holds come from its log, with no read of the reports, and are counted in them for merges logged
+// before the log kept them.
 #include "MergeTestSupport.h"
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
@@ -56,60 +58,86 @@ void tst_MergeLog::earlierMergeOf_data()
     // What happens before the file "asked" is looked up, as words:
     // "merge" merges reports.csv, "keep N" merges it with a kept cancel
     // before line N, "undo" with an undone one; "copy" copies it to
-    // copy.csv, "change" writes one of its lines over, "grow" adds a line;
-    // "continue" merges the continuation file REPORTS.DAT; "delete" deletes
-    // every report, "delete one" the first, "delete A" those of the adverse
-    // event A with Delete Records; "bad" makes reports.csv lines
-    // that all fail; "uncounted" leaves the merges so far without their count
-    // of records, as an earlier version logged them, and "old study" makes
-    // the study one of that version, without the column that keeps it.
+    // copy.csv, "grown copy" copies it there with a line more (a line end
+    // first, where its last line has none); "change" writes one of its lines
+    // over, "grow" adds a line; "unended" writes it without the last line's
+    // end, and "end it" adds that end and a line more; "being written"
+    // writes it as a program still writing its last line left it, and
+    // "finish" writes the rest of that line and one more; "repeating" writes
+    // it with its first two lines twice; "continue" merges the continuation
+    // file REPORTS.DAT; "delete" deletes every report, "delete one" the
+    // first, "delete A" those of the adverse event A with Delete Records;
+    // "bad" makes reports.csv lines that all fail; "uncounted" leaves the
+    // merges so far without their count of records, as an earlier version
+    // logged them, and "old study" makes the study one of that version,
+    // without the column that keeps it.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<int>("records"); // -1: no earlier merge is found
-    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("whole");  // the earlier merge read its file to the end
+    QTest::addColumn<int>("linesAfter");
     QTest::addColumn<int>("times");
     QTest::addColumn<QString>("continuation"); // named by the earlier merge
 
-    QTest::newRow("never merged") << QStringList {} << "reports.csv" << -1 << true << 0 << "";
-    QTest::newRow("merged once") << QStringList {"merge"} << "reports.csv" << 3 << true << 1 << "";
+    QTest::newRow("never merged") << QStringList {} << "reports.csv" << -1 << true << 0 << 0 << "";
+    QTest::newRow("merged once") << QStringList {"merge"} << "reports.csv" << 3 << true << 0 << 1
+                                 << "";
     QTest::newRow("merged twice") << QStringList {"merge", "merge"} << "reports.csv" << 3 << true
-                                  << 2 << "";
+                                  << 0 << 2 << "";
     QTest::newRow("a copy under another name")
-        << QStringList {"merge", "copy"} << "copy.csv" << 3 << true << 1 << "";
+        << QStringList {"merge", "copy"} << "copy.csv" << 3 << true << 0 << 1 << "";
     QTest::newRow("its first part, after a kept cancel")
-        << QStringList {"keep 3"} << "reports.csv" << 2 << false << 1 << "REPORTS.DAT";
+        << QStringList {"keep 3"} << "reports.csv" << 2 << false << 1 << 1 << "REPORTS.DAT";
     QTest::newRow("a continuation file not merged yet")
-        << QStringList {"keep 3"} << "REPORTS.DAT" << -1 << true << 0 << "";
+        << QStringList {"keep 3"} << "REPORTS.DAT" << -1 << true << 0 << 0 << "";
+    // The continuation file begins with the very lines the merge read.
+    QTest::newRow("a continuation file not merged yet that begins as its file")
+        << QStringList {"repeating", "keep 3"} << "REPORTS.DAT" << -1 << true << 0 << 0 << "";
     QTest::newRow("a continuation file merged once")
-        << QStringList {"keep 3", "continue"} << "REPORTS.DAT" << 1 << true << 1 << "";
-    QTest::newRow("a file grown since: its first part")
-        << QStringList {"merge", "grow"} << "reports.csv" << 3 << false << 1 << "";
+        << QStringList {"keep 3", "continue"} << "REPORTS.DAT" << 1 << true << 0 << 1 << "";
+    QTest::newRow("a file grown since")
+        << QStringList {"merge", "grow"} << "reports.csv" << 3 << true << 1 << 1 << "";
+    // A report file that grew, saved under another name.
+    QTest::newRow("a file grown since, under another name")
+        << QStringList {"merge", "grown copy"} << "copy.csv" << 3 << true << 1 << 1 << "";
+    QTest::newRow("the part a kept cancel read, under another name") << QStringList {
+        "keep 3", "grown copy"} << "copy.csv" << 2 << false << 2 << 1 << "REPORTS.DAT";
+    QTest::newRow("a last line without its end, ended since")
+        << QStringList {"unended", "merge", "end it"} << "reports.csv" << 3 << true << 1 << 1 << "";
+    QTest::newRow("a last line without its end, ended under another name")
+        << QStringList {"unended", "merge", "grown copy"} << "copy.csv" << 3 << true << 1 << 1
+        << "";
+    QTest::newRow("a last line still being written, finished since")
+        << QStringList {"being written", "merge", "finish"} << "reports.csv" << 2 << true << 1 << 1
+        << "";
     QTest::newRow("a line changed since")
-        << QStringList {"merge", "change"} << "reports.csv" << -1 << true << 0 << "";
+        << QStringList {"merge", "change"} << "reports.csv" << -1 << true << 0 << 0 << "";
     QTest::newRow("an undone merge")
-        << QStringList {"undo"} << "reports.csv" << -1 << true << 0 << "";
+        << QStringList {"undo"} << "reports.csv" << -1 << true << 0 << 0 << "";
     QTest::newRow("its records deleted since")
-        << QStringList {"merge", "delete"} << "reports.csv" << -1 << true << 0 << "";
+        << QStringList {"merge", "delete"} << "reports.csv" << -1 << true << 0 << 0 << "";
     QTest::newRow("no record merged")
-        << QStringList {"bad", "merge"} << "reports.csv" << -1 << true << 0 << "";
+        << QStringList {"bad", "merge"} << "reports.csv" << -1 << true << 0 << 0 << "";
     QTest::newRow("one of its records deleted since")
-        << QStringList {"merge", "delete one"} << "reports.csv" << 2 << true << 1 << "";
+        << QStringList {"merge", "delete one"} << "reports.csv" << 2 << true << 0 << 1 << "";
     QTest::newRow("one of its records deleted with Delete Records")
-        << QStringList {"merge", "delete A"} << "reports.csv" << 2 << true << 1 << "";
+        << QStringList {"merge", "delete A"} << "reports.csv" << 2 << true << 0 << 1 << "";
     QTest::newRow("merged twice, a record of each deleted with Delete Records")
-        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 2 << true << 2 << "";
+        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 2 << true << 0 << 2 << "";
     QTest::newRow("logged uncounted")
-        << QStringList {"merge", "uncounted"} << "reports.csv" << 3 << true << 1 << "";
+        << QStringList {"merge", "uncounted"} << "reports.csv" << 3 << true << 0 << 1 << "";
     QTest::newRow("logged uncounted, one record deleted since")
-        << QStringList {"merge", "uncounted", "delete one"} << "reports.csv" << 2 << true << 1
+        << QStringList {"merge", "uncounted", "delete one"} << "reports.csv" << 2 << true << 0 << 1
         << "";
     QTest::newRow("logged uncounted, its records deleted since")
-        << QStringList {"merge", "uncounted", "delete"} << "reports.csv" << -1 << true << 0 << "";
-    QTest::newRow("an old study, one record deleted since") << QStringList {"merge", "old study",
-        "delete one"} << "reports.csv" << 2 << true << 1 << "";
+        << QStringList {"merge", "uncounted", "delete"} << "reports.csv" << -1 << true << 0 << 0
+        << "";
+    QTest::newRow("an old study, one record deleted since")
+        << QStringList {"merge", "old study", "delete one"} << "reports.csv" << 2 << true << 0 << 1
+        << "";
     QTest::newRow("an old study merged into again")
         << QStringList {"merge", "old study", "merge", "delete one"} << "reports.csv" << 3 << true
-        << 2 << "";
+        << 0 << 2 << "";
 }
 
 void tst_MergeLog::earlierMergeOf()
@@ -118,10 +146,12 @@ void tst_MergeLog::earlierMergeOf()
     QFETCH(QString, asked);
     QFETCH(int, records);
     QFETCH(bool, whole);
+    QFETCH(int, linesAfter);
     QFETCH(int, times);
     QFETCH(QString, continuation);
 
     const QString file = writeImport(QStringLiteral("reports.csv"), ThreeRecords);
+    const QByteArray another = "E,D,1,2,01/04/2001\n";
     for (const QString& step : steps) {
         if (step == QLatin1String("merge")) {
             merge(*db, file);
@@ -131,11 +161,27 @@ void tst_MergeLog::earlierMergeOf()
             merge(*db, file, 3, 2);
         } else if (step == QLatin1String("copy")) {
             QVERIFY(QFile::copy(file, work.file(QStringLiteral("copy.csv"))));
+        } else if (step == QLatin1String("grown copy")) {
+            const QByteArray bytes = TestEnvironment::readFile(file);
+            QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("copy.csv")),
+                bytes + (bytes.endsWith('\n') ? "" : "\r\n") + another));
         } else if (step == QLatin1String("change")) {
             QVERIFY(TestEnvironment::writeFile(
                 file, "A,D,1,2,01/01/2001\nB,D,7,2,01/02/2001\nC,D,1,2,01/03/2001\n"));
         } else if (step == QLatin1String("grow")) {
-            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords + "E,D,1,2,01/04/2001\n"));
+            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords + another));
+        } else if (step == QLatin1String("unended")) {
+            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords.chopped(1)));
+        } else if (step == QLatin1String("end it")) {
+            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords + another));
+        } else if (step == QLatin1String("being written")) {
+            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords.chopped(5)));
+        } else if (step == QLatin1String("finish")) {
+            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords + another));
+        } else if (step == QLatin1String("repeating")) {
+            QVERIFY(TestEnvironment::writeFile(file,
+                "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nA,D,1,2,01/01/2001\n"
+                "B,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n"));
         } else if (step == QLatin1String("continue")) {
             merge(*db, work.file(QStringLiteral("REPORTS.DAT")));
         } else if (step == QLatin1String("delete")) {
@@ -174,8 +220,10 @@ void tst_MergeLog::earlierMergeOf()
         return;
     QCOMPARE(earlier->records, qint64(records));
     QCOMPARE(earlier->whole, whole);
+    QCOMPARE(earlier->linesAfter, qint64(linesAfter));
     QCOMPARE(earlier->times, times);
     QCOMPARE(earlier->date, QDate::currentDate());
+    QCOMPARE(earlier->mergedAs, asked == QLatin1String("REPORTS.DAT") ? work.file(asked) : file);
     QCOMPARE(earlier->continuation, continuation.isEmpty() ? QString() : work.file(continuation));
 }
 
@@ -211,38 +259,52 @@ void tst_MergeLog::questionNamesWhenAndWhat_data()
 {
     QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("mergedAs");
+    QTest::addColumn<int>("linesAfter");
     QTest::addColumn<QString>("continuation");
     QTest::addColumn<QString>("text"); // {date}: the day, as the desktop shows it
     QTest::newRow("the whole file")
-        << true << "/data/big.dat"
-        << ""
+        << true << "/data/big.dat" << 0 << ""
         << "The file /data/big.dat was merged into this study before, on {date}: the study holds "
            "the 50,000 records it gave.\r\nMerging it again adds these records a second "
            "time.\r\n\r\nMerge the file again?";
     QTest::newRow("under another name")
-        << true << "/data/old.dat"
-        << ""
+        << true << "/data/old.dat" << 0 << ""
         << "The file /data/big.dat was merged into this study before (as /data/old.dat), on "
            "{date}: the study holds the 50,000 records it gave.\r\nMerging it again adds these "
            "records a second time.\r\n\r\nMerge the file again?";
     QTest::newRow("its first part")
-        << false << "/data/big.dat"
-        << "/data/BIG.DAT"
+        << false << "/data/big.dat" << 1200 << "/data/BIG.DAT"
         << "The first part of the file /data/big.dat was merged into this study before, on "
-           "{date}: the study holds the 50,000 records it gave.\r\nMerging it again adds the "
-           "records of that part a second time. To merge only the lines after that part, merge "
-           "the file /data/BIG.DAT instead.\r\n\r\nMerge the file again?";
+           "{date}: the study holds the 50,000 records it gave. 1,200 lines follow the part "
+           "merged before.\r\nMerging it again adds the records of that part a second time. To "
+           "merge only the lines after that part, merge the file /data/BIG.DAT instead.\r\n\r\n"
+           "Merge the file again?";
+    QTest::newRow("the whole of another file, grown since")
+        << true << "/data/old.dat" << 500 << ""
+        << "The file /data/big.dat begins with the whole of the file /data/old.dat, which was "
+           "merged into this study on {date}: the study holds the 50,000 records it gave. 500 "
+           "lines follow the part merged before.\r\nMerging it adds the records of that part a "
+           "second time.\r\n\r\nMerge the file?";
+    // The continuation file holds the lines of the other file.
+    QTest::newRow("the first part of another file")
+        << false << "/data/old.dat" << 1 << "/data/OLD.DAT"
+        << "The file /data/big.dat begins with the first part of the file /data/old.dat, which "
+           "was merged into this study on {date}: the study holds the 50,000 records it gave. 1 "
+           "line follows the part merged before.\r\nMerging it adds the records of that part a "
+           "second time.\r\n\r\nMerge the file?";
 }
 
 void tst_MergeLog::questionNamesWhenAndWhat()
 {
     QFETCH(bool, whole);
     QFETCH(QString, mergedAs);
+    QFETCH(int, linesAfter);
     QFETCH(QString, continuation);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QDate day(2026, 12, 15);
-    const MergeLog::EarlierMerge earlier {7, day, mergedAs, 50000, whole, continuation, 1};
+    const MergeLog::EarlierMerge earlier {
+        7, day, mergedAs, 50000, whole, linesAfter, continuation, 1};
     QCOMPARE(MergeLog::Question(QStringLiteral("/data/big.dat"), earlier),
         text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day)));
 }

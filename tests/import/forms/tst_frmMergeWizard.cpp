@@ -63,7 +63,7 @@ public:
         calls << "Read " + request.path;
         return MergeRunner::ReadBeforeMerge(request, result);
     }
-    bool ConfirmMerge(const QString& file, const QHash<qint64, QByteArray>&) override
+    bool ConfirmMerge(const QString& file, const MergeFileScan::Result&) override
     {
         calls << "Confirm " + file;
         return confirm;

@@ -59,9 +59,9 @@ bool confirmed(StudyMergeRunner& runner, const QString& file)
 {
     MergeFileScan::Result read;
     if (!runner.ReadBeforeMerge(
-            MergeFileScan::ForMerge(file, csvFormat(), runner.DigestEnds(file)), read))
+            MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file)), read))
         return false;
-    return runner.ConfirmMerge(file, read.digests);
+    return runner.ConfirmMerge(file, read);
 }
 
 // Presses the progress window's button (Cancel, or Close once it says so).
@@ -88,6 +88,8 @@ private slots:
     void noStudyMergesNothing();
     void aFileMergedBeforeIsAskedAbout_data();
     void aFileMergedBeforeIsAskedAbout();
+    void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress_data();
+    void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
     void aStudyReplacedWhileOpenMergesNothing();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data();
@@ -343,13 +345,13 @@ void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout()
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     ScriptedPrompts prompts;
     StudyMergeRunner runner(DBWrapper());
-    QVERIFY(runner.DigestEnds(importFile).isEmpty());
+    QVERIFY(runner.EarlierParts(importFile).isEmpty());
     QVERIFY(confirmed(runner, importFile));
     QCOMPARE(prompts.shown.size(), 0);
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
 
     prompts.answer(Prompt::Answer(answer));
-    QCOMPARE(runner.DigestEnds(importFile), QList<qint64> {QFileInfo(importFile).size()});
+    QCOMPARE(runner.EarlierParts(importFile).keys(), QList<qint64> {QFileInfo(importFile).size()});
     QCOMPARE(confirmed(runner, importFile), merged);
     QCOMPARE(prompts.shown.size(), 1);
     const Prompt::Message& asked = prompts.shown.first();
@@ -361,6 +363,66 @@ void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout()
         qPrintable(asked.text));
     QVERIFY2(asked.text.contains(QStringLiteral("the study holds the 5 records it gave.")),
         qPrintable(asked.text));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+}
+
+// A file that begins with what an earlier merge read is asked about before
+// anything is stored, at every press of Merge, however many lines follow and
+// whatever its name; the question names the file merged, its day and the
+// lines that follow. Each row presses twice, answering No, the file growing
+// in between as `added` says.
+void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress_data()
+{
+    QTest::addColumn<QByteArray>("merged"); // reports.csv as it was merged
+    QTest::addColumn<QString>("asked");     // the file merged next
+    QTest::addColumn<QByteArray>("added");  // to the file asked about, after the first press
+    QTest::addColumn<QString>("question");  // the last; {merged}, {asked}, {date}
+    // A monthly extract: last month's lines and this month's, under a new name.
+    QTest::newRow("a report file that grew, saved under another name")
+        << FiveLines << "grown.csv" << QByteArray("G,D,1,2,01/07/2001\n")
+        << "The file {asked} begins with the whole of the file {merged}, which was merged into "
+           "this study on {date}: the study holds the 5 records it gave. 2 lines follow the part "
+           "merged before.\r\nMerging it adds the records of that part a second time.\r\n\r\n"
+           "Merge the file?";
+    // Merged while a program was writing it, before its last line had its
+    // end; the file goes on after the first question.
+    QTest::newRow("its last line got its end after the first press")
+        << FiveLines.chopped(1) << "reports.csv" << QByteArray("\nF,D,1,2,01/06/2001\n")
+        << "The first part of the file {merged} was merged into this study before, on {date}: "
+           "the study holds the 5 records it gave. 1 line follows the part merged "
+           "before.\r\nMerging it again adds the records of that part a second "
+           "time.\r\n\r\nMerge the file again?";
+}
+
+void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress()
+{
+    QFETCH(QByteArray, merged);
+    QFETCH(QString, asked);
+    QFETCH(QByteArray, added);
+    QFETCH(QString, question);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QVERIFY(TestEnvironment::writeFile(importFile, merged));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+    const QString file = dir->filePath(asked);
+    if (file != importFile)
+        QVERIFY(TestEnvironment::writeFile(file, merged + "F,D,1,2,01/06/2001\n"));
+
+    ScriptedPrompts prompts;
+    QVERIFY(!confirmed(runner, file)); // No, the default
+    QFile growing(file);
+    QVERIFY(growing.open(QIODevice::Append));
+    QCOMPARE(growing.write(added), added.size());
+    growing.close();
+    QVERIFY(!confirmed(runner, file));
+    QCOMPARE(prompts.titles(), (QStringList {"Merged Before", "Merged Before"}));
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.last()), Prompt::No);
+    QCOMPARE(prompts.shown.last().text,
+        question.replace(QStringLiteral("{merged}"), importFile)
+            .replace(QStringLiteral("{asked}"), file)
+            .replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
 }
 
