@@ -714,9 +714,9 @@ bool AnalysisRun::finishRun(const Outcome& outcome, bool placed) const
         : QStringLiteral("There was an error running the analysis. It made no new output. ")
             + outcome.earlierResults;
     if (!outcome.failure.isEmpty()) {
-        Prompt::show({QStringLiteral("Analysis Error"),
-            error + QStringLiteral("\r\n\r\n") + outcome.failure, Prompt::Icon::Exclamation,
-            Prompt::Buttons::Ok, 1});
+        Prompt::show(
+            {QStringLiteral("Analysis Error"), error + QStringLiteral("\r\n\r\n") + outcome.failure,
+                Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
     if (placed)

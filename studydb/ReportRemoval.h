@@ -34,8 +34,8 @@ struct Removed {
 // Of `dates`, those that no report among the IDs up to `upTo` has. The
 // reports are read in steps of IDs until every date is met, progress told
 // between steps (false stops: stopped is then set, the answer empty).
-QSet<qint64> Unused(sqlite3* db, QSet<qint64> dates, qint64 upTo, const Progress& progress,
-    bool& stopped);
+QSet<qint64> Unused(
+    sqlite3* db, QSet<qint64> dates, qint64 upTo, const Progress& progress, bool& stopped);
 
 // The highest report ID the study holds; 0 for none.
 qint64 HighestID(sqlite3* db);

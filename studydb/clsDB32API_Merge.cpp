@@ -34,7 +34,9 @@
 // line is left to merge again, and the merge ends as it would have, then
 // says that the study is without its index, why, and what the user can do
 // (ReportIndex): the study answers every query without it, and its next
-// opening or merge builds it.
+// opening or merge builds it. The index's own steps are in
+// clsDB32API_ReportIndex.cpp; the merges a crash left unfinished, found at the
+// next opening, in clsDB32API_UnfinishedMerges.cpp.
 //
 // The file is read as long as it was when the merge began. One that grew
 // meanwhile ends the merge as a kept cancel ends it: the lines added go to the
@@ -67,32 +69,27 @@
 #include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
+#include "studydb/RecordCount.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/StudyReadFailure.h"
-#include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/StudyWriteFailure.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <sqlite3.h>
 
@@ -105,19 +102,9 @@ QString clockTime(const QDateTime& when)
     return StringUtils::ClockTime(when.time());
 }
 
-// A number in a message: grouped as the user's locale groups numbers, as
-// every number the merge tells is, so that no message writes one number
-// "300.000" and the next "300000". The merge log keeps the plain form.
-QString grouped(qint64 number)
-{
-    return QLocale().toString(number);
-}
-
-// "1 record", "39 records", "450,000 records", grouped as any number told.
-QString records(qint64 count)
-{
-    return grouped(count) + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
-}
+// Every number the merge tells is grouped as the desktop groups numbers.
+using RecordCount::grouped;
+using RecordCount::records;
 
 // Whether a failure inside the record loop is the study refusing the record
 // for its own content (a text too long, a constraint, the object's own check
@@ -269,18 +256,6 @@ private:
     std::optional<FileUtils::AppendInParts> open; // the long line being written
 };
 
-// The report index a large merge drops while it adds records, as the schema
-// makes it, built only when missing.
-QByteArray ReportKeyStatement()
-{
-    for (const QString& sql : StudySchema::TableStatements(QStringLiteral("Report")))
-        if (sql.startsWith(QLatin1String("CREATE INDEX \"Key\"")))
-            return QString(sql)
-                .replace(QLatin1String("CREATE INDEX"), QLatin1String("CREATE INDEX IF NOT EXISTS"))
-                .toUtf8();
-    return QByteArray();
-}
-
 // A cut field's text; "" for a field not cut.
 QString textOf(const QString* field)
 {
@@ -319,24 +294,10 @@ QString unsavedLeftover(qint64 line, qint64 merged)
         + QStringLiteral(" merged before it stay in the study.");
 }
 
-// Bytes of the shortest plausible record line, for the estimate of a file's records.
-constexpr qint64 ShortestLine = 32;
-
-// The report index's building as SQLite runs it: the progress handler is
-// called every IndexBeatSteps of its virtual machine's steps, and building
-// the index takes about IndexStepsPerReport steps a report (read off SQLite
-// 3.40: seven or eight to sort each row, three or four to write it).
-constexpr int IndexBeatSteps = 1000;
-constexpr double IndexStepsPerReport = 11;
-
 // The share of the gauge a merge that builds the report index again gives
 // its lines, the rest going to the building (measured at a million lines and
 // more: reading and storing them takes about four fifths of the merge).
 constexpr float LinesShare = 0.8f;
-
-// A merge that may add at least 1/ReportKeyShare of the records the study
-// holds builds the report index again rather than keep it.
-constexpr qint64 ReportKeyShare = 4;
 
 using ContinuationCopy::CopiedPart;
 using ContinuationCopy::lineNumberAt;
@@ -560,163 +521,6 @@ void clsDB32API::MergeSampleData(
                 failure.number());
         throw DatabaseError(StudyWriteFailure::Describe(failure, studyFile), failure.number());
     }
-}
-
-bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
-{
-    SqliteStatement highest(SqliteStatement::handleOf(studyConnection()),
-        "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
-    const qint64 held = highest.step() ? highest.intAt(0) : 0;
-    // Building the index costs a little for every record the study will
-    // hold; keeping it costs more for every record added, since each lands
-    // on a page of its own somewhere in the index, which is read, changed,
-    // journaled and written. Measured, building wins from about a fifth as
-    // many records added as held (a quarter in this estimate, which counts
-    // short lines), and always in a study still empty.
-    const qint64 records = fileLength / ShortestLine;
-    return records >= mergeIndexThreshold && records >= held / ReportKeyShare;
-}
-
-bool clsDB32API::ReportIndexMissing()
-{
-    if (!hasOpenStudy())
-        return false;
-    SqliteStatement present(SqliteStatement::handleOf(studyConnection()),
-        "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
-    return !present.step();
-}
-
-void clsDB32API::BuildReportIndex()
-{
-    if (!ReportIndexMissing())
-        return;
-    qint16 ignored = 0;
-    raise(&clsDB32API::ProgressMessage, QStringLiteral("Building the report index"), ignored);
-    raise(&clsDB32API::InfoMessage,
-        QStringLiteral("The study has no report index: a merge stored its records but could not "
-                       "build the index after them. It is being built now."),
-        ignored);
-    raise(&clsDB32API::PercentComplete, 0.0f, ignored);
-    try {
-        restoreReportKey(0, 1);
-    } catch (const DatabaseError& failure) {
-        // Told where the building was seen, before the window goes.
-        raise(&clsDB32API::InfoMessage,
-            QStringLiteral("The report index could not be built: ")
-                + ReportIndex::Why(failure, SiteAsRead().filename),
-            ignored);
-        throw;
-    }
-    raise(&clsDB32API::PercentComplete, 1.0f, ignored);
-    raise(&clsDB32API::InfoMessage, QStringLiteral("The report index is built."), ignored);
-}
-
-void clsDB32API::restoreReportKey(float from, float to)
-{
-    if (!ReportIndexMissing())
-        return;
-    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
-    // Building the index cannot report how far it is. SQLite calls the
-    // handler every IndexBeatSteps of its steps, about IndexStepsPerReport a
-    // report, scanning the table and then writing the index: the gauge goes
-    // from `from` towards `to` by that count (short of it, which the end of
-    // the merge shows), at the merge's progress rate. The index must come
-    // back, so a cancel does not stop the building.
-    //
-    // The building runs on a thread of its own, which has the connection to
-    // itself until it returns: the progress signals, whose handlers let the
-    // window's events run, are raised on this thread, never inside SQLite,
-    // and the object is busy throughout, so that nothing run meanwhile can
-    // reach the study. The handler only counts. Something thrown by a
-    // progress handler stops the building, and is thrown again once SQLite has
-    // returned.
-    qint64 reports = 0;
-    {
-        SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
-        if (highest.step())
-            reports = highest.intAt(0);
-    }
-    // With no progress interval every beat is shown, the building waiting
-    // for it: a test sees each beat where the building is.
-    const bool everyBeat = mergeProgressInterval <= 0;
-    struct Beats {
-        std::atomic<qint64> counted {0}; // beats so far
-        std::atomic<bool> stop {false};  // set to stop the building
-        bool everyBeat = false;
-        QSemaphore beat;  // a beat waits to be shown (everyBeat)
-        QSemaphore shown; // it was shown
-    } beats;
-    beats.everyBeat = everyBeat;
-    sqlite3_progress_handler(
-        handle, IndexBeatSteps,
-        [](void* context) {
-            auto* beats = static_cast<Beats*>(context);
-            beats->counted.fetch_add(1, std::memory_order_relaxed);
-            if (beats->everyBeat && !beats->stop.load(std::memory_order_relaxed)) {
-                beats->beat.release();
-                beats->shown.acquire();
-            }
-            return beats->stop.load(std::memory_order_relaxed) ? 1 : 0;
-        },
-        &beats);
-    const auto removeHandler
-        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
-    // SQLite sorts the index's entries in runs as large as the page cache:
-    // one run of a large merge's cache is sorted far from the processor's
-    // caches, at a cost per record that grows with the study. Runs of a few
-    // MB, merged from temporary files, build it two to three times as fast,
-    // at a cost per record that stays the same.
-    qint64 cacheSize = 0;
-    {
-        SqliteStatement current(handle, "PRAGMA cache_size");
-        if (current.step())
-            cacheSize = current.intAt(0);
-    }
-    SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
-    const auto restoreCache = qScopeGuard([handle, cacheSize] {
-        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
-        sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
-    });
-
-    std::exception_ptr failed;
-    std::unique_ptr<QThread> builder(QThread::create([handle, &failed] {
-        try {
-            SqliteStatement::exec(handle, ReportKeyStatement().constData());
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    }));
-    ++eventsRaised;
-    const auto idle = qScopeGuard([this] { --eventsRaised; });
-    builder->start();
-    const double expected = std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps);
-    std::exception_ptr escaped;
-    const auto show = [&] {
-        if (escaped)
-            return;
-        const double built
-            = std::min(0.99, double(beats.counted.load(std::memory_order_relaxed)) / expected);
-        try {
-            qint16 ignored = 0;
-            raise(&clsDB32API::PercentComplete, float(from + (to - from) * built), ignored);
-        } catch (...) {
-            escaped = std::current_exception();
-            beats.stop.store(true, std::memory_order_relaxed);
-        }
-    };
-    constexpr int EveryBeatPollMs = 5;
-    while (!builder->wait(QDeadlineTimer(everyBeat ? 0 : mergeProgressInterval))) {
-        if (!everyBeat) {
-            show();
-        } else if (beats.beat.tryAcquire(1, EveryBeatPollMs)) {
-            show();
-            beats.shown.release();
-        }
-    }
-    if (escaped)
-        std::rethrow_exception(escaped);
-    if (failed)
-        std::rethrow_exception(failed);
 }
 
 void clsDB32API::abandonTransactions(int depth)
@@ -1168,8 +972,8 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     bool indexed = true;
     {
-        SqliteStatement present(
-            handle, "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+        SqliteStatement present(handle,
+            "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
         indexed = present.step();
     }
     float removalEnd = 1;
@@ -1190,9 +994,9 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("The leftover file ") + pass.leftovers.name
                 + QStringLiteral(" stays: it holds the ")
-                + (pass.leftovers.count == 1 ? QStringLiteral("line")
-                                             : grouped(pass.leftovers.count)
-                            + QStringLiteral(" lines"))
+                + (pass.leftovers.count == 1
+                        ? QStringLiteral("line")
+                        : grouped(pass.leftovers.count) + QStringLiteral(" lines"))
                 + QStringLiteral(" of ") + pass.file + QStringLiteral(" refused up to line ")
                 + grouped(pass.linesRead)
                 + QStringLiteral(", where the merge was cancelled, not those of the whole file. "
@@ -1287,8 +1091,8 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
             QStringLiteral("Nothing was merged: not one line of ") + pass.file
                 + QStringLiteral(" could be merged; ")
                 + (pass.leftovers.count == 1 ? QStringLiteral("the line is")
-                                             : QStringLiteral("all ") + grouped(pass.leftovers.count)
-                            + QStringLiteral(" lines are"))
+                                             : QStringLiteral("all ")
+                            + grouped(pass.leftovers.count) + QStringLiteral(" lines are"))
                 + QStringLiteral(" in the leftover file."),
             pass.cancel);
     else if (pass.reportKeyFailure)
@@ -1551,151 +1355,6 @@ void clsDB32API::endMergeBatch(MergePass& pass)
                                                         : unwritable + QLatin1Char('.'),
                                    index),
         pass.studyFailure->number());
-}
-
-// ---- unfinished merges --------------------------------------------------------
-
-namespace {
-
-// The continuation file of an unfinished merge: the lines after its last
-// record, while the import file still has the length the merge met. A
-// record's line is at least two bytes long, so the first line that begins
-// after the record's position is the next one, whether positions count from
-// 0 or from 1. "" when there is no such file or nothing remains.
-QString continueUnfinished(const clsDB32API::UnfinishedMerge& merge)
-{
-    const QFileInfo info(merge.importFile);
-    if (merge.importFile.isEmpty() || !info.isFile() || info.size() != merge.importFileLength)
-        return QString();
-    ImportTextReader reader;
-    if (!reader.open(merge.importFile))
-        return QString();
-    qint64 from = reader.pos();
-    while (from <= merge.lastFilePosition && reader.skipLine())
-        from = reader.pos();
-    if (!reader.seek(from) || reader.atEnd())
-        return QString();
-    const QString name = FileUtils::MakeUniqueFileName(merge.importFile, QStringLiteral("dat"));
-    return writeContinuation(reader, name, from, {}) ? name : QString();
-}
-
-} // namespace
-
-QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
-{
-    QList<UnfinishedMerge> found;
-    if (!hasOpenStudy())
-        return found;
-    // A merge's pending rows are made final before its Status line is
-    // written, so either trace marks a merge that never finished.
-    QSet<qint32> ids;
-    QSqlQuery pending = StudySql::Prepare(studyConnection(),
-        QStringLiteral("SELECT -\"BatchID\" FROM \"AE\" WHERE \"BatchID\" < 0"
-                       " UNION SELECT -\"BatchID\" FROM \"Drug\" WHERE \"BatchID\" < 0"));
-    StudySql::Exec(pending);
-    while (pending.next())
-        ids.insert(pending.value(0).toInt());
-    const bool hasSettings = DBUtils::HasField(
-        studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings"));
-    QSqlQuery merges = StudySql::Prepare(studyConnection(),
-        hasSettings
-            ? QStringLiteral("SELECT \"ID\", \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3")
-            : QStringLiteral("SELECT \"ID\", '' FROM \"Edits\" WHERE \"EditType\" = 3"));
-    StudySql::Exec(merges);
-    QHash<qint32, QString> logs;
-    while (merges.next()) {
-        const qint32 id = merges.value(0).toInt();
-        const QString log = merges.value(1).toString();
-        logs.insert(id, log);
-        if (hasSettings && !log.contains(QStringLiteral("\r\nStatus=")))
-            ids.insert(id);
-    }
-    QList<qint32> ordered(ids.begin(), ids.end());
-    std::sort(ordered.begin(), ordered.end());
-    // Counted among the IDs the merge's log says its reports have.
-    QSqlQuery records = StudySql::Prepare(studyConnection(),
-        QStringLiteral("SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\""
-                       " WHERE \"ID\" > ? AND \"BatchID\" = ?"));
-    for (const qint32 id : ordered) {
-        UnfinishedMerge merge;
-        merge.batchID = id;
-        const QString log = logs.value(id);
-        merge.importFile = MergeLog::Value(log, QStringLiteral("MergeFileName"));
-        bool known = false;
-        merge.importFileLength
-            = MergeLog::Value(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
-        if (!known)
-            merge.importFileLength = -1;
-        records.bindValue(0, MergeLog::ReportsAbove(log));
-        records.bindValue(1, id);
-        StudySql::Exec(records);
-        if (records.next()) {
-            merge.recordsMerged = records.value(0).toInt();
-            if (!records.value(1).isNull())
-                merge.lastFilePosition = records.value(1).toLongLong();
-        }
-        records.finish();
-        found << merge;
-    }
-    return found;
-}
-
-QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
-{
-    if (stopped)
-        *stopped = false;
-    if (!hasOpenStudy())
-        return QString();
-    if (!Keep) {
-        qint16 cancel = 0;
-        raise(&clsDB32API::ProgressMessage,
-            QStringLiteral("Removing the ") + records(merge.recordsMerged)
-                + QStringLiteral(" of the interrupted merge"),
-            cancel);
-        QElapsedTimer took;
-        took.start();
-        const bool removed = RemoveMergedBatch(merge.batchID, stopped != nullptr);
-        if (stopped)
-            *stopped = !removed;
-        // The window's log tells the end, which its countdown leaves in view;
-        // a removal stopped by Cancel is told there, and the window waits.
-        if (!removed) {
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("The removal was cancelled: the records of that merge stay in the "
-                               "study as they were, and you will be asked about them again when "
-                               "you next open it."),
-                cancel);
-        } else {
-            const qint64 seconds = took.elapsed() / 1000;
-            raise(&clsDB32API::InfoMessage,
-                QStringLiteral("Removed the ") + records(merge.recordsMerged)
-                    + QStringLiteral(" of the interrupted merge in ") + grouped(seconds)
-                    + (seconds == 1 ? QStringLiteral(" second.") : QStringLiteral(" seconds.")),
-                cancel);
-        }
-        return QString();
-    }
-    const QString continuation = continueUnfinished(merge);
-    StudyTransaction transaction(*this);
-    for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
-        QSqlQuery final = StudySql::Prepare(studyConnection(),
-            QStringLiteral("UPDATE \"%1\" SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" = ?")
-                .arg(table));
-        final.bindValue(0, -merge.batchID);
-        StudySql::Exec(final);
-    }
-    // Whether the merge had leftovers is not known any more.
-    const QString count = QString::number(merge.recordsMerged);
-    QStringList closing
-        = {QStringLiteral("Status=Merge interrupted after ") + count + QStringLiteral(" records"),
-            QStringLiteral("RecordsMerged=") + count};
-    if (!continuation.isEmpty())
-        closing << QStringLiteral("ContinueFile=") + continuation;
-    AppendEditLogSettings(merge.batchID, closing.join(CRLF));
-    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
-        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
-    transaction.commit();
-    return continuation;
 }
 
 QMultiHash<qint64, QByteArray> clsDB32API::MergeEarlierParts(const QString& DatFileName)

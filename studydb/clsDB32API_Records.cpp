@@ -583,7 +583,8 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
         MergeLog::KeepRecordCounts(study);
     }
     bool stopped = false;
-    const QSet<qint64> unused = ReportRemoval::Unused(handle, removed.dates, highest,
+    const QSet<qint64> unused = ReportRemoval::Unused(
+        handle, removed.dates, highest,
         [&](double done) { return tell(DeletionShare + (1 - DeletionShare) * done); }, stopped);
     if (stopped)
         return true;

@@ -60,7 +60,7 @@ constexpr int SecondsPerDay = 86400;
 constexpr int CountdownSeconds = 5;
 
 const QString CancelCaption = QStringLiteral("&Cancel"); // Alt+C, as Close after it
-const QString CloseCaption = QStringLiteral("&Close"); // Alt+C
+const QString CloseCaption = QStringLiteral("&Close");   // Alt+C
 const QString ClosingCaption = QStringLiteral("Closing");
 
 } // namespace
@@ -213,8 +213,8 @@ void frmStatus::showStep(const QString& text)
     // shows in full once the window is made wider.
     txtShowMe->setText(text);
     txtShowMe->setCursorPosition(0);
-    txtShowMe->setToolTip(txtShowMe->fontMetrics().horizontalAdvance(text)
-                > txtShowMe->contentsRect().width() - 8
+    txtShowMe->setToolTip(
+        txtShowMe->fontMetrics().horizontalAdvance(text) > txtShowMe->contentsRect().width() - 8
             ? text
             : QString());
 }

@@ -93,8 +93,8 @@ private:
     ~frmStatus() override;
     void unload();
     void countdown();
-    void layOut();         // places the controls for the window's size
-    void tellLateCancel(); // says once that a cancel can stop nothing now
+    void layOut();                      // places the controls for the window's size
+    void tellLateCancel();              // says once that a cancel can stop nothing now
     void showStep(const QString& text); // the progress line, its start on view
 
     // Controls (object names as the window's own).

@@ -206,9 +206,8 @@ void tst_RecordExport::writesWholeFiles()
     QCOMPARE(TestEnvironment::readFile(j.path), content);
     QCOMPARE(QDir(study->folder()).entryList({QStringLiteral("out*")}, QDir::Files).size(), 1);
     QCOMPARE(progress.info,
-        QStringList(
-            {"Assembling records for export...", "2 records found.", "Exporting to " + j.path,
-                "2 records output."}));
+        QStringList({"Assembling records for export...", "2 records found.",
+            "Exporting to " + j.path, "2 records output."}));
     QCOMPARE(progress.progress, QStringList {"2 records output."});
     QVERIFY(progress.alerts.isEmpty());
 }
@@ -374,9 +373,8 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel()
     // The log ends with the count, which stays in view as the window counts
     // down to its closing (the progress line is taken by the countdown).
     QCOMPARE(progress.info.last(),
-        cancelAtHeartbeat < 0
-            ? QStringLiteral("250 records output.")
-            : QStringLiteral("Export cancelled: ") + j.path
+        cancelAtHeartbeat < 0 ? QStringLiteral("250 records output.")
+                              : QStringLiteral("Export cancelled: ") + j.path
                 + QStringLiteral(" holds the 100 records output before Cancel."));
 }
 

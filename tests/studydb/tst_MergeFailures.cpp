@@ -183,8 +183,7 @@ void tst_MergeFailures::studyFailureKeepsWhatWasCommitted()
 // (it waits for the user, as after any refusal), and the failure passes on.
 void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
 {
-    const QString file
-        = writeImport(QStringLiteral("small.csv"), "Rash,Aspirin,1,2,01/01/2001\n");
+    const QString file = writeImport(QStringLiteral("small.csv"), "Rash,Aspirin,1,2,01/01/2001\n");
     db.reset();
     SmallDiskVfs disk;
     const auto closeFirst = qScopeGuard([this] { db.reset(); });
@@ -202,7 +201,8 @@ void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
     disconnect(db.get(), nullptr, this, nullptr);
     QVERIFY2(failure.contains(QStringLiteral("Disk full")), qPrintable(failure));
     QCOMPARE(alerts,
-        QStringList {QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.")});
+        QStringList {
+            QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.")});
     disk.quota = -1;
     QCOMPARE(count(*db, QStringLiteral("Report")), 0);
 }

@@ -291,9 +291,10 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
     // The removal is a step of its own: its line names it, and its gauge
     // starts again from nothing and ends full.
     const int merged = std::max(0, cancelBeforeLine - 2); // line 1 is refused
-    const int removal = steps.indexOf(QStringLiteral("Removing the %1 merged")
-                                          .arg(merged == 1 ? QStringLiteral("1 record")
-                                                           : QStringLiteral("%1 records").arg(merged)));
+    const int removal
+        = steps.indexOf(QStringLiteral("Removing the %1 merged")
+                            .arg(merged == 1 ? QStringLiteral("1 record")
+                                             : QStringLiteral("%1 records").arg(merged)));
     QVERIFY2(removal >= 0, qPrintable(steps.join('\n')));
     QList<double> gauge;
     for (const QString& step : steps.mid(removal + 1))
@@ -302,9 +303,8 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
             && std::is_sorted(gauge.begin(), gauge.end()),
         qPrintable(steps.mid(removal).join('\n')));
     // The leftover file written so far stays, told for what it holds.
-    QStringList ending
-        = {QStringLiteral("Merge cancelled, discarding any items merged so far..."),
-            QStringLiteral("Merged items removed.")};
+    QStringList ending = {QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+        QStringLiteral("Merged items removed.")};
     if (cancelBeforeLine > 1)
         ending << QStringLiteral("The leftover file ") + work.file(QStringLiteral("DISCARD.REC"))
                 + QStringLiteral(" stays: it holds the line of ") + file

@@ -595,11 +595,20 @@ void tst_MergeReportIndex::aDiskFullOnceTheRecordsAreStoredKeepsThemAll()
     QCOMPARE(count(*db, QStringLiteral("Report")), lines);
     QVERIFY(db->ReportIndexMissing());
     // Nothing offers to resume: the merge's words, and its log, name no
-    // continuation file.
-    QCOMPARE(alerts.join(QLatin1Char('\n')),
-        kept ? QStringLiteral("Merge cancelled, keeping the %1 records merged so far.")
-                   .arg(QLocale().toString(lines))
-             : QString());
+    // continuation file. A merge that read every line tells its end with the
+    // index it could not build.
+    if (kept) {
+        QCOMPARE(alerts,
+            QStringList {QStringLiteral("Merge cancelled, keeping the %1 records merged so far.")
+                             .arg(QLocale().toString(lines))});
+    } else {
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY2(alerts.first().startsWith(
+                     QStringLiteral("Merged %1 records in ").arg(QLocale().toString(lines)))
+                && alerts.first().endsWith(
+                    QStringLiteral(", but the study's report index could not be built.")),
+            qPrintable(alerts.first()));
+    }
     const QString status = kept
         ? QStringLiteral("Merge interrupted after %1 records, without leftovers").arg(lines)
         : QStringLiteral("Merge completed without leftovers");

@@ -753,9 +753,10 @@ void tst_MergeSampleData::aMergeThatStoresNothingSaysWhy_data()
     QTest::newRow("an empty file") << QByteArray()
                                    << "Nothing was merged: {file} holds no line to merge: it is "
                                       "empty, or has only blank lines or a heading.";
-    QTest::newRow("blank lines") << QByteArray("\n   \n\n") << "Nothing was merged: {file} holds "
-                                                            "no line to merge: it is empty, or "
-                                                            "has only blank lines or a heading.";
+    QTest::newRow("blank lines") << QByteArray("\n   \n\n")
+                                 << "Nothing was merged: {file} holds "
+                                    "no line to merge: it is empty, or "
+                                    "has only blank lines or a heading.";
     QTest::newRow("one line, refused")
         << QByteArray("Rash,Aspirin,1,x,01/01/2001\n")
         << "Nothing was merged: not one line of {file} could be merged; the line is in the "
@@ -775,8 +776,8 @@ void tst_MergeSampleData::aMergeThatStoresNothingSaysWhy()
     const QString file = writeImport(QStringLiteral("nothing.csv"), content);
     const Told result = merge(*db, file);
     QCOMPARE(count(*db, QStringLiteral("Report")), 0);
-    QVERIFY2(result.infos.filter(QStringLiteral("DONE")).isEmpty(),
-        qPrintable(result.infos.join('\n')));
+    QVERIFY2(
+        result.infos.filter(QStringLiteral("DONE")).isEmpty(), qPrintable(result.infos.join('\n')));
     QVERIFY2(result.alerts.contains(told.replace(QStringLiteral("{file}"), file)),
         qPrintable(result.alerts.join('\n')));
     QCOMPARE(result.percents.last(), 1.0f);

@@ -300,7 +300,8 @@ void tst_StudyMergeRunner::aFullDiskIsToldInTheStudysWords()
     // the merge, its log says nothing was merged, and it waits for Close.
     QVERIFY(frmStatus::isLoaded());
     QCOMPARE(frmStatus::instance()->gaugeValue(), 0.0);
-    QCOMPARE(frmStatus::instance()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText(),
+    QCOMPARE(
+        frmStatus::instance()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText(),
         QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.\n"));
     bool waited = false;
     QTimer::singleShot(0, [&waited] {
