@@ -187,8 +187,8 @@ void frmBlockDelete::DeleteSelectedRecords()
         }
         if (deleted != confirmed)
             throw DatabaseError(QStringLiteral("The study changed while you were asked: ")
-                + QString::number(deleted) + QStringLiteral(" records in place of ")
-                + QString::number(confirmed) + QStringLiteral(". Nothing was deleted."));
+                + StringUtils::GroupedCount(deleted) + QStringLiteral(" records in place of ")
+                + StringUtils::GroupedCount(confirmed) + QStringLiteral(". Nothing was deleted."));
         transaction.commit();
     } catch (const DatabaseError& e) {
         // Ended as a failure: the window says that nothing was deleted and
