@@ -24,6 +24,7 @@
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
@@ -672,6 +673,11 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
 
 QString StudyOpener::makeBackup(const QString& path)
 {
+    // A study that may not be written (a file marked read-only, a folder that
+    // takes no journal) cannot change while it is open: the file is its own
+    // copy as it was, and there is nothing to tell.
+    if (!StudyWriteFailure::Reason(path).isEmpty())
+        return QString();
     const qint64 size = QFileInfo(path).size();
     const QString refused
         = BackupRefusal(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path)));
