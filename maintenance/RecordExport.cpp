@@ -163,7 +163,8 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 progress.HeartBeat(cancelled);
             if (count % 100 == 0) {
                 progress.ProgressMessage(
-                    StringUtils::GroupedCount(count) + QStringLiteral(" records output."), cancelled);
+                    StringUtils::GroupedCount(count) + QStringLiteral(" records output."),
+                    cancelled);
                 progress.PercentComplete(double(count) / double(total), cancelled);
             }
             return true;

@@ -58,9 +58,9 @@ namespace RecordExport {
 // grouped as the desktop groups numbers); a heartbeat every 10 records, the
 // cancel code read before each record. When no record matches, the alert "No
 // records match the filter criteria.  No file has been written." and nothing
-// is put in place: an earlier file at the path keeps its bytes. A failure shows "Data Export Error!" and an
-// alert naming the file, an error number and its text, and that the file has
-// not been written.
+// is put in place: an earlier file at the path keeps its bytes. A failure
+// shows "Data Export Error!" and an alert naming the file, an error number and
+// its text, and that the file has not been written.
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
 
 } // namespace RecordExport

@@ -122,8 +122,9 @@ void frmDataPrint::ExportRecords()
         Prompt::show({windowTitle(),
             QStringLiteral("No %1 are selected, so there is nothing to export.\r\nSelect the %1 "
                            "to export in the list, or choose All %2.")
-                .arg(what, what == QLatin1String("drugs") ? QStringLiteral("Drugs")
-                                                          : QStringLiteral("Adverse Events")),
+                .arg(what,
+                    what == QLatin1String("drugs") ? QStringLiteral("Drugs")
+                                                   : QStringLiteral("Adverse Events")),
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
         list->setFocus();
         return;

@@ -137,7 +137,7 @@ QString boxText(const Prompt::Message& message)
 {
     QString text = message.text;
     return breakable(text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-            .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+                         .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 // Gives a box the message's buttons, its default, and its help. Every button

@@ -9,8 +9,8 @@
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
-#include "app/forms/frmHelp.h"
 #include "app/Command.h"
+#include "app/forms/frmHelp.h"
 #include "app/forms/frmMain.h"
 #include "timeseries/forms/frmEditPlot.h"
 #include "timeseries/forms/frmTimeChild.h"
@@ -126,30 +126,29 @@ void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog()
     plot->Document.PlotInfo.LeftAxis.Max = LimitManual; // the maximum's box shows
     QString typed;
     Steps steps;
-    steps
-        .when(
-            dialog + QStringLiteral(" with the keys"),
-            [&] {
-                QWidget* modal = QApplication::activeModalWidget();
-                return modal && modal->objectName() == dialog && XInput::hasKeys(modal);
-            },
-            [&] {
-                auto* edit = QApplication::activeModalWidget()->findChild<QLineEdit*>(box);
-                const QString kept = edit->text();
-                XInput::click(edit);
-                if (!DesktopPatience::waitFor(QStringLiteral("the keys on ") + box,
-                        [&] { return QApplication::focusWidget() == edit; }))
-                    return;
-                edit->selectAll();
-                for (const char* keys : {"1", "0", "0", "Alt+Q", "Alt+Z", "5"})
-                    XInput::key(QKeySequence(QLatin1String(keys)));
-                DesktopPatience::waitFor(QStringLiteral("the last key typed in ") + box,
-                    [&] { return edit->text().endsWith(QLatin1Char('5')); });
-                typed = edit->text();
-                // As it was, so that closing asks nothing.
-                edit->setText(kept);
-                XInput::key(Qt::Key_Escape);
-            });
+    steps.when(
+        dialog + QStringLiteral(" with the keys"),
+        [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->objectName() == dialog && XInput::hasKeys(modal);
+        },
+        [&] {
+            auto* edit = QApplication::activeModalWidget()->findChild<QLineEdit*>(box);
+            const QString kept = edit->text();
+            XInput::click(edit);
+            if (!DesktopPatience::waitFor(QStringLiteral("the keys on ") + box,
+                    [&] { return QApplication::focusWidget() == edit; }))
+                return;
+            edit->selectAll();
+            for (const char* keys : {"1", "0", "0", "Alt+Q", "Alt+Z", "5"})
+                XInput::key(QKeySequence(QLatin1String(keys)));
+            DesktopPatience::waitFor(QStringLiteral("the last key typed in ") + box,
+                [&] { return edit->text().endsWith(QLatin1Char('5')); });
+            typed = edit->text();
+            // As it was, so that closing asks nothing.
+            edit->setText(kept);
+            XInput::key(Qt::Key_Escape);
+        });
     steps.start();
     if (dialog == QLatin1String("frmEditPlot"))
         plot->action(QStringLiteral("mnuOptions"))->trigger();

@@ -389,8 +389,12 @@ void tst_RecordExport::countsAreGroupedAsTheDesktopGroups_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("found");
     QTest::addColumn<QString>("output"); // the last progress line
-    QTest::newRow("English") << "en_US" << "1,234 records found." << "1,234 records output.";
-    QTest::newRow("German") << "de_DE" << "1.234 records found." << "1.234 records output.";
+    QTest::newRow("English") << "en_US"
+                             << "1,234 records found."
+                             << "1,234 records output.";
+    QTest::newRow("German") << "de_DE"
+                            << "1.234 records found."
+                            << "1.234 records output.";
     QTest::newRow("French") << "fr_FR" << QStringLiteral("1\u202F234 records found.")
                             << QStringLiteral("1\u202F234 records output.");
 }

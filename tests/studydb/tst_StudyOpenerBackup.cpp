@@ -317,8 +317,8 @@ private slots:
     {
         const QString s = study(QStringLiteral("Locked.VXS"), QStringLiteral("Locked"));
         QVERIFY(QFile::setPermissions(s, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        const auto writable = qScopeGuard(
-            [&] { QFile::setPermissions(s, QFile::ReadOwner | QFile::WriteOwner); });
+        const auto writable
+            = qScopeGuard([&] { QFile::setPermissions(s, QFile::ReadOwner | QFile::WriteOwner); });
         opener->OpenTravenorSite(s, -1);
         QCOMPARE(openName(), QStringLiteral("Locked"));
         QVERIFY2(!prompts->titles().contains(QStringLiteral("No Study Backup")),

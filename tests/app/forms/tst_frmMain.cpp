@@ -568,8 +568,8 @@ private slots:
                                "analysis."));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
             // F1 opens the place that explains the limit.
-            QCOMPARE(prompts.helpTopics,
-                QList<int>(2, HelpTopics::number(HelpTopic::FolderTooLong)));
+            QCOMPARE(
+                prompts.helpTopics, QList<int>(2, HelpTopics::number(HelpTopic::FolderTooLong)));
         }
     }
 

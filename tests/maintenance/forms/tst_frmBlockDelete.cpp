@@ -327,8 +327,12 @@ void tst_frmBlockDelete::countsAreGroupedAsTheDesktopGroups_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("counted");  // the 1234 records the label and question count
     QTest::addColumn<QString>("deleting"); // the 1235 the deletion met
-    QTest::newRow("English") << "en_US" << "1,234" << "1,235";
-    QTest::newRow("German") << "de_DE" << "1.234" << "1.235";
+    QTest::newRow("English") << "en_US"
+                             << "1,234"
+                             << "1,235";
+    QTest::newRow("German") << "de_DE"
+                            << "1.234"
+                            << "1.235";
     QTest::newRow("French") << "fr_FR" << QStringLiteral("1\u202F234")
                             << QStringLiteral("1\u202F235");
 }
@@ -369,8 +373,8 @@ void tst_frmBlockDelete::countsAreGroupedAsTheDesktopGroups()
     prompts->answer(Prompt::Yes);
     child<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(prompts->shown.size(), 2);
-    QCOMPARE(prompts->shown[0].text,
-        "Permanently delete " + counted + " records from the database?");
+    QCOMPARE(
+        prompts->shown[0].text, "Permanently delete " + counted + " records from the database?");
     QVERIFY2(prompts->shown[1].text.contains("The study changed while you were asked: " + deleting
                  + " records in place of " + counted + ". Nothing was deleted."),
         qPrintable(prompts->shown[1].text));

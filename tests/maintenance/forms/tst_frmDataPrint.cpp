@@ -403,9 +403,12 @@ void tst_frmDataPrint::failureShowsTheAlertAndTheProgressWindowWaits_data()
     QTest::addColumn<QString>("startDate");
     QTest::addColumn<QString>("told");
     QTest::newRow("a folder that is not there")
-        << "missing/out.txt" << "" << " error number 76 'Path not found' was encountered.";
+        << "missing/out.txt"
+        << ""
+        << " error number 76 'Path not found' was encountered.";
     QTest::newRow("no record from the start date on")
-        << "out.txt" << "01/01/2020"
+        << "out.txt"
+        << "01/01/2020"
         << "No records match the filter criteria.  No file has been written.";
 }
 

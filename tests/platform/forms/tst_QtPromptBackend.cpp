@@ -359,9 +359,8 @@ private slots:
         for (int i = 0; i < 14; ++i)
             folders += QStringLiteral("/pharmacovigilance_2019");
         QTest::newRow("many folders") << folders + QStringLiteral("/cardiac.vxs");
-        QTest::newRow("one long folder name")
-            << QStringLiteral("/data/") + QString(250, QLatin1Char('f'))
-                + QStringLiteral("/cardiac.vxs");
+        QTest::newRow("one long folder name") << QStringLiteral("/data/")
+                + QString(250, QLatin1Char('f')) + QStringLiteral("/cardiac.vxs");
     }
     void aLongPathWrapsWhole()
     {
