@@ -46,6 +46,7 @@
     X(MergeNumbers, 13515)                                                                         \
     X(MergeThousands, 13516)                                                                       \
     X(InterruptedMerge, 13520)                                                                     \
+    X(ReportIndexMissing, 13525)                                                                   \
     X(Capitalization, 13600)                                                                       \
     X(DefineAggregates, 13700)                                                                     \
     X(DeleteRecords, 13750)                                                                        \
@@ -67,6 +68,7 @@
     X(RunInter, 18100)                                                                             \
     X(RunIntra, 18200)                                                                             \
     X(AnalysisProgress, 18700)                                                                     \
+    X(FolderTooLong, 18750)                                                                        \
     X(ViewInterGraphs, 18300)                                                                      \
     X(ViewInterTables, 18400)                                                                      \
     X(ViewIntraGraphs, 18500)                                                                      \

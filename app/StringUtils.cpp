@@ -844,7 +844,12 @@ QString ClockTime(const QTime& value)
 
 QString Counted(qint64 count, const QString& singular, const QString& plural)
 {
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+    return GroupedCount(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}
+
+QString GroupedCount(qint64 count)
+{
+    return QLocale().toString(count);
 }
 
 QString Format(const QDateTime& value, const QString& pattern)

@@ -116,8 +116,12 @@ QString Format(const QDate& value, const QString& pattern);
 // with seconds, without the time zone ("03:36:05" in German, "3:36:05 AM" in
 // US English).
 QString ClockTime(const QTime& value);
-// A count with its noun, the singular for one: "1 record", "39 records".
+// A count with its noun, the singular for one: "1 record", "39 records",
+// the number grouped as the desktop groups numbers ("450,000 records" in
+// English, "450.000 records" in German), as every count a message tells.
 QString Counted(qint64 count, const QString& singular, const QString& plural);
+// A count in a message, grouped as the desktop groups numbers ("10,000,000").
+QString GroupedCount(qint64 count);
 
 // ---- Numbers as the user reads and types them ----
 // Numbers shown in windows, tables, printouts and graph axes, and numbers

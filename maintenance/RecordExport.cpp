@@ -1,6 +1,7 @@
 // RecordExport: the export run.
 #include "maintenance/RecordExport.h"
 
+#include "app/StringUtils.h"
 #include "app/TypedDate.h"
 #include "import/OwnCsvExport.h"
 #include "platform/FileErrors.h"
@@ -113,15 +114,18 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         qint32 total = 0;
         db.DeleteRecords(job.filter, total, false);
         if (total <= 0 || !db.hasOpenStudy()) {
-            progress.InfoMessage(
-                QStringLiteral("No records match the filter criteria."), cancelled);
-            out.flush();
-            if (!file.commit())
-                throw fileFailure(file);
+            // A file of the heading alone is no export: nothing is put in
+            // place (an earlier file of that name keeps its bytes), and the
+            // news stays until the user has read it.
+            file.discard();
+            progress.AlertMessage(QStringLiteral("No records match the filter criteria.  No file "
+                                                 "has been written."),
+                cancelled);
             outcome.result = RecordExportOutcome::Result::NoRecords;
             return outcome;
         }
-        progress.InfoMessage(QString::number(total) + QStringLiteral(" records found."), cancelled);
+        progress.InfoMessage(
+            StringUtils::GroupedCount(total) + QStringLiteral(" records found."), cancelled);
         progress.InfoMessage(QStringLiteral("Exporting to ") + job.path, cancelled);
 
         qint64& count = outcome.written;
@@ -160,7 +164,8 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 progress.HeartBeat(cancelled);
             if (count % 100 == 0) {
                 progress.ProgressMessage(
-                    QString::number(count) + QStringLiteral(" records output."), cancelled);
+                    StringUtils::GroupedCount(count) + QStringLiteral(" records output."),
+                    cancelled);
                 progress.PercentComplete(double(count) / double(total), cancelled);
             }
             return true;
@@ -168,7 +173,7 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         // The gauge ends where the count ends, full for a whole export: the
         // loop moves it only at each hundredth record.
         progress.ProgressMessage(
-            QString::number(count) + QStringLiteral(" records output."), cancelled);
+            StringUtils::GroupedCount(count) + QStringLiteral(" records output."), cancelled);
         progress.PercentComplete(double(count) / double(total), cancelled);
         out.flush();
         if (!file.commit())

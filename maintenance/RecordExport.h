@@ -53,14 +53,16 @@ struct RecordExportOutcome {
 namespace RecordExport {
 
 // Runs the export. Messages: "Assembling records for export...", then
-// "<n> records found." and "Exporting to <path>" (or "No records match the
-// filter criteria."); "<count> records output." every 100 records and at the
-// end, with the gauge at count / n; a heartbeat every 10 records, the cancel
-// code read before each record. Once the file is in place, the log says
-// "<count> records output." (or, after a Cancel, that the file holds the
-// records output before it). A failure shows "Data Export Error!" and an
-// alert naming the file, an error number and its text, and that the file has
-// not been written.
+// "<n> records found." and "Exporting to <path>"; "<count> records output."
+// every 100 records and at the end, with the gauge at count / n (counts
+// grouped as the desktop groups numbers); a heartbeat every 10 records, the
+// cancel code read before each record. Once the file is in place, the log
+// says "<count> records output." (or, after a Cancel, that the file holds the
+// records output before it). When no record matches, the alert "No records
+// match the filter criteria.  No file has been written." and nothing is put
+// in place: an earlier file at the path keeps its bytes. A failure shows
+// "Data Export Error!" and an alert naming the file, an error number and its
+// text, and that the file has not been written.
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
 
 } // namespace RecordExport

@@ -2,6 +2,7 @@
 // building at opening.
 #include "studydb/ReportIndex.h"
 
+#include "app/HelpTopic.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/StudyWriteFailure.h"
@@ -58,6 +59,8 @@ const QString Meanwhile = QStringLiteral(
 
 void tellAtOpening(const QString& studyPath, const QString& reason, Remedy remedy)
 {
+    // F1 opens what the message means, not the page of opening a study.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ReportIndexMissing));
     QString text = QStringLiteral("The study %1 has no report index: a merge stored its records "
                                   "but could not build the index after them, and it could not be "
                                   "built now either: %2\r\n")

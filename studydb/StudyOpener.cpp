@@ -24,6 +24,7 @@
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
@@ -565,20 +566,29 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     QString backupFault;
     const bool onlyCopy
         = !isStudyFile(path, &studyFault) && StudyBackup::Check(path, backup, &backupFault);
-    QString text = QStringLiteral("The study ") + path
+    const QString notClosed = QStringLiteral("The study ") + path
         + QStringLiteral(
             " was not properly closed the last time it was accessed.  \r\n"
-            "This may have been because of a program crash or other serious error. \r\n"
-            "The study may be usable or it may be damaged.\r\n"
-            "Would you like to revert to the saved copy, discarding any changes made in the "
-            "last "
-            "session?  \r\n\r\n"
-            "For further assistance, select 'Cancel' and contact Arbelon Systems for help.");
-    if (onlyCopy)
-        text += QStringLiteral("\r\n\r\nThe study cannot be opened as it is:\r\n%1\r\n"
-                               "Its saved copy %2 can. Yes puts the saved copy in the study's "
-                               "place; No and Cancel keep both files as they are.")
-                    .arg(studyFault, backup);
+            "This may have been because of a program crash or other serious error. \r\n");
+    const QString revert = QStringLiteral(
+        "Would you like to revert to the saved copy, discarding any changes made in the last "
+        "session?  \r\n");
+    const QString assistance = QStringLiteral(
+        "\r\nFor further assistance, select 'Cancel' and contact Arbelon Systems for help.");
+    // A study that does not open is told as damaged, never as one that may be
+    // usable.
+    const QString text = onlyCopy
+        ? notClosed
+            + QStringLiteral("The study cannot be opened as it is:\r\n%1\r\nIts saved copy %2 "
+                             "can. ")
+                  .arg(studyFault, backup)
+            + revert
+            + QStringLiteral(
+                "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
+                "they are.\r\n")
+            + assistance
+        : notClosed + QStringLiteral("The study may be usable or it may be damaged.\r\n") + revert
+            + assistance;
     const Prompt::Answer answer = Prompt::show({BackupTitle, text, Prompt::Icon::Exclamation,
         Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : 2});
     if (answer == Prompt::Yes)
@@ -694,6 +704,11 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
 
 QString StudyOpener::makeBackup(const QString& path)
 {
+    // A study that may not be written (a file marked read-only, a folder that
+    // takes no journal) cannot change while it is open: the file is its own
+    // copy as it was, and there is nothing to tell.
+    if (!StudyWriteFailure::Reason(path).isEmpty())
+        return QString();
     const qint64 size = QFileInfo(path).size();
     const QString refused
         = BackupRefusal(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path)));

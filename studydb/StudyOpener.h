@@ -147,7 +147,8 @@ private:
     // backup, kept where it is, and where this study's own backup went when
     // one was made (backupMade).
     void reportForeignBackup(const QString& path, bool backupMade);
-    // Makes the study's backup as the rule says: "" when made, else why not.
+    // Makes the study's backup as the rule says: "" when made or not needed (a
+    // study that may not be written cannot change), else why not.
     QString makeBackup(const QString& path);
     bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
     void showRecentList();

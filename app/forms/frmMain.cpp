@@ -717,6 +717,8 @@ void frmMain::runAnalysis(Command command)
         return;
     }
     const QString file = study.fileName ? study.fileName() : QString();
+    // F1 opens what the limit is, not the page of the analysis itself.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::FolderTooLong));
     Prompt::show({QStringLiteral("Maximum Folder Length Exceeded"),
         QStringLiteral("The study file: ") + QDir::toNativeSeparators(file)
             + QStringLiteral(

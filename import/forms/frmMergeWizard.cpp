@@ -610,9 +610,24 @@ void frmMergeWizard::cmdSelect_Click()
     cmdMerge->setFocus();
     TakeOwnExportFormat(path);
 
+    QString why;
+    bool read = false;
+    {
+        MousePointer::HourglassScope wait;
+        read = preview->readFile(path, &why);
+    }
+    if (!read) {
+        // A file the merge would refuse (a FIFO, a device, a folder, one that
+        // may not be read) is told now, not when Merge is pressed: the preview
+        // stays empty and Merge waits for another file.
+        cmdMerge->setEnabled(false);
+        cmdSelect->setFocus();
+        Prompt::exclamation(windowTitle(),
+            QStringLiteral("Couldn't open the file ") + path + QStringLiteral(" for merging: ")
+                + why + QStringLiteral(". Select another file."));
+        return;
+    }
     MousePointer::HourglassScope wait;
-    if (!preview->readFile(path))
-        return; // an unreadable file: the preview stays empty
     showColumns();
     GetFormatFromControls(CurrentMergeFormat(), false);
     recut();

@@ -127,7 +127,10 @@ RecordFilterWindow::RecordFilterWindow(
         TwipsLayout::place(some, 3180, 210, 2900, 255);
         group->addButton(all, 0);
         group->addButton(some, 1);
-        some->setChecked(true);
+        // Until the user has chosen, the delete window selects nothing (its
+        // count says so) and the export takes every name: an export of
+        // nothing would be no export at all.
+        (del ? some : all)->setChecked(true);
         auto* list = new NameListWidget(frame);
         list->setObjectName(drugs ? QStringLiteral("lstWell") : QStringLiteral("lstCon"));
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -194,8 +194,8 @@ void frmBlockDelete::DeleteSelectedRecords()
         }
         if (deleted != confirmed)
             throw DatabaseError(QStringLiteral("The study changed while you were asked: ")
-                + QString::number(deleted) + QStringLiteral(" records in place of ")
-                + QString::number(confirmed) + QStringLiteral(". Nothing was deleted."));
+                + StringUtils::GroupedCount(deleted) + QStringLiteral(" records in place of ")
+                + StringUtils::GroupedCount(confirmed) + QStringLiteral(". Nothing was deleted."));
         // The window's events run while it is saved, and a Cancel is told
         // that it came too late.
         status->CancelTooLate(QStringLiteral("Cancel came too late: the records were deleted, "

@@ -10,6 +10,7 @@
 #include "app/forms/frmStatus.h"
 #include "maintenance/RecordExport.h"
 #include "maintenance/forms/TwipsLayout.h"
+#include "platform/Prompt.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+
+#include <tuple>
 
 namespace {
 
@@ -109,6 +112,23 @@ void frmDataPrint::ExportRecords()
 {
     if (lstCon->count() == 0 || lstWell->count() == 0)
         return;
+    // "Select" with nothing selected would write the heading alone: the user
+    // is told what is missing, in a message that waits to be read.
+    for (const auto& [option, list, what] :
+        {std::tuple {optCon, lstCon, QStringLiteral("adverse events")},
+            std::tuple {optWell, lstWell, QStringLiteral("drugs")}}) {
+        if (option->checkedId() != 1 || !list->selectedItems().isEmpty())
+            continue;
+        Prompt::show({windowTitle(),
+            QStringLiteral("No %1 are selected, so there is nothing to export.\r\nSelect the %1 "
+                           "to export in the list, or choose All %2.")
+                .arg(what,
+                    what == QLatin1String("drugs") ? QStringLiteral("Drugs")
+                                                   : QStringLiteral("Adverse Events")),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+        list->setFocus();
+        return;
+    }
     RecordExportJob job;
     // A refused date is told while the window can still take the focus back
     // to its box; from here on the window waits for the export.

@@ -1,6 +1,7 @@
 // frmEditItem: the record editor.
 #include "maintenance/forms/frmEditItem.h"
 
+#include "app/TypedDate.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
@@ -98,6 +99,15 @@ frmEditItem::frmEditItem(QWidget* parent) : QDialog(parent)
             TwipsLayout::place(box, boxes[v]);
             (frame == fraOrg ? org : cur) << box;
         }
+        // Under each date box, in the room the row of counts leaves there, the
+        // order its date is shown and typed in ("mm/dd/yyyy", "dd.mm.yyyy"),
+        // as the delete window's labels say: a date such as 03/04/2010 reads
+        // two ways otherwise. An empty box shows it too.
+        auto* order = new QLabel(TypedDate::OrderName(), frame);
+        order->setObjectName(QStringLiteral("lbl") + kind + QStringLiteral("DateOrder"));
+        const QRectF dateBox = boxes[Date];
+        TwipsLayout::place(order, dateBox.left(), dateBox.bottom() + 15, dateBox.width(), 255);
+        (frame == fraOrg ? org : cur)[Date]->setPlaceholderText(TypedDate::OrderName());
     }
     for (QLineEdit* box : org)
         ControlManipulation::SetTextReadOnly(box, true);

@@ -2,6 +2,7 @@
 #include "maintenance/forms/frmSamplePicker.h"
 
 #include "app/INISettings.h"
+#include "app/StringUtils.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "maintenance/MemoryRecordsetModel.h"
@@ -111,7 +112,7 @@ QString frmSamplePicker::instructions() const
 void frmSamplePicker::showRecordCount()
 {
     lblRecordCount->setText(
-        QString::number(rows ? rows->rows.size() : 0) + QStringLiteral(" records"));
+        StringUtils::GroupedCount(rows ? rows->rows.size() : 0) + QStringLiteral(" records"));
 }
 
 void frmSamplePicker::paintEvent(QPaintEvent* event)

@@ -94,13 +94,50 @@ void giveHelpTopic(QWidget& shown, int own)
         shown.setProperty("HelpContextID", topic);
 }
 
+// A run of text without a blank longer than this may break inside: after
+// each "/" of a path, and a part longer than this anywhere.
+constexpr qsizetype LongRun = 40;
+
+// The text with a zero-width break after each "/" of a long run, and within
+// a part of it still too long: the box's label wraps only where the rules of
+// line breaking allow (blanks, hyphens), and cuts off at its edge a longer
+// part (a folder's name of 250 characters). The breaks show as nothing.
+QString breakable(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = from;
+        while (to < text.size() && !text.at(to).isSpace())
+            ++to;
+        const QStringView run = QStringView(text).sliced(from, to - from);
+        if (run.size() <= LongRun) {
+            shown += run;
+        } else {
+            qsizetype part = 0; // characters since the last break
+            for (const QChar c : run) {
+                shown += c;
+                if (++part >= LongRun || c == QLatin1Char('/')) {
+                    shown += QChar(0x200B);
+                    part = 0;
+                }
+            }
+        }
+        while (to < text.size() && text.at(to).isSpace())
+            shown += text.at(to++);
+        from = to;
+    }
+    return shown;
+}
+
 // A message's text as a box shows it: messages break lines with CR LF or a
 // lone CR, as message boxes always have; the label breaks at LF only.
 QString boxText(const Prompt::Message& message)
 {
     QString text = message.text;
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return breakable(text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                         .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 // Gives a box the message's buttons, its default, and its help. Every button

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -508,8 +509,16 @@ bool frmLayout::checkBox(QLineEdit* box)
         lastTaken[box] = box->text();
         return true;
     }
-    Prompt::show({PrintOptionsText::RefusalTitle, refusal, Prompt::Icon::Information,
-        Prompt::Buttons::Ok, 1});
+    // The message takes the keys from the box, which then reports its text
+    // finished: OK's check of a box would have that box check itself again,
+    // a second message over the first. The refusal on the screen is all.
+    if (telling)
+        return false;
+    {
+        const QScopedValueRollback<bool> shown(telling, true);
+        Prompt::show({PrintOptionsText::RefusalTitle, refusal, Prompt::Icon::Information,
+            Prompt::Buttons::Ok, 1});
+    }
     box->setText(lastTaken.value(box));
     // Enter in the box goes on to OK, which then keeps the dialog open.
     refusedJustNow = true;

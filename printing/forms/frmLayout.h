@@ -110,6 +110,7 @@ private:
     int PowerOrient = 1, WorkOrient = 0, TableOrient = 0;
     QHash<QLineEdit*, QString> lastTaken; // each number box's last value it took
     bool refusedJustNow = false;          // a box refused its text in the event under way
+    bool telling = false;                 // a refusal is on the screen
 
 public:
     // Controls, named as their objectName.

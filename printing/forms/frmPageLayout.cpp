@@ -6,6 +6,7 @@
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/DrawingSurface.h"
 #include "platform/Prompt.h"
 #include "printing/Print.h"
@@ -304,8 +305,7 @@ bool frmPageLayout::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<const QKeyEvent*>(event);
         // An Alt key that no button took (Alt+C: no button has a C) is a
         // command the user missed, not text for the box.
-        if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier
-            && !key->text().isEmpty() && key->text().front().isPrint())
+        if (UnclaimedAltKeys::IsOne(*key))
             return true;
         // Enter would have the box refuse its value and then, going on to
         // the default button, OK refuse it again: the box tells it once and

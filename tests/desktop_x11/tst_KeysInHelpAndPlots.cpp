@@ -9,6 +9,7 @@
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
+#include "app/Command.h"
 #include "app/forms/frmHelp.h"
 #include "app/forms/frmMain.h"
 #include "timeseries/forms/frmEditPlot.h"
@@ -41,7 +42,11 @@ private slots:
     void escapeClosesTheHelp_data();
     void escapeClosesTheHelp();
     void anAltKeyNoOneTakesTypesNothing();
+    void anAltKeyNoOneTakesTypesNothingInADialog_data();
+    void anAltKeyNoOneTakesTypesNothingInADialog();
+    void theMenusKeysWorkFromTheTitle();
     void altAAfterARefusedNumberTellsOnce();
+    void aRefusedMarginIsToldOnceWhenOkIsClicked();
 };
 
 void tst_KeysInHelpAndPlots::initTestCase()
@@ -97,6 +102,84 @@ void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothing()
     DESKTOP_TRY_COMPARE(title->text(), before + QStringLiteral("y"),
         QStringLiteral("the plain key typed after Alt+X"));
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+// In Plot Options' boxes and a picker's Search box, Alt+Q and Alt+Z (no tab,
+// button or label has a Q or a Z) type nothing, as in the plot's own boxes.
+void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog_data()
+{
+    QTest::addColumn<QString>("dialog"); // the dialog's object name
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Plot Options' maximum") << "frmEditPlot"
+                                           << "txtMax_0";
+    QTest::newRow("the adverse events' picker's Search") << "frmCons"
+                                                         << "txtSearch";
+}
+
+void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, box);
+    ProgramOnDesktop program;
+    auto* plot = qobject_cast<frmTimeChild*>(program.open(QStringLiteral("time series")));
+    QVERIFY(plot);
+    plot->Document.PlotInfo.LeftAxis.Max = LimitManual; // the maximum's box shows
+    QString typed;
+    Steps steps;
+    steps.when(
+        dialog + QStringLiteral(" with the keys"),
+        [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->objectName() == dialog && XInput::hasKeys(modal);
+        },
+        [&] {
+            auto* edit = QApplication::activeModalWidget()->findChild<QLineEdit*>(box);
+            const QString kept = edit->text();
+            XInput::click(edit);
+            if (!DesktopPatience::waitFor(QStringLiteral("the keys on ") + box,
+                    [&] { return QApplication::focusWidget() == edit; }))
+                return;
+            edit->selectAll();
+            for (const char* keys : {"1", "0", "0", "Alt+Q", "Alt+Z", "5"})
+                XInput::key(QKeySequence(QLatin1String(keys)));
+            DesktopPatience::waitFor(QStringLiteral("the last key typed in ") + box,
+                [&] { return edit->text().endsWith(QLatin1Char('5')); });
+            typed = edit->text();
+            // As it was, so that closing asks nothing.
+            edit->setText(kept);
+            XInput::key(Qt::Key_Escape);
+        });
+    steps.start();
+    if (dialog == QLatin1String("frmEditPlot"))
+        plot->action(QStringLiteral("mnuOptions"))->trigger();
+    else
+        program.main()->runCommand(Command::SelectAE);
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    QCOMPARE(typed, QStringLiteral("1005"));
+}
+
+// The keys start in the plot's title as a plot opens; the menus' keys work
+// from there as the menus and the help promise: Ctrl+E, which the box would
+// take as "end of line", runs Edit Sampling Data, and the title stays.
+void tst_KeysInHelpAndPlots::theMenusKeysWorkFromTheTitle()
+{
+    ProgramOnDesktop program;
+    QStringList ran;
+    program.main()->setCommand(frmMain::Command::EditDatabase, [&] { ran << "EditDatabase"; });
+    auto* plot = qobject_cast<frmTimeChild*>(program.open(QStringLiteral("time series")));
+    QVERIFY(plot);
+    auto* title = plot->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+    QVERIFY(title);
+    XInput::click(title);
+    DESKTOP_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(title),
+        QStringLiteral("the keys in the title box"));
+    title->home(false);
+    const QString before = title->text();
+
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+E")));
+    DESKTOP_TRY_COMPARE(ran, QStringList {QStringLiteral("EditDatabase")},
+        QStringLiteral("Edit Sampling Data run by Ctrl+E from the title box"));
+    QCOMPARE(title->text(), before);
 }
 
 // A number the box refuses, then Alt+A: one message, then the keys back in
@@ -157,6 +240,72 @@ void tst_KeysInHelpAndPlots::altAAfterARefusedNumberTellsOnce()
             });
     steps.start();
     plot->action(QStringLiteral("mnuOptions"))->trigger();
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    QCOMPARE(told, 1);
+    QCOMPARE(messages.shown, 1);
+}
+
+// The plot's Page Layout: a margin the box refuses, then a click on OK: one
+// "Invalid Value", then the keys back in the box; no second message.
+void tst_KeysInHelpAndPlots::aRefusedMarginIsToldOnceWhenOkIsClicked()
+{
+    ProgramOnDesktop program;
+    auto* plot = qobject_cast<frmTimeChild*>(program.open(QStringLiteral("time series")));
+    QVERIFY(plot);
+    MessagesSeen messages;
+    qApp->installEventFilter(&messages);
+    const auto stopWatching = qScopeGuard([&] { qApp->removeEventFilter(&messages); });
+    QLineEdit* edit = nullptr;
+    int told = -1; // the messages shown once the first had the keys
+
+    Steps steps;
+    steps
+        .when(
+            QStringLiteral("Page Layout with the keys"),
+            [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal && modal->objectName() == QLatin1String("frmLayout")
+                    && XInput::hasKeys(modal);
+            },
+            [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                edit = dialog->findChild<QLineEdit*>(QStringLiteral("txtPortMargin_0"));
+                XInput::click(edit);
+                if (!DesktopPatience::waitFor(QStringLiteral("the keys on the left margin's box"),
+                        [&] { return QApplication::focusWidget() == edit; }))
+                    return;
+                edit->selectAll();
+                for (const char* keys : {"A", "B", "C"})
+                    XInput::key(QKeySequence(QLatin1String(keys)));
+                if (!DesktopPatience::waitFor(QStringLiteral("the letters typed in the box"),
+                        [&] { return edit->text() == QLatin1String("abc"); }))
+                    return;
+                // Pressed and let go without waiting for the program, whose
+                // answer, a message, waits for the next step.
+                XInput::press(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+                XInput::release();
+            })
+        .when(
+            QStringLiteral("the refusal with the keys"), [] { return boxWithTheKeys() != nullptr; },
+            [&] {
+                told = messages.shown;
+                XInput::key(Qt::Key_Return);
+            })
+        .when(
+            QStringLiteral("the keys back in Page Layout"),
+            [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal && modal->objectName() == QLatin1String("frmLayout")
+                    && XInput::hasKeys(modal);
+            },
+            [&] {
+                // Any second message would come with the click's release.
+                QTest::qWait(300);
+                if (!boxWithTheKeys())
+                    XInput::key(Qt::Key_Escape);
+            });
+    steps.start();
+    plot->action(QStringLiteral("mnuPageLayout"))->trigger();
     QVERIFY2(steps.finish(), qPrintable(steps.failure()));
     QCOMPARE(told, 1);
     QCOMPARE(messages.shown, 1);

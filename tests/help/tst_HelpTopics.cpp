@@ -187,6 +187,14 @@ private slots:
             << QStringList {"Fixed width columns", "rounded to whole numbers",
                    "reading and printing", "CSV", "keeps every count as stored",
                    "the one to merge back", "recognises it by its heading line", "1e20"};
+        QTest::newRow("a study left without its report index")
+            << HelpTopics::number(HelpTopic::ReportIndexMissing) << "Report Index Missing"
+            << QStringList {"has no report index", "could not be built", "works without it",
+                   "Make room", "open the study again"};
+        QTest::newRow("a study in a folder of too long a path")
+            << HelpTopics::number(HelpTopic::FolderTooLong) << "Maximum Folder Length Exceeded"
+            << QStringList {"too many characters", "252 characters", "Nothing is run",
+                   "move the study file to a folder with a shorter path"};
         QTest::newRow("a study that can no longer be read as it closes")
             << HelpTopics::number(HelpTopic::UnreadableStudy) << "Database Error"
             << QStringList {"can no longer be read", "has been kept", "open the study again",

@@ -63,6 +63,8 @@ private slots:
     void filterTakesTheRecords();
     void reportsProgressAndStopsOnCancel_data();
     void reportsProgressAndStopsOnCancel();
+    void countsAreGroupedAsTheDesktopGroups_data();
+    void countsAreGroupedAsTheDesktopGroups();
     void unwritableFolderIsReported();
     void fullDiskKeepsTheEarlierFile_data();
     void fullDiskKeepsTheEarlierFile();
@@ -323,15 +325,23 @@ void tst_RecordExport::filterTakesTheRecords()
         j.filter.drugIDs = QList<qint32> {beta};
     if (which == 3)
         j.filter.endDate = QDate(2001, 12, 31);
+    // An earlier export at the path, which an export of nothing leaves as it is.
+    const QByteArray earlier = "earlier export\r\n";
+    QVERIFY(TestEnvironment::writeFile(j.path, earlier));
     Recorder progress;
     const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
-    const QList<QByteArray> written = TestEnvironment::readFile(j.path).split('\n');
-    QCOMPARE(written.size() - 2, lines); // the header and the empty piece after the last CR LF
     QCOMPARE(outcome.written, lines);
     if (lines == 0) {
+        // Told as news that waits to be read, and no file of the heading alone.
         QCOMPARE(outcome.result, RecordExportOutcome::Result::NoRecords);
-        QCOMPARE(progress.info.last(), QStringLiteral("No records match the filter criteria."));
+        QCOMPARE(progress.alerts,
+            QStringList {"No records match the filter criteria.  No file has been written."});
+        QCOMPARE(TestEnvironment::readFile(j.path), earlier);
+        return;
     }
+    QVERIFY(progress.alerts.isEmpty());
+    const QList<QByteArray> written = TestEnvironment::readFile(j.path).split('\n');
+    QCOMPARE(written.size() - 2, lines); // the header and the empty piece after the last CR LF
 }
 
 void tst_RecordExport::reportsProgressAndStopsOnCancel_data()
@@ -376,6 +386,40 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel()
         cancelAtHeartbeat < 0 ? QStringLiteral("250 records output.")
                               : QStringLiteral("Export cancelled: ") + j.path
                 + QStringLiteral(" holds the 100 records output before Cancel."));
+}
+
+// The counts the export tells are grouped as the desktop groups numbers, as
+// the merge tells its counts.
+void tst_RecordExport::countsAreGroupedAsTheDesktopGroups_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("output"); // the last progress line
+    QTest::newRow("English") << "en_US"
+                             << "1,234 records found."
+                             << "1,234 records output.";
+    QTest::newRow("German") << "de_DE"
+                            << "1.234 records found."
+                            << "1.234 records output.";
+    QTest::newRow("French") << "fr_FR" << QStringLiteral("1\u202F234 records found.")
+                            << QStringLiteral("1\u202F234 records output.");
+}
+
+void tst_RecordExport::countsAreGroupedAsTheDesktopGroups()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, found);
+    QFETCH(QString, output);
+    for (int i = 2; i < 1234; ++i)
+        study->addReport(headache, beta, QDate(2005, 1, 1).addDays(i), i, i);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), job(true), progress);
+    QCOMPARE(outcome.written, 1234);
+    QVERIFY2(progress.info.contains(found), qPrintable(progress.info.join(" | ")));
+    QCOMPARE(progress.progress.last(), output);
 }
 
 void tst_RecordExport::unwritableFolderIsReported()

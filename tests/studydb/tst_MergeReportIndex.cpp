@@ -10,6 +10,7 @@
 #include "SmallDiskVfs.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
+#include "app/HelpTopic.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/RecordFilter.h"
@@ -474,11 +475,16 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
     opener.OpenTravenorSite(study, -1);
     QVERIFY(opener.StudyOpen());
     clsDB32API& opened = *wrapper.clsMyDB();
+    // Each message with the topic F1 finds on it.
+    QList<int> toldTopics;
+    QCOMPARE(prompts.helpTopics.size(), prompts.shown.size());
     const QList<Prompt::Message> told = [&] {
         QList<Prompt::Message> found;
-        for (const Prompt::Message& message : prompts.shown)
-            if (message.title == QLatin1String("Report Index Missing"))
-                found << message;
+        for (qsizetype i = 0; i < prompts.shown.size(); ++i)
+            if (prompts.shown[i].title == QLatin1String("Report Index Missing")) {
+                found << prompts.shown[i];
+                toldTopics << prompts.helpTopics[i];
+            }
         return found;
     }();
     QVERIFY(!unseen);
@@ -492,6 +498,8 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
         QCOMPARE(reportKeyOf(opened.connection()), freshKey);
     } else {
         QCOMPARE(told.size(), 1);
+        // F1 opens the place that explains the report index.
+        QCOMPARE(toldTopics, QList<int> {HelpTopics::number(HelpTopic::ReportIndexMissing)});
         QVERIFY2(told[0].text.startsWith(
                      QStringLiteral("The study ") + study + QStringLiteral(" has no report index")),
             qPrintable(told[0].text));

@@ -312,6 +312,23 @@ private slots:
         }
     }
 
+    // A study that may not be written (mode 0444) cannot be changed while it
+    // is open, so it needs no copy of itself as it was: it opens without one
+    // and without a word of one, least of all of the disk's free space.
+    void aReadOnlyStudyNeedsNoBackup()
+    {
+        const QString s = study(QStringLiteral("Locked.VXS"), QStringLiteral("Locked"));
+        QVERIFY(QFile::setPermissions(s, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto writable
+            = qScopeGuard([&] { QFile::setPermissions(s, QFile::ReadOwner | QFile::WriteOwner); });
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Locked"));
+        QVERIFY2(!prompts->titles().contains(QStringLiteral("No Study Backup")),
+            qPrintable(prompts->shown.isEmpty() ? QString() : prompts->shown[0].text));
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Locked.VXS")});
+        opener->CloseStudy();
+    }
+
     // A study the size rule copies not opens without a backup, and the user
     // is told so, with the rule's reason. The study reaches the limit by a
     // hole after its pages, which SQLite never reads and no disk holds.

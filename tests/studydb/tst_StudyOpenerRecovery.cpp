@@ -305,13 +305,19 @@ private slots:
         const Prompt::Message& m = prompts->shown.first();
         QCOMPARE(m.title, QStringLiteral("Study Backup Detected"));
         QCOMPARE(m.defaultButton, 1);
-        QVERIFY2(m.text.endsWith(QStringLiteral(
-                     "help.\r\n\r\nThe study cannot be opened as it is:\r\n"
-                     "Crash.VXS is not a study: file is not a database\r\n"
-                     "Its saved copy %1 can. Yes puts the saved copy in the study's place; No "
-                     "and Cancel keep both files as they are.")
-                                     .arg(backup)),
-            qPrintable(m.text));
+        // Told as a study that does not open, never as one that may be usable.
+        QCOMPARE(m.text,
+            QStringLiteral(
+                "The study %1 was not properly closed the last time it was accessed.  \r\n"
+                "This may have been because of a program crash or other serious error. \r\n"
+                "The study cannot be opened as it is:\r\n"
+                "Crash.VXS is not a study: file is not a database\r\n"
+                "Its saved copy %2 can. Would you like to revert to the saved copy, discarding "
+                "any changes made in the last session?  \r\n"
+                "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
+                "they are.\r\n\r\n"
+                "For further assistance, select 'Cancel' and contact Arbelon Systems for help.")
+                .arg(s, backup));
         if (!openedAs.isEmpty()) {
             QCOMPARE(prompts->shown.size(), 1);
             QCOMPARE(openName(), openedAs);

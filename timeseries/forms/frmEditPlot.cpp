@@ -5,6 +5,7 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/Prompt.h"
 #include "timeseries/model/PlotSettingsCompare.h"
 #include "timeseries/model/TimeSeriesBase.h"
@@ -227,6 +228,9 @@ void frmEditPlot::build()
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPlot::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmEditPlot::cmdApply_Pressed);
     connect(cmdHelp, &QPushButton::clicked, this, &frmEditPlot::cmdHelp_Click);
+    // An Alt key that no tab, button or label took types nothing into a box.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        UnclaimedAltKeys::Guard(box);
 }
 
 // ---- showing and reading -----------------------------------------------------------------
@@ -423,7 +427,7 @@ void frmEditPlot::chkSaveAsDefault_Click()
 
 // ---- numeric checks ----------------------------------------------------------------------
 
-bool frmEditPlot::CheckBox(QLineEdit* box)
+QString frmEditPlot::Refusal(const QLineEdit* box) const
 {
     const std::optional<double> value = localeNumber(box->text());
     QString text;
@@ -451,6 +455,12 @@ bool frmEditPlot::CheckBox(QLineEdit* box)
         else if (!roundsInto(*value, 1000, 9999))
             text = QStringLiteral("A value from 1000 to 9999 is required for the Year.");
     }
+    return text;
+}
+
+bool frmEditPlot::CheckBox(QLineEdit* box)
+{
+    const QString text = Refusal(box);
     if (text.isEmpty())
         return true;
     Prompt::show({MainTravenor::ApplicationTitle, text, Prompt::Icon::None, Prompt::Buttons::Ok});
@@ -476,6 +486,22 @@ bool frmEditPlot::eventFilter(QObject* watched, QEvent* event)
                 CheckBox(box);
         }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmEditPlot::CheckEveryBox()
+{
+    for (int page = 0; page < cmdTab->count(); ++page) {
+        if (!cmdTab->isTabEnabled(page))
+            continue;
+        QWidget* shown = cmdTab->widget(page);
+        for (QLineEdit* box : shown->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(shown) || Refusal(box).isEmpty())
+                continue;
+            cmdTab->setCurrentIndex(page);
+            return CheckBox(box);
+        }
+    }
+    return true;
 }
 
 // ---- buttons and closing -----------------------------------------------------------------
@@ -575,6 +601,11 @@ bool frmEditPlot::UnloadRules()
         if (answer == Prompt::Cancel)
             return false;
         if (answer == Prompt::Yes) {
+            // Saved as Apply saves: a value a box refuses is told, and the
+            // dialog stays with the keys in that box, where the plot would be
+            // drawn again with the value it had.
+            if (!CheckEveryBox())
+                return false;
             cmdApply_Click();
         } else if (Applied) {
             const Prompt::Answer keep = Prompt::show({QStringLiteral("Edit Plot"),

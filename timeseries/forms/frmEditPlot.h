@@ -64,6 +64,10 @@ public:
     // The numeric checks of the text boxes: false (after the message, with
     // the focus back in the box) when the text is refused.
     bool CheckBox(QLineEdit* box);
+    // Checks every box the dialog shows on its pages that can be chosen, page
+    // by page: the first refused is told (its page brought up, the keys in
+    // it), and false comes back.
+    bool CheckEveryBox();
 
 protected:
     void reject() override;
@@ -87,6 +91,8 @@ private:
     void cmdTab_Click(int page);
     void chkSaveAsDefault_Click();
     bool UnloadRules();
+    // Why the box's text is refused, or "" when it is taken.
+    QString Refusal(const QLineEdit* box) const;
     void setIndex(QComboBox* combo, int index);
 
     PlotInfo Settings;        // the settings the dialog edits, as the last Apply read them

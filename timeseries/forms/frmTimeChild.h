@@ -193,8 +193,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The key is a shortcut of the Edit menu of series, which the plot shows.
-    bool SeriesKey(const QKeyEvent& key) const;
+    // The key is the shortcut of an item the window's menus show (the Edit
+    // menu of series only while the plot shows it).
+    bool MenuKey(const QKeyEvent& key) const;
     // The plot and its legend as they stand, to put back after a failed read.
     struct Snapshot {
         PlotDocument document;

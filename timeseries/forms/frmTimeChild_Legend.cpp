@@ -7,6 +7,7 @@
 #include "app/forms/MainTravenor.h"
 #include "app/forms/TimeSeriesViews.h"
 #include "app/forms/Twips.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/Prompt.h"
 #include "printing/PageText.h"
 #include "studydb/StudyChecks.h"
@@ -435,33 +436,38 @@ bool frmTimeChild::lstLegend_MouseUp(int index, int button, double x, double y)
     return moved;
 }
 
-bool frmTimeChild::SeriesKey(const QKeyEvent& key) const
+bool frmTimeChild::MenuKey(const QKeyEvent& key) const
 {
-    if (!mnuEdit->menuAction()->isVisible())
-        return false;
     const QKeySequence typed(key.keyCombination());
-    for (const QAction* a : mnuEdit->actions())
-        if (!a->shortcut().isEmpty() && a->shortcut() == typed)
+    const std::function<bool(const QMenu*)> holds = [&](const QMenu* menu) {
+        for (const QAction* a : menu->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a->menu() ? holds(a->menu()) : a->shortcuts().contains(typed))
+                return true;
+        }
+        return false;
+    };
+    for (const QMenu* menu : childMenus())
+        if (menu && menu->menuAction()->isVisible() && holds(menu))
             return true;
     return false;
 }
 
 bool frmTimeChild::eventFilter(QObject* watched, QEvent* event)
 {
-    // The Edit menu's keys act on the series wherever the keys are, as the
-    // menu and the help say: the title and text boxes do not take them as
-    // their own editing keys (select all, cut) while the plot has series.
+    // The menus' keys act wherever the keys are, as the menus and the help
+    // say: the title and text boxes do not take them as their own editing keys
+    // (select all and cut while the plot has series; Ctrl+E, which a box of
+    // this desktop takes as "end of line", for Edit Sampling Data).
     if ((watched == txtTitle || watched == txtUserText) && event->type() == QEvent::ShortcutOverride
-        && SeriesKey(*static_cast<QKeyEvent*>(event)))
+        && MenuKey(*static_cast<QKeyEvent*>(event)))
         return true;
     // An Alt key that no menu or control took (Alt+X: no menu of the window
     // has an X) types nothing: it is a command the user missed, not text.
-    if ((watched == txtTitle || watched == txtUserText) && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier
-            && !key->text().isEmpty() && key->text().front().isPrint())
-            return true;
-    }
+    if ((watched == txtTitle || watched == txtUserText) && event->type() == QEvent::KeyPress
+        && UnclaimedAltKeys::IsOne(*static_cast<QKeyEvent*>(event)))
+        return true;
     for (int i = 0; i < 2; ++i) {
         QListWidget* list = lstLegend[std::size_t(i)];
         // The focus coming back to a list as a menu closes is no choice of

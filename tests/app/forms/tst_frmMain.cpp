@@ -567,6 +567,9 @@ private slots:
                                "before running an "
                                "analysis."));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
+            // F1 opens the place that explains the limit.
+            QCOMPARE(
+                prompts.helpTopics, QList<int>(2, HelpTopics::number(HelpTopic::FolderTooLong)));
         }
     }
 

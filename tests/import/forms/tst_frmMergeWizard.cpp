@@ -127,6 +127,8 @@ private slots:
     void preview_data();
     void preview();
     void cancelledSelectionChangesNothing();
+    void aFileTheMergeRefusesIsToldAsItIsChosen_data();
+    void aFileTheMergeRefusesIsToldAsItIsChosen();
     void dateFormatAltersAndRestores();
     void numberLanguageIsChosenShownAndMerged();
     void thousandsAreToldAndAskedAboutBeforeMerging();
@@ -382,6 +384,41 @@ void tst_frmMergeWizard::cancelledSelectionChangesNothing()
     prompts.chooseFile(Prompt::FileChoice {}); // Cancel
     QTest::mouseClick(control<QPushButton>(w, "cmdSelect"), Qt::LeftButton);
     settle();
+    QCOMPARE(w->previewModel()->rowCount(), 3);
+    QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+    w->close();
+}
+
+// What the merge would refuse (a FIFO, a device, a folder) is told as it is
+// chosen, with the reason, not left as an empty preview until Merge; Merge
+// then waits for another file, and a file chosen next is read as ever.
+void tst_frmMergeWizard::aFileTheMergeRefusesIsToldAsItIsChosen_data()
+{
+    NotAFile::AddRows();
+}
+
+void tst_frmMergeWizard::aFileTheMergeRefusesIsToldAsItIsChosen()
+{
+    QFETCH(int, kind);
+    const QString path = dir.filePath(QStringLiteral("reports.txt"));
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), path);
+    const auto remove = qScopeGuard([&] {
+        if (!QFile::remove(path))
+            QDir().rmdir(path);
+    });
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    choose(w, prompts, path);
+    QCOMPARE(prompts.titles(), QStringList {"Merge Data"});
+    QCOMPARE(prompts.shown[0].text,
+        "Couldn't open the file " + path
+            + " for merging: it is not a regular file. Select another file.");
+    QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    QCOMPARE(w->previewModel()->lineCount(), 0);
+    QVERIFY(!control<QPushButton>(w, "cmdMerge")->isEnabled());
+
+    choose(w, prompts, kData + "/fixed.txt");
+    QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(w->previewModel()->rowCount(), 3);
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
     w->close();

@@ -124,8 +124,11 @@ void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
     std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    if (allAEs)
-        w->findChild<QRadioButton*>(QStringLiteral("optCon0"))->click();
+    // The export window opens with both "All" options chosen, the delete
+    // window with both "Select" ones: the lists are chosen here alike.
+    w->findChild<QRadioButton*>(QStringLiteral("optWell1"))->click();
+    w->findChild<QRadioButton*>(allAEs ? QStringLiteral("optCon0") : QStringLiteral("optCon1"))
+        ->click();
     auto* aes = w->findChild<QListWidget*>(QStringLiteral("lstCon"));
     auto* drugs = w->findChild<QListWidget*>(QStringLiteral("lstWell"));
     auto* row = w->findChild<QPushButton*>(button);

@@ -49,6 +49,8 @@ private slots:
     void deletesWhatTheQuestionNamed();
     void aStudyNoLongerAtItsPathIsRefusedBeforeTheQuestion();
     void aStudyReplacedDuringTheQuestionEndsAsAFailure();
+    void countsAreGroupedAsTheDesktopGroups_data();
+    void countsAreGroupedAsTheDesktopGroups();
     void theCountNamesAStudyNoLongerAtItsPath_data();
     void theCountNamesAStudyNoLongerAtItsPath();
     void dateThatIsNoDateBlocksDelete();
@@ -320,6 +322,68 @@ void tst_frmBlockDelete::aStudyReplacedDuringTheQuestionEndsAsAFailure()
     QVERIFY(!frmStatus::isLoaded());
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
     QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("&Cancel"));
+}
+
+// The label, the question and the news of a study that changed during the
+// question count the records as the desktop groups numbers, as the merge
+// counts its records.
+void tst_frmBlockDelete::countsAreGroupedAsTheDesktopGroups_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("counted");  // the 1234 records the label and question count
+    QTest::addColumn<QString>("deleting"); // the 1235 the deletion met
+    QTest::newRow("English") << "en_US"
+                             << "1,234"
+                             << "1,235";
+    QTest::newRow("German") << "de_DE"
+                            << "1.234"
+                            << "1.235";
+    QTest::newRow("French") << "fr_FR" << QStringLiteral("1\u202F234")
+                            << QStringLiteral("1\u202F235");
+}
+
+void tst_frmBlockDelete::countsAreGroupedAsTheDesktopGroups()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, counted);
+    QFETCH(QString, deleting);
+    const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
+    const qint32 aspirin = study->addDrug(QStringLiteral("Zeta"), false, false, false);
+    for (int i = 3; i < 1234; ++i)
+        study->addReport(rash, aspirin, QDate(2003, 1, 1).addDays(i), i, i);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QTRY_COMPARE(label(w), counted + " records selected for deletion");
+
+    // One more record comes while the user is asked: nothing is deleted.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!frmStatus::isLoaded() || !frmStatus::instance()->isModal()
+            || !frmStatus::instance()->isVisible())
+            return;
+        closer.stop();
+        frmStatus::instance()->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    BeforeEachMessage look(*prompts, [&](const Prompt::Message& m) {
+        if (m.title == QLatin1String("Delete Database Records"))
+            study->addReport(rash, aspirin, QDate(2010, 1, 1), 1, 1);
+        else
+            closer.start();
+    });
+    prompts->answer(Prompt::Yes);
+    child<QPushButton>(w, "cmdDelete")->click();
+    QCOMPARE(prompts->shown.size(), 2);
+    QCOMPARE(
+        prompts->shown[0].text, "Permanently delete " + counted + " records from the database?");
+    QVERIFY2(prompts->shown[1].text.contains("The study changed while you were asked: " + deleting
+                 + " records in place of " + counted + ". Nothing was deleted."),
+        qPrintable(prompts->shown[1].text));
+    QCOMPARE(reports().count(QLatin1Char(',')) + 1, 1235);
 }
 
 void tst_frmBlockDelete::theCountNamesAStudyNoLongerAtItsPath_data()

@@ -42,9 +42,11 @@ private slots:
     void theSaveDialogStartsInTheStudysFolder();
     void nothingIsExported_data();
     void nothingIsExported();
+    void firstOpeningExportsEveryRecord();
     void refusedDateIsToldOnceWhenExportIsClicked();
     void allNamesComeBackSelectedAndAreExported();
     void cancelStopsTheRunAndKeepsWhatWasWritten();
+    void failureShowsTheAlertAndTheProgressWindowWaits_data();
     void failureShowsTheAlertAndTheProgressWindowWaits();
 
 private:
@@ -164,7 +166,7 @@ void tst_frmDataPrint::exportsTheChosenFormat()
     QFETCH(QByteArray, content);
     QPointer<frmDataPrint> w = open();
     child<QRadioButton>(w, csv ? "optOutputFormat1" : "optOutputFormat0")->click();
-    child<QRadioButton>(w, "optWell0")->click();
+    child<QRadioButton>(w, "optCon1")->click();
     QListWidget* aes = child<QListWidget>(w, "lstCon");
     aes->item(1)->setSelected(true); // Rash
     const QString path = study->file(csv ? "out.csv" : "out.txt");
@@ -216,29 +218,76 @@ void tst_frmDataPrint::theSaveDialogStartsInTheStudysFolder()
     QCOMPARE(QDir(values.value(0).toString()).canonicalPath(), QDir(exports).canonicalPath());
 }
 
+// Before anything is asked: a refused date, a study without drugs, or a
+// list chosen to select from with nothing selected in it, which would export
+// nothing and is told in a message that waits to be read.
 void tst_frmDataPrint::nothingIsExported_data()
 {
     QTest::addColumn<QString>("startDate");
     QTest::addColumn<bool>("noDrugs");
-    QTest::addColumn<int>("messages");
-    QTest::newRow("a start date that is no date") << "13/45/2003" << false << 1;
-    QTest::newRow("a study without drugs") << "" << true << 0;
+    QTest::addColumn<QString>("selectFrom"); // the option chosen to select from, or ""
+    QTest::addColumn<QString>("told");       // the message's start, or "" for none
+    QTest::newRow("a start date that is no date") << "13/45/2003" << false << ""
+                                                  << "Date format is invalid.";
+    QTest::newRow("a study without drugs") << "" << true << ""
+                                           << "";
+    QTest::newRow("no adverse event selected")
+        << "" << false << "optCon1"
+        << "No adverse events are selected, so there is nothing to export.\r\nSelect the "
+           "adverse events to export in the list, or choose All Adverse Events.";
+    QTest::newRow("no drug selected") << "" << false << "optWell1"
+                                      << "No drugs are selected, so there is nothing to "
+                                         "export.\r\nSelect the drugs to export in the list, "
+                                         "or choose All Drugs.";
 }
 
 void tst_frmDataPrint::nothingIsExported()
 {
     QFETCH(QString, startDate);
     QFETCH(bool, noDrugs);
-    QFETCH(int, messages);
+    QFETCH(QString, selectFrom);
+    QFETCH(QString, told);
     QPointer<frmDataPrint> w = open();
     if (noDrugs)
         child<QListWidget>(w, "lstWell")->clear();
+    if (!selectFrom.isEmpty())
+        child<QRadioButton>(w, qPrintable(selectFrom))->click();
     child<QLineEdit>(w, "txtStartDate")->setText(startDate);
     prompts->chooseFile(study->file("out.csv"));
     child<QPushButton>(w, "cmdExport")->click();
     QVERIFY(prompts->fileRequests.isEmpty());
-    QCOMPARE(prompts->shown.size(), messages);
+    QCOMPARE(prompts->shown.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QVERIFY2(prompts->shown[0].text.startsWith(told), qPrintable(prompts->shown[0].text));
+        QCOMPARE(prompts->shown[0].buttons, Prompt::Buttons::Ok);
+        QVERIFY(!prompts->shown[0].notice);
+    }
     QVERIFY(!QFileInfo::exists(study->file("out.csv")));
+    QVERIFY(!frmStatus::isLoaded());
+}
+
+// The window opened for the first time takes every adverse event and every
+// drug, and Export writes every record; a choice the user made comes back.
+void tst_frmDataPrint::firstOpeningExportsEveryRecord()
+{
+    QPointer<frmDataPrint> w = open();
+    QVERIFY(child<QRadioButton>(w, "optCon0")->isChecked());
+    QVERIFY(child<QRadioButton>(w, "optWell0")->isChecked());
+    QVERIFY(!child<QListWidget>(w, "lstCon")->isVisibleTo(w));
+    child<QRadioButton>(w, "optOutputFormat1")->click();
+    const QString path = study->file("first.csv");
+    prompts->chooseFile(path);
+    child<QPushButton>(w, "cmdExport")->click();
+    QVERIFY(prompts->shown.isEmpty());
+    QCOMPARE(TestEnvironment::readFile(path).split('\n').size() - 2, 2);
+
+    child<QRadioButton>(w, "optWell1")->click();
+    QTest::mouseClick(child<QPushButton>(w, "cmdClose"), Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    w = open();
+    QVERIFY(child<QRadioButton>(w, "optCon0")->isChecked());
+    QVERIFY(child<QRadioButton>(w, "optWell1")->isChecked());
+    w->close();
 }
 
 // The user types a date the window refuses and clicks Export: the date is
@@ -283,6 +332,8 @@ void tst_frmDataPrint::allNamesComeBackSelectedAndAreExported()
     const int records = 2 + int(aes.size() * drugs.size());
 
     QPointer<frmDataPrint> w = open();
+    child<QRadioButton>(w, "optCon1")->click();
+    child<QRadioButton>(w, "optWell1")->click();
     QTest::mouseClick(child<QPushButton>(w, "cmdConAll"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(w, "cmdWellAll"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(w, "cmdClose"), Qt::LeftButton);
@@ -344,12 +395,33 @@ void tst_frmDataPrint::cancelStopsTheRunAndKeepsWhatWasWritten()
     QVERIFY(w->isEnabled());
 }
 
+// A failure, or no record to export, is news the progress window keeps on
+// show until the user closes it; no file is left at the path.
+void tst_frmDataPrint::failureShowsTheAlertAndTheProgressWindowWaits_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("startDate");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a folder that is not there")
+        << "missing/out.txt"
+        << ""
+        << " error number 76 'Path not found' was encountered.";
+    QTest::newRow("no record from the start date on")
+        << "out.txt"
+        << "01/01/2020"
+        << "No records match the filter criteria.  No file has been written.";
+}
+
 void tst_frmDataPrint::failureShowsTheAlertAndTheProgressWindowWaits()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, startDate);
+    QFETCH(QString, told);
     QPointer<frmDataPrint> w = open();
     child<QRadioButton>(w, "optCon0")->click();
     child<QRadioButton>(w, "optWell0")->click();
-    const QString path = study->file("missing/out.txt");
+    child<QLineEdit>(w, "txtStartDate")->setText(startDate);
+    const QString path = study->file(file);
     prompts->chooseFile(path);
     QString heading, info;
     QTimer watch;
@@ -369,9 +441,7 @@ void tst_frmDataPrint::failureShowsTheAlertAndTheProgressWindowWaits()
 
     // The window waited for Close with the error and the alert on show.
     QCOMPARE(heading, QStringLiteral("Awaiting user response"));
-    QVERIFY2(info.contains(QStringLiteral("While writing to the file ") + path
-                 + QStringLiteral(" error number 76 'Path not found' was encountered.")),
-        qPrintable(info));
+    QVERIFY2(info.contains(told), qPrintable(info));
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!frmStatus::isLoaded());
     QVERIFY(w->isEnabled());

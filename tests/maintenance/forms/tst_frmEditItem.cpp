@@ -5,6 +5,7 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -27,6 +28,8 @@ private slots:
     void opensInTheFirstBoxThatTakesTyping();
     void keysGoBackToTheRefusedBox_data();
     void keysGoBackToTheRefusedBox();
+    void theDateBoxShowsItsOrder_data();
+    void theDateBoxShowsItsOrder();
 
 private:
     static QLineEdit* box(frmEditItem& d, const char* name)
@@ -235,6 +238,56 @@ void tst_frmEditItem::keysGoBackToTheRefusedBox()
     QCOMPARE(keys->selectedText(), text);
     QCOMPARE(box(dialog, "txtCurLimit")->text(), refused == "txtCurLimit" ? text : good.numRisk);
     dialog.hide();
+}
+
+// The dialog shows the order a date is typed in, under the box that takes it,
+// in the edit and the add layout alike, and in the user's order: the help
+// tells the user to type it so.
+void tst_frmEditItem::theDateBoxShowsItsOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("order");
+    QTest::newRow("edit, month first") << "en_US" << true << "mm/dd/yyyy";
+    QTest::newRow("add, month first") << "en_US" << false << "mm/dd/yyyy";
+    QTest::newRow("edit, day first") << "de_DE" << true << "dd.mm.yyyy";
+    QTest::newRow("add, day first") << "fr_FR" << false << "dd/mm/yyyy";
+}
+
+void tst_frmEditItem::theDateBoxShowsItsOrder()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, edit);
+    QFETCH(QString, order);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    frmEditItem d;
+    d.setEditFlag(edit);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QLineEdit* date = box(d, "txtCurDate");
+    auto* label = d.findChild<QLabel*>(QStringLiteral("lblCurDateOrder"));
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), order);
+    QCOMPARE(date->placeholderText(), order);
+    // Under its box, whole, and clear of every other control of its frame.
+    const QRect shown = label->geometry();
+    QCOMPARE(shown.left(), date->geometry().left());
+    QVERIFY(shown.top() >= date->geometry().bottom());
+    QVERIFY(shown.width() >= label->sizeHint().width());
+    QVERIFY(label->parentWidget()->rect().contains(shown));
+    for (QWidget* other : label->parentWidget()->findChildren<QWidget*>())
+        if (other != label && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(shown), qPrintable(other->objectName()));
+    // In the edit layout the original date shows its order too.
+    if (edit) {
+        auto* original = d.findChild<QLabel*>(QStringLiteral("lblOrgDateOrder"));
+        QVERIFY(original && original->isVisible());
+        QCOMPARE(original->text(), order);
+    }
+    d.close();
 }
 
 QTEST_MAIN(tst_frmEditItem)

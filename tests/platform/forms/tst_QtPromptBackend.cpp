@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -352,6 +353,45 @@ private slots:
         QCOMPARE(answer, Prompt::Cancel);
         letters.sort();
         QCOMPARE(letters, (QStringList {"Alt+C", "Alt+H", "Alt+N", "Alt+Y"}));
+    }
+
+    // A path longer than a box is wide wraps within the box, whole, where the
+    // box's label would cut it at its edge; the text reads as the message.
+    void aLongPathWrapsWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QString folders = QStringLiteral("/home/clinician");
+        for (int i = 0; i < 14; ++i)
+            folders += QStringLiteral("/pharmacovigilance_2019");
+        QTest::newRow("many folders") << folders + QStringLiteral("/cardiac.vxs");
+        QTest::newRow("one long folder name") << QStringLiteral("/data/")
+                + QString(250, QLatin1Char('f')) + QStringLiteral("/cardiac.vxs");
+    }
+    void aLongPathWrapsWhole()
+    {
+        QFETCH(QString, path);
+        QtPromptBackend backend;
+        const QString text = QStringLiteral("The study file: ") + path
+            + QStringLiteral(" is stored in a folder that contains too many characters for "
+                             "processing. \r\n\r\nPlease close the program.");
+        int needed = 0, given = 0;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            needed = label->minimumSizeHint().width();
+            given = label->width();
+            shown = label->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        backend.message({QStringLiteral("Maximum Folder Length Exceeded"), text,
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+        QVERIFY(given > 0);
+        QVERIFY2(needed <= given, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(given)));
+        QCOMPARE(shown.remove(QChar(0x200B)), QString(text).replace("\r\n", "\n"));
     }
 
     void withoutATopicThereIsNoHelpButton()

@@ -397,6 +397,68 @@ private slots:
         QCOMPARE(edit->text(), text);
     }
 
+    // Escape with a change made, and Yes to saving it: a value a box refuses
+    // is told as Apply tells it, on its page with the keys in the box, and
+    // the dialog stays; the plot is not drawn again with the old value.
+    void savingOnCloseChecksEveryBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the maximum typed in, the keys in its box")
+            << "txtMax_0"
+            << "abc" << 0 << "A numeric value is required for the axis maximum.";
+        QTest::newRow("a year on the page not shown")
+            << "txtYear_1"
+            << "99999" << 1 << "A value from 1000 to 9999 is required for the Year.";
+    }
+    void savingOnCloseChecksEveryBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(int, page);
+        QFETCH(QString, message);
+        PlotInfo info = opening();
+        info.LeftAxis.Max = LimitManual;
+        auto dialog = open(info);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        child<QComboBox>(*dialog, "cboUnits_0")->setCurrentIndex(2); // a change to save
+        auto* edit = dialog->findChild<QLineEdit*>(box);
+        QWindow* window = dialog->windowHandle();
+        if (page == 0) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTRY_VERIFY(edit->hasFocus());
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            for (const QChar c : text)
+                QTest::keyClick(window, c.toLatin1());
+        } else {
+            edit->setText(text);
+        }
+        QCOMPARE(edit->text(), text);
+        prompts->answer(Prompt::Yes);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(prompts->shown.size(), 2);
+        QCOMPARE(prompts->shown[0].text,
+            QStringLiteral("The plot settings have changed.  Do you want to save your changes?"));
+        QCOMPARE(prompts->shown[1].text, message);
+        QCOMPARE(refreshes, 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child<QTabWidget>(*dialog, "cmdTab")->currentIndex(), page);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), text);
+        // A good value then saves as ever.
+        edit->setText(QStringLiteral("2002"));
+        if (page == 0)
+            edit->setText(QStringLiteral("50"));
+        prompts->answer(Prompt::Yes);
+        dialog->cmdCancel_Click();
+        QCOMPARE(prompts->shown.size(), 3);
+        QCOMPARE(refreshes, 1);
+        QVERIFY(!dialog->isVisible());
+    }
+
     // Units the user left alone are no change, however the plot spelled
     // them: Cancel asks nothing and OK applies nothing.
     void untouchedUnitsAreNoChange_data()
