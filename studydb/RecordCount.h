@@ -1,21 +1,25 @@
-// RecordCount: a count told in a message, grouped as the desktop groups
-// numbers, so that no message writes one number "300.000" and the next
-// "300000" ("1 record", "450,000 records"). Files and logs keep the plain form.
+// RecordCount: the counts the merge and its removal tell in their messages,
+// grouped as the desktop groups numbers (StringUtils), so that no message
+// writes one number "300.000" and the next "300000". Files and logs keep the
+// plain form.
 #pragma once
 
-#include <QLocale>
+#include "app/StringUtils.h"
+
 #include <QString>
 
 namespace RecordCount {
 
+// "450,000"
 inline QString grouped(qint64 number)
 {
-    return QLocale().toString(number);
+    return StringUtils::GroupedCount(number);
 }
 
+// "1 record", "39 records", "450,000 records"
 inline QString records(qint64 count)
 {
-    return grouped(count) + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    return StringUtils::Counted(count, QStringLiteral("record"), QStringLiteral("records"));
 }
 
 } // namespace RecordCount

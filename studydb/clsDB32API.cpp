@@ -134,16 +134,18 @@ QString clsDB32API::notTheStudyText(const QString& action, const QString& nothin
               .arg(backup);
 }
 
+int clsDB32API::NoteOwnCommit(void* study)
+{
+    auto* self = static_cast<clsDB32API*>(study);
+    self->ownWrites = true;
+    ++self->ownCommits;
+    return 0;
+}
+
 void clsDB32API::watchFile()
 {
     sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
-    const auto wrote = [](void* self) {
-        auto* study = static_cast<clsDB32API*>(self);
-        study->ownWrites = true;
-        ++study->ownCommits;
-        return 0;
-    };
-    sqlite3_commit_hook(db, wrote, this);
+    sqlite3_commit_hook(db, NoteOwnCommit, this);
     sqlite3_rollback_hook(
         db,
         [](void* self) {

@@ -43,6 +43,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,13 @@ struct BatchReportRow;
 class clsDB32API : public QObject {
     Q_OBJECT
 public:
+    // The study connection's commit hook, which notes its own commits so that
+    // they are never taken for another program's (StillAtItsPath). SQLite
+    // keeps one commit hook a connection: code that sets its own on the
+    // connection calls this from it, with the pointer sqlite3_commit_hook
+    // returned.
+    static int NoteOwnCommit(void* study);
+
     explicit clsDB32API(QObject* parent = nullptr);
     // Deletes the study's own backup (StudyBackup) when the study file still
     // exists, then closes the study. An object that never took the study's lock
@@ -724,7 +732,9 @@ private:
     mutable FileStamp seenStamp;
     mutable QByteArray seenHeader;
     mutable qint64 seenDataVersion = -1;
-    mutable bool ownWrites = false;
-    mutable bool ownRollback = false;
-    mutable quint32 ownCommits = 0; // the connection's commits since
+    // Set by the connection's hooks, on whichever thread commits (a deletion
+    // saves beside the window's thread).
+    mutable std::atomic<bool> ownWrites {false};
+    mutable std::atomic<bool> ownRollback {false};
+    mutable std::atomic<quint32> ownCommits {0}; // the connection's commits since
 };

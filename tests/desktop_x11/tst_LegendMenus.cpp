@@ -7,10 +7,10 @@
 // from the title box too.
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
-#include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/frmMain.h"
+#include "studydb/clsDBWrapper.h"
 #include "timeseries/forms/frmTimeChild.h"
 
 #include <QAction>
@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 // How the focus came back to the empty right list.
@@ -42,13 +43,15 @@ namespace {
 // The one drug of the study besides the plot's own series: what the picker offers.
 const QString PickedDrug = QStringLiteral("Drug B");
 
-void addDrug(const QString& study, const QString& name)
+// Added through the open study's own connection, as the program adds one: a
+// write from another connection is another program's, which the study refuses.
+bool addDrug(const QString& name)
 {
-    StudyFixture::run(study,
-        {QStringLiteral("INSERT INTO Drug (Name, Background, Comparator, Intra, AliasedTo, BatchID)"
-                        " VALUES ('%1', 0, 0, 0, 0, 0)")
-                .arg(name),
-            QStringLiteral("UPDATE Drug SET AliasedTo = ID")});
+    QSqlQuery add(DBWrapper().clsMyDB()->connection());
+    add.prepare(QStringLiteral("INSERT INTO Drug (Name, Background, Comparator, Intra, AliasedTo, "
+                               "BatchID) VALUES (?, 0, 0, 0, 0, 0)"));
+    add.addBindValue(name);
+    return add.exec() && add.exec(QStringLiteral("UPDATE Drug SET AliasedTo = ID"));
 }
 
 QMenu* shownPopup()
@@ -150,7 +153,7 @@ void tst_LegendMenus::editActsOnTheListTheMenuShowed()
     QFETCH(QString, item);
     QFETCH(Effect, effect);
     ProgramOnDesktop program;
-    addDrug(program.studyFile(), PickedDrug);
+    QVERIFY(addDrug(PickedDrug));
     auto* plot = qobject_cast<frmTimeChild*>(program.open(QStringLiteral("time series")));
     QVERIFY(plot);
     auto* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));

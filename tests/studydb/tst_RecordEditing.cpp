@@ -416,11 +416,13 @@ void tst_RecordEditing::savingADeletionLetsTheWindowsEventsRun()
         std::atomic<bool> running {false};
         std::atomic<bool> onTheWindowsThread {false};
         QThread* windows = nullptr;
+        void* study = nullptr; // the study's own hook's
     } commit;
     commit.windows = QThread::currentThread();
     sqlite3* handle = SqliteStatement::handleOf(db->connection());
-    // The commit is held a while, as a large one takes long.
-    sqlite3_commit_hook(
+    // The commit is held a while, as a large one takes long; the study's own
+    // hook still notes it as the study's.
+    commit.study = sqlite3_commit_hook(
         handle,
         [](void* context) {
             auto* c = static_cast<Commit*>(context);
@@ -428,10 +430,12 @@ void tst_RecordEditing::savingADeletionLetsTheWindowsEventsRun()
             c->onTheWindowsThread = QThread::currentThread() == c->windows;
             QThread::msleep(400);
             c->running = false;
-            return 0;
+            return clsDB32API::NoteOwnCommit(c->study);
         },
         &commit);
-    const auto unhook = qScopeGuard([handle] { sqlite3_commit_hook(handle, nullptr, nullptr); });
+    const auto unhook = qScopeGuard([handle, &commit] {
+        sqlite3_commit_hook(handle, clsDB32API::NoteOwnCommit, commit.study);
+    });
     int toldWhileSaving = 0;
     RecordFilter filter;
     filter.startDate = QDate(2001, 1, 20);

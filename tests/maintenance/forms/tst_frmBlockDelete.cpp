@@ -648,24 +648,31 @@ void tst_frmBlockDelete::altCFromTheDateBoxCancels()
 // that it came too late, it deletes the records all the same.
 void tst_frmBlockDelete::aCancelWhileTheDeletionIsSavedComesTooLate()
 {
-    std::atomic<bool> saving {false};
+    // The commit is held a while, as a large one takes long; the study's own
+    // hook still notes it as the study's.
+    struct Saving {
+        std::atomic<bool> running {false};
+        void* study = nullptr;
+    } saving;
     sqlite3* handle = SqliteStatement::handleOf(study->db()->connection());
-    sqlite3_commit_hook(
+    saving.study = sqlite3_commit_hook(
         handle,
         [](void* context) {
-            auto* running = static_cast<std::atomic<bool>*>(context);
-            *running = true;
+            auto* s = static_cast<Saving*>(context);
+            s->running = true;
             QThread::msleep(400);
-            *running = false;
-            return 0;
+            s->running = false;
+            return clsDB32API::NoteOwnCommit(s->study);
         },
         &saving);
-    const auto unhook = qScopeGuard([handle] { sqlite3_commit_hook(handle, nullptr, nullptr); });
+    const auto unhook = qScopeGuard([handle, &saving] {
+        sqlite3_commit_hook(handle, clsDB32API::NoteOwnCommit, saving.study);
+    });
     QString told; // the progress window's log once Cancel was pressed there
     QTimer watch;
     watch.setInterval(5);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (!saving || !told.isEmpty() || !frmStatus::isLoaded())
+        if (!saving.running || !told.isEmpty() || !frmStatus::isLoaded())
             return;
         frmStatus* status = frmStatus::instance();
         status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
