@@ -114,15 +114,26 @@ void clsDB32API::RefuseIfNotAtItsPath(const QString& action, const QString& noth
     throw DatabaseError(notTheStudyText(action, nothingDone), StudyWriteFailure::NotTheStudy);
 }
 
+QString clsDB32API::NoNameLeftAdvice()
+{
+    return QStringLiteral(" Close the study: as it closes, Vigitrax tells what it kept of it "
+                          "and where.");
+}
+
 QString clsDB32API::notTheStudyText(const QString& action, const QString& nothingDone) const
 {
     const bool overwritten = lock.overwritten();
-    QString text
-        = StudyWriteFailure::Message(action, site.filename,
-              StudyWriteFailure::Moved(site.filename, overwritten ? QString() : lock.whereNow()))
+    const QString whereNow = overwritten ? QString() : lock.whereNow();
+    QString text = StudyWriteFailure::Message(
+                       action, site.filename, StudyWriteFailure::Moved(site.filename, whereNow))
         + QLatin1Char(' ') + nothingDone;
-    if (!overwritten)
+    // A file with no name left (another moved over it, or it went to another
+    // disk) cannot be opened again from anywhere: its closing tells what was
+    // kept of it.
+    if (!overwritten && !whereNow.isEmpty())
         return text + QStringLiteral(" Close the study, then open it from where its file is now.");
+    if (!overwritten)
+        return text + NoNameLeftAdvice();
     const QString backup = backupOfLeftStudy();
     if (backup.isEmpty())
         return text

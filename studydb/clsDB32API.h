@@ -67,6 +67,10 @@ public:
     // connection calls this from it, with the pointer sqlite3_commit_hook
     // returned.
     static int NoteOwnCommit(void* study);
+    // What a refusal of a study whose file has no name left (another file
+    // moved over it, or it went to another disk) tells the user to do, after
+    // a blank.
+    static QString NoNameLeftAdvice();
 
     explicit clsDB32API(QObject* parent = nullptr);
     // Deletes the study's own backup (StudyBackup) when the study file still

@@ -161,7 +161,10 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
         ? QStringLiteral(" Its backup %1 holds the study as it was when it was opened: close the "
                          "study, then copy %1 to a name ending in .vxs and open that copy.")
               .arg(backup)
-        : QStringLiteral(" Close the study, then open it from where its file is now.");
+        : change == QLatin1String("move away")
+        ? QStringLiteral(" Close the study, then open it from where its file is now.")
+        // The study's own file has no name left.
+        : clsDB32API::NoNameLeftAdvice();
     FileStamp stamp;
     try {
         (void)db.StudyFileToRead(

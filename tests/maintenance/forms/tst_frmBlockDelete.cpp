@@ -108,9 +108,9 @@ private:
     {
         return QStringLiteral("Couldn't delete records from the study %1: the study's file was "
                               "replaced or moved while the study was open; the file now at that "
-                              "name is another one. Nothing was deleted. Close the study, then "
-                              "open it from where its file is now.")
-            .arg(study->file(QStringLiteral("study.vxs")));
+                              "name is another one. Nothing was deleted.")
+                   .arg(study->file(QStringLiteral("study.vxs")))
+            + clsDB32API::NoNameLeftAdvice();
     }
 
     std::unique_ptr<StudyFixture> study;

@@ -374,7 +374,7 @@ void tst_frmEditData::aRecordNotStoredStaysInItsWindow()
         refusal.arg(path,
             QStringLiteral("the study's file was replaced or moved while the study was open; the "
                            "file now at that name is another one"))
-            + QStringLiteral(" Close the study, then open it from where its file is now."));
+            + clsDB32API::NoNameLeftAdvice());
     QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"4"});
     QCOMPARE(column("SELECT COUNT(*) FROM AE WHERE Name = 'Zoster'"), QStringList {"0"});
 }
@@ -414,9 +414,10 @@ void tst_frmEditData::aStudyNoLongerAtItsPathIsRefusedAtOpening()
     QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
     QCOMPARE(prompts->shown[0].text,
         QStringLiteral("Couldn't edit the records of the study ") + path + QStringLiteral(": ")
-            + why
-            + QStringLiteral(". Edit Records did not open. Close the study, then open it from "
-                             "where its file is now."));
+            + why + QStringLiteral(". Edit Records did not open.")
+            + (replaced ? clsDB32API::NoNameLeftAdvice()
+                        : QStringLiteral(" Close the study, then open it from where its file is "
+                                         "now.")));
     QCOMPARE(grid(w)->model()->rowCount(), 0);
 }
 
