@@ -17,6 +17,7 @@
 // least that much.
 //
 // Usage: bench_LongLine [megabytes of the long line]   (default 512)
+#include "BenchImport.h"
 #include "import/ImportTextReader.h"
 #include "import/MergeFileScan.h"
 #include "import/PreviewLineIndex.h"
@@ -101,12 +102,7 @@ int main(int argc, char** argv)
             file.write(Records[i] + "\r\n");
     }
     const qint64 size = QFileInfo(path).size();
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral(",");
-    format.DateFormat = 5;
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
+    const clsMergeFormat format = BenchImport::Format();
 
     std::printf("a line of %lld MB among 5 records; lines longer than %lld MB are read in "
                 "pieces\n",

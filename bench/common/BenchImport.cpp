@@ -97,6 +97,26 @@ Row RowOf(qint64 i)
         int((g >> 40) % 16)};
 }
 
+namespace {
+
+// The adverse events' and drugs' names, by number, made once for a file.
+struct Names {
+    std::vector<std::string> aes;
+    std::vector<std::string> drugs;
+};
+
+Names NamesOfTheStudy()
+{
+    Names names {std::vector<std::string>(AdverseEvents), std::vector<std::string>(Drugs)};
+    for (int a = 0; a < AdverseEvents; ++a)
+        names.aes[a] = AdverseEventName(a);
+    for (int d = 0; d < Drugs; ++d)
+        names.drugs[d] = DrugName(d);
+    return names;
+}
+
+} // namespace
+
 clsMergeFormat Format()
 {
     clsMergeFormat format;
@@ -110,11 +130,9 @@ clsMergeFormat Format()
 
 qint64 WriteImportFile(const QString& path, qint64 reports)
 {
-    std::vector<std::string> aes(AdverseEvents), drugs(Drugs);
-    for (int a = 0; a < AdverseEvents; ++a)
-        aes[a] = AdverseEventName(a);
-    for (int d = 0; d < Drugs; ++d)
-        drugs[d] = DrugName(d);
+    const Names names = NamesOfTheStudy();
+    const std::vector<std::string>& aes = names.aes;
+    const std::vector<std::string>& drugs = names.drugs;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
@@ -155,11 +173,9 @@ clsMergeFormat GermanFormat()
 
 qint64 WriteGermanImportFile(const QString& path, qint64 reports)
 {
-    std::vector<std::string> aes(AdverseEvents), drugs(Drugs);
-    for (int a = 0; a < AdverseEvents; ++a)
-        aes[a] = AdverseEventName(a);
-    for (int d = 0; d < Drugs; ++d)
-        drugs[d] = DrugName(d);
+    const Names names = NamesOfTheStudy();
+    const std::vector<std::string>& aes = names.aes;
+    const std::vector<std::string>& drugs = names.drugs;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
