@@ -77,6 +77,15 @@ bool BlockLineReader::fill()
         deviceEnd = true;
         return false;
     }
+    if (blockCheck && !blockCheck(origin + read, QByteArrayView(buffer.constData() + end, n))) {
+        // Nothing unread is handed out: the line the block was to end may
+        // be made of bytes of two contents.
+        readFailed = true;
+        deviceEnd = true;
+        begin = end = 0;
+        goesOn = false;
+        return false;
+    }
     end += qsizetype(n);
     return true;
 }

@@ -17,6 +17,8 @@
 #include <QByteArrayView>
 #include <QIODevice>
 
+#include <functional>
+
 class BlockLineReader {
 public:
     static constexpr qsizetype BlockSize = qsizetype(1) << 20;
@@ -60,6 +62,13 @@ public:
     void setLongestLine(qsizetype bytes) { longest = bytes; }
     // Whether the view last handed out is a piece of a line that goes on.
     bool lineGoesOn() const { return goesOn; }
+    // Looked at after every block read from the device, with the device
+    // position it was read at and its bytes: false makes the reader fail
+    // (failed()) at once, without handing out a byte of that block or of the
+    // line it was to end, as when the block's bytes cannot be trusted. None by
+    // default.
+    using BlockCheck = std::function<bool(qint64 at, QByteArrayView block)>;
+    void setBlockCheck(BlockCheck check) { blockCheck = std::move(check); }
 
 private:
     bool fill(); // reads one more block behind the unread rest; false when none came
@@ -78,5 +87,6 @@ private:
     bool pairSeen = false;
     bool lineEnded = false;
     qsizetype longest = -1; // see setLongestLine
+    BlockCheck blockCheck;  // see setBlockCheck
     bool goesOn = false;    // the last view is a piece of a line that goes on
 };

@@ -21,8 +21,17 @@
 //                          report file that grew and was saved anew): the read
 //                          takes the digest that shows it begins with the file
 //                          merged before and counts the lines after it, and the
-//                          question is answered No; reference: the read before
-//                          the merge
+//                          question is answered Cancel (its default); reference:
+//                          the read before the merge
+//   Grown file, the rest   the same question answered No: only the lines after
+//                          the part merged before are merged; reference: the
+//                          read before the merge
+//   Reversed file, asked   the file's lines in the opposite order, under another
+//                          name: the read samples the lines, the sample is looked
+//                          up in the study, which holds every record, and the
+//                          question is answered No (its default); reference: the
+//                          read before the merge
+//   Records held look      that look-up alone; reference: the merge alone
 //   Merged Before count    what the question tells, looked up once the file is
 //                          read (the two merges of the file, the records each
 //                          holds); reference: one merge's records counted in
@@ -63,6 +72,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -218,7 +228,8 @@ int main(int argc, char** argv)
     const std::shared_ptr<clsDB32API> db = NewStudy(folder.filePath(QStringLiteral("road.vxs")));
     DBWrapper().setClsDB32(db);
     ScriptedPrompts prompts;
-    double road = 0, again = 0, grownAsked = 0;
+    double road = 0, again = 0, grownAsked = 0, grownRest = 0, reversedAsked = 0;
+    const QString reversedPath = folder.filePath(QStringLiteral("reversed.csv"));
     {
         StudyMergeRunner runner(DBWrapper());
         auto* wizard = new frmMergeWizard(nullptr);
@@ -256,13 +267,42 @@ int main(int argc, char** argv)
         prompts.chooseFile(grownPath);
         wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         QCoreApplication::processEvents();
-        prompts.answer(Prompt::No);
+        prompts.answer(Prompt::Cancel);
         grownAsked = PressMerge(*wizard);
         const QString follow = QLocale().toString(GrownBy) + QStringLiteral(" lines follow");
         if (ReportsIn(*db) != 2 * reports || prompts.shown.size() != 2
             || !prompts.shown.last().text.contains(follow))
             qFatal("the grown file: %lld of %lld reports, questions %s", ReportsIn(*db),
                 2 * reports, qPrintable(prompts.titles().join(", ")));
+        prompts.answer(Prompt::No);
+        grownRest = PressMerge(*wizard);
+        if (ReportsIn(*db) != 2 * reports + GrownBy || prompts.shown.size() != 3)
+            qFatal("the grown file's rest: %lld of %lld reports, questions %s", ReportsIn(*db),
+                2 * reports + GrownBy, qPrintable(prompts.titles().join(", ")));
+
+        // The same lines in the opposite order.
+        {
+            QFile from(importPath);
+            if (!from.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(importPath));
+            QList<QByteArray> all = from.readAll().split('\n');
+            if (!all.isEmpty() && all.last().isEmpty())
+                all.removeLast();
+            std::reverse(all.begin(), all.end());
+            QFile reversed(reversedPath);
+            if (!reversed.open(QIODevice::WriteOnly)
+                || reversed.write(all.join('\n') + '\n') <= 0)
+                qFatal("cannot write %s", qPrintable(reversedPath));
+        }
+        prompts.chooseFile(reversedPath);
+        wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
+        QCoreApplication::processEvents();
+        prompts.answer(Prompt::No);
+        reversedAsked = PressMerge(*wizard);
+        if (ReportsIn(*db) != 2 * reports + GrownBy || prompts.shown.size() != 4
+            || !prompts.shown.last().text.startsWith(QStringLiteral("The study already holds")))
+            qFatal("the reversed file: %lld of %lld reports, questions %s", ReportsIn(*db),
+                2 * reports + GrownBy, qPrintable(prompts.titles().join(", ")));
         wizard->setMyDB(nullptr);
         delete wizard;
     }
@@ -291,17 +331,34 @@ int main(int argc, char** argv)
     }
     const double scan = Seconds(timer);
 
+    // The look-up of the reversed file's sample alone.
+    MergeFileScan::Result sampled;
+    MergeFileScan::Progress sampling;
+    MergeFileScan::Request sampleRequest = MergeFileScan::ForMerge(reversedPath, format, {});
+    sampleRequest.sample = true;
+    if (!MergeFileScan::Run(sampleRequest, sampled, sampling))
+        qFatal("the read of the reversed file stopped");
+    timer.restart();
+    const RecordsHeld::Look held = db->RecordsHeldOf(sampled.sample, format);
+    const double look = Seconds(timer);
+    if (!held.most())
+        qFatal("the look found %lld of %lld records held", held.held, held.records);
+
     Line("read (wc -l)", read, "", 0);
     Line("read before the merge", before, "read (wc -l)", read);
     Line("merge alone", alone, "raw load, then index", raw);
     Line("Merge to done", road, "merge alone and the read before", alone + before);
     Line("Merge again", again, "merge alone and the read before", alone + before);
     Line("Grown file, asked", grownAsked, "read before the merge", before);
+    Line("Grown file, the rest", grownRest, "read before the merge", before);
+    Line("Reversed file, asked", reversedAsked, "read before the merge", before);
+    Line("Records held look", look, "merge alone", alone);
     Line("Merged Before count", lookUp, "count in the reports", scan);
     Line("German read before the merge", germanBefore, "read before the merge (plain)", before);
     Line("German merge alone", germanAlone, "merge alone", alone);
     std::printf(
         "  the read before the merge is %.1f %% of the merge alone\n", 100.0 * before / alone);
+    std::printf("  the records held look is %.1f %% of the merge alone\n", 100.0 * look / alone);
     std::printf("  the German read before the merge is %.1f %% of its merge alone\n",
         100.0 * germanBefore / germanAlone);
     return 0;

@@ -4,6 +4,8 @@
 #include "platform/ReadableFile.h"
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -13,6 +15,12 @@ namespace {
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
 const QString Shrunk = QStringLiteral("the file became shorter while it was read");
+const QString WrittenOver = QStringLiteral("the file was written over while it was read");
+
+size_t hashOf(QByteArrayView bytes)
+{
+    return std::hash<std::string_view> {}(std::string_view(bytes.data(), size_t(bytes.size())));
+}
 
 // The digest takes the lines' bytes in blocks of about this size.
 constexpr qsizetype DigestBlock = qsizetype(1) << 16;
@@ -85,6 +93,9 @@ void ImportTextReader::close()
     error.clear();
     lastText.clear();
     readFailed = false;
+    rewrittenWhileRead = false;
+    vouched = FileStamp();
+    firstBlock = lastBlock = Block();
     isLong = false;
     longDigestValid = false;
     firstLine = 0;
@@ -115,6 +126,54 @@ void ImportTextReader::stopAtOpenedSize(bool stop)
     heldBack = false;
     if (lines)
         lines->setLimit(stop ? std::max<qint64>(fileSize - firstLine, 0) : -1);
+}
+
+void ImportTextReader::watchForRewrite()
+{
+    if (!lines)
+        return;
+    vouched = opened;
+    lines->setBlockCheck(
+        [this](qint64 at, QByteArrayView bytes) { return blockReadBeforeAnyChange(at, bytes); });
+}
+
+bool ImportTextReader::stillHolds(const Block& block) const
+{
+    if (block.at < 0)
+        return true;
+    QByteArray bytes(block.size, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < block.size) {
+        const ssize_t n
+            = ::pread(file.handle(), bytes.data() + got, size_t(block.size - got), block.at + got);
+        if (n <= 0)
+            return false;
+        got += qsizetype(n);
+    }
+    return hashOf(bytes) == block.hash;
+}
+
+bool ImportTextReader::blockReadBeforeAnyChange(qint64 at, QByteArrayView bytes)
+{
+    // Looked at after the read: a write that reached these bytes changed the
+    // file's time before they were read.
+    const FileStamp now = FileStamp::OfOpen(file.handle());
+    bool trusted = now.unchangedAs(vouched);
+    if (!trusted && now.sameFile(vouched) && now.size >= vouched.size && stillHolds(firstBlock)
+        && stillHolds(lastBlock)) {
+        // Grown, or touched: what was there is there still.
+        vouched = now;
+        trusted = true;
+    }
+    if (!trusted) {
+        rewrittenWhileRead = true;
+        return false;
+    }
+    const Block block {at, bytes.size(), hashOf(bytes)};
+    if (firstBlock.at < 0)
+        firstBlock = block;
+    lastBlock = block;
+    return true;
 }
 
 qint64 ImportTextReader::currentSize() const
@@ -252,7 +311,7 @@ bool ImportTextReader::atEnd()
         return false;
     // Nothing more came: a read failed, or the file ended before its length.
     if (lines->failed())
-        fail(file.errorString());
+        fail(rewrittenWhileRead ? WrittenOver : file.errorString());
     else if (pos() < fileSize)
         fail(Shrunk);
     return true;
@@ -266,8 +325,13 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
     isLong = false;
     longDigestValid = false;
     const qint64 start = pos();
-    if (atEnd() || !lines->next(bytes))
+    if (atEnd())
         return false;
+    if (!lines->next(bytes)) {
+        if (lines->failed())
+            fail(rewrittenWhileRead ? WrittenOver : file.errorString());
+        return false;
+    }
     if (lines->lineGoesOn()) {
         // A long line: its first piece, the rest for readPiece.
         isLong = true;
@@ -308,7 +372,7 @@ bool ImportTextReader::readPiece(QByteArrayView& bytes)
     if (!piecesRemain() || readFailed || heldBack)
         return false;
     if (!lines->next(bytes)) {
-        fail(file.errorString());
+        fail(rewrittenWhileRead ? WrittenOver : file.errorString());
         return false;
     }
     if (!lines->lineGoesOn() && !lines->lastLineEnded()) {

@@ -98,6 +98,17 @@ public:
         Replaced   // its name names another file now, or none
     };
     Change change();
+    // Makes the reader look at the file after every block it reads, so that
+    // a file written over while it is read stops the reading before a line
+    // of the new content is handed out: the reader then fails (failed(),
+    // writtenOver()), at the start of the first line it could not vouch for.
+    // The file's time and length are looked at; where they changed, the
+    // first block and the block read before are read again, and a file whose
+    // bytes there are still those read, no shorter than it was, only grew or
+    // was touched and is read on. Off when opened.
+    void watchForRewrite();
+    // Whether the watch stopped the reading: the file was written over.
+    bool writtenOver() const { return rewrittenWhileRead; }
     // The file's length now (the open file's, which a Replaced name does not
     // name any more); -1 when it cannot be looked at.
     qint64 currentSize() const;
@@ -187,6 +198,20 @@ private:
     bool stopAtSize = false;         // see stopAtOpenedSize
     bool heldBack = false;           // a last line cut by size() is not handed out
     bool readFailed = false;         // see failed()
+    bool rewrittenWhileRead = false; // see writtenOver()
+    // What watchForRewrite compares: the file as last vouched for, and the
+    // first block and the block before the last (where, how long, a hash).
+    struct Block {
+        qint64 at = -1;
+        qsizetype size = 0;
+        size_t hash = 0;
+    };
+    FileStamp vouched;
+    Block firstBlock, lastBlock;
+    // Whether the open file still holds the block's bytes.
+    bool stillHolds(const Block& block) const;
+    // The watch's look after a block read at `at`.
+    bool blockReadBeforeAnyChange(qint64 at, QByteArrayView bytes);
     qsizetype longest = LongestLine; // see setLongestLine
     bool isLong = false;             // the line last read is a long one (see longLine)
     qint64 longStart = 0;            // where that line begins

@@ -2,6 +2,8 @@
 #include "import/MergeFileScan.h"
 
 #include "import/ImportTextReader.h"
+#include "import/MergeRecordCut.h"
+#include "import/OwnCsvExport.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,7 +12,7 @@ namespace MergeFileScan {
 
 bool Needed(const Request& request)
 {
-    return request.tally || request.dates || !request.earlier.isEmpty();
+    return request.tally || request.dates || request.sample || !request.earlier.isEmpty();
 }
 
 Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier)
@@ -73,7 +75,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
         progress.read.store(reader.pos(), std::memory_order_relaxed);
         return progress.stop.load(std::memory_order_relaxed);
     };
-    while ((tallying() || datesWanted() || nextEnd < ends.size() || !linesTo.isEmpty())
+    while ((request.sample || tallying() || datesWanted() || nextEnd < ends.size()
+               || !linesTo.isEmpty())
         && reader.readLineBytes(line)) {
         ++lines;
         if (reader.longLine()) {
@@ -90,6 +93,9 @@ bool Run(const Request& request, Result& result, Progress& progress)
                 tally->add(line);
             if (datesWanted())
                 result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
+            if (request.sample && !MergeRecordCut::Blank(line)
+                && !OwnCsvExport::IsHeadingLine(line))
+                result.sample.add(line);
         }
         if (nextEnd < ends.size())
             takeDigests();
@@ -102,8 +108,10 @@ bool Run(const Request& request, Result& result, Progress& progress)
     progress.read.store(reader.pos(), std::memory_order_relaxed);
     if (tally)
         result.tally = tally->tally();
-    for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it)
+    for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it) {
         result.linesAfter.insert(it.key(), lines - it.value());
+        result.linesBefore.insert(it.key(), it.value());
+    }
     return !progress.stop.load(std::memory_order_relaxed);
 }
 

@@ -4,7 +4,9 @@
 // older export for their order (ExportDateOrder), and takes the digests of the
 // first parts the study's merge log asks about (whether the file was merged
 // before, or begins with what an earlier merge read), counting the lines that
-// follow such a part. Lines are looked at in their bytes; a pass stops as
+// follow such a part, and a sample of its lines (RecordSample) to look up in
+// the study, which tells how many of its records the study holds already,
+// whatever road they came by. Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
 // asked (a file whose number language the format names, merged into a study
 // that never merged its lines).
@@ -14,6 +16,7 @@
 #pragma once
 
 #include "import/ExportDateOrder.h"
+#include "import/RecordSample.h"
 #include "import/ThousandsLook.h"
 #include "import/clsMergeFormat.h"
 
@@ -37,6 +40,7 @@ struct Request {
     bool tally = false;   // tally the counts, for the thousands question
     EarlierParts earlier; // the first parts whose digests are wanted
     bool dates = false;   // tally the dates of the format's date field for their order
+    bool sample = false;  // sample the lines, to look up how many the study holds
 };
 
 // Whether the request asks anything, so that the file must be read.
@@ -56,6 +60,11 @@ struct Result {
     // The lines of the file after each of those offsets where its digest is
     // an earlier part's, up to the file's end as it was when the read began.
     QHash<qint64, qint64> linesAfter;
+    // The lines of the file before each of those offsets.
+    QHash<qint64, qint64> linesBefore;
+    // The sample of the lines that may be records (not blank, no heading), when
+    // the request asked for it.
+    RecordSample sample;
 };
 
 // What the reading thread shares with the one that waits for it.

@@ -6,11 +6,14 @@
 #pragma once
 
 #include "import/MergeFileScan.h"
+#include "import/MergeStart.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class clsMergeFormat;
 
@@ -36,6 +39,14 @@ public:
         Q_UNUSED(DatFileName);
         return {};
     }
+    // Whether the read before the merge samples the file's lines, to look up
+    // how many of its records the study holds already (ConfirmMerge asks
+    // about a file it holds most of); a runner that keeps no records does not.
+    virtual bool LooksForRecordsHeld(const QString& DatFileName)
+    {
+        Q_UNUSED(DatFileName);
+        return false;
+    }
     // Reads the file as the request asks, before anything is stored, into
     // result; false when the user cancelled the read. The progress window
     // shows the read as it goes, with a working Cancel. This one reads at once.
@@ -45,26 +56,29 @@ public:
         MergeFileScan::Progress progress;
         return MergeFileScan::Run(request, result, progress);
     }
-    // Asked once the file is read: true when it is to be merged. A file that
-    // begins with lines the study holds the records of already (by the
-    // digests the read took) is merged only when the user says so; a runner
-    // that keeps no such record merges.
-    [[nodiscard]] virtual bool ConfirmMerge(
-        const QString& DatFileName, const MergeFileScan::Result& read)
+    // Asked once the file is read: where the merge begins, or nullopt when
+    // nothing is to be merged. A file that begins with lines the study holds
+    // the records of already (by the digests the read took), or most of whose
+    // records the study holds (by its sample, cut with the format), is merged
+    // only when the user says so, whole or from the line after the part
+    // merged before; a runner that keeps no such record merges it whole.
+    [[nodiscard]] virtual std::optional<MergeStart> ConfirmMerge(const QString& DatFileName,
+        const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read)
     {
         Q_UNUSED(DatFileName);
+        Q_UNUSED(MergeFormat);
         Q_UNUSED(read);
-        return true;
+        return MergeStart {};
     }
     // Tells in the progress window that nothing was merged, and why: as the
     // user's own answer asked, so the window then goes without a wait of its
     // own, unless it showed an alert that it waits for the user to read.
     virtual void TellNothingMerged(const QString& why) { Q_UNUSED(why); }
-    // Merges the file into the open study with the format; the comment goes to
-    // the study's edit log. Progress, cancelling, leftovers and the report of
-    // the counts are the merge's own business.
-    virtual void MergeSampleData(
-        const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
+    // Merges the file into the open study with the format, from where start
+    // says; the comment goes to the study's edit log. Progress, cancelling,
+    // leftovers and the report of the counts are the merge's own business.
+    virtual void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+        const QString& strComment, const MergeStart& start = {})
         = 0;
     // Ends the progress display.
     virtual void HideStatus() = 0;

@@ -21,9 +21,9 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// Whether the file is a continuation file a merge made and no merge has read
-// yet: it is merged without a question.
-bool unmergedContinuation(const QSqlDatabase& study, const QString& file)
+} // namespace
+
+bool UnmergedContinuation(const QSqlDatabase& study, const QString& file)
 {
     QSqlQuery logs = StudySql::Prepare(
         study, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"));
@@ -37,8 +37,6 @@ bool unmergedContinuation(const QSqlDatabase& study, const QString& file)
     }
     return named;
 }
-
-} // namespace
 
 QString Value(const QString& log, const QString& key)
 {
@@ -89,7 +87,7 @@ QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
     if (!DBUtils::HasField(edits, QStringLiteral("Settings")))
         return found;
     const QFileInfo info(file);
-    if (!info.isFile() || unmergedContinuation(study, file))
+    if (!info.isFile() || UnmergedContinuation(study, file))
         return found;
     const qint64 size = info.size();
     const QString held = DBUtils::HasField(edits, HeldColumn)
@@ -275,7 +273,8 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
         latest = EarlierMerge {candidate.id, StudySql::DateOf(candidate.date),
             Value(candidate.log, QStringLiteral("MergeFileName")), records, candidate.whole,
             read->linesAfter.value(candidate.end),
-            Value(candidate.log, QStringLiteral("ContinueFile")), 1};
+            Value(candidate.log, QStringLiteral("ContinueFile")), 1, candidate.end,
+            candidate.digest, read->linesBefore.value(candidate.end)};
     }
     return latest;
 }
@@ -317,13 +316,17 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         + (same || !longer ? QStringLiteral("again ") : QString()) + QStringLiteral("adds ")
         + (longer ? QStringLiteral("the records of that part") : QStringLiteral("these records"))
         + QStringLiteral(" a second time.");
-    // The continuation file holds the lines after the part of this very file.
-    if (longer && same && !earlier.continuation.isEmpty())
-        text += QStringLiteral(" To merge only the lines after that part, merge the file ")
-            + earlier.continuation + QStringLiteral(" instead.");
-    return text
-        + (same || !longer ? QStringLiteral("\r\n\r\nMerge the file again?")
-                           : QStringLiteral("\r\n\r\nMerge the file?"));
+    if (!longer)
+        return text + QStringLiteral("\r\n\r\nMerge the file again?");
+    const QString following = earlier.linesAfter == 1
+        ? QStringLiteral("the line that follows that part, line ")
+            + locale.toString(earlier.linesBefore + 1)
+        : QStringLiteral("the ") + locale.toString(earlier.linesAfter)
+            + QStringLiteral(" lines that follow that part, from line ")
+            + locale.toString(earlier.linesBefore + 1) + QStringLiteral(" on");
+    return text + QStringLiteral("\r\n\r\nYes merges the whole file") + (same ? QStringLiteral(" again") : QString())
+        + QStringLiteral(".\r\nNo merges only ") + following
+        + QStringLiteral(".\r\nCancel merges nothing.");
 }
 
 } // namespace MergeLog

@@ -52,6 +52,9 @@ struct EarlierMerge {
     qint64 linesAfter = 0; // the lines of the file asked about after what it read
     QString continuation;  // its continuation file; "" for none
     int times = 1;         // merges of this part whose records the study holds
+    qint64 end = 0;        // the offset after the part it read, in the file asked about
+    QByteArray digest;     // the digest of that part
+    qint64 linesBefore = 0; // the lines of that part
 };
 
 // Gives the merge log its count of the records each merge holds, when the
@@ -85,6 +88,11 @@ qint64 ReportsAbove(const QString& log);
 // between them.
 using CountProgress = std::function<bool(double done)>;
 
+// Whether the file is a continuation file a merge made and no merge has read
+// yet: it is merged without a question. DatabaseError when the study cannot
+// be read.
+bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
+
 // The digests of the lines earlier merges read, by the offset after the last
 // of them (MergeFileScan::EarlierParts), that the file may begin with: none
 // for a file no merge may have read the first part of as it is now (so that
@@ -109,7 +117,9 @@ using CountProgress = std::function<bool(double done)>;
 
 // The question asked before file is merged again: the file the earlier merge
 // read and when, what it gave, how many lines of this file follow what it
-// read, and that merging adds those records a second time.
+// read, and that merging adds those records a second time. With lines after
+// that part it is asked with Yes (the whole file), No (only the lines that
+// follow) and Cancel (nothing); else with Yes and No.
 QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

@@ -24,7 +24,9 @@
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
 #include "studydb/MemoryRecordset.h"
+#include "import/MergeStart.h"
 #include "studydb/MergeLog.h"
+#include "studydb/RecordsHeld.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
@@ -51,6 +53,7 @@
 #include <vector>
 
 class ImportTextReader;
+class RecordSample;
 class QIODevice;
 class SqliteStatement;
 class clsMergeFormat;
@@ -342,8 +345,10 @@ public:
     // ---- merge (clsDB32API_Merge.cpp) -----------------------------------------
     // Merges an import text file into the open study as one batch, with
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
-    void MergeSampleData(
-        const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
+    // A start past the file's first line merges only the lines after the
+    // part it names, once that part is found unchanged.
+    void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+        const QString& strComment, const MergeStart& start = {});
     // Whether the open study can take a merge, the first thing a merge asks
     // (MergeSampleData too, before it reads a line): a study that cannot be
     // read any more, or whose file was replaced or moved while it was open,
@@ -366,6 +371,16 @@ public:
     [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName,
         const MergeFileScan::Result* read = nullptr, const MergeLog::CountProgress& progress = {},
         bool* stopped = nullptr);
+    // Whether the study may hold records of the file: it holds reports, and
+    // the file is not a continuation file a merge made and none has read yet
+    // (that one is merged without a question). DatabaseError when the study
+    // cannot be read.
+    [[nodiscard]] bool LooksForRecordsHeld(const QString& DatFileName);
+    // How many of the records of a file's sampled lines the study holds
+    // (RecordsHeld::Find), cut with the merge's format. DatabaseError when
+    // the study cannot be read.
+    [[nodiscard]] RecordsHeld::Look RecordsHeldOf(
+        const RecordSample& sample, const clsMergeFormat& MergeFormat);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }
@@ -661,10 +676,20 @@ private:
     // dropReportKey: mergeDropsReportKey's answer, asked once before the batch.
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-        bool dropReportKey);
+        bool dropReportKey, qint64 linesBefore);
+    // Reads the part of the file a merge from `start` leaves out, counting its
+    // lines into *lines: true when it is still the part the user was asked
+    // about; false after telling why nothing was merged (it changed, or the
+    // user cancelled).
+    bool skipMergedPart(ImportTextReader& reader, const QString& DatFileName,
+        const MergeStart& start, qint64* lines);
     // The steps of mergeBatch, in their order, and what they hand on
     // (clsDB32API_Merge.cpp).
     struct MergePass;
+    // After a file was written over while it was merged: tells which of its
+    // lines the study holds, and asks whether they stay; true to keep them
+    // (or when nothing was merged), false to remove them, the default.
+    bool keepWrittenOver(MergePass& pass);
     // Opens the batch and its edit-log row, committed on its own; false when
     // no batch could be opened.
     bool beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey);

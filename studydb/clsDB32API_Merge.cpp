@@ -57,13 +57,15 @@
 
 #include "app/FileUtils.h"
 #include "app/StringUtils.h"
+#include "app/HelpTopic.h"
 #include "app/System.h"
 #include "import/ImportTextReader.h"
 #include "import/LeftoverReasons.h"
-#include "import/MergeLineCutter.h"
+#include "import/MergeRecordCut.h"
 #include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
 #include "platform/FileErrors.h"
+#include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
 #include "studydb/ContinuationCopy.h"
@@ -266,7 +268,7 @@ QString textOf(const QString* field)
 // either; nor is the heading line of the program's own CSV export.
 bool isBlank(QByteArrayView line)
 {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
+    return MergeRecordCut::Blank(line);
 }
 
 // What a merge whose report index could not be built stored: all it merged.
@@ -422,8 +424,8 @@ bool clsDB32API::StudyTakesMerge()
     return true;
 }
 
-void clsDB32API::MergeSampleData(
-    const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
+void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+    const QString& strComment, const MergeStart& start)
 {
     mergeToldNumbers = false;
     if (!hasOpenStudy())
@@ -450,6 +452,10 @@ void clsDB32API::MergeSampleData(
     // Lines added while the merge runs are not merged: the continuation file
     // takes them, whenever they came.
     reader.stopAtOpenedSize(true);
+    // A file written over while it is merged stops the merge before a line of
+    // its new content is read: the study never holds lines of two contents
+    // without the user's choice.
+    reader.watchForRewrite();
 
     // The lines the merge does not take go to files beside the import file.
     // Where those cannot be made, lines would be lost: nothing is merged, and
@@ -473,6 +479,12 @@ void clsDB32API::MergeSampleData(
         QFile::remove(name);
     }
 
+    // A merge of the lines after a part merged before reads that part first:
+    // the lines it tells are counted from the file's first.
+    qint64 linesBefore = 0;
+    if (start.offset > 0 && !skipMergedPart(reader, DatFileName, start, &linesBefore))
+        return;
+
     // A merge that keeps the report index changes index pages all over it:
     // SQLite keeps each page a statement changes until the statement ends,
     // in case it must be undone, in a temporary file once they pass 64 KB.
@@ -480,7 +492,7 @@ void clsDB32API::MergeSampleData(
     // transaction (it is left as it is otherwise) and comes back after the
     // merge.
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
-    const bool dropReportKey = mergeDropsReportKey(fileLength);
+    const bool dropReportKey = mergeDropsReportKey(fileLength - start.offset);
     qint64 tempStore = -1;
     if (!dropReportKey) {
         qint64 before = -1;
@@ -506,7 +518,8 @@ void clsDB32API::MergeSampleData(
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     try {
-        mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey);
+        mergeBatch(
+            reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey, linesBefore);
     } catch (const MergeInterrupted&) {
         throw;
     } catch (const DatabaseError& failure) {
@@ -521,6 +534,46 @@ void clsDB32API::MergeSampleData(
                 failure.number());
         throw DatabaseError(StudyWriteFailure::Describe(failure, studyFile), failure.number());
     }
+}
+
+bool clsDB32API::skipMergedPart(ImportTextReader& reader, const QString& DatFileName,
+    const MergeStart& start, qint64* lines)
+{
+    qint16 cancel = 0;
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Reading the part of ") + DatFileName + QStringLiteral(" merged before"),
+        cancel);
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (reader.pos() < start.offset && reader.skipLine()) {
+        ++*lines;
+        if (sinceProgress.elapsed() >= std::max(mergeProgressInterval, 1)) {
+            sinceProgress.restart();
+            raise(&clsDB32API::PercentComplete,
+                float(double(reader.pos()) / double(std::max<qint64>(reader.size(), 1))), cancel);
+        }
+        if (cancel != 0) {
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("Merge cancelled while the part merged before was read: nothing "
+                               "was merged."),
+                cancel);
+            return false;
+        }
+    }
+    // The part must be the one the question named: a file written over since
+    // it was read would otherwise leave lines out, or take lines twice.
+    // A part that ended inside a line (a last line without its end, which has
+    // its end now) ends with that line.
+    const QByteArray digest = reader.pos() == start.offset ? reader.digestSoFar()
+                                                           : reader.digestWithin(start.offset);
+    if (!reader.failed() && !digest.isEmpty() && digest == start.digest)
+        return true;
+    raise(&clsDB32API::AlertMessage,
+        QStringLiteral("Nothing was merged: the file ") + DatFileName
+            + QStringLiteral(" changed since it was read, and its first lines are no longer "
+                             "the part merged before. Merge it again to be asked anew."),
+        cancel);
+    return false;
 }
 
 void clsDB32API::abandonTransactions(int depth)
@@ -549,7 +602,8 @@ struct clsDB32API::MergePass {
         Discard,     // cancelled, undoing the batch
         ReadFailure, // the file could not be read to its end
         Failed,      // the study failed, or a leftover line could not be written
-        Grew         // read to its length at the start, it is longer now
+        Grew,        // read to its length at the start, it is longer now
+        WrittenOver  // written over while it was read, what was merged before it kept
     };
 
     MergePass(ImportTextReader& reader, const QString& file, const clsMergeFormat& format,
@@ -560,7 +614,7 @@ struct clsDB32API::MergePass {
           fileLength(fileLength),
           leftovers(std::move(alert), file),
           reasons(format),
-          cutter(format)
+          cut(format)
     {
     }
 
@@ -582,35 +636,6 @@ struct clsDB32API::MergePass {
             return 1;
         return std::max(
             shownFraction, float(std::min(1.0, double(reader.pos()) / double(fileLength))));
-    }
-
-    // Cuts the line in bytes into cutRecord: true when it is a valid record.
-    // The study refuses nothing here; a failure of the cut is thrown.
-    bool cutLine()
-    {
-        bool valid = false;
-        error.clear();
-        cutRecord = MergeLineCutter::Record();
-        const MergeLineCutter::Verdict verdict = cutter.cut(bytes, cutRecord);
-        if (verdict != MergeLineCutter::Verdict::Undecided)
-            return verdict == MergeLineCutter::Verdict::Valid;
-        // The plain path: cutRecord points into record.
-        record = ParseLabData::RecordFields();
-        ParseLabData::ExtractRecordFields(
-            record, ImportTextReader::decodeLine(bytes), format, error);
-        valid = error.trimmed().isEmpty();
-        if (valid)
-            valid = ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
-        cutRecord.adverseEvent = &record.adverseEvent;
-        cutRecord.drug = &record.drug;
-        cutRecord.numAEs = &record.numAEs;
-        cutRecord.numRisk = &record.numRisk;
-        cutRecord.date = &record.date;
-        cutRecord.reportDate = record.reportDate;
-        cutRecord.count = ParseLabData::CountValue(record.numAEs, nullptr, format.CountLanguage());
-        cutRecord.atRisk
-            = ParseLabData::CountValue(record.numRisk, nullptr, format.CountLanguage());
-        return valid;
     }
 
     // The lines that end the merge log: the outcome, the counts and the files
@@ -656,7 +681,9 @@ struct clsDB32API::MergePass {
     qint32 merged = 0;                // records added
     LeftoverFile leftovers;           // the lines the merge does not take
     LeftoverReasons reasons;          // why they were not taken
-    qint64 linesRead = 0;             // lines read, blank ones too
+    qint64 linesRead = 0;             // lines read, blank ones too, those before the start included
+    qint64 linesBefore = 0;           // lines before the start, merged before
+    bool writtenOver = false;         // the file was written over while it was read
     QString continuation;             // the continuation file offered; "" for none
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
@@ -681,23 +708,19 @@ struct clsDB32API::MergePass {
     std::optional<DatabaseError> reportKeyFailure; // why the report index could not be built
     qint64 unsavedLine = -1; // offset of a leftover line that could not be written
 
-    // Most lines are cut from their bytes; the others are decoded and cut as
-    // text. These are kept from line to line, their buffers reused.
-    MergeLineCutter cutter;
-    MergeLineCutter::Record cutRecord; // the record as cut, by either path
-    ParseLabData::RecordFields record; // the fields the plain path cut
-    QByteArrayView bytes;              // the line read, without its line end
-    QString error;                     // why the plain path refused the line
+    MergeRecordCut cut;   // the line read cut into a record
+    QByteArrayView bytes; // the line read, without its line end
 };
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-    bool dropReportKey)
+    bool dropReportKey, qint64 linesBefore)
 {
     MergePass pass(
         reader, DatFileName, MergeFormat, fileLength, [this](const QString& text, qint16& code) {
             raise(&clsDB32API::AlertMessage, text, code);
         });
+    pass.linesRead = pass.linesBefore = linesBefore;
     try {
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
@@ -710,6 +733,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     }
     pass.linesShare = dropReportKey ? LinesShare : 1.0f;
     mergeLines(pass);
+    if (pass.outcome == MergePass::Outcome::WrittenOver && !keepWrittenOver(pass))
+        pass.outcome = MergePass::Outcome::Discard;
     // Taken before the continuation file is copied, which reads on from
     // elsewhere.
     pass.readDigest = reader.readDigest();
@@ -825,6 +850,13 @@ void clsDB32API::mergeLines(MergePass& pass)
             break;
     }
 
+    // A file written over while it was read stops the merge at the first line
+    // the reader could not vouch for; what was merged waits for the user.
+    if (pass.outcome == MergePass::Outcome::EndOfFile && pass.reader.writtenOver()) {
+        pass.outcome = MergePass::Outcome::WrittenOver;
+        pass.writtenOver = true;
+        return;
+    }
     // A file that cannot be read to its end (it shrank, or a read failed) ends
     // the merge as interrupted: what was merged stays, nothing says completed.
     if (pass.outcome == MergePass::Outcome::EndOfFile && pass.reader.failed()) {
@@ -843,9 +875,9 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     bool valid = false;
     std::optional<QString> refusal; // the study's reason, when it refused the record
     try {
-        valid = pass.cutLine();
+        valid = pass.cut.cut(pass.bytes);
         if (valid) {
-            const MergeLineCutter::Record& cut = pass.cutRecord;
+            const MergeLineCutter::Record& cut = pass.cut.record();
             AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, cut.count, cut.atRisk,
                 *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
             ++pass.merged;
@@ -871,9 +903,9 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
             QStringLiteral("Error # ") + QString::number(database.number()) + QStringLiteral(": '")
                 + database.description().trimmed()
                 + QStringLiteral("' occurred during merging the record; Adverse Event: ")
-                + textOf(pass.cutRecord.adverseEvent) + QStringLiteral(", Drug: ")
-                + textOf(pass.cutRecord.drug) + QStringLiteral(", Date: ")
-                + textOf(pass.cutRecord.date)
+                + textOf(pass.cut.record().adverseEvent) + QStringLiteral(", Drug: ")
+                + textOf(pass.cut.record().drug) + QStringLiteral(", Date: ")
+                + textOf(pass.cut.record().date)
                 + QStringLiteral(".  It was invalidated and merging will continue."),
             pass.cancel);
         valid = false;
@@ -955,7 +987,11 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
 void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
     raise(&clsDB32API::AlertMessage,
-        QStringLiteral("Merge cancelled, discarding any items merged so far..."), pass.cancel);
+        pass.writtenOver
+            ? QStringLiteral("Removing the records merged from ") + pass.file
+                + QStringLiteral(" before it was written over...")
+            : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+        pass.cancel);
     // The removal is a step of its own: its line names it, and the gauge
     // starts again from nothing for it, to be full once the records are gone.
     raise(&clsDB32API::ProgressMessage,
@@ -1003,6 +1039,44 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
                                  "Merging ")
                 + pass.file + QStringLiteral(" again writes its leftovers to a new file."),
             pass.cancel);
+}
+
+bool clsDB32API::keepWrittenOver(MergePass& pass)
+{
+    const QString lines = pass.linesRead == pass.linesBefore + 1
+        ? QStringLiteral("its line ") + grouped(pass.linesRead)
+        : QStringLiteral("its lines ") + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
+            + grouped(pass.linesRead);
+    const QString what = QStringLiteral("The file ") + pass.file
+        + QStringLiteral(" was written over while it was merged: the merge stopped before line ")
+        + grouped(pass.linesRead + 1) + QStringLiteral(". ");
+    if (pass.merged == 0) {
+        raise(&clsDB32API::AlertMessage,
+            what + QStringLiteral("Nothing was merged from it; none of the lines it holds now was "
+                                  "read."),
+            pass.cancel);
+        return true; // nothing to keep or remove
+    }
+    const QString held = QStringLiteral("The study holds the ") + records(pass.merged)
+        + QStringLiteral(" merged from ") + lines
+        + QStringLiteral(" as they were before it was written over; none of the lines it holds "
+                         "now was merged.");
+    raise(&clsDB32API::AlertMessage, what + held, pass.cancel);
+    const bool keep
+        = Prompt::show({QStringLiteral("File Written Over"),
+              what + held
+                  + QStringLiteral("\r\n\r\nKeep those records? No removes them: the study is "
+                                   "then as it was before this merge."),
+              Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2,
+              HelpTopics::number(HelpTopic::MergeProgress)})
+        == Prompt::Yes;
+    if (keep)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Kept the ") + records(pass.merged) + QStringLiteral(" merged from ")
+                + lines + QStringLiteral(" of ") + pass.file
+                + QStringLiteral(" as they were before it was written over."),
+            pass.cancel);
+    return keep;
 }
 
 void clsDB32API::commitMergeBatch(MergePass& pass)
@@ -1121,8 +1195,12 @@ void clsDB32API::noticeChangedFile(MergePass& pass)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("The file ") + pass.file
                 + QStringLiteral(" grew while it was merged. Merged ") + records(pass.merged)
-                + QStringLiteral(" from its first ") + grouped(pass.linesRead)
-                + QStringLiteral(" lines, as long as the file was when the merge began; the lines "
+                + (pass.linesBefore > 0 ? QStringLiteral(" from its lines ")
+                            + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
+                            + grouped(pass.linesRead)
+                                        : QStringLiteral(" from its first ")
+                            + grouped(pass.linesRead) + QStringLiteral(" lines"))
+                + QStringLiteral(", as long as the file was when the merge began; the lines "
                                  "from line ")
                 + grouped(pass.linesRead + 1) + QStringLiteral(" on were not merged."),
             pass.cancel);
@@ -1290,7 +1368,8 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
     // The study's modification time is that of its last completed or kept
     // merge; a merge that failed leaves it as it was.
     if (pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Keep
-        || pass.outcome == MergePass::Outcome::Grew)
+        || pass.outcome == MergePass::Outcome::Grew
+        || pass.outcome == MergePass::Outcome::WrittenOver)
         saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     // After a failure of the study the report index is still to be built.
@@ -1370,4 +1449,25 @@ std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& Da
     if (!hasOpenStudy())
         return std::nullopt;
     return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, read, progress, stopped);
+}
+
+bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)
+{
+    if (!hasOpenStudy())
+        return false;
+    {
+        SqliteStatement any(SqliteStatement::handleOf(studyConnection()),
+            "SELECT 1 FROM \"Report\" LIMIT 1");
+        if (!any.step())
+            return false;
+    }
+    return !MergeLog::UnmergedContinuation(studyConnection(), DatFileName);
+}
+
+RecordsHeld::Look clsDB32API::RecordsHeldOf(
+    const RecordSample& sample, const clsMergeFormat& MergeFormat)
+{
+    if (!hasOpenStudy())
+        return {};
+    return RecordsHeld::Find(SqliteStatement::handleOf(studyConnection()), sample, MergeFormat);
 }

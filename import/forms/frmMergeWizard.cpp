@@ -684,6 +684,8 @@ void frmMergeWizard::cmdMerge_Click()
         = MergeFileScan::ForMerge(DataFileName, format, myDB->EarlierParts(DataFileName));
     // An older export's dates are read for their order, which the file may not say.
     request.dates = fileSetup.datesToSettle();
+    // A file most of whose records the study holds already is asked about.
+    request.sample = myDB->LooksForRecordsHeld(DataFileName);
     if (!myDB->ReadBeforeMerge(request, read)) {
         myDB->TellNothingMerged(QStringLiteral("Merge cancelled while the file was read: "
                                                "nothing was merged."));
@@ -716,12 +718,15 @@ void frmMergeWizard::cmdMerge_Click()
         grouped.NumberLanguage = QLocale().name();
         ApplyFormat(grouped);
     }
-    if (how == ThousandsLook::Merge::Nothing || !myDB->ConfirmMerge(DataFileName, read)) {
+    const std::optional<MergeStart> start = how == ThousandsLook::Merge::Nothing
+        ? std::nullopt
+        : myDB->ConfirmMerge(DataFileName, format, read);
+    if (!start) {
         myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
         myDB->HideStatus();
         return;
     }
-    myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"));
+    myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"), *start);
     myDB->HideStatus();
 }
 

@@ -36,8 +36,8 @@ bool StudyMergeRunner::StudyTakesMerge()
     }
 }
 
-void StudyMergeRunner::MergeSampleData(
-    const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
+void StudyMergeRunner::MergeSampleData(const QString& DatFileName,
+    const clsMergeFormat& MergeFormat, const QString& strComment, const MergeStart& start)
 {
     // The study object lasts the merge, whatever is done to the wrapper while
     // the merge's events run.
@@ -52,7 +52,7 @@ void StudyMergeRunner::MergeSampleData(
         frmStatus::instance()->PercentComplete(0, code);
     }
     try {
-        study->MergeSampleData(DatFileName, MergeFormat, strComment);
+        study->MergeSampleData(DatFileName, MergeFormat, strComment, start);
         // The end of the merge may send the user to the numbers' section of
         // its help page: F1 on the waiting window opens it there.
         if (study->MergeToldNumbers() && frmStatus::isLoaded())
@@ -74,11 +74,24 @@ MergeFileScan::EarlierParts StudyMergeRunner::EarlierParts(const QString& DatFil
     }
 }
 
-bool StudyMergeRunner::ConfirmMerge(const QString& DatFileName, const MergeFileScan::Result& read)
+bool StudyMergeRunner::LooksForRecordsHeld(const QString& DatFileName)
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
-        return true;
+        return false;
+    try {
+        return study->LooksForRecordsHeld(DatFileName);
+    } catch (const DatabaseError&) {
+        return false; // the merge tells a study that cannot be read
+    }
+}
+
+std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(
+    const QString& DatFileName, const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read)
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return MergeStart {};
     std::optional<MergeLog::EarlierMerge> earlier;
     bool stopped = false;
     // The records of a merge logged without their count are counted in the
@@ -114,13 +127,43 @@ bool StudyMergeRunner::ConfirmMerge(const QString& DatFileName, const MergeFileS
     if (counting && frmStatus::isLoaded())
         frmStatus::instance()->AskKeepOnCancel = true;
     if (stopped)
-        return false;
-    if (!earlier)
-        return true;
-    return Prompt::show({QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
-               Prompt::Icon::Question, Prompt::Buttons::YesNo, 2,
-               HelpTopics::number(HelpTopic::MergeProgress)})
-        == Prompt::Yes;
+        return std::nullopt;
+    const int help = HelpTopics::number(HelpTopic::MergeProgress);
+    if (earlier) {
+        // Lines after the part merged before may be merged alone.
+        if (earlier->linesAfter > 0) {
+            const Prompt::Answer answer = Prompt::show({QStringLiteral("Merged Before"),
+                MergeLog::Question(DatFileName, *earlier), Prompt::Icon::Question,
+                Prompt::Buttons::YesNoCancel, 3, help});
+            if (answer == Prompt::Yes)
+                return MergeStart {};
+            if (answer == Prompt::No)
+                return MergeStart {earlier->end, earlier->digest};
+            return std::nullopt;
+        }
+        if (Prompt::show({QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
+                Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, help})
+            == Prompt::Yes)
+            return MergeStart {};
+        return std::nullopt;
+    }
+    // Not the beginning of a file merged before: the study may hold most of
+    // its records all the same, by another road.
+    if (read.sample.lines() == 0)
+        return MergeStart {};
+    RecordsHeld::Look look;
+    try {
+        look = study->RecordsHeldOf(read.sample, MergeFormat);
+    } catch (const DatabaseError&) {
+        return MergeStart {}; // the merge tells a study that cannot be read
+    }
+    if (!look.most())
+        return MergeStart {};
+    if (Prompt::show({QStringLiteral("Merged Before"), RecordsHeld::Question(DatFileName, look),
+            Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, help})
+        == Prompt::Yes)
+        return MergeStart {};
+    return std::nullopt;
 }
 
 void StudyMergeRunner::ShowMergeWizard(clsDBWrapper& wrapper)

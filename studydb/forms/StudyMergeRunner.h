@@ -15,7 +15,7 @@ public:
     // Merges into the wrapper's open study; nothing when no study is open. A
     // failure of the study is shown as "Database Error" and ends the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
-        const QString& strComment) override;
+        const QString& strComment, const MergeStart& start = {}) override;
     // The study's own refusal of any merge (clsDB32API::StudyTakesMerge); a
     // study that cannot be read or whose file was replaced or moved is shown as
     // "Database Error". True when no study is open: the merge does nothing then.
@@ -23,14 +23,21 @@ public:
     // The first parts whose digests the study's merge log compares; none for
     // a study that cannot be read, which the merge tells.
     MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName) override;
+    // Whether the study holds reports the file's records may be among
+    // (clsDB32API::LooksForRecordsHeld); false for a study that cannot be
+    // read, which the merge tells.
+    bool LooksForRecordsHeld(const QString& DatFileName) override;
     // When the file begins with lines the study holds the records of from an
     // earlier merge (by the digests the read took), under any name, asks
-    // whether to merge it, No the default. The records of a merge logged
-    // without their count are counted first in the progress window, whose
-    // Cancel then merges nothing. A study that cannot be read is left to the
-    // merge to tell.
-    [[nodiscard]] bool ConfirmMerge(
-        const QString& DatFileName, const MergeFileScan::Result& read) override;
+    // whether to merge it: with lines after that part, the whole file (Yes),
+    // only those lines (No) or nothing (Cancel, the default); else the whole
+    // file or nothing (No, the default). Otherwise, when the study holds most
+    // of the file's records by its sample (RecordsHeld), asks whether to merge
+    // it all the same, No the default. The records of a merge logged without
+    // their count are counted first in the progress window, whose Cancel then
+    // merges nothing. A study that cannot be read is left to the merge to tell.
+    [[nodiscard]] std::optional<MergeStart> ConfirmMerge(const QString& DatFileName,
+        const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read) override;
 
     // The window of the Merge Data command: shows the merge wizard with a
     // runner of this kind on the wrapper's study and returns once it has

@@ -272,26 +272,28 @@ void tst_MergeLog::questionNamesWhenAndWhat_data()
         << "The file /data/big.dat was merged into this study before (as /data/old.dat), on "
            "{date}: the study holds the 50,000 records it gave.\r\nMerging it again adds these "
            "records a second time.\r\n\r\nMerge the file again?";
+    // With lines after the part merged before, those lines alone may be merged.
     QTest::newRow("its first part")
         << false << "/data/big.dat" << 1200 << "/data/BIG.DAT"
         << "The first part of the file /data/big.dat was merged into this study before, on "
            "{date}: the study holds the 50,000 records it gave. 1,200 lines follow the part "
-           "merged before.\r\nMerging it again adds the records of that part a second time. To "
-           "merge only the lines after that part, merge the file /data/BIG.DAT instead.\r\n\r\n"
-           "Merge the file again?";
+           "merged before.\r\nMerging it again adds the records of that part a second time."
+           "\r\n\r\nYes merges the whole file again.\r\nNo merges only the 1,200 lines that "
+           "follow that part, from line 3,001 on.\r\nCancel merges nothing.";
     QTest::newRow("the whole of another file, grown since")
         << true << "/data/old.dat" << 500 << ""
         << "The file /data/big.dat begins with the whole of the file /data/old.dat, which was "
            "merged into this study on {date}: the study holds the 50,000 records it gave. 500 "
            "lines follow the part merged before.\r\nMerging it adds the records of that part a "
-           "second time.\r\n\r\nMerge the file?";
-    // The continuation file holds the lines of the other file.
+           "second time.\r\n\r\nYes merges the whole file.\r\nNo merges only the 500 lines "
+           "that follow that part, from line 3,001 on.\r\nCancel merges nothing.";
     QTest::newRow("the first part of another file")
         << false << "/data/old.dat" << 1 << "/data/OLD.DAT"
         << "The file /data/big.dat begins with the first part of the file /data/old.dat, which "
            "was merged into this study on {date}: the study holds the 50,000 records it gave. 1 "
            "line follows the part merged before.\r\nMerging it adds the records of that part a "
-           "second time.\r\n\r\nMerge the file?";
+           "second time.\r\n\r\nYes merges the whole file.\r\nNo merges only the line that "
+           "follows that part, line 3,001.\r\nCancel merges nothing.";
 }
 
 void tst_MergeLog::questionNamesWhenAndWhat()
@@ -304,7 +306,7 @@ void tst_MergeLog::questionNamesWhenAndWhat()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QDate day(2026, 12, 15);
     const MergeLog::EarlierMerge earlier {
-        7, day, mergedAs, 50000, whole, linesAfter, continuation, 1};
+        7, day, mergedAs, 50000, whole, linesAfter, continuation, 1, 0, {}, 3000};
     QCOMPARE(MergeLog::Question(QStringLiteral("/data/big.dat"), earlier),
         text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day)));
 }

@@ -63,15 +63,16 @@ public:
         calls << "Read " + request.path;
         return MergeRunner::ReadBeforeMerge(request, result);
     }
-    bool ConfirmMerge(const QString& file, const MergeFileScan::Result&) override
+    std::optional<MergeStart> ConfirmMerge(
+        const QString& file, const clsMergeFormat&, const MergeFileScan::Result&) override
     {
         calls << "Confirm " + file;
-        return confirm;
+        return confirm ? std::optional<MergeStart>(MergeStart {}) : std::nullopt;
     }
     void TellNothingMerged(const QString& why) override { calls << "Told " + why; }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
-    void MergeSampleData(
-        const QString& file, const clsMergeFormat& fmt, const QString& comment) override
+    void MergeSampleData(const QString& file, const clsMergeFormat& fmt, const QString& comment,
+        const MergeStart& = {}) override
     {
         calls << "Merge " + file + " | " + comment;
         delimiter = fmt.Delimiter;

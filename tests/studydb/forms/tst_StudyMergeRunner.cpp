@@ -55,13 +55,20 @@ const QByteArray FiveLines = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nC,D,1,2,01
 
 // Asks the runner whether to merge the file, as the wizard does: after the
 // read before the merge has taken the digests the study's merge log asks about.
-bool confirmed(StudyMergeRunner& runner, const QString& file)
+std::optional<MergeStart> startOf(StudyMergeRunner& runner, const QString& file)
 {
     MergeFileScan::Result read;
-    if (!runner.ReadBeforeMerge(
-            MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file)), read))
-        return false;
-    return runner.ConfirmMerge(file, read);
+    MergeFileScan::Request request
+        = MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file));
+    request.sample = runner.LooksForRecordsHeld(file);
+    if (!runner.ReadBeforeMerge(request, read))
+        return std::nullopt;
+    return runner.ConfirmMerge(file, csvFormat(), read);
+}
+
+bool confirmed(StudyMergeRunner& runner, const QString& file)
+{
+    return startOf(runner, file).has_value();
 }
 
 // Presses the progress window's button (Cancel, or Close once it says so).
@@ -384,7 +391,8 @@ void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress_data
         << "The file {asked} begins with the whole of the file {merged}, which was merged into "
            "this study on {date}: the study holds the 5 records it gave. 2 lines follow the part "
            "merged before.\r\nMerging it adds the records of that part a second time.\r\n\r\n"
-           "Merge the file?";
+           "Yes merges the whole file.\r\nNo merges only the 2 lines that follow that part, from "
+           "line 6 on.\r\nCancel merges nothing.";
     // Merged while a program was writing it, before its last line had its
     // end; the file goes on after the first question.
     QTest::newRow("its last line got its end after the first press")
@@ -392,7 +400,8 @@ void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress_data
         << "The first part of the file {merged} was merged into this study before, on {date}: "
            "the study holds the 5 records it gave. 1 line follows the part merged "
            "before.\r\nMerging it again adds the records of that part a second "
-           "time.\r\n\r\nMerge the file again?";
+           "time.\r\n\r\nYes merges the whole file again.\r\nNo merges only the line that "
+           "follows that part, line 6.\r\nCancel merges nothing.";
 }
 
 void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress()
@@ -412,14 +421,14 @@ void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress()
         QVERIFY(TestEnvironment::writeFile(file, merged + "F,D,1,2,01/06/2001\n"));
 
     ScriptedPrompts prompts;
-    QVERIFY(!confirmed(runner, file)); // No, the default
+    QVERIFY(!confirmed(runner, file)); // Cancel, the default
     QFile growing(file);
     QVERIFY(growing.open(QIODevice::Append));
     QCOMPARE(growing.write(added), added.size());
     growing.close();
     QVERIFY(!confirmed(runner, file));
     QCOMPARE(prompts.titles(), (QStringList {"Merged Before", "Merged Before"}));
-    QCOMPARE(Prompt::defaultAnswer(prompts.shown.last()), Prompt::No);
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.last()), Prompt::Cancel);
     QCOMPARE(prompts.shown.last().text,
         question.replace(QStringLiteral("{merged}"), importFile)
             .replace(QStringLiteral("{asked}"), file)

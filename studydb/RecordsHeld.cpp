@@ -1,0 +1,180 @@
+// RecordsHeld: the file's sampled records looked up in the study.
+#include "studydb/RecordsHeld.h"
+
+#include "import/MergeRecordCut.h"
+#include "import/RecordSample.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/CountText.h"
+#include "studydb/MergeLog.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+#include "app/TypedDate.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace RecordsHeld {
+
+namespace {
+
+// A sampled record as the study would store it: the rows its names and day
+// find, and its two counts.
+struct Wanted {
+    qint64 ae = 0, drug = 0, date = 0;       // AEID, DrugID, SampleDateID (aliases followed)
+    qint64 orgAE = 0, orgDrug = 0;           // the rows the names found
+    double count = 0, atRisk = 0;            // as stored
+    qint64 times = 0;                        // how often the file holds the line
+};
+
+bool operator==(const Wanted& a, const Wanted& b)
+{
+    return a.ae == b.ae && a.drug == b.drug && a.date == b.date && a.orgAE == b.orgAE
+        && a.orgDrug == b.orgDrug && a.count == b.count && a.atRisk == b.atRisk;
+}
+
+size_t qHash(const Wanted& w, size_t seed = 0)
+{
+    return qHashMulti(seed, w.ae, w.drug, w.date, w.orgAE, w.orgDrug, w.count, w.atRisk);
+}
+
+bool hasReportIndex(sqlite3* study)
+{
+    SqliteStatement present(study,
+        "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+    return present.step();
+}
+
+// The merge that gave most of the held records: its file and day.
+void nameSource(sqlite3* study, Look& look)
+{
+    SqliteStatement row(
+        study, "SELECT \"Date\", \"Settings\" FROM \"Edits\" WHERE \"ID\" = ? AND \"EditType\" = 3");
+    row.bind(1, qint64(look.mostFrom));
+    if (!row.step())
+        return;
+    look.mergedAs = MergeLog::Value(row.textAt(1), QStringLiteral("MergeFileName"));
+    look.mergedOn = StudySql::DateOf(row.textAt(0));
+}
+
+} // namespace
+
+Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& format)
+{
+    Look look;
+    const QList<RecordSample::Line> lines = sample.sample();
+    look.sampled = int(lines.size());
+    look.exact = sample.whole();
+    if (lines.isEmpty())
+        return look;
+
+    // The names and days are found as a merge finds them: the first row of a
+    // name that folds alike, the first row of a day.
+    const BatchAddState known(study);
+    MergeRecordCut cut(format);
+    qint64 weight = 0;    // sampled lines, each as often as the file holds it
+    qint64 records = 0;   // of those, records
+    QList<Wanted> wanted; // the records whose names and day the study has
+    for (const RecordSample::Line& line : lines) {
+        weight += line.times;
+        bool valid = false;
+        try {
+            valid = cut.cut(line.bytes);
+        } catch (const std::exception&) {
+            valid = false; // a leftover to the merge
+        }
+        if (!valid)
+            continue;
+        records += line.times;
+        const MergeLineCutter::Record& record = cut.record();
+        const auto ae = known.adverseEvents.rows.constFind(BatchAddState::nameKey(*record.adverseEvent));
+        const auto drug = known.drugs.rows.constFind(BatchAddState::nameKey(*record.drug));
+        const auto day = known.dates.constFind(record.reportDate.toJulianDay());
+        if (ae == known.adverseEvents.rows.constEnd() || drug == known.drugs.rows.constEnd()
+            || day == known.dates.constEnd())
+            continue; // a name or a day the study has never had
+        wanted << Wanted {ae->aliasedTo, drug->aliasedTo, day.value(), ae->id, drug->id,
+            CountText::value(record.count), CountText::value(record.atRisk), line.times};
+    }
+
+    qint64 held = 0;
+    QHash<qint32, qint64> byBatch; // held lines by the batch their report came by
+    if (hasReportIndex(study)) {
+        SqliteStatement find(study,
+            "SELECT \"BatchID\" FROM \"Report\" WHERE \"AEID\" = ? AND \"DrugID\" = ?"
+            " AND \"SampleDateID\" = ? AND \"OrgAEID\" = ? AND \"OrgDrugID\" = ?"
+            " AND \"Count\" = ? AND \"AtRisk\" = ? LIMIT 1");
+        for (const Wanted& w : wanted) {
+            find.bind(1, w.ae);
+            find.bind(2, w.drug);
+            find.bind(3, w.date);
+            find.bind(4, w.orgAE);
+            find.bind(5, w.orgDrug);
+            find.bind(6, w.count);
+            find.bind(7, w.atRisk);
+            if (find.step()) {
+                held += w.times;
+                byBatch[qint32(find.intAt(0))] += w.times;
+            }
+            find.reset();
+        }
+    } else if (!wanted.isEmpty()) {
+        // Without the index each look would read every report: one read
+        // through them all serves every sampled record instead.
+        QHash<Wanted, qint64> open; // the records not found yet, by their weight
+        for (const Wanted& w : wanted)
+            open[w] += w.times;
+        SqliteStatement all(study,
+            "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"OrgAEID\", \"OrgDrugID\", \"Count\","
+            " \"AtRisk\", \"BatchID\" FROM \"Report\"");
+        while (!open.isEmpty() && all.step()) {
+            const Wanted report {all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3),
+                all.intAt(4), all.doubleAt(5), all.doubleAt(6), 0};
+            const auto found = open.constFind(report);
+            if (found == open.constEnd())
+                continue;
+            held += found.value();
+            byBatch[qint32(all.intAt(7))] += found.value();
+            open.erase(found);
+        }
+    }
+
+    // The sample stands for the whole file: its shares, scaled to the lines.
+    const double scale = look.exact || weight == 0 ? 1.0 : double(sample.lines()) / double(weight);
+    look.records = qint64(std::llround(double(records) * scale));
+    look.held = qint64(std::llround(double(held) * scale));
+    qint64 most = 0;
+    for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() > look.mostFrom)) {
+            most = it.value();
+            look.mostFrom = it.key();
+        }
+    if (look.mostFrom != 0)
+        nameSource(study, look);
+    return look;
+}
+
+QString Question(const QString& file, const Look& look)
+{
+    const QLocale locale;
+    const QString about = look.exact ? QString() : QStringLiteral("about ");
+    QString text = QStringLiteral("The study already holds ") + about
+        + locale.toString(look.held) + QStringLiteral(" of the ") + about
+        + locale.toString(look.records)
+        + (look.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"))
+        + QStringLiteral(" of the file ") + file;
+    if (!look.mergedAs.isEmpty())
+        text += QStringLiteral(", most of them from the file ") + look.mergedAs
+            + QStringLiteral(", which was merged into this study on ")
+            + TypedDate::ShortText(look.mergedOn);
+    text += QLatin1Char('.');
+    if (!look.exact)
+        text += QStringLiteral(" (Counted in a sample of %1 of its lines.)")
+                    .arg(locale.toString(look.sampled));
+    return text
+        + QStringLiteral("\r\nMerging it adds those records a second time; the same records "
+                         "twice are counted twice in every analysis.\r\n\r\nMerge the file all "
+                         "the same?");
+}
+
+} // namespace RecordsHeld

@@ -1,0 +1,49 @@
+// RecordsHeld: how many of an import file's records the study holds already,
+// looked up for a sample of the file's lines (RecordSample) before anything
+// is merged, so that a file the study holds most of is asked about whatever
+// road its records came by: the same file again, a copy under any name, a
+// cumulative extract whose earlier lines changed a little, the same lines in
+// another order, or what is left of a file rewritten while it was merged.
+//
+// A sampled line is cut as the merge cuts it (MergeRecordCut, with the format
+// the merge will use) and held when the study has a report of the same
+// adverse event and drug (the rows their names find, as a merge finds them),
+// the same day and the same two counts. Lines that are no records (a heading,
+// a line the merge would leave over) count neither way. Each sampled line
+// weighs as often as the file holds it; the study holding a record once is
+// enough, so a file that repeats a record the study holds once is held whole.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+struct sqlite3;
+class RecordSample;
+class clsMergeFormat;
+
+namespace RecordsHeld {
+
+struct Look {
+    qint64 records = 0;   // the file's records (estimated from the sample unless exact)
+    qint64 held = 0;      // those the study holds (the same)
+    bool exact = false;   // the sample held every distinct line of the file
+    int sampled = 0;      // the distinct lines looked up
+    qint32 mostFrom = 0;  // the edit-log row most held sampled records came by; 0 for none
+    QString mergedAs;     // the file that merge read, when mostFrom is a merge; "" otherwise
+    QDate mergedOn;       // the day of that merge
+
+    // Whether the study holds most of the file's records: more than half.
+    bool most() const { return held > 0 && 2 * held > records; }
+};
+
+// Looks the sample's records up in the study. A study without its report
+// index is read once through instead. DatabaseError when the study cannot be
+// read.
+Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& format);
+
+// The question asked before a file the study holds most of is merged: how
+// many of its records the study holds, from which earlier file when the look
+// can tell, and that merging adds them a second time.
+QString Question(const QString& file, const Look& look);
+
+} // namespace RecordsHeld
