@@ -6,7 +6,9 @@
 #include "MergeTestSupport.h"
 #include "Sanitizers.h"
 #include "TestEnvironment.h"
+#include "app/BlockLineReader.h"
 #include "app/FileUtils.h"
+#include "platform/ScriptedPrompts.h"
 #include "import/ImportTextReader.h"
 #include "studydb/clsDB32API.h"
 
@@ -41,6 +43,8 @@ private slots:
     void fileThatShrinksEndsTheMerge();
     void fileThatChangesWhileMerged_data();
     void fileThatChangesWhileMerged();
+    void fileWrittenOverStopsBeforeItsNewContent_data();
+    void fileWrittenOverStopsBeforeItsNewContent();
     void followingTheAdviceMergesEveryLineOnce_data();
     void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
@@ -488,6 +492,78 @@ void tst_MergeSampleData::fileThatChangesWhileMerged()
     const QString mergeLog = mergeLogOf(*db);
     QVERIFY2(continued.isEmpty() ? mergeLog.endsWith(log) : mergeLog.contains(log),
         qPrintable(mergeLog));
+}
+
+void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent_data()
+{
+    QTest::addColumn<int>("answer"); // to whether the records merged stay
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("No, the default, removes them") << int(Prompt::No) << false;
+    QTest::newRow("Yes keeps them") << int(Prompt::Yes) << true;
+}
+
+// A file written over with other, longer content while it is merged (a
+// cumulative extract saved anew): the merge stops before the first line it
+// could not vouch for, says which lines of which content the study holds, and
+// keeps them only when the user says so; no line of the new content is ever
+// merged.
+void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, kept);
+    // Lines of one length, more than a block of them: the reading stops at
+    // the line the first block does not end.
+    const auto lines = [](const char* drug, int n) {
+        QByteArray bytes;
+        for (int i = 0; i < n; ++i)
+            bytes += QByteArray("A") + QByteArray::number(100000 + i) + ',' + drug
+                + ",1,2,01/01/2001\r\n";
+        return bytes;
+    };
+    const QByteArray before = lines("OLD", 60000);
+    const int lineLength = int(before.indexOf('\n')) + 1;
+    const int inFirstBlock = int(BlockLineReader::BlockSize / lineLength);
+    const QString file = writeImport(QStringLiteral("extract.csv"), before);
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(
+            QDateTime(QDate(2001, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+    }
+    bool done = false;
+    const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (done)
+            return;
+        done = true;
+        QFile changing(file);
+        if (changing.open(QIODevice::ReadWrite))
+            changing.write(lines("NEW", 70000));
+    });
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
+    const Told result = merge(*db, file);
+    QObject::disconnect(link);
+    QVERIFY(done);
+
+    QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    const QString held = QStringLiteral("The file %1 was written over while it was merged: the "
+                                        "merge stopped before line %2. The study holds the %3 "
+                                        "records merged from its lines 1 to %3 as they were "
+                                        "before it was written over; none of the lines it holds "
+                                        "now was merged.")
+                             .arg(file, QLocale().toString(inFirstBlock + 1),
+                                 QLocale().toString(inFirstBlock));
+    QVERIFY2(result.alerts.contains(held), qPrintable(result.alerts.join('\n')));
+    QCOMPARE(count(*db, QStringLiteral("Report")), kept ? inFirstBlock : 0);
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"Name\" = 'NEW'")),
+        QStringList {"0"});
+    // Nothing to go on from: the file holds other lines now.
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
+    if (kept)
+        QVERIFY2(mergeLogOf(*db).contains(
+                     QStringLiteral("Status=Merge interrupted after %1 records").arg(inFirstBlock)),
+            qPrintable(mergeLogOf(*db)));
 }
 
 // A very long line is held once, as its text (two bytes a character): the

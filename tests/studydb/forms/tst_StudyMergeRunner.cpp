@@ -97,6 +97,9 @@ private slots:
     void aFileMergedBeforeIsAskedAbout();
     void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress_data();
     void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress();
+    void onlyTheLinesThatFollowArePartAreMerged();
+    void aFileTheStudyHoldsMostOfIsAsked_data();
+    void aFileTheStudyHoldsMostOfIsAsked();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
     void aStudyReplacedWhileOpenMergesNothing();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data();
@@ -434,6 +437,135 @@ void tst_StudyMergeRunner::aFileThatBeginsWithAMergedOneIsAskedAtEveryPress()
             .replace(QStringLiteral("{asked}"), file)
             .replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+}
+
+// A grown file merged as "only the lines that follow the part merged before":
+// those lines are merged once, at the places they have in the whole file, and
+// the lines the merge tells are counted from the file's first; the file
+// merged so is then known as merged before, whole.
+void tst_StudyMergeRunner::onlyTheLinesThatFollowArePartAreMerged()
+{
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QString grown = dir->filePath(QStringLiteral("november.csv"));
+    QVERIFY(TestEnvironment::writeFile(
+        grown, FiveLines + "F,D,1,2,01/06/2001\nnot a record\nG,D,1,2,01/07/2001\n"));
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);
+    const std::optional<MergeStart> start = startOf(runner, grown);
+    QVERIFY(start.has_value());
+    QCOMPARE(start->offset, qint64(FiveLines.size()));
+    runner.ShowStatus(QStringLiteral("Merging ") + grown);
+    runner.MergeSampleData(grown, csvFormat(), QStringLiteral("Merged File"), *start);
+    // Each record at its line's place in the file.
+    QCOMPARE(column(QStringLiteral("SELECT \"AE\".\"Name\" || ' ' || \"Report\".\"FilePosition\" "
+                                   "FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" = "
+                                   "\"Report\".\"AEID\" ORDER BY \"Report\".\"ID\"")),
+        (QStringList {"A 1", "B 20", "C 39", "D 58", "E 77", "F 96", "G 128"}));
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("(first at line 7)")), qPrintable(info));
+    QTimer::singleShot(0, this, [] { pressStatusButton(); }); // the window waits: a leftover
+    runner.HideStatus();
+
+    // Merged whole now, in two parts: asked as the file merged before.
+    prompts.answer(Prompt::No);
+    QVERIFY(!confirmed(runner, grown));
+    QVERIFY2(prompts.shown.last().text.startsWith(
+                 QStringLiteral("The file ") + grown
+                 + QStringLiteral(" was merged into this study before, on ")),
+        qPrintable(prompts.shown.last().text));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"7"});
+}
+
+// Records the study holds already, most of a file's, come back by many roads:
+// each is asked about before anything is stored, saying how many the study
+// holds and from which file, No (the default) merging nothing; a file that
+// shares a few records by chance merges without a question.
+void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
+{
+    QTest::addColumn<int>("merged");        // lines of the file merged first
+    QTest::addColumn<QByteArray>("asked");  // the file merged next
+    QTest::addColumn<QString>("question");  // "" for none; {merged}, {asked}, {date}
+    // Line i of a monthly extract, its count as given.
+    const auto line = [](int i, int count = 1) {
+        return "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ','
+            + QByteArray::number(count) + ",100,01/" + QByteArray::number(1 + i % 28).rightJustified(2, '0')
+            + "/2019\n";
+    };
+    QByteArray extract; // November's: three lines gone, two counts corrected, five lines new
+    for (int i = 0; i < 45; ++i)
+        if (i < 5 || i > 7)
+            extract += line(i, i == 10 || i == 11 ? 2 : 1);
+    QTest::newRow("a cumulative extract, changed a little and grown")
+        << 40 << extract
+        << "The study already holds 35 of the 42 records of the file {asked}, most of them from "
+           "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
+           "those records a second time; the same records twice are counted twice in every "
+           "analysis.\r\n\r\nMerge the file all the same?";
+    QByteArray reversed;
+    for (int i = 39; i >= 0; --i)
+        reversed += line(i);
+    QTest::newRow("the same lines in another order")
+        << 40 << reversed
+        << "The study already holds 40 of the 40 records of the file {asked}, most of them from "
+           "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
+           "those records a second time; the same records twice are counted twice in every "
+           "analysis.\r\n\r\nMerge the file all the same?";
+    // More lines than the sample holds: counted in the sample.
+    QByteArray shuffled;
+    for (int i = 0; i < 6000; ++i)
+        shuffled += line(int((qint64(i) * 7919) % 6000));
+    QTest::newRow("more lines than the sample, shuffled")
+        << 6000 << shuffled
+        << "The study already holds about 6,000 of the about 6,000 records of the file {asked}, "
+           "most of them from the file {merged}, which was merged into this study on {date}. "
+           "(Counted in a sample of 4,096 of its lines.)\r\nMerging it adds those records a "
+           "second time; the same records twice are counted twice in every analysis.\r\n\r\n"
+           "Merge the file all the same?";
+    QByteArray otherSource; // a tenth of its lines equal to lines merged before
+    for (int i = 0; i < 40; ++i)
+        otherSource += i % 10 == 0 ? line(i) : line(1000 + i);
+    QTest::newRow("another source, a tenth of its lines equal") << 40 << otherSource << "";
+}
+
+void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked()
+{
+    QFETCH(int, merged);
+    QFETCH(QByteArray, asked);
+    QFETCH(QString, question);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QByteArray first;
+    for (int i = 0; i < merged; ++i)
+        first += "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ",1,100,01/"
+            + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2019\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, first));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QStringList held = column(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
+    QCOMPARE(held, QStringList {QString::number(merged)});
+    const QString file = dir->filePath(QStringLiteral("november.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, asked));
+
+    ScriptedPrompts prompts;
+    const std::optional<MergeStart> start = startOf(runner, file);
+    if (question.isEmpty()) {
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(start.has_value());
+        QCOMPARE(start->offset, qint64(0));
+        return;
+    }
+    QVERIFY(!start.has_value()); // No, the default
+    QCOMPARE(prompts.titles(), QStringList {"Merged Before"});
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QCOMPARE(prompts.shown.first().text,
+        question.replace(QStringLiteral("{merged}"), importFile)
+            .replace(QStringLiteral("{asked}"), file)
+            .replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), held);
 }
 
 // A merge logged without its count of records (by an earlier version) has
