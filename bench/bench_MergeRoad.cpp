@@ -290,8 +290,7 @@ int main(int argc, char** argv)
                 all.removeLast();
             std::reverse(all.begin(), all.end());
             QFile reversed(reversedPath);
-            if (!reversed.open(QIODevice::WriteOnly)
-                || reversed.write(all.join('\n') + '\n') <= 0)
+            if (!reversed.open(QIODevice::WriteOnly) || reversed.write(all.join('\n') + '\n') <= 0)
                 qFatal("cannot write %s", qPrintable(reversedPath));
         }
         prompts.chooseFile(reversedPath);

@@ -48,8 +48,8 @@ public:
     QList<Line> sample() const { return kept.values(); }
 
 private:
-    QHash<quint64, Line> kept;                  // by the line's hash
-    std::priority_queue<quint64> largestOnTop;  // the hashes kept, the largest first
-    qint64 added = 0;                           // lines added
-    bool dropped = false;                       // a distinct line was left out
+    QHash<quint64, Line> kept;                 // by the line's hash
+    std::priority_queue<quint64> largestOnTop; // the hashes kept, the largest first
+    qint64 added = 0;                          // lines added
+    bool dropped = false;                      // a distinct line was left out
 };

@@ -324,9 +324,9 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         : QStringLiteral("the ") + locale.toString(earlier.linesAfter)
             + QStringLiteral(" lines that follow that part, from line ")
             + locale.toString(earlier.linesBefore + 1) + QStringLiteral(" on");
-    return text + QStringLiteral("\r\n\r\nYes merges the whole file") + (same ? QStringLiteral(" again") : QString())
-        + QStringLiteral(".\r\nNo merges only ") + following
-        + QStringLiteral(".\r\nCancel merges nothing.");
+    return text + QStringLiteral("\r\n\r\nYes merges the whole file")
+        + (same ? QStringLiteral(" again") : QString()) + QStringLiteral(".\r\nNo merges only ")
+        + following + QStringLiteral(".\r\nCancel merges nothing.");
 }
 
 } // namespace MergeLog

@@ -44,16 +44,16 @@ bool SameFile(const QString& a, const QString& b);
 
 // The latest merge into the study of what the file begins with.
 struct EarlierMerge {
-    qint32 batchID = 0;    // that merge's edit-log row
-    QDate date;            // the day it was made
-    QString mergedAs;      // the file name it merged
-    qint64 records = 0;    // the records it gave that the study holds now
-    bool whole = true;     // it read its file's every line (else it stopped before its end)
-    qint64 linesAfter = 0; // the lines of the file asked about after what it read
-    QString continuation;  // its continuation file; "" for none
-    int times = 1;         // merges of this part whose records the study holds
-    qint64 end = 0;        // the offset after the part it read, in the file asked about
-    QByteArray digest;     // the digest of that part
+    qint32 batchID = 0;     // that merge's edit-log row
+    QDate date;             // the day it was made
+    QString mergedAs;       // the file name it merged
+    qint64 records = 0;     // the records it gave that the study holds now
+    bool whole = true;      // it read its file's every line (else it stopped before its end)
+    qint64 linesAfter = 0;  // the lines of the file asked about after what it read
+    QString continuation;   // its continuation file; "" for none
+    int times = 1;          // merges of this part whose records the study holds
+    qint64 end = 0;         // the offset after the part it read, in the file asked about
+    QByteArray digest;      // the digest of that part
     qint64 linesBefore = 0; // the lines of that part
 };
 

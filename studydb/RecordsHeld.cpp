@@ -1,6 +1,7 @@
 // RecordsHeld: the file's sampled records looked up in the study.
 #include "studydb/RecordsHeld.h"
 
+#include "app/TypedDate.h"
 #include "import/MergeRecordCut.h"
 #include "import/RecordSample.h"
 #include "studydb/BatchAddState.h"
@@ -8,7 +9,6 @@
 #include "studydb/MergeLog.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
-#include "app/TypedDate.h"
 
 #include <QLocale>
 
@@ -21,10 +21,10 @@ namespace {
 // A sampled record as the study would store it: the rows its names and day
 // find, and its two counts.
 struct Wanted {
-    qint64 ae = 0, drug = 0, date = 0;       // AEID, DrugID, SampleDateID (aliases followed)
-    qint64 orgAE = 0, orgDrug = 0;           // the rows the names found
-    double count = 0, atRisk = 0;            // as stored
-    qint64 times = 0;                        // how often the file holds the line
+    qint64 ae = 0, drug = 0, date = 0; // AEID, DrugID, SampleDateID (aliases followed)
+    qint64 orgAE = 0, orgDrug = 0;     // the rows the names found
+    double count = 0, atRisk = 0;      // as stored
+    qint64 times = 0;                  // how often the file holds the line
 };
 
 bool operator==(const Wanted& a, const Wanted& b)
@@ -40,16 +40,16 @@ size_t qHash(const Wanted& w, size_t seed = 0)
 
 bool hasReportIndex(sqlite3* study)
 {
-    SqliteStatement present(study,
-        "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+    SqliteStatement present(
+        study, "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
     return present.step();
 }
 
 // The merge that gave most of the held records: its file and day.
 void nameSource(sqlite3* study, Look& look)
 {
-    SqliteStatement row(
-        study, "SELECT \"Date\", \"Settings\" FROM \"Edits\" WHERE \"ID\" = ? AND \"EditType\" = 3");
+    SqliteStatement row(study,
+        "SELECT \"Date\", \"Settings\" FROM \"Edits\" WHERE \"ID\" = ? AND \"EditType\" = 3");
     row.bind(1, qint64(look.mostFrom));
     if (!row.step())
         return;
@@ -87,7 +87,8 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
             continue;
         records += line.times;
         const MergeLineCutter::Record& record = cut.record();
-        const auto ae = known.adverseEvents.rows.constFind(BatchAddState::nameKey(*record.adverseEvent));
+        const auto ae
+            = known.adverseEvents.rows.constFind(BatchAddState::nameKey(*record.adverseEvent));
         const auto drug = known.drugs.rows.constFind(BatchAddState::nameKey(*record.drug));
         const auto day = known.dates.constFind(record.reportDate.toJulianDay());
         if (ae == known.adverseEvents.rows.constEnd() || drug == known.drugs.rows.constEnd()
@@ -158,9 +159,8 @@ QString Question(const QString& file, const Look& look)
 {
     const QLocale locale;
     const QString about = look.exact ? QString() : QStringLiteral("about ");
-    QString text = QStringLiteral("The study already holds ") + about
-        + locale.toString(look.held) + QStringLiteral(" of the ") + about
-        + locale.toString(look.records)
+    QString text = QStringLiteral("The study already holds ") + about + locale.toString(look.held)
+        + QStringLiteral(" of the ") + about + locale.toString(look.records)
         + (look.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"))
         + QStringLiteral(" of the file ") + file;
     if (!look.mergedAs.isEmpty())

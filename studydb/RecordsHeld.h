@@ -24,13 +24,13 @@ class clsMergeFormat;
 namespace RecordsHeld {
 
 struct Look {
-    qint64 records = 0;   // the file's records (estimated from the sample unless exact)
-    qint64 held = 0;      // those the study holds (the same)
-    bool exact = false;   // the sample held every distinct line of the file
-    int sampled = 0;      // the distinct lines looked up
-    qint32 mostFrom = 0;  // the edit-log row most held sampled records came by; 0 for none
-    QString mergedAs;     // the file that merge read, when mostFrom is a merge; "" otherwise
-    QDate mergedOn;       // the day of that merge
+    qint64 records = 0;  // the file's records (estimated from the sample unless exact)
+    qint64 held = 0;     // those the study holds (the same)
+    bool exact = false;  // the sample held every distinct line of the file
+    int sampled = 0;     // the distinct lines looked up
+    qint32 mostFrom = 0; // the edit-log row most held sampled records came by; 0 for none
+    QString mergedAs;    // the file that merge read, when mostFrom is a merge; "" otherwise
+    QDate mergedOn;      // the day of that merge
 
     // Whether the study holds most of the file's records: more than half.
     bool most() const { return held > 0 && 2 * held > records; }

@@ -21,15 +21,15 @@
 #pragma once
 
 #include "app/Command.h"
+#include "import/MergeStart.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
 #include "studydb/MemoryRecordset.h"
-#include "import/MergeStart.h"
 #include "studydb/MergeLog.h"
-#include "studydb/RecordsHeld.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
+#include "studydb/RecordsHeld.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/TimeWindowRow.h"

@@ -56,8 +56,8 @@
 #include "studydb/clsDB32API.h"
 
 #include "app/FileUtils.h"
-#include "app/StringUtils.h"
 #include "app/HelpTopic.h"
+#include "app/StringUtils.h"
 #include "app/System.h"
 #include "import/ImportTextReader.h"
 #include "import/LeftoverReasons.h"
@@ -536,8 +536,8 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     }
 }
 
-bool clsDB32API::skipMergedPart(ImportTextReader& reader, const QString& DatFileName,
-    const MergeStart& start, qint64* lines)
+bool clsDB32API::skipMergedPart(
+    ImportTextReader& reader, const QString& DatFileName, const MergeStart& start, qint64* lines)
 {
     qint16 cancel = 0;
     raise(&clsDB32API::ProgressMessage,
@@ -564,8 +564,8 @@ bool clsDB32API::skipMergedPart(ImportTextReader& reader, const QString& DatFile
     // it was read would otherwise leave lines out, or take lines twice.
     // A part that ended inside a line (a last line without its end, which has
     // its end now) ends with that line.
-    const QByteArray digest = reader.pos() == start.offset ? reader.digestSoFar()
-                                                           : reader.digestWithin(start.offset);
+    const QByteArray digest
+        = reader.pos() == start.offset ? reader.digestSoFar() : reader.digestWithin(start.offset);
     if (!reader.failed() && !digest.isEmpty() && digest == start.digest)
         return true;
     raise(&clsDB32API::AlertMessage,
@@ -987,10 +987,9 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
 void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
     raise(&clsDB32API::AlertMessage,
-        pass.writtenOver
-            ? QStringLiteral("Removing the records merged from ") + pass.file
+        pass.writtenOver ? QStringLiteral("Removing the records merged from ") + pass.file
                 + QStringLiteral(" before it was written over...")
-            : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+                         : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
         pass.cancel);
     // The removal is a step of its own: its line names it, and the gauge
     // starts again from nothing for it, to be full once the records are gone.
@@ -1052,8 +1051,9 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
         + grouped(pass.linesRead + 1) + QStringLiteral(". ");
     if (pass.merged == 0) {
         raise(&clsDB32API::AlertMessage,
-            what + QStringLiteral("Nothing was merged from it; none of the lines it holds now was "
-                                  "read."),
+            what
+                + QStringLiteral("Nothing was merged from it; none of the lines it holds now was "
+                                 "read."),
             pass.cancel);
         return true; // nothing to keep or remove
     }
@@ -1195,11 +1195,11 @@ void clsDB32API::noticeChangedFile(MergePass& pass)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("The file ") + pass.file
                 + QStringLiteral(" grew while it was merged. Merged ") + records(pass.merged)
-                + (pass.linesBefore > 0 ? QStringLiteral(" from its lines ")
-                            + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
-                            + grouped(pass.linesRead)
-                                        : QStringLiteral(" from its first ")
-                            + grouped(pass.linesRead) + QStringLiteral(" lines"))
+                + (pass.linesBefore > 0
+                        ? QStringLiteral(" from its lines ") + grouped(pass.linesBefore + 1)
+                            + QStringLiteral(" to ") + grouped(pass.linesRead)
+                        : QStringLiteral(" from its first ") + grouped(pass.linesRead)
+                            + QStringLiteral(" lines"))
                 + QStringLiteral(", as long as the file was when the merge began; the lines "
                                  "from line ")
                 + grouped(pass.linesRead + 1) + QStringLiteral(" on were not merged."),
@@ -1456,8 +1456,8 @@ bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)
     if (!hasOpenStudy())
         return false;
     {
-        SqliteStatement any(SqliteStatement::handleOf(studyConnection()),
-            "SELECT 1 FROM \"Report\" LIMIT 1");
+        SqliteStatement any(
+            SqliteStatement::handleOf(studyConnection()), "SELECT 1 FROM \"Report\" LIMIT 1");
         if (!any.step())
             return false;
     }

@@ -86,8 +86,8 @@ bool StudyMergeRunner::LooksForRecordsHeld(const QString& DatFileName)
     }
 }
 
-std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(
-    const QString& DatFileName, const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read)
+std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileName,
+    const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read)
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
@@ -132,17 +132,18 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(
     if (earlier) {
         // Lines after the part merged before may be merged alone.
         if (earlier->linesAfter > 0) {
-            const Prompt::Answer answer = Prompt::show({QStringLiteral("Merged Before"),
-                MergeLog::Question(DatFileName, *earlier), Prompt::Icon::Question,
-                Prompt::Buttons::YesNoCancel, 3, help});
+            const Prompt::Answer answer = Prompt::show(
+                {QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
+                    Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 3, help});
             if (answer == Prompt::Yes)
                 return MergeStart {};
             if (answer == Prompt::No)
                 return MergeStart {earlier->end, earlier->digest};
             return std::nullopt;
         }
-        if (Prompt::show({QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
-                Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, help})
+        if (Prompt::show(
+                {QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
+                    Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, help})
             == Prompt::Yes)
             return MergeStart {};
         return std::nullopt;

@@ -8,8 +8,8 @@
 #include "TestEnvironment.h"
 #include "app/BlockLineReader.h"
 #include "app/FileUtils.h"
-#include "platform/ScriptedPrompts.h"
 #include "import/ImportTextReader.h"
+#include "platform/ScriptedPrompts.h"
 #include "studydb/clsDB32API.h"
 
 #include <QFile>
@@ -547,13 +547,13 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
 
     QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
     QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
-    const QString held = QStringLiteral("The file %1 was written over while it was merged: the "
-                                        "merge stopped before line %2. The study holds the %3 "
-                                        "records merged from its lines 1 to %3 as they were "
-                                        "before it was written over; none of the lines it holds "
-                                        "now was merged.")
-                             .arg(file, QLocale().toString(inFirstBlock + 1),
-                                 QLocale().toString(inFirstBlock));
+    const QString held
+        = QStringLiteral("The file %1 was written over while it was merged: the "
+                         "merge stopped before line %2. The study holds the %3 "
+                         "records merged from its lines 1 to %3 as they were "
+                         "before it was written over; none of the lines it holds "
+                         "now was merged.")
+              .arg(file, QLocale().toString(inFirstBlock + 1), QLocale().toString(inFirstBlock));
     QVERIFY2(result.alerts.contains(held), qPrintable(result.alerts.join('\n')));
     QCOMPARE(count(*db, QStringLiteral("Report")), kept ? inFirstBlock : 0);
     QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"Name\" = 'NEW'")),

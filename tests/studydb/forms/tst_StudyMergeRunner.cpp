@@ -473,8 +473,7 @@ void tst_StudyMergeRunner::onlyTheLinesThatFollowArePartAreMerged()
     // Merged whole now, in two parts: asked as the file merged before.
     prompts.answer(Prompt::No);
     QVERIFY(!confirmed(runner, grown));
-    QVERIFY2(prompts.shown.last().text.startsWith(
-                 QStringLiteral("The file ") + grown
+    QVERIFY2(prompts.shown.last().text.startsWith(QStringLiteral("The file ") + grown
                  + QStringLiteral(" was merged into this study before, on ")),
         qPrintable(prompts.shown.last().text));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"7"});
@@ -486,14 +485,14 @@ void tst_StudyMergeRunner::onlyTheLinesThatFollowArePartAreMerged()
 // shares a few records by chance merges without a question.
 void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
 {
-    QTest::addColumn<int>("merged");        // lines of the file merged first
-    QTest::addColumn<QByteArray>("asked");  // the file merged next
-    QTest::addColumn<QString>("question");  // "" for none; {merged}, {asked}, {date}
+    QTest::addColumn<int>("merged");       // lines of the file merged first
+    QTest::addColumn<QByteArray>("asked"); // the file merged next
+    QTest::addColumn<QString>("question"); // "" for none; {merged}, {asked}, {date}
     // Line i of a monthly extract, its count as given.
     const auto line = [](int i, int count = 1) {
         return "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ','
-            + QByteArray::number(count) + ",100,01/" + QByteArray::number(1 + i % 28).rightJustified(2, '0')
-            + "/2019\n";
+            + QByteArray::number(count) + ",100,01/"
+            + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2019\n";
     };
     QByteArray extract; // November's: three lines gone, two counts corrected, five lines new
     for (int i = 0; i < 45; ++i)
