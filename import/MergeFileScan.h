@@ -9,7 +9,7 @@
 // whatever road they came by. Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
 // asked (a file whose number language the format names, merged into a study
-// that never merged its lines).
+// that holds no reports yet).
 //
 // It runs on a thread of its own while the progress window shows how far it
 // is, so it shares its progress through atomics and stops when asked to.

@@ -1,19 +1,25 @@
 // RecordSample: the lines of a file with the smallest hashes.
 #include "import/RecordSample.h"
 
-#include <QHashFunctions>
+#include <functional>
+#include <string_view>
 
 namespace {
 
-// Any fixed seed: the sample must be the same from one read to the next.
-constexpr size_t Seed = 0x5ca1ab1e;
+// The standard library's hash of the bytes: the same in every run (the
+// sample must be the same from one read to the next), and a small part of
+// the cost of reading a line.
+quint64 hashOf(QByteArrayView line)
+{
+    return std::hash<std::string_view> {}(std::string_view(line.data(), size_t(line.size())));
+}
 
 } // namespace
 
 void RecordSample::add(QByteArrayView line)
 {
     ++added;
-    const quint64 hash = qHash(line, Seed);
+    const quint64 hash = hashOf(line);
     const bool full = kept.size() >= Size;
     // Most lines of a large file end here, after one comparison.
     if (full && hash > largestOnTop.top()) {
