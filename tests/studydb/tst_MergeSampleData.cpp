@@ -24,6 +24,20 @@
 
 using namespace MergeTests;
 
+namespace {
+
+// Dates the file long ago, so that a write during the merge changes its time
+// however coarse the file system's clock.
+bool datedLongAgo(const QString& file)
+{
+    QFile old(file);
+    return old.open(QIODevice::ReadWrite)
+        && old.setFileTime(
+            QDateTime(QDate(2001, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
 class tst_MergeSampleData : public QObject, private MergeStudy {
     Q_OBJECT
 private slots:
@@ -430,14 +444,7 @@ void tst_MergeSampleData::fileThatChangesWhileMerged()
     QFETCH(QString, told);
     QFETCH(QString, status);
     const QString file = writeImport(QStringLiteral("changes.csv"), bytes);
-    // Written long ago, so that a write during the merge changes its time
-    // however coarse the file system's clock.
-    {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(
-            QDateTime(QDate(2001, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
-    }
+    QVERIFY(datedLongAgo(file));
     const QString act = change.section(QLatin1Char(' '), 0, 0);
     const QByteArray text = change.section(QLatin1Char(' '), 1).toUtf8();
     bool done = false;
@@ -524,12 +531,7 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
     const int lineLength = int(before.indexOf('\n')) + 1;
     const int inFirstBlock = int(BlockLineReader::BlockSize / lineLength);
     const QString file = writeImport(QStringLiteral("extract.csv"), before);
-    {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(
-            QDateTime(QDate(2001, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
-    }
+    QVERIFY(datedLongAgo(file));
     bool done = false;
     const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
         if (done)
