@@ -1176,7 +1176,13 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
             pass.cancel);
     else
         raise(&clsDB32API::InfoMessage,
-            QStringLiteral("DONE.  Merged ") + records(pass.merged) + took, pass.cancel);
+            QStringLiteral("DONE.  Merged ") + records(pass.merged) + took
+                + (pass.linesBefore > 0 ? QStringLiteral(", from the lines after the part merged "
+                                                         "before (lines ")
+                            + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
+                            + grouped(pass.linesRead) + QStringLiteral(")")
+                                        : QString()),
+            pass.cancel);
     raise(&clsDB32API::ProgressMessage,
         QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
         pass.cancel);

@@ -467,6 +467,9 @@ void tst_StudyMergeRunner::onlyTheLinesThatFollowArePartAreMerged()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
                              ->toPlainText();
     QVERIFY2(info.contains(QStringLiteral("(first at line 7)")), qPrintable(info));
+    QVERIFY2(info.contains(
+                 QStringLiteral(", from the lines after the part merged before (lines 6 to 8)")),
+        qPrintable(info));
     QTimer::singleShot(0, this, [] { pressStatusButton(); }); // the window waits: a leftover
     runner.HideStatus();
 
