@@ -10,7 +10,8 @@ namespace MergeFileScan {
 
 bool Needed(const Request& request)
 {
-    return request.tally || request.dates || !request.earlier.isEmpty();
+    return request.tally || request.dates || request.dateOrder.dateFormat >= 0
+        || !request.earlier.isEmpty();
 }
 
 Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier)
@@ -62,6 +63,10 @@ bool Run(const Request& request, Result& result, Progress& progress)
     const auto tallying = [&] { return tally && !tally->tally().settled(); };
     const int dateEntry = request.format.Field(clsMergeFormat::Date).Entry.toInt();
     const auto datesWanted = [&] { return request.dates && !result.dates.settled(); };
+    std::optional<DateOrderLook::LineTally> dateOrder;
+    if (request.dateOrder.dateFormat >= 0)
+        dateOrder.emplace(request.format, request.dateOrder);
+    const auto orderWanted = [&] { return dateOrder && !dateOrder->tally().settled(); };
 
     takeDigests();
     QByteArrayView line;
@@ -73,7 +78,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
         progress.read.store(reader.pos(), std::memory_order_relaxed);
         return progress.stop.load(std::memory_order_relaxed);
     };
-    while ((tallying() || datesWanted() || nextEnd < ends.size() || !linesTo.isEmpty())
+    while ((tallying() || datesWanted() || orderWanted() || nextEnd < ends.size()
+               || !linesTo.isEmpty())
         && reader.readLineBytes(line)) {
         ++lines;
         if (reader.longLine()) {
@@ -90,6 +96,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
                 tally->add(line);
             if (datesWanted())
                 result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
+            if (orderWanted())
+                dateOrder->add(line);
         }
         if (nextEnd < ends.size())
             takeDigests();
@@ -102,6 +110,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
     progress.read.store(reader.pos(), std::memory_order_relaxed);
     if (tally)
         result.tally = tally->tally();
+    if (dateOrder)
+        result.dateOrder = dateOrder->tally();
     for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it)
         result.linesAfter.insert(it.key(), lines - it.value());
     return !progress.stop.load(std::memory_order_relaxed);

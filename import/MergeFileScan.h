@@ -1,7 +1,8 @@
 // MergeFileScan: the read of an import file before it is merged. One pass
 // serves every question asked before anything is stored: it tallies the
 // file's counts for the thousands question (ThousandsLook), the dates of an
-// older export for their order (ExportDateOrder), and takes the digests of the
+// older export for their order (ExportDateOrder), the dates of any other file
+// for the order the format reads them in (DateOrderLook), and takes the digests of the
 // first parts the study's merge log asks about (whether the file was merged
 // before, or begins with what an earlier merge read), counting the lines that
 // follow such a part. Lines are looked at in their bytes; a pass stops as
@@ -13,6 +14,7 @@
 // is, so it shares its progress through atomics and stops when asked to.
 #pragma once
 
+#include "import/DateOrderLook.h"
 #include "import/ExportDateOrder.h"
 #include "import/ThousandsLook.h"
 #include "import/clsMergeFormat.h"
@@ -37,6 +39,9 @@ struct Request {
     bool tally = false;   // tally the counts, for the thousands question
     EarlierParts earlier; // the first parts whose digests are wanted
     bool dates = false;   // tally the dates of the format's date field for their order
+    // Tally the dates for the order the format reads them in, when its
+    // dateFormat is set (DateOrderLook::ReadingOf).
+    DateOrderLook::Reading dateOrder {};
 };
 
 // Whether the request asks anything, so that the file must be read.
@@ -48,6 +53,7 @@ Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts
 struct Result {
     ThousandsLook::Tally tally;
     ExportDateOrder::Tally dates;
+    DateOrderLook::Tally dateOrder;
     // The file's digest up to each offset of the request's earlier parts that
     // it reaches: up to a line start, as ImportTextReader::Digest takes it, or,
     // at an offset inside a line, as a read of the file cut there would have

@@ -241,7 +241,7 @@ QString tst_frmMergeWizard::chooseGroupedThousands(frmMergeWizard* w, ScriptedPr
 {
     QByteArray bytes;
     for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
-        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
+        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/01/2010\r\n";
     const QString file = write(QStringLiteral("Grouped.txt"), bytes);
     choose(w, prompts, file);
     QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
@@ -292,8 +292,8 @@ void tst_frmMergeWizard::preview_data()
     const QByteArray fixedBytes = fixed.readAll();
     // "2001-03-04" is cut at its dashes as at slashes, month first as the format says.
     // A line the merge takes shows each count as it will be stored.
-    const QString ok3And100 = QStringLiteral("OK: # of AEs 3%1; # at Risk 100%2")
-                                  .arg(QStringLiteral(" \u2192 3"), QStringLiteral(" \u2192 100"));
+    const QString ok3And100 = QStringLiteral(
+        "OK: # of AEs 3 \u2192 3; # at Risk 100 \u2192 100; Date 01/15/2001 \u2192 15 Jan 2001");
     const QStringList fixedChecks = {ok3And100,
         "Invalid or missing value for Number of Adverse Events. \"x\" is not a number.",
         "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
@@ -314,21 +314,25 @@ void tst_frmMergeWizard::preview_data()
         << delimited.readAll() << QStringLiteral(";")
         << QStringList {"Headache", "Aspirin", "3", "100", "01/15/2001", ok3And100}
         << QStringList {ok3And100, "Missing Drug name.",
-               QStringLiteral("OK: # of AEs 2 \u2192 2; # at Risk 5 \u2192 5")}
+               QStringLiteral("OK: # of AEs 2 \u2192 2; # at Risk 5 \u2192 5; Date 02/03/2001 "
+                              "\u2192 3 Feb 2001")}
         << "C";
     // A German file on a German desktop: the check reads counts as the merge
-    // does, and says why a count that could be read two ways is refused.
+    // does, and says why a count that could be read two ways is refused; the
+    // window starts day first, as the desktop writes dates.
     QTest::newRow("German counts")
-        << QByteArray("Rash;Aspirin;12,5;1.000,0;01/15/2010\r\nRash;Aspirin;1;6.978;01/15/2010\r\n"
-                      "Rash;Aspirin;2.5;1.234.567;01/15/2010\r\n")
+        << QByteArray("Rash;Aspirin;12,5;1.000,0;01.03.2010\r\nRash;Aspirin;1;6.978;01.03.2010\r\n"
+                      "Rash;Aspirin;2.5;1.234.567;15.01.2010\r\n")
         << QStringLiteral(";")
-        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01/15/2010",
-               QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000")}
-        << QStringList {QStringLiteral(
-                            "OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000"),
+        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01.03.2010",
+               QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000; Date "
+                              "01.03.2010 \u2192 1 M\u00e4rz 2010")}
+        << QStringList {QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 "
+                                       "1000; Date 01.03.2010 \u2192 1 M\u00e4rz 2010"),
                "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or "
                "as 6.978.",
-               QStringLiteral("OK: # of AEs 2.5 \u2192 2,5; # at Risk 1.234.567 \u2192 1234567")}
+               QStringLiteral("OK: # of AEs 2.5 \u2192 2,5; # at Risk 1.234.567 \u2192 1234567; "
+                              "Date 15.01.2010 \u2192 15 Jan. 2010")}
         << "de_DE";
 }
 
@@ -469,7 +473,8 @@ void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
     QVERIFY2(numbers->currentText().startsWith(QStringLiteral("The desktop's")),
         qPrintable(numbers->currentText()));
     QCOMPARE(checks(*w).value(0),
-        QStringLiteral("OK: # of AEs 6,978 \u2192 6978; # at Risk 100 \u2192 100"));
+        QStringLiteral("OK: # of AEs 6,978 \u2192 6978; # at Risk 100 \u2192 100; Date 01/15/2010 "
+                       "\u2192 15 Jan 2010"));
 
     const int german = numbers->findData(QStringLiteral("de_DE"));
     QVERIFY(german > 0);
@@ -480,7 +485,8 @@ void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
     QCOMPARE(CurrentMergeFormat().NumberLanguage, QStringLiteral("de_DE"));
     QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
     QCOMPARE(checks(*w).value(0),
-        QStringLiteral("OK: # of AEs 6,978 \u2192 6.978; # at Risk 100 \u2192 100"));
+        QStringLiteral("OK: # of AEs 6,978 \u2192 6.978; # at Risk 100 \u2192 100; Date 01/15/2010 "
+                       "\u2192 15 Jan 2010"));
 
     // Kept in the format file, and read back into the list.
     const QString path = dir.filePath(QStringLiteral("german.fmt"));
@@ -516,12 +522,14 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
 
     const QString arrow = QStringLiteral(" \u2192 ");
     const QString first = checks(*w).value(0);
+    const QString date = "; Date 01/01/2010" + arrow + "1 janv. 2010";
     QCOMPARE(first,
-        "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow
-            + "6,978. The file's counts look like thousands written with a point: if \"6.978\" "
+        "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978" + date
+            + ". The file's counts look like thousands written with a point: if \"6.978\" "
               "means 6978, choose the file's language under Numbers > Language.");
     QVERIFY(MergePreviewModel::isFailedCheck(first));
-    QCOMPARE(checks(*w).value(5), "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100");
+    QCOMPARE(
+        checks(*w).value(5), "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100" + date);
 
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QTest::mouseClick(merge, Qt::LeftButton);
@@ -549,7 +557,8 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
     numbers->setCurrentIndex(numbers->findData(QStringLiteral("de_DE")));
     settle();
-    QCOMPARE(checks(*w).value(0), "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978");
+    QCOMPARE(checks(*w).value(0),
+        "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978" + date);
     study.calls.clear();
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 2);
@@ -563,15 +572,20 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo_data()
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QByteArray>("date"); // as the export writes it
     QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<QString>("day"); // as the check shows it on the desktop
+    const QStringList days {"17 Dec 2019", "17 Dez. 2019", "17 d\u00e9c. 2019"};
+    int d = 0;
     for (const char* desktop : {"C", "de_DE", "fr_FR"}) {
         const QByteArray on = QByteArray(" on ") + desktop;
-        QTest::newRow("year first" + on) << desktop << QByteArray("2019-12-17") << "yyyy/mm/dd";
+        const QString day = days.at(d++);
+        QTest::newRow("year first" + on)
+            << desktop << QByteArray("2019-12-17") << "yyyy/mm/dd" << day;
         // Written before the dates went out year first: their order is read
         // from them, whatever the desktop that reads them.
         QTest::newRow("an English export" + on)
-            << desktop << QByteArray("12/17/2019") << "mm/dd/yyyy";
+            << desktop << QByteArray("12/17/2019") << "mm/dd/yyyy" << day;
         QTest::newRow("a German export" + on)
-            << desktop << QByteArray("17.12.2019") << "dd/mm/yyyy";
+            << desktop << QByteArray("17.12.2019") << "dd/mm/yyyy" << day;
     }
 }
 
@@ -583,6 +597,7 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
     QFETCH(QString, desktop);
     QFETCH(QByteArray, date);
     QFETCH(QString, dateFormat);
+    QFETCH(QString, day);
     DesktopLanguage language(desktop);
     QVERIFY2(language.ok(), qPrintable(language.problem()));
     ScriptedPrompts prompts;
@@ -613,7 +628,8 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
         QStringList(
             {QStringLiteral("OK: the heading of exported records, passed over by the merge"),
                 "OK: # of AEs 381.621" + arrow + MergePreviewCheck::ShownCount(381.621)
-                    + "; # at Risk 1e20" + arrow + "100000000000000000000"}));
+                    + "; # at Risk 1e20" + arrow + "100000000000000000000; Date "
+                    + QString::fromLatin1(date) + arrow + day}));
 
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QTest::mouseClick(merge, Qt::LeftButton);
@@ -659,10 +675,11 @@ void tst_frmMergeWizard::whatTheFileSetGoesWithTheFile()
     const QString other = write(QStringLiteral("other.txt"), "Rash;Aspirin;1;2;03/04/2019\r\n");
     const auto numbers
         = [](frmMergeWizard* w) { return control<QComboBox>(w, "cboNumberLanguage"); };
+    // The user's own format: the program's, its dates in the desktop's order.
     const auto ownFormatShown = [&numbers](frmMergeWizard* w) {
         QVERIFY(control<QRadioButton>(w, "optSeg0")->isChecked());
         QCOMPARE(
-            control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+            control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("dd/mm/yyyy"));
         QCOMPARE(numbers(w)->currentData().toString(), QString());
         QVERIFY(!control<QLabel>(w, "lblOwnExport")->isVisible());
     };
@@ -686,7 +703,9 @@ void tst_frmMergeWizard::whatTheFileSetGoesWithTheFile()
     settle();
     clsMergeFormat saved;
     saved.RestoreFromFile(dir.filePath(QStringLiteral("mine.fmt")), true);
-    QVERIFY(saved.FormatsAreEqual(clsMergeFormat::Default()));
+    clsMergeFormat own = clsMergeFormat::Default();
+    own.DateFormat = 1; // dd/mm/yyyy
+    QVERIFY(saved.FormatsAreEqual(own));
     QVERIFY(control<QLabel>(w, "lblOwnExport")->isVisible());
 
     // Merged and closed with Close: the next opening has the user's format.
@@ -933,7 +952,8 @@ void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
     QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
     settle();
     QCOMPARE(checks(*w).value(0),
-        QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978"));
+        QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978; Date 01/01/2010 "
+                       "\u2192 1 Jan. 2010"));
     w->close();
 }
 
