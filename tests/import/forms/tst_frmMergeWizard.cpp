@@ -140,6 +140,9 @@ private slots:
     void theUsersOwnChoicesStay();
     void anOlderExportsDatesAreReadNotGuessed_data();
     void anOlderExportsDatesAreReadNotGuessed();
+    void datesAreStoredAsMeantOrAskedAbout_data();
+    void datesAreStoredAsMeantOrAskedAbout();
+    void anOrderChosenIsKeptAndTheStartIsNot();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -181,6 +184,8 @@ private:
     void choose(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& path);
     QString write(const QString& name, const QByteArray& bytes);
     QString chooseGroupedThousands(frmMergeWizard* w, ScriptedPrompts& prompts);
+    QString chooseDated(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& name,
+        const QByteArrayList& dates);
     QTemporaryDir dir;
 };
 
@@ -888,6 +893,199 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), asked.isEmpty() ? 0 : 1);
     QCOMPARE(study.dateFormat, merged);
+    w->close();
+}
+
+// A file of report lines on the dates given, chosen and cut at ";".
+QString tst_frmMergeWizard::chooseDated(
+    frmMergeWizard* w, ScriptedPrompts& prompts, const QString& name, const QByteArrayList& dates)
+{
+    QByteArray bytes;
+    for (const QByteArray& date : dates)
+        bytes += "Rash;Aspirin;1;2;" + date + "\r\n";
+    const QString file = write(name, bytes);
+    choose(w, prompts, file);
+    if (!control<QRadioButton>(w, "optSeg1")->isChecked()) {
+        QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+        settle();
+        control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+        settle();
+    }
+    return file;
+}
+
+void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QByteArrayList>("dates");
+    QTest::addColumn<QString>("start");  // the date format the window starts with
+    QTest::addColumn<QString>("before"); // the first line's day as the check shows it at first
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("answer");  // 0: the default
+    QTest::addColumn<int>("merged");  // the date format merged with; -1 nothing
+    QTest::addColumn<QString>("day"); // the first line's day as the check shows it then
+
+    // Monthly counts dated on the 1st, as each desktop writes them.
+    const QByteArrayList german {"01.03.2019", "01.04.2019", "01.11.2019"};
+    const QByteArrayList british {"01/03/2019", "01/04/2019", "01/11/2019"};
+    const QByteArrayList american {"03/01/2019", "04/01/2019", "11/01/2019"};
+    const QString dayFirst = QStringLiteral("dd/mm/yyyy");
+    const QString monthFirst = QStringLiteral("mm/dd/yyyy");
+    const QString march = QStringLiteral("1 Mar 2019");
+    const QString marz = QStringLiteral("1 M\u00e4rz 2019");
+    const QString mars = QStringLiteral("1 mars 2019");
+    const int yes = Prompt::Yes;
+    const int no = Prompt::No;
+    QTest::newRow("de: German firsts, Cancel")
+        << "de_DE" << german << dayFirst << marz << true << 0 << -1 << QString();
+    QTest::newRow("de: German firsts, day first")
+        << "de_DE" << german << dayFirst << marz << true << no << 1 << marz;
+    QTest::newRow("de: a 15th says day first")
+        << "de_DE" << (german + QByteArrayList {"15.03.2019"}) << dayFirst << marz << false << 0
+        << 1 << marz;
+    QTest::newRow("de: American firsts, month first")
+        << "de_DE" << american << dayFirst << "3 Jan. 2019" << true << yes << 5 << marz;
+    QTest::newRow("de: an American 13th, Cancel")
+        << "de_DE" << QByteArrayList {"03/01/2019", "03/13/2019"} << dayFirst << "3 Jan. 2019"
+        << true << 0 << -1 << QString();
+    QTest::newRow("en_GB: British firsts, day first")
+        << "en_GB" << british << dayFirst << march << true << no << 1 << march;
+    QTest::newRow("fr: French firsts, Cancel")
+        << "fr_FR" << british << dayFirst << mars << true << 0 << -1 << QString();
+    QTest::newRow("fr: a 13th says day first")
+        << "fr_FR" << (british + QByteArrayList {"13/03/2019"}) << dayFirst << mars << false << 0
+        << 1 << mars;
+    QTest::newRow("en_US: American firsts, month first")
+        << "en_US" << american << monthFirst << march << true << yes << 5 << march;
+    QTest::newRow("en_US: a 13th says month first")
+        << "en_US" << (american + QByteArrayList {"03/13/2019"}) << monthFirst << march << false
+        << 0 << 5 << march;
+    QTest::newRow("en_US: a German 13th, day first")
+        << "en_US" << QByteArrayList {"01.03.2019", "13.03.2019"} << monthFirst << "3 Jan 2019"
+        << true << no << 1 << march;
+    QTest::newRow("C: American firsts, Cancel")
+        << "C" << american << monthFirst << march << true << 0 << -1 << QString();
+}
+
+// With fresh settings the window starts in the desktop's date order; a file
+// whose dates read two ways, or show the other order, is asked about before
+// anything is stored, and what is stored is the day the file means.
+void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QByteArrayList, dates);
+    QFETCH(QString, start);
+    QFETCH(QString, before);
+    QFETCH(bool, asked);
+    QFETCH(int, answer);
+    QFETCH(int, merged);
+    QFETCH(QString, day);
+    // The window reads the order from the desktop's QLocale: where the system
+    // lacks the language for the C library, that alone stands for the desktop.
+    DesktopLanguage language(desktop);
+    const QLocale shown;
+    if (!language.ok())
+        QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(shown); });
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), start);
+    const QString file = chooseDated(w, prompts, QStringLiteral("dated.txt"), dates);
+    QCOMPARE(checks(*w).value(0),
+        "OK: # of AEs 1 \u2192 1; # at Risk 2 \u2192 2; Date " + QString::fromLatin1(dates.first())
+            + QStringLiteral(" \u2192 ") + before);
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.titles(),
+        asked ? QStringList {QStringLiteral("Day or Month First?")} : QStringList());
+    if (asked)
+        QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::Cancel);
+    QCOMPARE(study.calls.join(u'|').contains(QStringLiteral("|Merge ")), merged >= 0);
+    if (merged < 0) {
+        QVERIFY(study.calls.contains(QStringLiteral("Told Nothing was merged.")));
+        QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), start);
+        w->close();
+        return;
+    }
+    QCOMPARE(study.dateFormat, merged);
+    // The window shows the order merged, and each line's day as stored.
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), merged);
+    settle();
+    QVERIFY2(checks(*w).value(0).endsWith(QStringLiteral("\u2192 ") + day),
+        qPrintable(checks(*w).value(0)));
+    // The answer holds for the file: Merge again asks nothing more.
+    study.calls.clear();
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), asked ? 1 : 0);
+    QCOMPARE(study.calls.value(3), "Merge " + file + " | Merged File");
+    QCOMPARE(study.dateFormat, merged);
+    w->close();
+}
+
+// An order the user chose in the list, or restored, reads dates that read two
+// ways without a question; an answer holds for its file alone; and the order
+// the window started in is not kept by Close, the user's own choice is.
+void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QByteArrayList firsts {"01.03.2019", "01.04.2019"};
+    const QString asked = QStringLiteral("Day or Month First?");
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    auto* dateFormat = control<QComboBox>(w, "cboDateFormat");
+    chooseDated(w, prompts, QStringLiteral("march.txt"), firsts);
+    prompts.answer(Prompt::No);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {asked});
+    QCOMPARE(study.dateFormat, 1);
+    // Another file is asked about again, though the list shows the answer.
+    study.dateFormat = -1;
+    chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), (QStringList {asked, asked}));
+    QCOMPARE(study.dateFormat, -1);
+
+    // Close keeps the format but not the order the window started in.
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QVERIFY(!frmMergeWizard::instance());
+    QVariantList stored;
+    INISettings::ReadINISetting("DataFormat", "Date", QString(), QString(), stored, 5,
+        INISettings::TypeText, INISettings::UseStore);
+    QCOMPARE(stored.value(4).toString(), QString());
+    QCOMPARE(stored.value(0).toString(), QStringLiteral("5"));
+    w = open();
+    w->setMyDB(&study);
+    dateFormat = control<QComboBox>(w, "cboDateFormat");
+    QCOMPARE(dateFormat->currentText(), QStringLiteral("dd/mm/yyyy"));
+    QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
+    chooseDated(w, prompts, QStringLiteral("march.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 3);
+
+    // Chosen in the list: read so, without a question, now and after Close.
+    dateFormat->setCurrentIndex(5);
+    settle();
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 3);
+    QCOMPARE(study.dateFormat, 5);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    w = open();
+    w->setMyDB(&study);
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+    study.dateFormat = -1;
+    chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 3);
+    QCOMPARE(study.dateFormat, 5);
     w->close();
 }
 
