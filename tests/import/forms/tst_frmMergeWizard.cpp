@@ -140,6 +140,8 @@ private slots:
     void theUsersOwnChoicesStay();
     void anOlderExportsDatesAreReadNotGuessed_data();
     void anOlderExportsDatesAreReadNotGuessed();
+    void aFewGroupedCountsAreAskedAbout_data();
+    void aFewGroupedCountsAreAskedAbout();
     void datesAreStoredAsMeantOrAskedAbout_data();
     void datesAreStoredAsMeantOrAskedAbout();
     void anOrderChosenIsKeptAndTheStartIsNot();
@@ -893,6 +895,46 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), asked.isEmpty() ? 0 : 1);
     QCOMPARE(study.dateFormat, merged);
+    w->close();
+}
+
+void tst_frmMergeWizard::aFewGroupedCountsAreAskedAbout_data()
+{
+    QTest::addColumn<QByteArrayList>("counts");
+    QTest::addColumn<bool>("asked");
+    const QByteArrayList german {"6.978", "12.345", "1.500", "7", "100", "250"};
+    QTest::newRow("three among whole counts") << german << true;
+    QTest::newRow("one alone") << QByteArrayList {"3", "1.500", "17"} << true;
+    // A count with two digits after its point shows the point is a decimal point.
+    QTest::newRow("beside a plain decimal") << (german + QByteArrayList {"2.25"}) << false;
+}
+
+// A German file with a few counts written with grouped thousands, on a French
+// desktop with fresh settings, is asked about however few they are.
+void tst_frmMergeWizard::aFewGroupedCountsAreAskedAbout()
+{
+    QFETCH(QByteArrayList, counts);
+    QFETCH(bool, asked);
+    DesktopLanguage desktop(QStringLiteral("fr_FR"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    QByteArray bytes;
+    for (const QByteArray& count : counts)
+        bytes += "Rash;Aspirin;1;" + count + ";15/01/2010\r\n";
+    choose(w, prompts, write(QStringLiteral("grouped.txt"), bytes));
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+    settle();
+    const int line = int(counts.indexOf("1.500"));
+    QCOMPARE(MergePreviewModel::isFailedCheck(checks(*w).value(line)), asked);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(),
+        asked ? QStringList {QStringLiteral("Thousands or Decimals?")} : QStringList());
+    QCOMPARE(study.calls.join(u'|').contains(QStringLiteral("|Merge ")), !asked);
     w->close();
 }
 
