@@ -43,6 +43,7 @@ class tst_ThousandsLook : public QObject {
 
 private slots:
     void initTestCase();
+    void oneCountIsAskedAboutAsOne();
     void aCountLooksGrouped_data();
     void aCountLooksGrouped();
     void aFileLooksGrouped_data();
@@ -411,6 +412,25 @@ void tst_ThousandsLook::mergeAsksFirst()
         QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
     }
     QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeThousands));
+}
+
+// A single count that looks grouped is asked about, and told as one.
+void tst_ThousandsLook::oneCountIsAskedAboutAsOne()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    const QString path = write(reports({"1", "2", "3"}, {"100", "1.500", "250"}));
+    ScriptedPrompts prompts;
+    const clsMergeFormat format = semicolons();
+    QCOMPARE(ThousandsLook::AskBeforeMerge(ThousandsLook::OfFile(path, format), path, format),
+        ThousandsLook::Merge::Nothing);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
+    QVERIFY2(prompts.shown.first().text.startsWith("A count of " + path
+                 + " looks like thousands written with a point, \"1.500\", and no other count "
+                   "has a point with another number of digits after it. The desktop's language "
+                   "reads \"1.500\" as 1,5, not 1500."),
+        qPrintable(prompts.shown.first().text));
 }
 
 QTEST_GUILESS_MAIN(tst_ThousandsLook)
