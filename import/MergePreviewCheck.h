@@ -16,8 +16,9 @@
 // Where the file's counts look like thousands grouped in another language
 // (ThousandsLook), a line with such a count says so after its check, and a
 // line the merge would take then shows its counts without "OK: ", so that it
-// stands out in red: "# of AEs 6.978 → 6,978; # at Risk 100 → 100. The
-// file's counts look like thousands written with a point: ..."
+// stands out in red: "# of AEs 6.978 → 6,978; # at Risk 100 → 100; Date
+// 15/01/2010 → 15 janv. 2010. The file's counts look like thousands written
+// with a point: ..."
 #pragma once
 
 #include "import/ThousandsLook.h"

@@ -11,6 +11,11 @@
 // format is what comes back with the next file and what is saved and kept;
 // section "DataFormat" also keeps the window's place (MergePos), the split
 // sizes (SplitSize) and the format file in use (Name).
+//
+// Where the store keeps no date format of the user's, the window starts in
+// the desktop's date order, and Merge asks about a file whose dates read two
+// ways in it (DateOrderLook); Close then keeps the format without that order,
+// so that it is never taken for the user's choice.
 #pragma once
 
 #include "app/HelpTopic.h"
