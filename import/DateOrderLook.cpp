@@ -3,6 +3,7 @@
 
 #include "app/HelpTopic.h"
 #include "import/DateParser.h"
+#include "import/ExportDateOrder.h"
 #include "import/ImportTextReader.h"
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
@@ -106,7 +107,12 @@ bool Tally::inDoubt(bool orderChosen) const
 }
 
 LineTally::LineTally(const clsMergeFormat& format, const Reading& reading)
-    : format(format), reading(reading), cutter(format)
+    : format(format),
+      reading(reading),
+      cutter(format),
+      csvQuotes(format.Delimited
+          && format.Delimiter.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0),
+      dateEntry(format.Field(clsMergeFormat::Date).Entry.toInt())
 {
 }
 
@@ -152,8 +158,20 @@ void LineTally::add(QByteArrayView line)
         return;
     MergeLineCutter::Fields fields;
     bool utf8 = true;
-    const QByteArrayView date
-        = cutter.split(line, fields, &utf8) ? fields[clsMergeFormat::Date - 1] : QByteArrayView();
+    QByteArrayView date;
+    QByteArray unquoted;
+    if (cutter.split(line, fields, &utf8)) {
+        date = fields[clsMergeFormat::Date - 1];
+    } else if (csvQuotes && !line.contains('\0')) {
+        // Quoted values in a CSV line, as most lines of some files have: the
+        // date is cut in the line's bytes all the same, losing its quotes as
+        // the merge's cut does, rather than each such line decoded.
+        unquoted = ExportDateOrder::CsvField(line, dateEntry).toByteArray();
+        unquoted.replace('"', QByteArrayView());
+        date = QByteArrayView(unquoted).trimmed();
+        if (date.isNull())
+            date = QByteArrayView("");
+    }
     if (date.isNull() || !ascii(date)) {
         // A line the bytes do not settle is cut as the merge's text path cuts it.
         ParseLabData::RecordFields record;

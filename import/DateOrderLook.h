@@ -88,6 +88,8 @@ private:
     clsMergeFormat format;
     Reading reading;
     MergeLineCutter cutter;
+    bool csvQuotes; // the format's delimiter is <CSV>, whose values may be quoted
+    int dateEntry;  // the date's column
     Tally dates;
     struct Hash {
         using is_transparent = void;

@@ -141,6 +141,10 @@ void tst_DateOrderLook::linesTellWhatTheirDatesTell_data()
         << QByteArray("\"Rash, severe\",\"Aspirin\",1,2,\"13.03.2019\"\n"
                       "Rash,Aspirin,1,2,01.03.2019\n")
         << "<CSV>" << qint64(1) << qint64(1) << "13.03.2019";
+    QTest::newRow("a quoted date with blanks, quotes doubled in a name")
+        << QByteArray("\"Rash \"\"mild\"\", a\",Aspirin,1,2,\" 13.03.2019 \"\n"
+                      "\"Rash\",Aspirin,1,2,\"01.03.2019\"\n\"Rash\",Aspirin,1,2,\"01.03.2019\"\n")
+        << "<CSV>" << qint64(1) << qint64(2) << "13.03.2019";
     QTest::newRow("a name beyond ASCII") << QByteArray("N\xC3\xA4usea;Aspirin;1;2; 13.03.2019\n")
                                          << ";" << qint64(1) << qint64(0) << "13.03.2019";
     QTest::newRow("a line cut short tells nothing")
