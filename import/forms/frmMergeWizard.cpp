@@ -112,10 +112,11 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     // The last format used, unless it cannot be laid out.
     clsMergeFormat& current = CurrentMergeFormat();
     current.RestoreFromFile(settingsName(), false);
-    if (!current.RangeProblem().isEmpty())
+    const bool restored = current.RangeProblem().isEmpty();
+    if (!restored)
         current.copy(clsMergeFormat::Default());
     // With no date format of the user's, the dates start in the desktop's order.
-    dateOrderChosen = DateFormatStored();
+    dateOrderChosen = restored && DateFormatStored();
     if (!dateOrderChosen)
         current.DateFormat = qint16(ExportDateOrder::DesktopDateFormat());
 
