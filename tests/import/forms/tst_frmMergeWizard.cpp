@@ -145,6 +145,7 @@ private slots:
     void datesAreStoredAsMeantOrAskedAbout_data();
     void datesAreStoredAsMeantOrAskedAbout();
     void anOrderChosenIsKeptAndTheStartIsNot();
+    void aRestoredFormatFileChoosesTheOrder();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -1128,6 +1129,29 @@ void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 3);
     QCOMPARE(study.dateFormat, 5);
+    w->close();
+}
+
+// A format file restored is the user's choice, its date format too, though
+// it is the order the window started in.
+void tst_frmMergeWizard::aRestoredFormatFileChoosesTheOrder()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    prompts.chooseFile(write(QStringLiteral("german.fmt"),
+        "[DataFormat]\r\nSegmentation=Delimited,;\r\nAdverseEvent=1,,,\r\nDrug=2,,,\r\n"
+        "NumAEs=3,,,\r\nNumRisk=4,,,\r\nDate=5,,,,1\r\n"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
+    settle();
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("dd/mm/yyyy"));
+    chooseDated(w, prompts, QStringLiteral("march.txt"), {"01.03.2019", "01.04.2019"});
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList());
+    QCOMPARE(study.dateFormat, 1);
     w->close();
 }
 
