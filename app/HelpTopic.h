@@ -45,6 +45,7 @@
     X(MergeProgress, 13510)                                                                        \
     X(MergeNumbers, 13515)                                                                         \
     X(MergeThousands, 13516)                                                                       \
+    X(MergeDates, 13517)                                                                           \
     X(InterruptedMerge, 13520)                                                                     \
     X(ReportIndexMissing, 13525)                                                                   \
     X(Capitalization, 13600)                                                                       \

@@ -5,7 +5,8 @@
 //   read (wc -l)           the import file read in 1 MiB blocks, line ends counted
 //   read before the merge  the one read that serves the questions asked before
 //                          anything is stored (MergeFileScan: the tally of the
-//                          counts; no earlier merge, so no digest)
+//                          counts and of the dates for their order; no earlier
+//                          merge, so no digest)
 //   merge alone            clsDB32API::MergeSampleData, no window; reference: a
 //                          raw load of the same rows into a new study, the
 //                          index dropped and built after it
@@ -166,7 +167,10 @@ int main(int argc, char** argv)
     timer.start();
     MergeFileScan::Result scanned;
     MergeFileScan::Progress progress;
-    if (!MergeFileScan::Run(MergeFileScan::ForMerge(importPath, format, {}), scanned, progress))
+    // As the wizard asks it: the counts, and the dates for their order.
+    MergeFileScan::Request plain = MergeFileScan::ForMerge(importPath, format, {});
+    plain.dateOrder = DateOrderLook::ReadingOf(format);
+    if (!MergeFileScan::Run(plain, scanned, progress))
         qFatal("the read before the merge stopped");
     const double before = Seconds(timer);
     if (progress.read.load() != size)
@@ -192,8 +196,9 @@ int main(int argc, char** argv)
     timer.restart();
     MergeFileScan::Result germanScan;
     MergeFileScan::Progress germanProgress;
-    if (!MergeFileScan::Run(
-            MergeFileScan::ForMerge(germanPath, GermanFormat(), {}), germanScan, germanProgress))
+    MergeFileScan::Request german = MergeFileScan::ForMerge(germanPath, GermanFormat(), {});
+    german.dateOrder = DateOrderLook::ReadingOf(GermanFormat());
+    if (!MergeFileScan::Run(german, germanScan, germanProgress))
         qFatal("the read before the merge of the German file stopped");
     const double germanBefore = Seconds(timer);
     if (germanProgress.read.load() != germanSize || !germanScan.tally.looksGrouped())

@@ -12,7 +12,8 @@ namespace MergeFileScan {
 
 bool Needed(const Request& request)
 {
-    return request.tally || request.dates || request.sample || !request.earlier.isEmpty();
+    return request.tally || request.dates || request.sample || request.dateOrder.dateFormat >= 0
+        || !request.earlier.isEmpty();
 }
 
 Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier)
@@ -64,6 +65,10 @@ bool Run(const Request& request, Result& result, Progress& progress)
     const auto tallying = [&] { return tally && !tally->tally().settled(); };
     const int dateEntry = request.format.Field(clsMergeFormat::Date).Entry.toInt();
     const auto datesWanted = [&] { return request.dates && !result.dates.settled(); };
+    std::optional<DateOrderLook::LineTally> dateOrder;
+    if (request.dateOrder.dateFormat >= 0)
+        dateOrder.emplace(request.format, request.dateOrder);
+    const auto orderWanted = [&] { return dateOrder && !dateOrder->tally().settled(); };
 
     takeDigests();
     QByteArrayView line;
@@ -75,7 +80,7 @@ bool Run(const Request& request, Result& result, Progress& progress)
         progress.read.store(reader.pos(), std::memory_order_relaxed);
         return progress.stop.load(std::memory_order_relaxed);
     };
-    while ((request.sample || tallying() || datesWanted() || nextEnd < ends.size()
+    while ((request.sample || tallying() || datesWanted() || orderWanted() || nextEnd < ends.size()
                || !linesTo.isEmpty())
         && reader.readLineBytes(line)) {
         ++lines;
@@ -96,6 +101,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
             if (request.sample && !MergeRecordCut::Blank(line)
                 && !OwnCsvExport::IsHeadingLine(line))
                 result.sample.add(line);
+            if (orderWanted())
+                dateOrder->add(line);
         }
         if (nextEnd < ends.size())
             takeDigests();
@@ -108,6 +115,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
     progress.read.store(reader.pos(), std::memory_order_relaxed);
     if (tally)
         result.tally = tally->tally();
+    if (dateOrder)
+        result.dateOrder = dateOrder->tally();
     for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it) {
         result.linesAfter.insert(it.key(), lines - it.value());
         result.linesBefore.insert(it.key(), it.value());

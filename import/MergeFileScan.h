@@ -1,7 +1,8 @@
 // MergeFileScan: the read of an import file before it is merged. One pass
 // serves every question asked before anything is stored: it tallies the
 // file's counts for the thousands question (ThousandsLook), the dates of an
-// older export for their order (ExportDateOrder), and takes the digests of the
+// older export for their order (ExportDateOrder), the dates of any other file
+// for the order the format reads them in (DateOrderLook), and takes the digests of the
 // first parts the study's merge log asks about (whether the file was merged
 // before, or begins with what an earlier merge read), counting the lines that
 // follow such a part, and a sample of its lines (RecordSample) to look up in
@@ -15,6 +16,7 @@
 // is, so it shares its progress through atomics and stops when asked to.
 #pragma once
 
+#include "import/DateOrderLook.h"
 #include "import/ExportDateOrder.h"
 #include "import/RecordSample.h"
 #include "import/ThousandsLook.h"
@@ -41,6 +43,9 @@ struct Request {
     EarlierParts earlier; // the first parts whose digests are wanted
     bool dates = false;   // tally the dates of the format's date field for their order
     bool sample = false;  // sample the lines, to look up how many the study holds
+    // Tally the dates for the order the format reads them in, when its
+    // dateFormat is set (DateOrderLook::ReadingOf).
+    DateOrderLook::Reading dateOrder {};
 };
 
 // Whether the request asks anything, so that the file must be read.
@@ -52,6 +57,7 @@ Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts
 struct Result {
     ThousandsLook::Tally tally;
     ExportDateOrder::Tally dates;
+    DateOrderLook::Tally dateOrder;
     // The file's digest up to each offset of the request's earlier parts that
     // it reaches: up to a line start, as ImportTextReader::Digest takes it, or,
     // at an offset inside a line, as a read of the file cut there would have

@@ -1,6 +1,7 @@
 // MergePreviewCheck: the merge's verdict on a line, with its counts as stored.
 #include "import/MergePreviewCheck.h"
 
+#include "import/DateOrderLook.h"
 #include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
 
@@ -28,6 +29,8 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
         ParseLabData::QuotedDelimiterReason(line, format, error);
         return error;
     }
+    // The date as written: the record holds its yyyymmdd text once checked.
+    const QString dateText = record.date.trimmed();
     // Read by the one reader the check and the merge use.
     const ReportCount::Language numbers = format.CountLanguage();
     const QString warning = file && !numbers.named
@@ -47,7 +50,10 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
     const QString counts
         = stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumAEs), record.numAEs)
         + QStringLiteral("; ")
-        + stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumRisk), record.numRisk);
+        + stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumRisk), record.numRisk)
+        + QStringLiteral("; ") + ParseLabData::GetImportFieldNames(clsMergeFormat::Date)
+        + QLatin1Char(' ') + dateText + QStringLiteral(" \u2192 ")
+        + DateOrderLook::Spelled(record.reportDate, desktop);
     // A line in doubt is not OK: it shows in red.
     return warning.isEmpty() ? QStringLiteral("OK: ") + counts : warned(counts + QLatin1Char('.'));
 }

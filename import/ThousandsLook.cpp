@@ -293,11 +293,14 @@ Merge AskBeforeMerge(
         read = QStringLiteral("The desktop's language cannot tell whether %1 is %2 or %3: such "
                               "lines go to the leftover file.")
                    .arg(example, shown(whole, desktop), shown(whole / 1000, desktop));
-    const QString text = desktop.toString(with.grouped)
-        + QStringLiteral(" counts of %1 look like thousands written with %2, such as %3, and no "
+    // One such count is enough to ask about: it is told as one.
+    const QString looks = with.grouped == 1
+        ? QStringLiteral("A count of %1 looks like thousands written with %2, %3, and no other "
                          "count has %2 with another number of digits after it. ")
-              .arg(path, separatorName(separator), example)
-        + read;
+        : desktop.toString(with.grouped)
+            + QStringLiteral(" counts of %1 look like thousands written with %2, such as %3, and "
+                             "no count has %2 with another number of digits after it. ");
+    const QString text = looks.arg(path, separatorName(separator), example) + read;
     // The desktop's own language groups so: reading the file in it alone is
     // the one step that takes the counts as the thousands they look like.
     const bool desktopGroups = desktop.groupSeparator() == QString(separator);

@@ -19,8 +19,8 @@
 // file's "2,5" shows that its comma is a decimal comma, not that its point
 // is a decimal point.
 //
-// A file looks grouped by a separator when Many of its counts look grouped by
-// it and none shows decimals with it.
+// A file looks grouped by a separator when Many of its counts (one is
+// enough) look grouped by it and none shows decimals with it.
 //
 // A file read in a language the merge format names is never in doubt: the
 // user has said how it writes its numbers.
@@ -39,11 +39,12 @@
 namespace ThousandsLook {
 
 // How many counts that look grouped make a file look written with grouped
-// thousands (with none showing decimals). One to four such counts among
-// whole numbers are as likely decimals that happen to have three places; a
-// question on every small file that has one would be answered unread. Five
-// or more, and not a single other decimal, is a pattern.
-constexpr qint64 Many = 5;
+// thousands (with none showing decimals): one. A few such counts among whole
+// numbers (6.978, 12.345 and 1.500 in a German file) are stored 1000 times
+// too small on a desktop that reads the point as a decimal point, and nothing
+// in them says they are decimals; a file whose point is plainly a decimal
+// point shows it in some count with another number of digits after it.
+constexpr qint64 Many = 1;
 
 // The preview looks at the file's first lines only (the merge's question reads
 // all of them): enough for a file's way of writing numbers to show, few

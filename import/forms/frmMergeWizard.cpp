@@ -7,6 +7,7 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/KeysReturn.h"
 #include "app/forms/MousePointer.h"
+#include "import/DateOrderLook.h"
 #include "import/DelimiterName.h"
 #include "import/ExportDateOrder.h"
 #include "import/MergeHeadings.h"
@@ -111,8 +112,13 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     // The last format used, unless it cannot be laid out.
     clsMergeFormat& current = CurrentMergeFormat();
     current.RestoreFromFile(settingsName(), false);
-    if (!current.RangeProblem().isEmpty())
+    const bool restored = current.RangeProblem().isEmpty();
+    if (!restored)
         current.copy(clsMergeFormat::Default());
+    // With no date format of the user's, the dates start in the desktop's order.
+    dateOrderChosen = restored && DateFormatStored();
+    if (!dateOrderChosen)
+        current.DateFormat = qint16(ExportDateOrder::DesktopDateFormat());
 
     // The window's place, or centred over the main window the first time.
     QVariantList pos;
@@ -458,6 +464,26 @@ void frmMergeWizard::CheckFormatAltered()
     Altered = !OwnFormat().FormatsAreEqual(reference);
 }
 
+bool frmMergeWizard::DateFormatStored() const
+{
+    QVariantList items;
+    INISettings::ReadINISetting(kSection, QStringLiteral("Date"), QString(), settingsName(), items,
+        5, INISettings::TypeText, INISettings::UseStore);
+    return !items.value(4).toString().trimmed().isEmpty();
+}
+
+void frmMergeWizard::ForgetStartDateFormat() const
+{
+    QVariantList items;
+    INISettings::ReadINISetting(kSection, QStringLiteral("Date"), QString(), settingsName(), items,
+        5, INISettings::TypeText, INISettings::UseStore);
+    QStringList place;
+    for (int i = 0; i < 4; ++i)
+        place << items.value(i).toString();
+    INISettings::SaveINISetting(kSection, QStringLiteral("Date"), place.join(QLatin1Char(',')),
+        settingsName(), INISettings::UseStore);
+}
+
 clsMergeFormat frmMergeWizard::OwnFormat() const
 {
     return fileSetup.own(CurrentMergeFormat());
@@ -549,6 +575,7 @@ void frmMergeWizard::cboDateFormat_Click()
     if (UpdatingControls || Loading)
         return;
     CurrentMergeFormat().DateFormat = qint16(cboDateFormat->currentIndex());
+    dateOrderChosen = true;
     CheckFormatAltered();
     UpdateFormatStatus();
     GetFormatFromControls(CurrentMergeFormat(), false);
@@ -686,6 +713,13 @@ void frmMergeWizard::cmdMerge_Click()
     request.dates = fileSetup.datesToSettle();
     // A file most of whose records the study holds already is asked about.
     request.sample = myDB->LooksForRecordsHeld(DataFileName);
+    // Any other file's dates are read for the order the format reads them in:
+    // a date such as 01.03.2019 is stored as the day the file means, or asked about.
+    const bool exportDates
+        = fileSetup.active() && (fileSetup.partsFromFile() & OwnCsvExport::Dates) != 0;
+    if (!exportDates)
+        request.dateOrder = DateOrderLook::ReadingOf(format);
+    const bool orderChosen = dateOrderChosen || dateOrderAnsweredFor == DataFileName;
     if (!myDB->ReadBeforeMerge(request, read)) {
         myDB->TellNothingMerged(QStringLiteral("Merge cancelled while the file was read: "
                                                "nothing was merged."));
@@ -705,6 +739,21 @@ void frmMergeWizard::cmdMerge_Click()
         settled.copy(format);
         settled.DateFormat = qint16(dateFormat);
         ApplyFormat(settled);
+    }
+    if (request.dateOrder.dateFormat >= 0 && read.dateOrder.inDoubt(orderChosen)) {
+        const int dateFormat = DateOrderLook::AskBeforeMerge(
+            read.dateOrder, DataFileName, format.DateFormat, orderChosen);
+        if (dateFormat < 0) {
+            myDB->TellNothingMerged(QStringLiteral("Nothing was merged."));
+            myDB->HideStatus();
+            return;
+        }
+        // The answer is the order of this file's dates: the next file is asked again.
+        dateOrderAnsweredFor = DataFileName;
+        clsMergeFormat answered;
+        answered.copy(format);
+        answered.DateFormat = qint16(dateFormat);
+        ApplyFormat(answered);
     }
     const ThousandsLook::Merge how = OwnCsvExport::MergeAsSet(DataFileName, format)
         ? ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format)
@@ -738,6 +787,8 @@ void frmMergeWizard::cmdOK_Click()
     // run goes on with the format all the same.
     if (const auto failure = current.SaveToFile(settingsName(), false))
         INISettings::TellSaveFailure(*failure);
+    else if (!dateOrderChosen)
+        ForgetStartDateFormat();
     if (FormatFileLoaded && !current.FormatsAreEqual(m_LoadedFormat)) {
         if (!current.TestMergeFormat())
             return; // the window stays with the format in force
@@ -827,6 +878,7 @@ void frmMergeWizard::cmdRestoreSettings_Click()
             FormatFileName = path;
             // A format the user restores is wholly theirs, the chosen file's setup gone.
             fileSetup.end();
+            dateOrderChosen = true;
             UpdateOwnExportNote();
             clsMergeFormat& current = CurrentMergeFormat();
             current.copy(read);

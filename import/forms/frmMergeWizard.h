@@ -11,6 +11,11 @@
 // format is what comes back with the next file and what is saved and kept;
 // section "DataFormat" also keeps the window's place (MergePos), the split
 // sizes (SplitSize) and the format file in use (Name).
+//
+// Where the store keeps no date format of the user's, the window starts in
+// the desktop's date order, and Merge asks about a file whose dates read two
+// ways in it (DateOrderLook); Close then keeps the format without that order,
+// so that it is never taken for the user's choice.
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -109,6 +114,12 @@ private:
     void UpdateOwnExportNote();
     // The user's own format (MergeFileSetup::own).
     clsMergeFormat OwnFormat() const;
+    // Whether the settings store holds a date format of the user's own.
+    bool DateFormatStored() const;
+    // Keeps the stored format without its date format, the date order having
+    // been the desktop's start rather than the user's: the next opening starts
+    // in the desktop's order again.
+    void ForgetStartDateFormat() const;
     // Puts fmt in force, as the program sets it, and shows it.
     void ApplyFormat(const clsMergeFormat& fmt);
     // The delimiter box refused a text: says what a delimiter is.
@@ -173,7 +184,12 @@ private:
     clsMergeFormat
         m_Shown; // the format in force as last set or seen: a change from it is the user's
     bool FormatFileLoaded = false;
-    bool merging = false; // a merge runs: the wizard stays until it ends
+    // The date format is the user's: restored, or chosen in the box. Where
+    // nothing was restored the window starts in the desktop's order, which
+    // reads a date such as 01.03.2019 for no file in particular.
+    bool dateOrderChosen = false;
+    QString dateOrderAnsweredFor; // the file whose dates' order the user told at Merge
+    bool merging = false;         // a merge runs: the wizard stays until it ends
     bool Altered = false;
     bool AlteredWhenOpened = false;
     bool Loading = true;

@@ -165,6 +165,10 @@ private slots:
         QTest::newRow("counts that look like thousands")
             << HelpTopics::number(HelpTopic::MergeThousands) << "Thousands or Decimals?"
             << QStringList {"Numbers", "Language", "No", "merges nothing", "Yes"};
+        QTest::newRow("dates that read two ways")
+            << HelpTopics::number(HelpTopic::MergeDates) << "Day or Month First?"
+            << QStringList {"desktop's order", "Syntax Check", "day above 12", "not chosen", "Yes",
+                   "month first", "No", "day first", "Cancel", "merges nothing"};
         QTest::newRow("graphs cut short or of another study")
             << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Graphs Not Available"
             << QStringList {"in an open result window", "cut short", "another study"};

@@ -62,6 +62,7 @@ private slots:
     void oneReadTalliesAndTakesEveryDigest();
     void theReadStopsWhenItKnowsAllItWasAsked();
     void nothingIsReadWhenNothingIsAsked();
+    void theDatesAreReadForTheirOrder();
     void aStopEndsTheRead();
 
 private:
@@ -177,6 +178,39 @@ void tst_MergeFileScan::nothingIsReadWhenNothingIsAsked()
     QVERIFY(MergeFileScan::Run(request, result, progress));
     QCOMPARE(progress.total.load(), qint64(0));
     QCOMPARE(progress.read.load(), qint64(0));
+}
+
+// The dates of the whole file are read for the order the format reads them
+// in, a file whose language is named too; dates that settle the question stop
+// the read.
+void tst_MergeFileScan::theDatesAreReadForTheirOrder()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes
+            += QByteArray("Rash;Aspirin;1;2;") + (i == 19999 ? "03.13.2019" : "01.03.2019") + "\n";
+    const QString path = write(bytes);
+    const clsMergeFormat german = semicolons(QStringLiteral("de_DE")); // dd/mm/yyyy
+    MergeFileScan::Request request = MergeFileScan::ForMerge(path, german, {});
+    QVERIFY(!MergeFileScan::Needed(request));
+    request.dateOrder = DateOrderLook::ReadingOf(german);
+    QVERIFY(MergeFileScan::Needed(request));
+
+    MergeFileScan::Result result;
+    MergeFileScan::Progress whole;
+    QVERIFY(MergeFileScan::Run(request, result, whole));
+    QCOMPARE(whole.read.load(), qint64(bytes.size()));
+    QCOMPARE(result.dateOrder.eitherWay, qint64(19999));
+    QCOMPARE(result.dateOrder.other, qint64(1));
+    QCOMPARE(result.dateOrder.otherExample, QStringLiteral("03.13.2019"));
+    QVERIFY(result.dateOrder.inDoubt(true));
+
+    bytes.prepend("Rash;Aspirin;1;2;03.13.2019\n");
+    request.path = write(bytes);
+    MergeFileScan::Progress settled;
+    QVERIFY(MergeFileScan::Run(request, result, settled));
+    QVERIFY(result.dateOrder.settled());
+    QVERIFY(settled.read.load() < bytes.size() / 2);
 }
 
 // A stop asked for ends the read within a few thousand lines, and says it

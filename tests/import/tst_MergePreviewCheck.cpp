@@ -18,6 +18,8 @@ private slots:
     void showsTheCountsAsStored();
     void tellsOfCountsThatLookLikeThousands_data();
     void tellsOfCountsThatLookLikeThousands();
+    void showsTheDayAsStored_data();
+    void showsTheDayAsStored();
 };
 
 namespace {
@@ -33,6 +35,15 @@ clsMergeFormat semicolons(const QString& numbers)
         format.Field(position).Entry = position;
     format.NumberLanguage = numbers;
     return format;
+}
+
+// How the check ends on a line dated 01/15/2010, the day shown in desktop.
+QString dated(const QString& desktop)
+{
+    const QString day = desktop == QLatin1String("fr_FR") ? QStringLiteral("15 janv. 2010")
+        : desktop == QLatin1String("de_DE")               ? QStringLiteral("15 Jan. 2010")
+                                                          : QStringLiteral("15 Jan 2010");
+    return QStringLiteral("; Date 01/15/2010 \u2192 ") + day;
 }
 
 } // namespace
@@ -100,7 +111,8 @@ void tst_MergePreviewCheck::showsTheCountsAsStored()
     const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
 
     const QString line = "Rash;Aspirin;" + aes + ';' + atRisk + ";01/15/2010";
-    QCOMPARE(MergePreviewCheck::LineCheck(line, semicolons(numbers)), check);
+    QCOMPARE(MergePreviewCheck::LineCheck(line, semicolons(numbers)),
+        check.startsWith(QLatin1String("OK: ")) ? check + dated(desktop) : check);
 }
 
 void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands_data()
@@ -116,14 +128,14 @@ void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands_data()
     const QString point = QStringLiteral(" The file's counts look like thousands written with a "
                                          "point: if \"6.978\" means 6978, choose the file's "
                                          "language under Numbers > Language.");
-    QTest::newRow("fr: read as decimals, told")
-        << "fr_FR"
-        << "" << german << "7;6.978"
-        << "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978." + point;
-    QTest::newRow("en: read as decimals, told")
-        << "C"
-        << "" << german << "6.978;100"
-        << "# of AEs 6.978" + arrow + "6.978; # at Risk 100" + arrow + "100." + point;
+    QTest::newRow("fr: read as decimals, told") << "fr_FR"
+                                                << "" << german << "7;6.978"
+                                                << "# of AEs 7" + arrow + "7; # at Risk 6.978"
+            + arrow + "6,978" + dated("fr_FR") + "." + point;
+    QTest::newRow("en: read as decimals, told") << "C"
+                                                << "" << german << "6.978;100"
+                                                << "# of AEs 6.978" + arrow + "6.978; # at Risk 100"
+            + arrow + "100" + dated("C") + "." + point;
     QTest::newRow("de: reading two ways, told after the refusal")
         << "de_DE"
         << "" << german << "7;6.978"
@@ -133,21 +145,21 @@ void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands_data()
     QTest::newRow("fr: the comma")
         << "fr_FR"
         << "" << QStringList {"6,978", "1,500", "2,125", "3,333", "4,000"} << "7;4,000"
-        << "# of AEs 7" + arrow + "7; # at Risk 4,000" + arrow
-            + "4. The file's counts look like thousands written with a comma: if \"4,000\" "
+        << "# of AEs 7" + arrow + "7; # at Risk 4,000" + arrow + "4" + dated("fr_FR")
+            + ". The file's counts look like thousands written with a comma: if \"4,000\" "
               "means 4000, choose the file's language under Numbers > Language.";
     QTest::newRow("fr: a line without such a count is OK")
         << "fr_FR"
         << "" << german << "7;100"
-        << "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100";
+        << "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100" + dated("fr_FR");
     QTest::newRow("fr: the file has decimals")
         << "fr_FR"
         << "" << (german + QStringList {"2.5"}) << "7;6.978"
-        << "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978";
+        << "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978" + dated("fr_FR");
     QTest::newRow("fr: German named")
         << "fr_FR"
         << "de_DE" << german << "7;6.978"
-        << "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978";
+        << "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978" + dated("fr_FR");
 }
 
 // A line with a count that looks like thousands, in a file whose counts do,
@@ -172,6 +184,44 @@ void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands()
     const QString text = MergePreviewCheck::LineCheck(
         "Rash;Aspirin;" + line + ";01/15/2010", format, QLocale(), &file);
     QCOMPARE(text, check);
+}
+
+void tst_MergePreviewCheck::showsTheDayAsStored_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<int>("dateFormat");
+    QTest::addColumn<QString>("date"); // as the file writes it
+    QTest::addColumn<QString>("shown");
+
+    // A date on the 1st reads two ways: the check names the month it is stored in.
+    QTest::newRow("de: day first") << "de_DE" << 1 << "01.03.2019"
+                                   << "1 M\u00e4rz 2019";
+    QTest::newRow("de: the same date month first") << "de_DE" << 5 << "01.03.2019"
+                                                   << "3 Jan. 2019";
+    QTest::newRow("fr: day first") << "fr_FR" << 1 << "01/03/2019"
+                                   << "1 mars 2019";
+    QTest::newRow("en: month first") << "C" << 5 << "03/01/2019"
+                                     << "1 Mar 2019";
+    QTest::newRow("en: eight digits day first") << "C" << 3 << "01112019"
+                                                << "1 Nov 2019";
+    QTest::newRow("en: year first") << "C" << 9 << "2019-11-01"
+                                    << "1 Nov 2019";
+}
+
+void tst_MergePreviewCheck::showsTheDayAsStored()
+{
+    QFETCH(QString, desktop);
+    QFETCH(int, dateFormat);
+    QFETCH(QString, date);
+    QFETCH(QString, shown);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    clsMergeFormat format = semicolons(QString());
+    format.DateFormat = qint16(dateFormat);
+    QCOMPARE(MergePreviewCheck::LineCheck("Rash;Aspirin;1;2;" + date, format),
+        QStringLiteral("OK: # of AEs 1 \u2192 1; # at Risk 2 \u2192 2; Date ") + date
+            + QStringLiteral(" \u2192 ") + shown);
 }
 
 QTEST_GUILESS_MAIN(tst_MergePreviewCheck)

@@ -43,6 +43,7 @@ class tst_ThousandsLook : public QObject {
 
 private slots:
     void initTestCase();
+    void oneCountIsAskedAboutAsOne();
     void aCountLooksGrouped_data();
     void aCountLooksGrouped();
     void aFileLooksGrouped_data();
@@ -150,7 +151,14 @@ void tst_ThousandsLook::aFileLooksGrouped_data()
     QTest::newRow("en: five grouped by the point") << "en_US" << five << ".";
     QTest::newRow("fr: whole numbers between")
         << "fr_FR" << (QStringList {"3", "17"} + five + QStringList {"250", "0"}) << ".";
-    QTest::newRow("fr: four are not many") << "fr_FR" << five.mid(1) << "";
+    // A few grouped counts among whole ones are as many as it takes.
+    QTest::newRow("fr: three among whole counts")
+        << "fr_FR" << QStringList {"3", "6.978", "17", "12.345", "1.500", "250"} << ".";
+    QTest::newRow("fr: one alone") << "fr_FR" << QStringList {"7", "1.500", "100"} << ".";
+    QTest::newRow("de: one alone, reading two ways")
+        << "de_DE" << QStringList {"7", "6.978"} << ".";
+    QTest::newRow("fr: one beside a plain decimal")
+        << "fr_FR" << QStringList {"7", "1.500", "2.25"} << "";
     QTest::newRow("fr: one other decimal with the point")
         << "fr_FR" << (five + QStringList {"2.5"}) << "";
     QTest::newRow("fr: a point after 0") << "fr_FR" << (five + QStringList {"0.125"}) << "";
@@ -201,12 +209,13 @@ void tst_ThousandsLook::theFileIsReadWholeOrAsFarAsAsked()
     const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
     QStringList aes(20, QStringLiteral("7"));
     QStringList atRisk(20, QStringLiteral("100"));
-    for (int i = 10; i < 15; ++i)
+    for (int i = 14; i < 17; ++i)
         atRisk[i] = QStringLiteral("6.978");
     const QString file = write(reports(aes, atRisk));
     QVERIFY(ThousandsLook::OfFile(file, semicolons()).looksGrouped());
+    QCOMPARE(ThousandsLook::OfFile(file, semicolons()).point.grouped, qint64(3));
     QVERIFY(!ThousandsLook::OfFile(file, semicolons(), 14).looksGrouped());
-    QCOMPARE(ThousandsLook::OfFile(file, semicolons(), 14).point.grouped, qint64(4));
+    QCOMPARE(ThousandsLook::OfFile(file, semicolons(), 14).point.grouped, qint64(0));
 
     aes[0] = QStringLiteral("2.5");
     atRisk[0] = QStringLiteral("2,5");
@@ -403,6 +412,25 @@ void tst_ThousandsLook::mergeAsksFirst()
         QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
     }
     QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeThousands));
+}
+
+// A single count that looks grouped is asked about, and told as one.
+void tst_ThousandsLook::oneCountIsAskedAboutAsOne()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    const QString path = write(reports({"1", "2", "3"}, {"100", "1.500", "250"}));
+    ScriptedPrompts prompts;
+    const clsMergeFormat format = semicolons();
+    QCOMPARE(ThousandsLook::AskBeforeMerge(ThousandsLook::OfFile(path, format), path, format),
+        ThousandsLook::Merge::Nothing);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
+    QVERIFY2(prompts.shown.first().text.startsWith("A count of " + path
+                 + " looks like thousands written with a point, \"1.500\", and no other count "
+                   "has a point with another number of digits after it. The desktop's language "
+                   "reads \"1.500\" as 1,5, not 1500."),
+        qPrintable(prompts.shown.first().text));
 }
 
 QTEST_GUILESS_MAIN(tst_ThousandsLook)

@@ -141,6 +141,12 @@ private slots:
     void theUsersOwnChoicesStay();
     void anOlderExportsDatesAreReadNotGuessed_data();
     void anOlderExportsDatesAreReadNotGuessed();
+    void aFewGroupedCountsAreAskedAbout_data();
+    void aFewGroupedCountsAreAskedAbout();
+    void datesAreStoredAsMeantOrAskedAbout_data();
+    void datesAreStoredAsMeantOrAskedAbout();
+    void anOrderChosenIsKeptAndTheStartIsNot();
+    void aRestoredFormatFileChoosesTheOrder();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -182,6 +188,8 @@ private:
     void choose(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& path);
     QString write(const QString& name, const QByteArray& bytes);
     QString chooseGroupedThousands(frmMergeWizard* w, ScriptedPrompts& prompts);
+    QString chooseDated(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& name,
+        const QByteArrayList& dates);
     QTemporaryDir dir;
 };
 
@@ -242,7 +250,7 @@ QString tst_frmMergeWizard::chooseGroupedThousands(frmMergeWizard* w, ScriptedPr
 {
     QByteArray bytes;
     for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
-        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
+        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/01/2010\r\n";
     const QString file = write(QStringLiteral("Grouped.txt"), bytes);
     choose(w, prompts, file);
     QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
@@ -293,8 +301,8 @@ void tst_frmMergeWizard::preview_data()
     const QByteArray fixedBytes = fixed.readAll();
     // "2001-03-04" is cut at its dashes as at slashes, month first as the format says.
     // A line the merge takes shows each count as it will be stored.
-    const QString ok3And100 = QStringLiteral("OK: # of AEs 3%1; # at Risk 100%2")
-                                  .arg(QStringLiteral(" \u2192 3"), QStringLiteral(" \u2192 100"));
+    const QString ok3And100 = QStringLiteral(
+        "OK: # of AEs 3 \u2192 3; # at Risk 100 \u2192 100; Date 01/15/2001 \u2192 15 Jan 2001");
     const QStringList fixedChecks = {ok3And100,
         "Invalid or missing value for Number of Adverse Events. \"x\" is not a number.",
         "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
@@ -315,21 +323,25 @@ void tst_frmMergeWizard::preview_data()
         << delimited.readAll() << QStringLiteral(";")
         << QStringList {"Headache", "Aspirin", "3", "100", "01/15/2001", ok3And100}
         << QStringList {ok3And100, "Missing Drug name.",
-               QStringLiteral("OK: # of AEs 2 \u2192 2; # at Risk 5 \u2192 5")}
+               QStringLiteral("OK: # of AEs 2 \u2192 2; # at Risk 5 \u2192 5; Date 02/03/2001 "
+                              "\u2192 3 Feb 2001")}
         << "C";
     // A German file on a German desktop: the check reads counts as the merge
-    // does, and says why a count that could be read two ways is refused.
+    // does, and says why a count that could be read two ways is refused; the
+    // window starts day first, as the desktop writes dates.
     QTest::newRow("German counts")
-        << QByteArray("Rash;Aspirin;12,5;1.000,0;01/15/2010\r\nRash;Aspirin;1;6.978;01/15/2010\r\n"
-                      "Rash;Aspirin;2.5;1.234.567;01/15/2010\r\n")
+        << QByteArray("Rash;Aspirin;12,5;1.000,0;01.03.2010\r\nRash;Aspirin;1;6.978;01.03.2010\r\n"
+                      "Rash;Aspirin;2.5;1.234.567;15.01.2010\r\n")
         << QStringLiteral(";")
-        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01/15/2010",
-               QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000")}
-        << QStringList {QStringLiteral(
-                            "OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000"),
+        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01.03.2010",
+               QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000; Date "
+                              "01.03.2010 \u2192 1 M\u00e4rz 2010")}
+        << QStringList {QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 "
+                                       "1000; Date 01.03.2010 \u2192 1 M\u00e4rz 2010"),
                "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or "
                "as 6.978.",
-               QStringLiteral("OK: # of AEs 2.5 \u2192 2,5; # at Risk 1.234.567 \u2192 1234567")}
+               QStringLiteral("OK: # of AEs 2.5 \u2192 2,5; # at Risk 1.234.567 \u2192 1234567; "
+                              "Date 15.01.2010 \u2192 15 Jan. 2010")}
         << "de_DE";
 }
 
@@ -470,7 +482,8 @@ void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
     QVERIFY2(numbers->currentText().startsWith(QStringLiteral("The desktop's")),
         qPrintable(numbers->currentText()));
     QCOMPARE(checks(*w).value(0),
-        QStringLiteral("OK: # of AEs 6,978 \u2192 6978; # at Risk 100 \u2192 100"));
+        QStringLiteral("OK: # of AEs 6,978 \u2192 6978; # at Risk 100 \u2192 100; Date 01/15/2010 "
+                       "\u2192 15 Jan 2010"));
 
     const int german = numbers->findData(QStringLiteral("de_DE"));
     QVERIFY(german > 0);
@@ -481,7 +494,8 @@ void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
     QCOMPARE(CurrentMergeFormat().NumberLanguage, QStringLiteral("de_DE"));
     QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
     QCOMPARE(checks(*w).value(0),
-        QStringLiteral("OK: # of AEs 6,978 \u2192 6.978; # at Risk 100 \u2192 100"));
+        QStringLiteral("OK: # of AEs 6,978 \u2192 6.978; # at Risk 100 \u2192 100; Date 01/15/2010 "
+                       "\u2192 15 Jan 2010"));
 
     // Kept in the format file, and read back into the list.
     const QString path = dir.filePath(QStringLiteral("german.fmt"));
@@ -517,12 +531,14 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
 
     const QString arrow = QStringLiteral(" \u2192 ");
     const QString first = checks(*w).value(0);
+    const QString date = "; Date 01/01/2010" + arrow + "1 janv. 2010";
     QCOMPARE(first,
-        "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow
-            + "6,978. The file's counts look like thousands written with a point: if \"6.978\" "
+        "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978" + date
+            + ". The file's counts look like thousands written with a point: if \"6.978\" "
               "means 6978, choose the file's language under Numbers > Language.");
     QVERIFY(MergePreviewModel::isFailedCheck(first));
-    QCOMPARE(checks(*w).value(5), "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100");
+    QCOMPARE(
+        checks(*w).value(5), "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100" + date);
 
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QTest::mouseClick(merge, Qt::LeftButton);
@@ -550,7 +566,8 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
     numbers->setCurrentIndex(numbers->findData(QStringLiteral("de_DE")));
     settle();
-    QCOMPARE(checks(*w).value(0), "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978");
+    QCOMPARE(checks(*w).value(0),
+        "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978" + date);
     study.calls.clear();
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 2);
@@ -564,15 +581,20 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo_data()
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QByteArray>("date"); // as the export writes it
     QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<QString>("day"); // as the check shows it on the desktop
+    const QStringList days {"17 Dec 2019", "17 Dez. 2019", "17 d\u00e9c. 2019"};
+    int d = 0;
     for (const char* desktop : {"C", "de_DE", "fr_FR"}) {
         const QByteArray on = QByteArray(" on ") + desktop;
-        QTest::newRow("year first" + on) << desktop << QByteArray("2019-12-17") << "yyyy/mm/dd";
+        const QString day = days.at(d++);
+        QTest::newRow("year first" + on)
+            << desktop << QByteArray("2019-12-17") << "yyyy/mm/dd" << day;
         // Written before the dates went out year first: their order is read
         // from them, whatever the desktop that reads them.
         QTest::newRow("an English export" + on)
-            << desktop << QByteArray("12/17/2019") << "mm/dd/yyyy";
+            << desktop << QByteArray("12/17/2019") << "mm/dd/yyyy" << day;
         QTest::newRow("a German export" + on)
-            << desktop << QByteArray("17.12.2019") << "dd/mm/yyyy";
+            << desktop << QByteArray("17.12.2019") << "dd/mm/yyyy" << day;
     }
 }
 
@@ -584,6 +606,7 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
     QFETCH(QString, desktop);
     QFETCH(QByteArray, date);
     QFETCH(QString, dateFormat);
+    QFETCH(QString, day);
     DesktopLanguage language(desktop);
     QVERIFY2(language.ok(), qPrintable(language.problem()));
     ScriptedPrompts prompts;
@@ -614,7 +637,8 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo()
         QStringList(
             {QStringLiteral("OK: the heading of exported records, passed over by the merge"),
                 "OK: # of AEs 381.621" + arrow + MergePreviewCheck::ShownCount(381.621)
-                    + "; # at Risk 1e20" + arrow + "100000000000000000000"}));
+                    + "; # at Risk 1e20" + arrow + "100000000000000000000; Date "
+                    + QString::fromLatin1(date) + arrow + day}));
 
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QTest::mouseClick(merge, Qt::LeftButton);
@@ -660,10 +684,11 @@ void tst_frmMergeWizard::whatTheFileSetGoesWithTheFile()
     const QString other = write(QStringLiteral("other.txt"), "Rash;Aspirin;1;2;03/04/2019\r\n");
     const auto numbers
         = [](frmMergeWizard* w) { return control<QComboBox>(w, "cboNumberLanguage"); };
+    // The user's own format: the program's, its dates in the desktop's order.
     const auto ownFormatShown = [&numbers](frmMergeWizard* w) {
         QVERIFY(control<QRadioButton>(w, "optSeg0")->isChecked());
         QCOMPARE(
-            control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+            control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("dd/mm/yyyy"));
         QCOMPARE(numbers(w)->currentData().toString(), QString());
         QVERIFY(!control<QLabel>(w, "lblOwnExport")->isVisible());
     };
@@ -687,7 +712,9 @@ void tst_frmMergeWizard::whatTheFileSetGoesWithTheFile()
     settle();
     clsMergeFormat saved;
     saved.RestoreFromFile(dir.filePath(QStringLiteral("mine.fmt")), true);
-    QVERIFY(saved.FormatsAreEqual(clsMergeFormat::Default()));
+    clsMergeFormat own = clsMergeFormat::Default();
+    own.DateFormat = 1; // dd/mm/yyyy
+    QVERIFY(saved.FormatsAreEqual(own));
     QVERIFY(control<QLabel>(w, "lblOwnExport")->isVisible());
 
     // Merged and closed with Close: the next opening has the user's format.
@@ -873,6 +900,262 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
     w->close();
 }
 
+void tst_frmMergeWizard::aFewGroupedCountsAreAskedAbout_data()
+{
+    QTest::addColumn<QByteArrayList>("counts");
+    QTest::addColumn<bool>("asked");
+    const QByteArrayList german {"6.978", "12.345", "1.500", "7", "100", "250"};
+    QTest::newRow("three among whole counts") << german << true;
+    QTest::newRow("one alone") << QByteArrayList {"3", "1.500", "17"} << true;
+    // A count with two digits after its point shows the point is a decimal point.
+    QTest::newRow("beside a plain decimal") << (german + QByteArrayList {"2.25"}) << false;
+}
+
+// A German file with a few counts written with grouped thousands, on a French
+// desktop with fresh settings, is asked about however few they are.
+void tst_frmMergeWizard::aFewGroupedCountsAreAskedAbout()
+{
+    QFETCH(QByteArrayList, counts);
+    QFETCH(bool, asked);
+    DesktopLanguage desktop(QStringLiteral("fr_FR"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    QByteArray bytes;
+    for (const QByteArray& count : counts)
+        bytes += "Rash;Aspirin;1;" + count + ";15/01/2010\r\n";
+    choose(w, prompts, write(QStringLiteral("grouped.txt"), bytes));
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+    settle();
+    const int line = int(counts.indexOf("1.500"));
+    QCOMPARE(MergePreviewModel::isFailedCheck(checks(*w).value(line)), asked);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(),
+        asked ? QStringList {QStringLiteral("Thousands or Decimals?")} : QStringList());
+    QCOMPARE(study.calls.join(u'|').contains(QStringLiteral("|Merge ")), !asked);
+    w->close();
+}
+
+// A file of report lines on the dates given, chosen and cut at ";".
+QString tst_frmMergeWizard::chooseDated(
+    frmMergeWizard* w, ScriptedPrompts& prompts, const QString& name, const QByteArrayList& dates)
+{
+    QByteArray bytes;
+    for (const QByteArray& date : dates)
+        bytes += "Rash;Aspirin;1;2;" + date + "\r\n";
+    const QString file = write(name, bytes);
+    choose(w, prompts, file);
+    if (!control<QRadioButton>(w, "optSeg1")->isChecked()) {
+        QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+        settle();
+        control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+        settle();
+    }
+    return file;
+}
+
+void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QByteArrayList>("dates");
+    QTest::addColumn<QString>("start");  // the date format the window starts with
+    QTest::addColumn<QString>("before"); // the first line's day as the check shows it at first
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("answer");  // 0: the default
+    QTest::addColumn<int>("merged");  // the date format merged with; -1 nothing
+    QTest::addColumn<QString>("day"); // the first line's day as the check shows it then
+
+    // Monthly counts dated on the 1st, as each desktop writes them.
+    const QByteArrayList german {"01.03.2019", "01.04.2019", "01.11.2019"};
+    const QByteArrayList british {"01/03/2019", "01/04/2019", "01/11/2019"};
+    const QByteArrayList american {"03/01/2019", "04/01/2019", "11/01/2019"};
+    const QString dayFirst = QStringLiteral("dd/mm/yyyy");
+    const QString monthFirst = QStringLiteral("mm/dd/yyyy");
+    const QString march = QStringLiteral("1 Mar 2019");
+    const QString marz = QStringLiteral("1 M\u00e4rz 2019");
+    const QString mars = QStringLiteral("1 mars 2019");
+    const int yes = Prompt::Yes;
+    const int no = Prompt::No;
+    QTest::newRow("de: German firsts, Cancel")
+        << "de_DE" << german << dayFirst << marz << true << 0 << -1 << QString();
+    QTest::newRow("de: German firsts, day first")
+        << "de_DE" << german << dayFirst << marz << true << no << 1 << marz;
+    QTest::newRow("de: a 15th says day first")
+        << "de_DE" << (german + QByteArrayList {"15.03.2019"}) << dayFirst << marz << false << 0
+        << 1 << marz;
+    QTest::newRow("de: American firsts, month first")
+        << "de_DE" << american << dayFirst << "3 Jan. 2019" << true << yes << 5 << marz;
+    QTest::newRow("de: an American 13th, Cancel")
+        << "de_DE" << QByteArrayList {"03/01/2019", "03/13/2019"} << dayFirst << "3 Jan. 2019"
+        << true << 0 << -1 << QString();
+    QTest::newRow("en_GB: British firsts, day first")
+        << "en_GB" << british << dayFirst << march << true << no << 1 << march;
+    QTest::newRow("fr: French firsts, Cancel")
+        << "fr_FR" << british << dayFirst << mars << true << 0 << -1 << QString();
+    QTest::newRow("fr: a 13th says day first")
+        << "fr_FR" << (british + QByteArrayList {"13/03/2019"}) << dayFirst << mars << false << 0
+        << 1 << mars;
+    QTest::newRow("en_US: American firsts, month first")
+        << "en_US" << american << monthFirst << march << true << yes << 5 << march;
+    QTest::newRow("en_US: a 13th says month first")
+        << "en_US" << (american + QByteArrayList {"03/13/2019"}) << monthFirst << march << false
+        << 0 << 5 << march;
+    QTest::newRow("en_US: a German 13th, day first")
+        << "en_US" << QByteArrayList {"01.03.2019", "13.03.2019"} << monthFirst << "3 Jan 2019"
+        << true << no << 1 << march;
+    QTest::newRow("C: American firsts, Cancel")
+        << "C" << american << monthFirst << march << true << 0 << -1 << QString();
+}
+
+// With fresh settings the window starts in the desktop's date order; a file
+// whose dates read two ways, or show the other order, is asked about before
+// anything is stored, and what is stored is the day the file means.
+void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QByteArrayList, dates);
+    QFETCH(QString, start);
+    QFETCH(QString, before);
+    QFETCH(bool, asked);
+    QFETCH(int, answer);
+    QFETCH(int, merged);
+    QFETCH(QString, day);
+    // The window reads the order from the desktop's QLocale: where the system
+    // lacks the language for the C library, that alone stands for the desktop.
+    DesktopLanguage language(desktop);
+    const QLocale shown;
+    if (!language.ok())
+        QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(shown); });
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), start);
+    const QString file = chooseDated(w, prompts, QStringLiteral("dated.txt"), dates);
+    QCOMPARE(checks(*w).value(0),
+        "OK: # of AEs 1 \u2192 1; # at Risk 2 \u2192 2; Date " + QString::fromLatin1(dates.first())
+            + QStringLiteral(" \u2192 ") + before);
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.titles(),
+        asked ? QStringList {QStringLiteral("Day or Month First?")} : QStringList());
+    if (asked)
+        QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::Cancel);
+    QCOMPARE(study.calls.join(u'|').contains(QStringLiteral("|Merge ")), merged >= 0);
+    if (merged < 0) {
+        QVERIFY(study.calls.contains(QStringLiteral("Told Nothing was merged.")));
+        QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), start);
+        w->close();
+        return;
+    }
+    QCOMPARE(study.dateFormat, merged);
+    // The window shows the order merged, and each line's day as stored.
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), merged);
+    settle();
+    QVERIFY2(checks(*w).value(0).endsWith(QStringLiteral("\u2192 ") + day),
+        qPrintable(checks(*w).value(0)));
+    // The answer holds for the file: Merge again asks nothing more.
+    study.calls.clear();
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), asked ? 1 : 0);
+    QCOMPARE(study.calls.value(3), "Merge " + file + " | Merged File");
+    QCOMPARE(study.dateFormat, merged);
+    w->close();
+}
+
+// An order the user chose in the list, or restored, reads dates that read two
+// ways without a question; an answer holds for its file alone; and the order
+// the window started in is not kept by Close, the user's own choice is.
+void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QByteArrayList firsts {"01.03.2019", "01.04.2019"};
+    const QString asked = QStringLiteral("Day or Month First?");
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    auto* dateFormat = control<QComboBox>(w, "cboDateFormat");
+    chooseDated(w, prompts, QStringLiteral("march.txt"), firsts);
+    prompts.answer(Prompt::No);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {asked});
+    QCOMPARE(study.dateFormat, 1);
+    // Another file is asked about again, though the list shows the answer.
+    study.dateFormat = -1;
+    chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), (QStringList {asked, asked}));
+    QCOMPARE(study.dateFormat, -1);
+
+    // Close keeps the format but not the order the window started in.
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QVERIFY(!frmMergeWizard::instance());
+    QVariantList stored;
+    INISettings::ReadINISetting("DataFormat", "Date", QString(), QString(), stored, 5,
+        INISettings::TypeText, INISettings::UseStore);
+    QCOMPARE(stored.value(4).toString(), QString());
+    QCOMPARE(stored.value(0).toString(), QStringLiteral("5"));
+    w = open();
+    w->setMyDB(&study);
+    dateFormat = control<QComboBox>(w, "cboDateFormat");
+    QCOMPARE(dateFormat->currentText(), QStringLiteral("dd/mm/yyyy"));
+    QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
+    chooseDated(w, prompts, QStringLiteral("march.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 3);
+
+    // Chosen in the list: read so, without a question, now and after Close.
+    dateFormat->setCurrentIndex(5);
+    settle();
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 3);
+    QCOMPARE(study.dateFormat, 5);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    w = open();
+    w->setMyDB(&study);
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+    study.dateFormat = -1;
+    chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 3);
+    QCOMPARE(study.dateFormat, 5);
+    w->close();
+}
+
+// A format file restored is the user's choice, its date format too, though
+// it is the order the window started in.
+void tst_frmMergeWizard::aRestoredFormatFileChoosesTheOrder()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    prompts.chooseFile(write(QStringLiteral("german.fmt"),
+        "[DataFormat]\r\nSegmentation=Delimited,;\r\nAdverseEvent=1,,,\r\nDrug=2,,,\r\n"
+        "NumAEs=3,,,\r\nNumRisk=4,,,\r\nDate=5,,,,1\r\n"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
+    settle();
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("dd/mm/yyyy"));
+    chooseDated(w, prompts, QStringLiteral("march.txt"), {"01.03.2019", "01.04.2019"});
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList());
+    QCOMPARE(study.dateFormat, 1);
+    w->close();
+}
+
 // The delimiter box takes one character or a named delimiter: a second
 // character typed is refused there, and the window says why.
 void tst_frmMergeWizard::aDelimiterOfTwoCharactersIsRefused()
@@ -934,7 +1217,8 @@ void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
     QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
     settle();
     QCOMPARE(checks(*w).value(0),
-        QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978"));
+        QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978; Date 01/01/2010 "
+                       "\u2192 1 Jan. 2010"));
     w->close();
 }
 

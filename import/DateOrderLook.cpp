@@ -1,0 +1,246 @@
+// DateOrderLook: dates of a file that may be read in another order than it writes them.
+#include "import/DateOrderLook.h"
+
+#include "app/HelpTopic.h"
+#include "import/DateParser.h"
+#include "import/ExportDateOrder.h"
+#include "import/ImportTextReader.h"
+#include "import/ParseLabData.h"
+#include "platform/Prompt.h"
+
+namespace DateOrderLook {
+
+namespace {
+
+// The formats by index in pairs, day first beside month first.
+constexpr int Partners[][2] = {{0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+// A file repeats its dates: the bytes of this many different ones are kept,
+// and any beyond are read each time they come.
+constexpr size_t KnownDates = 65536;
+
+// The day a date text is by a date format; invalid when the format refuses it.
+QDate dayOf(QString text, int dateFormat)
+{
+    if (!ParseLabData::ParseDateByFormat(text, dateFormat).isEmpty())
+        return {};
+    return ParseLabData::DateFromParsedText(text);
+}
+
+QString orderWord(int dateFormat)
+{
+    return DayFirst(dateFormat) ? QStringLiteral("day first") : QStringLiteral("month first");
+}
+
+QString formatName(int dateFormat)
+{
+    return ParseLabData::DateFormatNames().value(dateFormat);
+}
+
+bool ascii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int PartnerFormat(int dateFormat)
+{
+    for (const auto& pair : Partners) {
+        if (pair[0] == dateFormat)
+            return pair[1];
+        if (pair[1] == dateFormat)
+            return pair[0];
+    }
+    return -1;
+}
+
+bool DayFirst(int dateFormat)
+{
+    for (const auto& pair : Partners)
+        if (pair[0] == dateFormat)
+            return true;
+    return false;
+}
+
+QString Spelled(const QDate& date, const QLocale& desktop)
+{
+    return desktop.toString(date, QStringLiteral("d MMM yyyy"));
+}
+
+Reading ReadingOf(const clsMergeFormat& format)
+{
+    // The parser's first use reads the century limit from the settings: here,
+    // on the window's thread, rather than on the thread that reads the file.
+    ParseLabData::CenturyLimit();
+    const int partner = PartnerFormat(format.DateFormat);
+    return partner < 0 ? Reading() : Reading {format.DateFormat, partner};
+}
+
+void Tally::add(const QString& date, const Reading& reading)
+{
+    if (reading.dateFormat < 0)
+        return;
+    const QDate chosenDay = dayOf(date, reading.dateFormat);
+    const QDate otherDay = dayOf(date, reading.partner);
+    if (chosenDay.isValid() && otherDay.isValid()) {
+        if (chosenDay == otherDay)
+            ++alike;
+        else if (eitherWay++ == 0)
+            eitherWayExample = date.trimmed();
+    } else if (chosenDay.isValid()) {
+        ++chosen;
+    } else if (otherDay.isValid()) {
+        if (other++ == 0)
+            otherExample = date.trimmed();
+    }
+}
+
+bool Tally::inDoubt(bool orderChosen) const
+{
+    if (other > 0)
+        return true;
+    return !orderChosen && eitherWay > 0 && chosen == 0;
+}
+
+LineTally::LineTally(const clsMergeFormat& format, const Reading& reading)
+    : format(format),
+      reading(reading),
+      cutter(format),
+      csvQuotes(format.Delimited
+          && format.Delimiter.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0),
+      dateEntry(format.Field(clsMergeFormat::Date).Entry.toInt())
+{
+}
+
+LineTally::Says LineTally::says(const QString& date) const
+{
+    Tally one;
+    one.add(date, reading);
+    return one.other    ? Says::Other
+        : one.eitherWay ? Says::EitherWay
+        : one.alike     ? Says::Alike
+        : one.chosen    ? Says::Chosen
+                        : Says::Nothing;
+}
+
+void LineTally::count(Says what, const QString& date)
+{
+    // The first of a kind is met as text; the dates met again only count.
+    const auto note = [&date](qint64& count, QString& example) {
+        if (count++ == 0)
+            example = date.trimmed();
+    };
+    switch (what) {
+    case Says::Nothing:
+        break;
+    case Says::Chosen:
+        ++dates.chosen;
+        break;
+    case Says::Alike:
+        ++dates.alike;
+        break;
+    case Says::Other:
+        note(dates.other, dates.otherExample);
+        break;
+    case Says::EitherWay:
+        note(dates.eitherWay, dates.eitherWayExample);
+        break;
+    }
+}
+
+void LineTally::add(QByteArrayView line)
+{
+    if (reading.dateFormat < 0)
+        return;
+    MergeLineCutter::Fields fields;
+    bool utf8 = true;
+    QByteArrayView date;
+    QByteArray unquoted;
+    if (cutter.split(line, fields, &utf8)) {
+        date = fields[clsMergeFormat::Date - 1];
+    } else if (csvQuotes && !line.contains('\0')) {
+        // Quoted values in a CSV line, as most lines of some files have: the
+        // date is cut in the line's bytes all the same, losing its quotes as
+        // the merge's cut does, rather than each such line decoded.
+        unquoted = ExportDateOrder::CsvField(line, dateEntry).toByteArray();
+        unquoted.replace('"', QByteArrayView());
+        date = QByteArrayView(unquoted).trimmed();
+        if (date.isNull())
+            date = QByteArrayView("");
+    }
+    if (date.isNull() || !ascii(date)) {
+        // A line the bytes do not settle is cut as the merge's text path cuts it.
+        ParseLabData::RecordFields record;
+        QString error;
+        ParseLabData::ExtractRecordFields(
+            record, ImportTextReader::decodeLine(line), format, error);
+        if (error.trimmed().isEmpty())
+            dates.add(record.date, reading);
+        return;
+    }
+    const std::string_view key(date.data(), size_t(date.size()));
+    if (const auto it = known.find(key); it != known.end()) {
+        count(it->second, {});
+        return;
+    }
+    const QString text = QString::fromLatin1(date);
+    const Says what = says(text);
+    if (known.size() < KnownDates)
+        known.emplace(key, what);
+    count(what, text);
+}
+
+int AskBeforeMerge(const Tally& dates, const QString& path, int dateFormat, bool orderChosen,
+    const QLocale& desktop)
+{
+    const int partner = PartnerFormat(dateFormat);
+    if (partner < 0 || !dates.inDoubt(orderChosen))
+        return dateFormat;
+    const int monthFirst = DayFirst(dateFormat) ? partner : dateFormat;
+    const int dayFirst = DayFirst(dateFormat) ? dateFormat : partner;
+    const auto day = [&](const QString& text, int format) {
+        const QDate date = dayOf(text, format);
+        return date.isValid() ? Spelled(date, desktop) : QStringLiteral("no date");
+    };
+    QString why;
+    if (dates.other > 0) {
+        why = QStringLiteral("Dates of %1 read only %2, not %3 as the date format %4 reads "
+                             "them: %5 can only be %6.")
+                  .arg(path, orderWord(partner), orderWord(dateFormat), formatName(dateFormat),
+                      dates.otherExample, day(dates.otherExample, partner));
+        if (dates.chosen > 0)
+            why += QStringLiteral(" Other dates of the file read only %1: no one order reads "
+                                  "them all.")
+                       .arg(orderWord(dateFormat));
+    } else {
+        why = QStringLiteral("No date of %1 says whether it is written day first or month "
+                             "first, and the date format %2 was not chosen for this file.")
+                  .arg(path, formatName(dateFormat));
+    }
+    if (dates.eitherWay > 0)
+        why += QStringLiteral(" %1 is %2 read month first and %3 read day first.")
+                   .arg(dates.eitherWayExample, day(dates.eitherWayExample, monthFirst),
+                       day(dates.eitherWayExample, dayFirst));
+    Prompt::Message question {QStringLiteral("Day or Month First?"),
+        why
+            + QStringLiteral("\r\nAnswer Yes to read the file month first (%1), No to read it "
+                             "day first (%2), or Cancel to merge nothing. Dates the order "
+                             "chosen does not read go to the leftover file.")
+                  .arg(formatName(monthFirst), formatName(dayFirst)),
+        Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 3};
+    question.helpTopic = HelpTopics::number(HelpTopic::MergeDates);
+    switch (Prompt::show(question)) {
+    case Prompt::Yes:
+        return monthFirst;
+    case Prompt::No:
+        return dayFirst;
+    default:
+        return -1;
+    }
+}
+
+} // namespace DateOrderLook
