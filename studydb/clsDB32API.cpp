@@ -5,6 +5,7 @@
 #include "app/INISettings.h"
 #include "app/System.h"
 #include "app/TypeConvUtils.h"
+#include "platform/StudyFileGuard.h"
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
@@ -351,6 +352,10 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         // left half done: from here on, every write is the connection's own
         // or another program's.
         watchFile();
+        // Nothing the program writes for the user lands in the study's file.
+        guarded = lock.stamp();
+        if (guarded.valid)
+            StudyFileGuard::Hold(file, guarded.device, guarded.inode);
         // A study left without its report index opens without it: the
         // opening builds it where the user sees it (ReportIndex).
     } catch (const DatabaseError& failure) {
@@ -372,6 +377,9 @@ void clsDB32API::closeConnection()
     // Closing ends every open transaction; a later commit must not act on the
     // next study's connection.
     intTransactionDepth = 0;
+    if (guarded.valid)
+        StudyFileGuard::Release(guarded.device, guarded.inode);
+    guarded = {};
     lock.release();
     leftStudyKept = false;
     seenStamp = {};

@@ -750,6 +750,9 @@ private:
     mutable QByteArray seenHeader;
     mutable qint64 seenDataVersion = -1;
     mutable StudyContinuity::Marks seenMarks;
+    // The study's file as nothing else the program writes may be written
+    // (StudyFileGuard), while the study is open.
+    FileStamp guarded;
     // Set by the connection's hooks, on whichever thread commits (a deletion
     // saves beside the window's thread).
     mutable std::atomic<bool> ownWrites {false};
