@@ -16,6 +16,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
+#include "platform/StudyFileGuard.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/Tablbase.h"
@@ -418,14 +419,21 @@ bool AnalysisRun::refuseWhatIsNoFile(const Files& files) const
     // The run deletes or replaces each of these files by the names the program gives them,
     // so something in a name's place that is no regular file (a FIFO, a device, a folder)
     // or is a symbolic link (to a file of the user's, or to nothing) is the user's, and
-    // neither deleted nor written over nor through: the user is told what it is before
-    // anything changes. The graph windows' index is left out: a thing in its place stays,
+    // neither deleted nor written over nor through, and so is the open study's file under
+    // such a name (another hard link of it): the user is told what it is before anything
+    // changes. The graph windows' index is left out: a thing in its place stays,
     // and the graphs are read without it.
     for (const QString& name : CommonInputsBefore + files.inputsBefore + files.outputs) {
-        const int refused = RegularFile::Refusal(path(name), NamedBy::Program);
+        const int refused = RegularFile::WriteRefusal(path(name), NamedBy::Program);
         if (refused == 0)
             continue;
-        const QString what = refused == FileErrors::SymbolicLink
+        const QString what = refused == FileErrors::OpenStudyFile
+            ? QStringLiteral(" in the working folder is another name of the open study's file "
+                             "%1; a run replaces that file, so the analysis was not run and the "
+                             "study is left as it is. Rename that file, then run the analysis "
+                             "again.")
+                  .arg(StudyFileGuard::StudyAt(path(name), false))
+            : refused == FileErrors::SymbolicLink
             ? QStringLiteral(" in the working folder is a symbolic link to ")
                 + QFileInfo(path(name)).symLinkTarget()
                 + QStringLiteral("; a run replaces that file, so the analysis was not run and "

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 class tst_AnalysisRunStudyFile : public QObject {
     Q_OBJECT
@@ -68,6 +69,13 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy_data()
         << "Couldn't use the study {study}: the study's file was overwritten by another program "
            "while the study was open, and no longer holds the study that was opened. Nothing "
            "was read from it or written into it.";
+    // The study's file under the name of a result the run replaces: nothing
+    // the run writes lands in the study.
+    QTest::newRow("the study's file under a result's name")
+        << "hard link"
+        << "The file inter.tbl in the working folder is another name of the open study's file "
+           "{study}; a run replaces that file, so the analysis was not run and the study is "
+           "left as it is. Rename that file, then run the analysis again.";
 }
 
 void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
@@ -95,6 +103,13 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
     for (const char* name : {"inter.tbl", "inter.mdb", "inter.plt", "inter.plt.idx"})
         QVERIFY(TestEnvironment::writeFile(
             working.filePath(QLatin1String(name)), QByteArray("earlier ") + name));
+    if (change == QLatin1String("hard link")) {
+        QVERIFY(QFile::remove(working.filePath(QStringLiteral("inter.tbl"))));
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(working.filePath(QStringLiteral("inter.tbl"))).constData()),
+            0);
+    }
+    const QByteArray studyBytes = TestEnvironment::readFile(path);
     const QMap<QString, QByteArray> earlier = contentOf(working.path());
 
     if (change == QLatin1String("rename over"))
@@ -123,12 +138,16 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
     }
     QCOMPARE(calls, QStringList());
     QCOMPARE(prompts.shown.size(), 1);
-    QVERIFY2(prompts.shown.first().title == QStringLiteral("Database Error")
-            && prompts.shown.first().text.startsWith(told),
+    const QString title = change == QLatin1String("hard link")
+        ? QStringLiteral("Unable to Run Analysis")
+        : QStringLiteral("Database Error");
+    QVERIFY2(prompts.shown.first().title == title && prompts.shown.first().text.startsWith(told),
         qPrintable(
             prompts.shown.first().title + QStringLiteral(": ") + prompts.shown.first().text));
     // Nothing was written: no marker, no folder of the run's own, no input.
     QCOMPARE(contentOf(working.path()), earlier);
+    if (change == QLatin1String("hard link"))
+        QCOMPARE(TestEnvironment::readFile(path), studyBytes);
 }
 
 QTEST_GUILESS_MAIN(tst_AnalysisRunStudyFile)
