@@ -24,6 +24,7 @@
 #include "studydb/DrugRole.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>
@@ -53,6 +54,28 @@ const QString StagePrefix = QStringLiteral(".vigitrax-run-");
 QString Input(const char* name)
 {
     return QString::fromLatin1(name);
+}
+
+const QString NothingRun
+    = QStringLiteral("Nothing was run, and the earlier results stay as they were.");
+
+// A read of the study refused because its file changed while the run read it
+// is told as the study itself now tells its file (overwritten in place by
+// another file, moved, replaced); a file that still holds the study, changed
+// or touched by another program, is told as that. Any other failure as it is.
+QString readFailure(const DatabaseError& failure, clsDB32API* db)
+{
+    if (failure.number() != StudyWriteFailure::NotTheStudy || db == nullptr || !db->hasOpenStudy())
+        return failure.description();
+    try {
+        db->RefuseIfNotAtItsPath(QStringLiteral("analyse"), NothingRun);
+    } catch (const DatabaseError& refusal) {
+        return refusal.description();
+    }
+    return StudyWriteFailure::Message(QStringLiteral("analyse"), db->SiteAsRead().filename,
+               QStringLiteral("another program changed the study's file while the analysis "
+                              "read it; the file still holds the study"))
+        + QLatin1Char(' ') + NothingRun + QStringLiteral(" Run the analysis again.");
 }
 
 // The marker's lines that name its holder.
@@ -291,8 +314,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
                 // name that leads to another file now, or to the study's file
                 // overwritten by another program, is refused as such before
                 // anything is written.
-                db->RefuseIfNotAtItsPath(QStringLiteral("analyse"),
-                    QStringLiteral("Nothing was run, and the earlier results stay as they were."));
+                db->RefuseIfNotAtItsPath(QStringLiteral("analyse"), NothingRun);
             },
             db))
         return false;
@@ -330,7 +352,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
     } catch (const AnalysisError& e) {
         outcome.failure = e.description();
     } catch (const DatabaseError& e) {
-        outcome.failure = e.description();
+        outcome.failure = readFailure(e, db);
     } catch (const std::exception& e) {
         outcome.failure = QString::fromLocal8Bit(e.what());
     }

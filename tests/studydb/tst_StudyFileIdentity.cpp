@@ -472,6 +472,10 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy_data()
     QTest::newRow("another study copied over it")
         << "copy over"
         << "the study's file was written by another program while it was read";
+    // Of the same size, its time put back to the study's to the nanosecond.
+    QTest::newRow("another study copied over it, its time put back")
+        << "copy over, time put back"
+        << "the study's file was written by another program while it was read";
 }
 
 void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
@@ -491,8 +495,13 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
     QVERIFY(!file.isEmpty());
     if (change == QLatin1String("rename over"))
         QVERIFY(renameOver(other, study));
-    else if (change == QLatin1String("copy over"))
+    else if (change.startsWith(QLatin1String("copy over")))
         QVERIFY(copyInPlace(other, study));
+    if (change.endsWith(QLatin1String("time put back"))) {
+        QCOMPARE(QFileInfo(other).size(), QFileInfo(study).size());
+        QVERIFY(setTimeNs(study, stamp.changedNs));
+        QVERIFY(FileStamp::OfName(study).unchangedAs(stamp));
+    }
     try {
         const SortedReports reports
             = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);
