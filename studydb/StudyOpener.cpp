@@ -419,11 +419,18 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     // Told once the study is open, so that no message names a backup the
     // failed opening of a study took with it.
     tellBackup(path, noBackup);
-    // A merge that a crash cut short is settled before anything else.
+    // A merge that a crash cut short is settled before anything else; it may
+    // have taken the report index away.
+    bool mergeCutShort = false;
+    try {
+        mergeCutShort = !DBWrapper.clsMyDB()->UnfinishedMerges().isEmpty();
+    } catch (const DatabaseError&) {
+        // Told by the offer, which reads the same.
+    }
     InterruptedMerges::Offer(*DBWrapper.clsMyDB());
-    // A study a full disk left without its report index gets it back, or is
-    // told why not.
-    ReportIndex::BuildAtOpening(*DBWrapper.clsMyDB());
+    // A study a full disk or a crash left without its report index gets it
+    // back, or is told why not.
+    ReportIndex::BuildAtOpening(*DBWrapper.clsMyDB(), mergeCutShort);
 
     MRU.Add(path, false);
     MRU.Save();

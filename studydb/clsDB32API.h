@@ -397,8 +397,10 @@ public:
     // Builds the missing report index, told through the progress signals from
     // its start (the gauge from 0 to 1); nothing when it is there. The index
     // must be whole, so a cancel code stops nothing. DatabaseError when it
-    // cannot be built: the study is then as it was, without it.
-    void BuildReportIndex();
+    // cannot be built: the study is then as it was, without it. whyMissing:
+    // why the study has none, as told (ReportIndex::WhyMissing); "" for a
+    // merge that could not build it.
+    void BuildReportIndex(const QString& whyMissing = QString());
 
     // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
     // A merge that a crash or a failure cut short: its log has no Status line,
