@@ -228,6 +228,19 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
         db.RefuseIfNotAtItsPath(
             QStringLiteral("edit the records of"), QStringLiteral("Nothing was changed.")));
+    // A merge is refused with the same cause, naming where a moved study went.
+    QStringList alerts;
+    connect(&db, &clsDB32API::AlertMessage,
+        [&alerts](const QString& text, qint16&) { alerts << text; });
+    try {
+        (void)db.StudyTakesMerge();
+        QFAIL("a merge was let into a study no longer at its path");
+    } catch (const DatabaseError& failure) {
+        QVERIFY2(failure.description().contains(QStringLiteral(": ") + why + QLatin1Char('.')),
+            qPrintable(failure.description()));
+        QCOMPARE(
+            alerts, QStringList {QStringLiteral("Nothing was merged: ") + why + QLatin1Char('.')});
+    }
 
     // Closing keeps the backup and tells where things are; nothing was
     // written into the file now at the study's name.
