@@ -517,15 +517,11 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
     const QString ownBackup = own.isEmpty() || own == backup
         ? QString()
         : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.").arg(own);
-    // Something other than a file there is told at every opening, not waited on.
-    if (!ReadableFile::Refusal(backup).isEmpty()) {
-        Prompt::information(BackupTitle,
-            QStringLiteral("The file %1 beside the study %2 is not a regular file and is left as "
-                           "it is.")
-                    .arg(backup, path)
-                + ownBackup);
+    // Something other than a file there is no copy of any study: it is left
+    // alone without a word, as a file that is no copy is, never waited on,
+    // and the study's own copy goes under its other name.
+    if (!ReadableFile::Refusal(backup).isEmpty())
         return;
-    }
     // A backup kept when the study at this name left it (KeepIfLeft), at
     // either backup name, is no question: the file here now was closed
     // properly. It is told once where it lies and what it holds.
