@@ -569,10 +569,15 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     QString backupFault;
     const bool onlyCopy
         = !isStudyFile(path, &studyFault) && StudyBackup::Check(path, backup, &backupFault);
-    const QString notClosed = QStringLiteral("The study ") + path
-        + QStringLiteral(
-            " was not properly closed the last time it was accessed.  \r\n"
-            "This may have been because of a program crash or other serious error. \r\n");
+    // A study that could not be read as it closed was closed: said as it was.
+    const QString notClosed = StudyBackup::ClosedUnreadable(backup)
+        ? QStringLiteral("The study ") + path
+            + QStringLiteral(" could not be read when it was last closed, so the copy saved when "
+                             "it was opened was kept.  \r\n")
+        : QStringLiteral("The study ") + path
+            + QStringLiteral(
+                " was not properly closed the last time it was accessed.  \r\n"
+                "This may have been because of a program crash or other serious error. \r\n");
     const QString revert = QStringLiteral(
         "Would you like to revert to the saved copy, discarding any changes made in the last "
         "session?  \r\n");

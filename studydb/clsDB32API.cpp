@@ -478,8 +478,9 @@ void clsDB32API::closeBackup()
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DatabaseError failure = StudySql::ErrorOf(probe.lastError());
             if (!StudySql::IsBusyError(failure)) {
-                StudyReadFailure::ShowAtClose(
-                    failure, site.filename, StudyBackup::OwnBackupOf(site.filename));
+                const QString backup = StudyBackup::OwnBackupOf(site.filename);
+                StudyBackup::NoteClosedUnreadable(backup);
+                StudyReadFailure::ShowAtClose(failure, site.filename, backup);
                 return;
             }
         }
