@@ -164,16 +164,20 @@ void StudyLock::release()
     if (fd < 0)
         return;
     const std::optional<FileIdentity> identity = identityOf(fd);
+    {
+        // Out of the lists before the descriptor goes: another thread looking
+        // where the file is now never reads a descriptor closed or reused.
+        QMutexLocker locker(&heldMutex());
+        heldPaths().remove(canonicalPath);
+        heldDescriptors().remove(canonicalPath);
+        if (identity) {
+            heldFiles().remove(*identity);
+            overwrittenFiles().remove(*identity);
+        }
+    }
     ::flock(fd, LOCK_UN);
     ::close(fd);
     fd = -1;
-    QMutexLocker locker(&heldMutex());
-    heldPaths().remove(canonicalPath);
-    heldDescriptors().remove(canonicalPath);
-    if (identity) {
-        heldFiles().remove(*identity);
-        overwrittenFiles().remove(*identity);
-    }
     canonicalPath.clear();
     overwrittenMark = false;
 }

@@ -170,7 +170,7 @@ void clsDB32API::watchFile()
     seenStamp = lock.stamp();
     seenHeader = lock.header();
     seenDataVersion = dataVersionOf(db);
-    seenMarks = StudyContinuity::OfConnection(db, seenHeader).value_or(StudyContinuity::Marks {});
+    seenMarks = StudyContinuity::OfConnection(db, seenHeader);
     ownWrites = false;
     ownRollback = false;
     ownCommits = 0;
@@ -205,8 +205,13 @@ bool clsDB32API::overwrittenNow() const
         // Nothing of the connection's own since: whatever was done to the
         // file is another's, its time set included, which the status time
         // shows even when the time was put back.
-        if (now.untouchedAs(seenStamp) && header == seenHeader)
+        if (now.untouchedAs(seenStamp) && header == seenHeader) {
+            // Marks that could not be read at the opening (another program
+            // was writing) are read once the file is the study's as seen.
+            if (!seenMarks)
+                seenMarks = StudyContinuity::OfConnection(db, header);
             return false;
+        }
         if (!database)
             return false;
         return changedByAnother(now, header);
@@ -247,7 +252,9 @@ bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header
     // the next use; SQLite itself waits for the writer meanwhile.
     if (!marks)
         return false;
-    if (!StudyContinuity::Continues(seenMarks, *marks)) {
+    // Without what the study was seen as, nothing tells another file: the file
+    // is taken as the study, as it is.
+    if (seenMarks && !StudyContinuity::Continues(*seenMarks, *marks)) {
         lock.markOverwritten();
         return true;
     }
@@ -385,7 +392,7 @@ void clsDB32API::closeConnection()
     seenStamp = {};
     seenHeader.clear();
     seenDataVersion = -1;
-    seenMarks = {};
+    seenMarks.reset();
     ownWrites = false;
 }
 

@@ -751,7 +751,9 @@ private:
     mutable FileStamp seenStamp;
     mutable QByteArray seenHeader;
     mutable qint64 seenDataVersion = -1;
-    mutable StudyContinuity::Marks seenMarks;
+    // What the study was seen as (StudyContinuity); none while it could not
+    // be read.
+    mutable std::optional<StudyContinuity::Marks> seenMarks;
     // The study's file as nothing else the program writes may be written
     // (StudyFileGuard), while the study is open.
     FileStamp guarded;
