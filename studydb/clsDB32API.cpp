@@ -21,7 +21,6 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QThread>
-#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -245,8 +244,8 @@ bool clsDB32API::overwrittenNow() const
 
 bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header) const
 {
-    // Read before the file is taken as seen: a write after this read changes
-    // the file again, and is looked at by the next use.
+    // The file's stamp was taken before this read: a write meanwhile shows
+    // again at the next look, and is judged then.
     const std::optional<StudyContinuity::Marks> marks = StudyContinuity::OfFile(lock);
     // Not readable now (another program is writing it): looked at again by
     // the next use; SQLite itself waits for the writer meanwhile.
