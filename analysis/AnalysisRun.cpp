@@ -16,6 +16,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
+#include "platform/StudyFileGuard.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/Tablbase.h"
@@ -23,6 +24,7 @@
 #include "studydb/DrugRole.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>
@@ -52,6 +54,28 @@ const QString StagePrefix = QStringLiteral(".vigitrax-run-");
 QString Input(const char* name)
 {
     return QString::fromLatin1(name);
+}
+
+const QString NothingRun
+    = QStringLiteral("Nothing was run, and the earlier results stay as they were.");
+
+// A read of the study refused because its file changed while the run read it
+// is told as the study itself now tells its file (overwritten in place by
+// another file, moved, replaced); a file that still holds the study, changed
+// or touched by another program, is told as that. Any other failure as it is.
+QString readFailure(const DatabaseError& failure, clsDB32API* db)
+{
+    if (failure.number() != StudyWriteFailure::NotTheStudy || db == nullptr || !db->hasOpenStudy())
+        return failure.description();
+    try {
+        db->RefuseIfNotAtItsPath(QStringLiteral("analyse"), NothingRun);
+    } catch (const DatabaseError& refusal) {
+        return refusal.description();
+    }
+    return StudyWriteFailure::Message(QStringLiteral("analyse"), db->SiteAsRead().filename,
+               QStringLiteral("another program changed the study's file while the analysis "
+                              "read it; the file still holds the study"))
+        + QLatin1Char(' ') + NothingRun + QStringLiteral(" Run the analysis again.");
 }
 
 // The marker's lines that name its holder.
@@ -290,8 +314,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
                 // name that leads to another file now, or to the study's file
                 // overwritten by another program, is refused as such before
                 // anything is written.
-                db->RefuseIfNotAtItsPath(QStringLiteral("analyse"),
-                    QStringLiteral("Nothing was run, and the earlier results stay as they were."));
+                db->RefuseIfNotAtItsPath(QStringLiteral("analyse"), NothingRun);
             },
             db))
         return false;
@@ -329,7 +352,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
     } catch (const AnalysisError& e) {
         outcome.failure = e.description();
     } catch (const DatabaseError& e) {
-        outcome.failure = e.description();
+        outcome.failure = readFailure(e, db);
     } catch (const std::exception& e) {
         outcome.failure = QString::fromLocal8Bit(e.what());
     }
@@ -418,14 +441,21 @@ bool AnalysisRun::refuseWhatIsNoFile(const Files& files) const
     // The run deletes or replaces each of these files by the names the program gives them,
     // so something in a name's place that is no regular file (a FIFO, a device, a folder)
     // or is a symbolic link (to a file of the user's, or to nothing) is the user's, and
-    // neither deleted nor written over nor through: the user is told what it is before
-    // anything changes. The graph windows' index is left out: a thing in its place stays,
+    // neither deleted nor written over nor through, and so is the open study's file under
+    // such a name (another hard link of it): the user is told what it is before anything
+    // changes. The graph windows' index is left out: a thing in its place stays,
     // and the graphs are read without it.
     for (const QString& name : CommonInputsBefore + files.inputsBefore + files.outputs) {
-        const int refused = RegularFile::Refusal(path(name), NamedBy::Program);
+        const int refused = RegularFile::WriteRefusal(path(name), NamedBy::Program);
         if (refused == 0)
             continue;
-        const QString what = refused == FileErrors::SymbolicLink
+        const QString what = refused == FileErrors::OpenStudyFile
+            ? QStringLiteral(" in the working folder is another name of the open study's file "
+                             "%1; a run replaces that file, so the analysis was not run and the "
+                             "study is left as it is. Rename that file, then run the analysis "
+                             "again.")
+                  .arg(StudyFileGuard::StudyAt(path(name), false))
+            : refused == FileErrors::SymbolicLink
             ? QStringLiteral(" in the working folder is a symbolic link to ")
                 + QFileInfo(path(name)).symLinkTarget()
                 + QStringLiteral("; a run replaces that file, so the analysis was not run and "

@@ -4,8 +4,10 @@
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemFolders.h"
 
 #include <QFileInfo>
@@ -13,6 +15,32 @@
 namespace FileUtils {
 
 namespace {
+
+// Why a name the user chose to save under is refused before any question: a
+// thing that is no regular file, or the open study's file by any name; "" when
+// it may be written.
+QString saveRefusal(const QString& name)
+{
+    if (const QString refusal = ReadableFile::Refusal(name); !refusal.isEmpty())
+        return refusal;
+    const int refused = RegularFile::WriteRefusal(name, NamedBy::User);
+    return refused == FileErrors::OpenStudyFile ? FileErrors::Text(refused) : QString();
+}
+
+// Whether saving under name writes over something: a file, or a link (to a
+// file or to nothing).
+bool somethingAt(const QString& name)
+{
+    const QFileInfo found(name);
+    return found.exists() || found.isSymLink();
+}
+
+// The question before a link is written over says what the writing does.
+QString linkQuestion(const QString& name)
+{
+    return QStringLiteral("The file ") + RegularFile::LinkNote(name)
+        + QStringLiteral("\r\nWould you like to go on?");
+}
 
 // The system's pseudo-file folders (/proc, /sys, /dev) are never remembered,
 // and one remembered before is not opened: the dialogs start in the user's
@@ -132,10 +160,11 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
             storeFolderOf(name);
         if (name.trimmed().isEmpty())
             return QString();
-        // Something that is no regular file (a FIFO, a device, a folder) is never
-        // written over: it is refused at once, before any question about deleting it,
-        // and the dialog comes back for another name.
-        if (const QString refusal = ReadableFile::Refusal(name); !refusal.isEmpty()) {
+        // Something that is no regular file (a FIFO, a device, a folder), and the
+        // open study's file, are never written over: each is refused at once,
+        // before any question about deleting it, and the dialog comes back for
+        // another name.
+        if (const QString refusal = saveRefusal(name.trimmed()); !refusal.isEmpty()) {
             Prompt::exclamation(request.title,
                 QStringLiteral("The file %1 cannot be replaced: %2.\r\nPlease choose another "
                                "name.")
@@ -143,13 +172,15 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
             showAgainWith(name, choice);
             continue;
         }
-        if (!askBeforeOverwrite || !QFileInfo(name).exists())
+        if (!askBeforeOverwrite || !somethingAt(name))
             return name;
 
+        const bool link = QFileInfo(name).isSymLink();
         const Prompt::Answer answer = Prompt::show({QStringLiteral("Overwrite ") + kind,
-            QStringLiteral("The file ") + name.trimmed()
-                + QStringLiteral(" already contains data.\r\nWould you like to delete the existing "
-                                 "file and create a new one with the same name?"),
+            link ? linkQuestion(name.trimmed())
+                 : QStringLiteral("The file ") + name.trimmed()
+                    + QStringLiteral(" already contains data.\r\nWould you like to delete the "
+                                     "existing file and create a new one with the same name?"),
             Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 2});
         if (answer == Prompt::Yes)
             return name;
@@ -170,12 +201,19 @@ QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtens
             return QString();
         if (QFileInfo(name).suffix().isEmpty())
             name += QLatin1Char('.') + defaultExtension;
-        if (!ask || !QFileInfo::exists(name))
+        const QString refusal = saveRefusal(name);
+        if (!refusal.isEmpty())
+            Prompt::exclamation(request.title,
+                QStringLiteral("The file %1 cannot be replaced: %2.\r\nPlease choose another "
+                               "name.")
+                    .arg(name, refusal));
+        else if (!ask || !somethingAt(name))
             return name;
-        if (Prompt::show({request.title,
-                QStringLiteral("The file ") + name
-                    + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
-                Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
+        else if (Prompt::show({request.title,
+                     QFileInfo(name).isSymLink() ? linkQuestion(name)
+                                                 : QStringLiteral("The file ") + name
+                             + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                     Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
             == Prompt::Yes)
             return name;
         request.folder = SystemFolders::ForDialog(GetFolderOfPath(name));

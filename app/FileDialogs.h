@@ -37,8 +37,12 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 // <kind>": Yes takes the name, No shows the dialog again, Cancel gives "".
 // Yes does not delete the file: the caller replaces it only once its new
 // content is complete, so an abandoned save never costs the old file. A name
-// where something other than a regular file stands (a FIFO, a device, a
-// folder) is refused at once with a message, and the dialog shows again.
+// that is a symbolic link is asked about as what the writing does (the file
+// it leads to replaced, the link kept; or, for a link to nothing, the link
+// replaced). A name where something other than a regular file stands (a
+// FIFO, a device, a folder), and the open study's file by any name, link or
+// hard link (StudyFileGuard), are refused at once with a message naming why
+// (the study), and the dialog shows again.
 // startFolder empty: the dialog starts in FileOpenDir (else the user's
 // documents folder) and stores the chosen folder there; otherwise it starts in
 // startFolder and stores nothing. help as for ShowOpenFileDialog.
@@ -51,9 +55,11 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 // With request.overwritePrompt an existing file of that name, the one that
 // will be written, brings the question "The file <path> already exists.\r\n
 // Do you want to replace it?" under the dialog's title, No the default: Yes
-// takes the name, No shows the dialog again with it. The dialog's own question
-// is never asked: it would name the file without the extension. "" when the
-// user cancels. The file is not touched: the caller replaces it.
+// takes the name, No shows the dialog again with it; a link is asked about as
+// ShowSaveFileDialog asks, and the open study's file (or what is no regular
+// file) refused as it refuses, the dialog shown again. The dialog's own
+// question is never asked: it would name the file without the extension. ""
+// when the user cancels. The file is not touched: the caller replaces it.
 [[nodiscard]] QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension);
 
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a

@@ -288,7 +288,7 @@ bool ReplaceFile(const QString& source, const QString& target, int* errorNumber,
     // As every writer does: a link is taken as the one rule says, and only a
     // regular file is replaced.
     const QString replaced = RegularFile::Replaced(target, namedBy);
-    if (const int refused = RegularFile::Refusal(replaced, namedBy)) {
+    if (const int refused = RegularFile::WriteRefusal(replaced, namedBy)) {
         if (errorNumber)
             *errorNumber = refused;
         return false;

@@ -1,6 +1,8 @@
 // FileErrors: errno to number and reason.
 #include "platform/FileErrors.h"
 
+#include "platform/StudyFileGuard.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -49,6 +51,12 @@ constexpr Row kRows[] = {
 
 RunTimeError Of(int error)
 {
+    if (error == OpenStudyFile) {
+        const QString study = StudyFileGuard::HeldStudy();
+        return {75,
+            study.isEmpty() ? QStringLiteral("it is the file of the open study")
+                            : QStringLiteral("it is the file of the open study %1").arg(study)};
+    }
     for (const Row& row : kRows)
         if (row.error == error)
             return {row.number, QString::fromLatin1(row.text)};

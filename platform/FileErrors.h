@@ -26,6 +26,11 @@ inline constexpr int NotRegularFile = -2;
 // 75, reason "it is a symbolic link". No errno has this value.
 inline constexpr int SymbolicLink = -3;
 
+// The failure of a write whose file is the file of the study open in this process
+// (StudyFileGuard), reached by whatever name: number 75, reason "it is the file of the
+// open study <path>". No errno has this value.
+inline constexpr int OpenStudyFile = -4;
+
 // The number and reason of an errno. An errno without a row of its own has
 // number 0 and the system's own words for it.
 RunTimeError Of(int error);

@@ -15,6 +15,7 @@ FileStamp stampOf(const struct stat& info)
     stamp.inode = quint64(info.st_ino);
     stamp.size = qint64(info.st_size);
     stamp.changedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    stamp.statusChangedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + qint64(info.st_ctim.tv_nsec);
     return stamp;
 }
 

@@ -17,6 +17,10 @@ struct FileStamp {
     quint64 inode = 0;    // its number on that device
     qint64 size = 0;      // its length in bytes
     qint64 changedNs = 0; // its last change, in nanoseconds since 1970
+    // The last change of the file or of what the system keeps of it (its
+    // time included), which no program can set: a time put back, or a copy
+    // that keeps its source's time, still moves it.
+    qint64 statusChangedNs = 0;
 
     // The stamp of the open file descriptor fd; not valid when fd is not open.
     static FileStamp OfOpen(int fd);
@@ -33,5 +37,11 @@ struct FileStamp {
     bool unchangedAs(const FileStamp& other) const
     {
         return sameFile(other) && size == other.size && changedNs == other.changedNs;
+    }
+    // unchangedAs, and nothing at all done to the file since (not even its
+    // time set, back or forward).
+    bool untouchedAs(const FileStamp& other) const
+    {
+        return unchangedAs(other) && statusChangedNs == other.statusChangedNs;
     }
 };

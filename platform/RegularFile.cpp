@@ -2,6 +2,7 @@
 #include "platform/RegularFile.h"
 
 #include "platform/FileErrors.h"
+#include "platform/StudyFileGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +29,11 @@ int Open(const QString& path, int flags, int* error, struct stat* info, NamedBy 
     }
     struct stat own { };
     struct stat& status = info ? *info : own;
-    *error = ::fstat(fd, &status) != 0 ? errno
-        : S_ISREG(status.st_mode)      ? 0
-                                       : FileErrors::NotRegularFile;
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    *error = ::fstat(fd, &status) != 0                          ? errno
+        : !S_ISREG(status.st_mode)                              ? FileErrors::NotRegularFile
+        : writing && !StudyFileGuard::StudyOf(status).isEmpty() ? FileErrors::OpenStudyFile
+                                                                : 0;
     if (*error) {
         ::close(fd);
         return -1;
@@ -54,12 +57,35 @@ int Refusal(const QString& path, NamedBy by)
     return S_ISREG(info.st_mode) ? 0 : FileErrors::NotRegularFile;
 }
 
+int WriteRefusal(const QString& path, NamedBy by)
+{
+    if (const int refused = Refusal(path, by))
+        return refused;
+    return StudyFileGuard::StudyAt(path, by == NamedBy::User).isEmpty() ? 0
+                                                                        : FileErrors::OpenStudyFile;
+}
+
 QString Replaced(const QString& path, NamedBy by)
 {
     const QFileInfo given(path);
     const QString end
         = by == NamedBy::User && given.isSymLink() ? given.canonicalFilePath() : QString();
     return end.isEmpty() ? given.absoluteFilePath() : end;
+}
+
+QString LinkNote(const QString& path)
+{
+    const QFileInfo given(path);
+    if (!given.isSymLink())
+        return QString();
+    const QString end = given.canonicalFilePath();
+    if (end.isEmpty())
+        return QStringLiteral("%1 is a symbolic link to %2, which does not exist; the link "
+                              "itself is replaced by the new file.")
+            .arg(path, given.symLinkTarget());
+    return QStringLiteral("%1 is a symbolic link to %2, which is replaced by the new file; the "
+                          "link stays as it is.")
+        .arg(path, end);
 }
 
 } // namespace RegularFile

@@ -24,7 +24,9 @@ namespace RegularFile {
 // Opens path with the flags of open(2) (a file made gets mode 0666 less the
 // umask); the descriptor, which waits from then on as any other, or -1 with
 // *error set: the errno, FileErrors::NotRegularFile when what is there is no
-// regular file, or FileErrors::SymbolicLink for a link at a program's name.
+// regular file, FileErrors::SymbolicLink for a link at a program's name, or,
+// for an open that writes, FileErrors::OpenStudyFile when what was opened is
+// the file of the study open here (StudyFileGuard).
 // info, when given, gets the open file's status.
 [[nodiscard]] int Open(const QString& path, int flags, int* error, struct stat* info = nullptr,
     NamedBy by = NamedBy::User);
@@ -34,10 +36,21 @@ namespace RegularFile {
 // FileErrors::SymbolicLink for a link at a program's name (whatever it points
 // to), or FileErrors::NotRegularFile.
 [[nodiscard]] int Refusal(const QString& path, NamedBy by);
+// Refusal for a writer, which also refuses the file of the study open here
+// (StudyFileGuard), by any of its names: FileErrors::OpenStudyFile.
+[[nodiscard]] int WriteRefusal(const QString& path, NamedBy by);
 
 // The file that writing path replaces: at a user's name a link's end (path
 // itself, made absolute, when it is no link or a link to nothing); at a
 // program's name always path itself, made absolute.
 QString Replaced(const QString& path, NamedBy by);
+
+// For the question asked before a file at a user's name is written over: what
+// the writing does when path is a symbolic link (Replaced), "" when it is
+// none. "<path> is a symbolic link to <end>, which is replaced by the new
+// file; the link stays as it is." or, for a link to nothing, "<path> is a
+// symbolic link to <end>, which does not exist; the link itself is replaced
+// by the new file."
+QString LinkNote(const QString& path);
 
 } // namespace RegularFile

@@ -74,7 +74,7 @@ bool SafeFile::open(OpenMode mode)
     m_error = 0;
     m_buffer.clear();
     m_real = RegularFile::Replaced(m_target, m_namedBy);
-    if (const int e = RegularFile::Refusal(m_real, m_namedBy))
+    if (const int e = RegularFile::WriteRefusal(m_real, m_namedBy))
         return fail(e);
     const QFileInfo real(m_real);
     RemoveStaleTemporaries(real.absolutePath(), real.fileName());
@@ -155,7 +155,7 @@ bool SafeFile::commit()
         ok = fail(closeError);
     if (ok) {
         // Looked at again: something other than a file may have taken the name meanwhile.
-        int e = RegularFile::Refusal(m_real, m_namedBy);
+        int e = RegularFile::WriteRefusal(m_real, m_namedBy);
         if (!e)
             e = FileLayer::Injected("rename", m_target);
         if (!e && ::rename(native(m_temporary).constData(), native(m_real).constData()) != 0)

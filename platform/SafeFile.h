@@ -19,7 +19,10 @@
 // leave it as it is. A target that is there but is no regular file (a FIFO, a
 // device, a folder, or a link to one) is never replaced: open() and commit()
 // refuse it with FileErrors::NotRegularFile ("it is not a regular file") and
-// leave it as it was. An existing target's permissions go to the new file; a new file gets the
+// leave it as it was. Nor is the file of the study open here, by any name (its
+// own, a link to it, another hard link of it): open() and commit() refuse it
+// with FileErrors::OpenStudyFile, whose reason names the study
+// (StudyFileGuard). An existing target's permissions go to the new file; a new file gets the
 // ordinary ones (the user's umask applies), never a temporary's owner-only ones.
 //
 // Writers killed while writing leave their temporaries behind; opening a

@@ -57,14 +57,14 @@ const QString Meanwhile = QStringLiteral(
     "The study works without it: every analysis, list and query gives the same results, more "
     "slowly.");
 
-void tellAtOpening(const QString& studyPath, const QString& reason, Remedy remedy)
+void tellAtOpening(
+    const QString& studyPath, const QString& reason, Remedy remedy, bool mergeCutShort)
 {
     // F1 opens what the message means, not the page of opening a study.
     const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ReportIndexMissing));
-    QString text = QStringLiteral("The study %1 has no report index: a merge stored its records "
-                                  "but could not build the index after them, and it could not be "
-                                  "built now either: %2\r\n")
-                       .arg(studyPath, sentence(reason))
+    QString text = QStringLiteral("The study %1 has no report index: %2, and it could not be "
+                                  "built now either: %3\r\n")
+                       .arg(studyPath, ReportIndex::WhyMissing(mergeCutShort), sentence(reason))
         + Meanwhile + QLatin1Char(' ');
     switch (remedy) {
     case Remedy::Room:
@@ -85,6 +85,14 @@ void tellAtOpening(const QString& studyPath, const QString& reason, Remedy remed
 } // namespace
 
 namespace ReportIndex {
+
+QString WhyMissing(bool mergeCutShort)
+{
+    return mergeCutShort
+        ? QStringLiteral("a merge that was cut short took it away to add its records and never "
+                         "built it again")
+        : QStringLiteral("a merge stored its records but could not build the index after them");
+}
 
 QString Why(const DatabaseError& failure, const QString& studyPath)
 {
@@ -117,7 +125,7 @@ void SetProgressWindow(ProgressWindow window)
     progressWindow() = std::move(window);
 }
 
-void BuildAtOpening(clsDB32API& study)
+void BuildAtOpening(clsDB32API& study, bool mergeCutShort)
 {
     try {
         if (!study.ReportIndexMissing())
@@ -130,7 +138,7 @@ void BuildAtOpening(clsDB32API& study)
     // name the cause, where SQLite would say only that it is read-only.
     const QString unwritable = StudyWriteFailure::Reason(studyPath);
     if (!unwritable.isEmpty()) {
-        tellAtOpening(studyPath, unwritable, Remedy::Writable);
+        tellAtOpening(studyPath, unwritable, Remedy::Writable, mergeCutShort);
         return;
     }
     std::optional<DatabaseError> failed;
@@ -143,7 +151,7 @@ void BuildAtOpening(clsDB32API& study)
                 window.hide();
         });
         try {
-            study.BuildReportIndex();
+            study.BuildReportIndex(WhyMissing(mergeCutShort));
         } catch (const DatabaseError& failure) {
             failed = failure;
         } catch (const std::exception& failure) {
@@ -152,7 +160,8 @@ void BuildAtOpening(clsDB32API& study)
     }
     // Told once the progress window has gone, as every message of an opening.
     if (failed)
-        tellAtOpening(studyPath, ReportIndex::Why(*failed, studyPath), remedyOf(*failed));
+        tellAtOpening(
+            studyPath, ReportIndex::Why(*failed, studyPath), remedyOf(*failed), mergeCutShort);
 }
 
 } // namespace ReportIndex

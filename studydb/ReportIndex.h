@@ -38,6 +38,14 @@ void SetProgressWindow(ProgressWindow window); // empty members unregister
 // disk, a study that cannot be written) opens without it, after the message
 // "Report Index Missing" that says why and what the user can do. Nothing for
 // a study that has it, or that cannot be read (its commands tell that).
-void BuildAtOpening(clsDB32API& study);
+// mergeCutShort: the opening found a merge a crash cut short (whose records
+// were then kept or removed), which took the index away as it added its
+// records and never built it again; else a merge that could not build it.
+void BuildAtOpening(clsDB32API& study, bool mergeCutShort = false);
+
+// Why a study has no report index, as the rest of "The study has no report
+// index: ...": a merge that could not build it after its records, or one a
+// crash cut short (mergeCutShort).
+QString WhyMissing(bool mergeCutShort);
 
 } // namespace ReportIndex

@@ -168,8 +168,10 @@ struct StudyFile {
 // open, or was written by another program while it was read, when it is so.
 void RefuseIfNotTheStudy(const StudyFile& file)
 {
+    // Its time set back (a copy that keeps its source's time) still shows in
+    // the file's status time.
     const FileStamp now = FileStamp::OfName(file.path);
-    if (now.unchangedAs(file.stamp))
+    if (now.untouchedAs(file.stamp))
         return;
     throw DatabaseError(
         StudyWriteFailure::Message(QStringLiteral("read"), file.path,
@@ -501,8 +503,16 @@ SortedReports SortedReports::ReadFile(const QString& path, const FileStamp& stam
 {
     const StudyFile file {path, stamp};
     const OwnConnection first(file);
-    SortedReports reports(
-        Build(Rank(first.handle(), selection), threads, pieceRows, first.handle(), file));
+    std::unique_ptr<Impl> read;
+    try {
+        read = Build(Rank(first.handle(), selection), threads, pieceRows, first.handle(), file);
+    } catch (const DatabaseError&) {
+        // Another file's bytes written over the study while it is read make
+        // SQLite call a sound file malformed: the true cause is told.
+        RefuseIfNotTheStudy(file);
+        throw;
+    }
+    SortedReports reports(std::move(read));
     // Written meanwhile, what was read may be another study's in part.
     RefuseIfNotTheStudy(file);
     return reports;

@@ -51,6 +51,10 @@ const char ClosedTable[] = "VigitraxClosedFrom";
 // so that the mark keeps that backup alone: a backup made anew at that name,
 // or a user's file put there, is not kept by a mark left from another.
 const char MarkHeading[] = "Vigitrax kept backup";
+// The first line of the note beside a backup whose study could not be read as
+// it closed (NoteClosedUnreadable), a small file ".vxu-" and the same sixteen
+// digits; its next lines name the backup as the mark's do.
+const char UnreadableHeading[] = "Vigitrax backup of a study unreadable at its close";
 
 // One sqlite3 connection, closed when it goes out of scope. No busy wait: a
 // study another program is writing is not copied half-way.
@@ -173,10 +177,18 @@ QString markPathOf(const QString& backupPath)
     return backup.absolutePath() + QStringLiteral("/.vxk-") + QString::fromLatin1(hash.left(16));
 }
 
-// What the mark of the backup at backupPath, made with id, holds.
-QByteArray markText(const QString& backupPath, const QString& id)
+// The note that the study of the backup at backupPath could not be read as it
+// closed (see UnreadableHeading).
+QString unreadableNotePathOf(const QString& backupPath)
 {
-    return QByteArray(MarkHeading) + '\n' + QFileInfo(backupPath).fileName().toUtf8() + '\n'
+    return QString(markPathOf(backupPath))
+        .replace(QStringLiteral("/.vxk-"), QStringLiteral("/.vxu-"));
+}
+
+// What the mark of the backup at backupPath, made with id, holds.
+QByteArray markText(const QString& backupPath, const QString& id, const char* heading = MarkHeading)
+{
+    return QByteArray(heading) + '\n' + QFileInfo(backupPath).fileName().toUtf8() + '\n'
         + id.toUtf8() + '\n';
 }
 
@@ -594,8 +606,10 @@ bool Make(const QString& studyPath, QString* reason)
     if (!made)
         return fail(why);
     // A mark left at this name by a kept backup that is gone since keeps
-    // nothing (it names that backup's BackupID); it goes with it.
+    // nothing (it names that backup's BackupID); it goes with it, and so does
+    // a note of a closing that backup saw.
     QFile::remove(markPathOf(target));
+    QFile::remove(unreadableNotePathOf(target));
     return true;
 }
 
@@ -779,8 +793,33 @@ void Adopted(const QString& studyPath)
 void RemoveOwn(const QString& studyPath, const StudyLock* open)
 {
     for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
-        if (kindAt(studyPath, backup, open) == Kind::Own)
+        if (kindAt(studyPath, backup, open) == Kind::Own) {
             FileUtils::DeleteFileIfExists(backup);
+            QFile::remove(unreadableNotePathOf(backup));
+        }
+}
+
+void NoteClosedUnreadable(const QString& backupPath)
+{
+    const QString id = backupIdOf(backupPath);
+    if (backupPath.isEmpty() || id.isEmpty())
+        return;
+    // Without the note the next opening tells a crash, the backup all the
+    // same kept: nothing is lost.
+    (void)SafeFile::Write(unreadableNotePathOf(backupPath),
+        markText(backupPath, id, UnreadableHeading), nullptr, NamedBy::Program);
+}
+
+bool ClosedUnreadable(const QString& backupPath)
+{
+    QFile note;
+    if (backupPath.isEmpty()
+        || !ReadableFile::Open(
+            note, unreadableNotePathOf(backupPath), nullptr, QIODevice::NotOpen, NamedBy::Program))
+        return false;
+    const QByteArray text = note.read(4096);
+    const QString id = backupIdOf(backupPath);
+    return !id.isEmpty() && text == markText(backupPath, id, UnreadableHeading);
 }
 
 } // namespace StudyBackup

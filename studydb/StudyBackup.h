@@ -181,6 +181,14 @@ QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPat
 // changes).
 QStringList ClosingCopiesOf(const QString& backupPath);
 
+// As a study that could no longer be read closes, keeping its backup at
+// backupPath: a small note beside the backup (".vxu-" and sixteen hexadecimal
+// digits) that names it by its file name and BackupID, so that the next
+// opening tells what happened rather than a crash. ClosedUnreadable: whether
+// the backup at backupPath has that note. The note goes with the backup.
+void NoteClosedUnreadable(const QString& backupPath);
+bool ClosedUnreadable(const QString& backupPath);
+
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.
 void Adopted(const QString& studyPath);

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -41,6 +42,14 @@ QSet<FileIdentity>& heldFiles()
     return files;
 }
 
+// The descriptors of the locks held here, by the canonical path each file was
+// locked by: where a study's file went is asked by the name it had.
+QHash<QString, int>& heldDescriptors()
+{
+    static QHash<QString, int> descriptors;
+    return descriptors;
+}
+
 // The files held here that were found overwritten in place (markOverwritten).
 QSet<FileIdentity>& overwrittenFiles()
 {
@@ -64,6 +73,39 @@ std::optional<FileIdentity> identityOf(int descriptor)
     if (::fstat(descriptor, &open) != 0)
         return std::nullopt;
     return FileIdentity {quint64(open.st_dev), quint64(open.st_ino)};
+}
+
+bool unlinked(int descriptor)
+{
+    struct stat open { };
+    return descriptor >= 0 && ::fstat(descriptor, &open) == 0 && open.st_nlink == 0;
+}
+
+// See StudyLock::whereNow.
+QString whereNowOf(int descriptor)
+{
+    if (descriptor < 0 || unlinked(descriptor))
+        return QString();
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return QString();
+    const QString path = QFile::decodeName(QByteArray(target, int(length)));
+    // The link's text of a name removed ends in " (deleted)", which no file
+    // of that name answers to: only a path that leads to this file is told.
+    return !path.isEmpty() && identityAt(path) == identityOf(descriptor) ? path : QString();
+}
+
+// The canonical path a file at path had, when path or its folder is there.
+QString canonicalOfName(const QString& path)
+{
+    const QFileInfo name(path);
+    const QString file = name.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(name.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name.fileName();
 }
 
 } // namespace
@@ -111,6 +153,7 @@ bool StudyLock::acquire(const QString& path)
     const std::optional<FileIdentity> identity = identityOf(fd);
     QMutexLocker locker(&heldMutex());
     heldPaths().insert(canonical);
+    heldDescriptors().insert(canonical, fd);
     if (identity)
         heldFiles().insert(*identity);
     return true;
@@ -121,15 +164,20 @@ void StudyLock::release()
     if (fd < 0)
         return;
     const std::optional<FileIdentity> identity = identityOf(fd);
+    {
+        // Out of the lists before the descriptor goes: another thread looking
+        // where the file is now never reads a descriptor closed or reused.
+        QMutexLocker locker(&heldMutex());
+        heldPaths().remove(canonicalPath);
+        heldDescriptors().remove(canonicalPath);
+        if (identity) {
+            heldFiles().remove(*identity);
+            overwrittenFiles().remove(*identity);
+        }
+    }
     ::flock(fd, LOCK_UN);
     ::close(fd);
     fd = -1;
-    QMutexLocker locker(&heldMutex());
-    heldPaths().remove(canonicalPath);
-    if (identity) {
-        heldFiles().remove(*identity);
-        overwrittenFiles().remove(*identity);
-    }
     canonicalPath.clear();
     overwrittenMark = false;
 }
@@ -170,23 +218,23 @@ QByteArray StudyLock::header() const
 
 bool StudyLock::fileUnlinked() const
 {
-    struct stat open { };
-    return fd >= 0 && ::fstat(fd, &open) == 0 && open.st_nlink == 0;
+    return unlinked(fd);
 }
 
 QString StudyLock::whereNow() const
 {
-    if (fd < 0 || fileUnlinked())
+    return whereNowOf(fd);
+}
+
+QString StudyLock::WhereNowHere(const QString& path)
+{
+    const QString canonical = canonicalOfName(path);
+    QMutexLocker locker(&heldMutex());
+    const auto held = heldDescriptors().constFind(canonical);
+    if (held == heldDescriptors().cend())
         return QString();
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    if (length <= 0 || size_t(length) >= sizeof target)
-        return QString();
-    const QString path = QFile::decodeName(QByteArray(target, int(length)));
-    // The link's text of a name removed ends in " (deleted)", which no file
-    // of that name answers to: only a path that leads to this file is told.
-    return !path.isEmpty() && identityAt(path) == identityOf(fd) ? path : QString();
+    const QString now = whereNowOf(held.value());
+    return now == canonical ? QString() : now;
 }
 
 bool StudyLock::heldHere(const QString& path)

@@ -69,6 +69,11 @@ public:
     // True when the file at path is one this process holds and marked as
     // overwritten (markOverwritten).
     static bool OverwrittenHere(const QString& path);
+    // Where the file of the study held here that was locked by the name path
+    // is now, when it was moved or renamed while held (whereNow); "" when no
+    // study of that name is held here, or it is still there, or its place is
+    // not known.
+    static QString WhereNowHere(const QString& path);
 
     // The name of the local server through which the process holding a study is
     // asked to bring its window forward: derived from a hash of the file's

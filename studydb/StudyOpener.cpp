@@ -419,11 +419,18 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     // Told once the study is open, so that no message names a backup the
     // failed opening of a study took with it.
     tellBackup(path, noBackup);
-    // A merge that a crash cut short is settled before anything else.
+    // A merge that a crash cut short is settled before anything else; it may
+    // have taken the report index away.
+    bool mergeCutShort = false;
+    try {
+        mergeCutShort = !DBWrapper.clsMyDB()->UnfinishedMerges().isEmpty();
+    } catch (const DatabaseError&) {
+        // Told by the offer, which reads the same.
+    }
     InterruptedMerges::Offer(*DBWrapper.clsMyDB());
-    // A study a full disk left without its report index gets it back, or is
-    // told why not.
-    ReportIndex::BuildAtOpening(*DBWrapper.clsMyDB());
+    // A study a full disk or a crash left without its report index gets it
+    // back, or is told why not.
+    ReportIndex::BuildAtOpening(*DBWrapper.clsMyDB(), mergeCutShort);
 
     MRU.Add(path, false);
     MRU.Save();
@@ -510,15 +517,11 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
     const QString ownBackup = own.isEmpty() || own == backup
         ? QString()
         : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.").arg(own);
-    // Something other than a file there is told at every opening, not waited on.
-    if (!ReadableFile::Refusal(backup).isEmpty()) {
-        Prompt::information(BackupTitle,
-            QStringLiteral("The file %1 beside the study %2 is not a regular file and is left as "
-                           "it is.")
-                    .arg(backup, path)
-                + ownBackup);
+    // Something other than a file there is no copy of any study: it is left
+    // alone without a word, as a file that is no copy is, never waited on,
+    // and the study's own copy goes under its other name.
+    if (!ReadableFile::Refusal(backup).isEmpty())
         return;
-    }
     // A backup kept when the study at this name left it (KeepIfLeft), at
     // either backup name, is no question: the file here now was closed
     // properly. It is told once where it lies and what it holds.
@@ -566,10 +569,15 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     QString backupFault;
     const bool onlyCopy
         = !isStudyFile(path, &studyFault) && StudyBackup::Check(path, backup, &backupFault);
-    const QString notClosed = QStringLiteral("The study ") + path
-        + QStringLiteral(
-            " was not properly closed the last time it was accessed.  \r\n"
-            "This may have been because of a program crash or other serious error. \r\n");
+    // A study that could not be read as it closed was closed: said as it was.
+    const QString notClosed = StudyBackup::ClosedUnreadable(backup)
+        ? QStringLiteral("The study ") + path
+            + QStringLiteral(" could not be read when it was last closed, so the copy saved when "
+                             "it was opened was kept.  \r\n")
+        : QStringLiteral("The study ") + path
+            + QStringLiteral(
+                " was not properly closed the last time it was accessed.  \r\n"
+                "This may have been because of a program crash or other serious error. \r\n");
     const QString revert = QStringLiteral(
         "Would you like to revert to the saved copy, discarding any changes made in the last "
         "session?  \r\n");

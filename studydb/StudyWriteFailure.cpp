@@ -66,8 +66,10 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath)
     return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
 }
 
-QString Moved(const QString& studyPath, const QString& movedTo)
+QString Moved(const QString& studyPath, const QString& knownPlace)
 {
+    // Where a study open here went is known wherever it is told.
+    const QString movedTo = knownPlace.isEmpty() ? StudyLock::WhereNowHere(studyPath) : knownPlace;
     if (StudyLock::OverwrittenHere(studyPath))
         return QStringLiteral("the study's file was overwritten by another program while the "
                               "study was open, and no longer holds the study that was opened");

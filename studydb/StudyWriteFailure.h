@@ -39,7 +39,8 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
 // holds the study. SQLite says only "attempt to write a readonly database"
 // (or, for a file overwritten, "database disk image is malformed") then,
 // though every file and disk may be written and the file is sound. movedTo:
-// where the study's file is now, when it was moved and that is known.
+// where the study's file is now, when it was moved and that is known; when
+// not given, a study open here (StudyLock::WhereNowHere) is looked up.
 QString Moved(const QString& studyPath, const QString& movedTo = QString());
 
 // Moved in a few words, for a label with room for a line or two: "the

@@ -5,9 +5,11 @@
 #include "app/INISettings.h"
 #include "app/System.h"
 #include "app/TypeConvUtils.h"
+#include "platform/StudyFileGuard.h"
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/StudyContinuity.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
@@ -19,7 +21,6 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QThread>
-#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -168,6 +169,7 @@ void clsDB32API::watchFile()
     seenStamp = lock.stamp();
     seenHeader = lock.header();
     seenDataVersion = dataVersionOf(db);
+    seenMarks = StudyContinuity::OfConnection(db, seenHeader);
     ownWrites = false;
     ownRollback = false;
     ownCommits = 0;
@@ -178,6 +180,12 @@ bool clsDB32API::overwrittenNow() const
     if (lock.overwritten())
         return true;
     if (!hasOpenStudy() || !lock.held() || !seenStamp.valid)
+        return false;
+    // Work under way may have the connection on a thread of its own (the
+    // report index being built, a commit): nothing here reaches SQLite then.
+    // The file is looked at by the next use, which the busy guard refuses
+    // until the work has ended.
+    if (isBusy())
         return false;
     sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
     // Inside a transaction the connection writes the file itself: the file is
@@ -193,15 +201,19 @@ bool clsDB32API::overwrittenNow() const
     static const QByteArray magic("SQLite format 3", 16);
     const bool database = header.size() == 40 && header.startsWith(magic);
     if (!ownWrites) {
-        // Nothing of the connection's own since: any write is another's. The
-        // system gives a write after a look at the file another time of
-        // change; the header's counters are what SQLite compares.
-        if (now.unchangedAs(seenStamp) && header == seenHeader)
+        // Nothing of the connection's own since: whatever was done to the
+        // file is another's, its time set included, which the status time
+        // shows even when the time was put back.
+        if (now.untouchedAs(seenStamp) && header == seenHeader) {
+            // Marks that could not be read at the opening (another program
+            // was writing) are read once the file is the study's as seen.
+            if (!seenMarks)
+                seenMarks = StudyContinuity::OfConnection(db, header);
             return false;
+        }
         if (!database)
             return false;
-        lock.markOverwritten();
-        return true;
+        return changedByAnother(now, header);
     }
     // The connection wrote since: SQLite compares the header with its own
     // each time it begins to read, and counts a difference (another's write)
@@ -212,17 +224,50 @@ bool clsDB32API::overwrittenNow() const
     const qint64 version = dataVersionOf(db);
     if (version < 0)
         return false;
-    const auto counter
-        = [](const QByteArray& bytes) { return qFromBigEndian<quint32>(bytes.constData() + 24); };
     const bool ownCounter = ownRollback && database && seenHeader.size() == 40
-        && counter(header) - counter(seenHeader) <= ownCommits;
-    if (version != seenDataVersion && database && !ownCounter) {
-        lock.markOverwritten();
-        return true;
-    }
+        && StudyContinuity::ChangeCounterOf(header) - StudyContinuity::ChangeCounterOf(seenHeader)
+            <= ownCommits;
+    if (version != seenDataVersion && database && !ownCounter)
+        return changedByAnother(now, header);
+    // The connection's own writes alone: the study as it wrote it.
+    if (const std::optional<StudyContinuity::Marks> marks
+        = StudyContinuity::OfConnection(db, header))
+        seenMarks = *marks;
     seenStamp = now;
     seenHeader = header;
     seenDataVersion = version;
+    ownWrites = false;
+    ownRollback = false;
+    ownCommits = 0;
+    return false;
+}
+
+bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header) const
+{
+    // The file's stamp was taken before this read: a write meanwhile shows
+    // again at the next look, and is judged then.
+    const std::optional<StudyContinuity::Marks> marks = StudyContinuity::OfFile(lock);
+    // Not readable now (another program is writing it): looked at again by
+    // the next use; SQLite itself waits for the writer meanwhile.
+    if (!marks)
+        return false;
+    // Without what the study was seen as, nothing tells another file: the file
+    // is taken as the study, as it is.
+    if (seenMarks && !StudyContinuity::Continues(*seenMarks, *marks)) {
+        lock.markOverwritten();
+        return true;
+    }
+    // Still the study, touched or changed by another program: it goes on.
+    // SQLite drops what it cached of the file only when the header's counters
+    // moved; what it cached is read again from the file all the same. (The
+    // study's record is read afresh by every Site(), and the statements kept
+    // are prepared again by SQLite when another program changed the tables.)
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    sqlite3_db_release_memory(db);
+    seenMarks = *marks;
+    seenStamp = now;
+    seenHeader = header;
+    seenDataVersion = dataVersionOf(db);
     ownWrites = false;
     ownRollback = false;
     ownCommits = 0;
@@ -313,6 +358,10 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         // left half done: from here on, every write is the connection's own
         // or another program's.
         watchFile();
+        // Nothing the program writes for the user lands in the study's file.
+        guarded = lock.stamp();
+        if (guarded.valid)
+            StudyFileGuard::Hold(file, guarded.device, guarded.inode);
         // A study left without its report index opens without it: the
         // opening builds it where the user sees it (ReportIndex).
     } catch (const DatabaseError& failure) {
@@ -334,11 +383,15 @@ void clsDB32API::closeConnection()
     // Closing ends every open transaction; a later commit must not act on the
     // next study's connection.
     intTransactionDepth = 0;
+    if (guarded.valid)
+        StudyFileGuard::Release(guarded.device, guarded.inode);
+    guarded = {};
     lock.release();
     leftStudyKept = false;
     seenStamp = {};
     seenHeader.clear();
     seenDataVersion = -1;
+    seenMarks.reset();
     ownWrites = false;
 }
 
@@ -431,8 +484,9 @@ void clsDB32API::closeBackup()
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DatabaseError failure = StudySql::ErrorOf(probe.lastError());
             if (!StudySql::IsBusyError(failure)) {
-                StudyReadFailure::ShowAtClose(
-                    failure, site.filename, StudyBackup::OwnBackupOf(site.filename));
+                const QString backup = StudyBackup::OwnBackupOf(site.filename);
+                StudyBackup::NoteClosedUnreadable(backup);
+                StudyReadFailure::ShowAtClose(failure, site.filename, backup);
                 return;
             }
         }

@@ -30,6 +30,7 @@
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
 #include "studydb/RecordsHeld.h"
+#include "studydb/StudyContinuity.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/TimeWindowRow.h"
@@ -114,16 +115,23 @@ public:
     //
     // A file overwritten in place is the same file at the same name, so its
     // content tells: the study's own connection notes each of its commits and
-    // rollbacks, and the file (its time of change, length and the header bytes
-    // every commit changes, read through the lock) is compared with what was
-    // seen after the connection's own last writes; where the connection wrote
-    // meanwhile, SQLite's data version tells whether another program wrote as
-    // well. Once found, the study stays so until it is closed: every use of
-    // the study is refused then (a DatabaseError numbered
-    // StudyWriteFailure::NotTheStudy that names the study's backup), where
-    // SQLite would read the other file, or its cached pages mixed with the
-    // other file's and call a sound file malformed. Looked at when no
-    // transaction of the connection is open: before each use of the study.
+    // rollbacks, and the file (its times of change, length and the header
+    // bytes every commit changes, read through the lock) is compared with what
+    // was seen after the connection's own last writes; where the connection
+    // wrote meanwhile, SQLite's data version tells whether another program
+    // wrote as well. A file changed by another (touched, its time set back or
+    // forward, written through SQLite by another program) is still the study
+    // while it keeps the study's identity, its change counter and its rows'
+    // numbering going forward (StudyContinuity): the study goes on with it,
+    // SQLite's cached pages read again. A file that does not (another study,
+    // or an older copy of this one, copied onto it) is overwritten. Once
+    // found, the study stays so until it is closed: every use of the study is
+    // refused then (a DatabaseError numbered StudyWriteFailure::NotTheStudy
+    // that names the study's backup), where SQLite would read the other file,
+    // or its cached pages mixed with the other file's and call a sound file
+    // malformed. Looked at when no transaction of the connection is open and
+    // no work under way holds the connection (isBusy): before each use of
+    // the study.
     [[nodiscard]] bool StillAtItsPath() const;
     // Before a change is begun, or a read of the study by its file's name: a
     // DatabaseError numbered StudyWriteFailure::NotTheStudy when the open
@@ -404,8 +412,10 @@ public:
     // Builds the missing report index, told through the progress signals from
     // its start (the gauge from 0 to 1); nothing when it is there. The index
     // must be whole, so a cancel code stops nothing. DatabaseError when it
-    // cannot be built: the study is then as it was, without it.
-    void BuildReportIndex();
+    // cannot be built: the study is then as it was, without it. whyMissing:
+    // why the study has none, as told (ReportIndex::WhyMissing); "" for a
+    // merge that could not build it.
+    void BuildReportIndex(const QString& whyMissing = QString());
 
     // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
     // A merge that a crash or a failure cut short: its log has no Status line,
@@ -617,6 +627,11 @@ private:
     // program, now or before (the lock is then marked so); the file as seen
     // is brought up to date with the connection's own writes.
     bool overwrittenNow() const;
+    // The file changed by another than the connection (stamped now, with
+    // header): true, the lock marked, when it no longer holds the study
+    // (StudyContinuity); else it is taken as seen, and SQLite's cache and the
+    // study's record are read again.
+    bool changedByAnother(const FileStamp& now, const QByteArray& header) const;
     // The refusal RefuseIfNotAtItsPath throws.
     QString notTheStudyText(const QString& action, const QString& nothingDone) const;
     void deleteBackup();
@@ -761,6 +776,12 @@ private:
     mutable FileStamp seenStamp;
     mutable QByteArray seenHeader;
     mutable qint64 seenDataVersion = -1;
+    // What the study was seen as (StudyContinuity); none while it could not
+    // be read.
+    mutable std::optional<StudyContinuity::Marks> seenMarks;
+    // The study's file as nothing else the program writes may be written
+    // (StudyFileGuard), while the study is open.
+    FileStamp guarded;
     // Set by the connection's hooks, on whichever thread commits (a deletion
     // saves beside the window's thread).
     mutable std::atomic<bool> ownWrites {false};

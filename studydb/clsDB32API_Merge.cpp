@@ -395,8 +395,13 @@ bool clsDB32API::StudyTakesMerge()
     try {
         LoadSiteInfo();
     } catch (const DatabaseError& failure) {
+        // A file overwritten by another program is told as that, one cause.
         raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Nothing was merged: the study could not be read."), cancel);
+            failure.number() == StudyWriteFailure::NotTheStudy
+                ? QStringLiteral("Nothing was merged: ") + StudyWriteFailure::Moved(studyFile)
+                    + QLatin1Char('.')
+                : QStringLiteral("Nothing was merged: the study could not be read."),
+            cancel);
         throw DatabaseError(StudyReadFailure::Message(failure, studyFile), failure.number());
     }
     // A study whose file was replaced or moved meanwhile takes no change

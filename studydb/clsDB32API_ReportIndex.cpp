@@ -78,15 +78,18 @@ bool clsDB32API::ReportIndexMissing()
     return !present.step();
 }
 
-void clsDB32API::BuildReportIndex()
+void clsDB32API::BuildReportIndex(const QString& whyMissing)
 {
     if (!ReportIndexMissing())
         return;
     qint16 ignored = 0;
     raise(&clsDB32API::ProgressMessage, QStringLiteral("Building the report index"), ignored);
     raise(&clsDB32API::InfoMessage,
-        QStringLiteral("The study has no report index: a merge stored its records but could not "
-                       "build the index after them. It is being built now."),
+        QStringLiteral("The study has no report index: %1. It is being built now.")
+            .arg(whyMissing.isEmpty()
+                    ? QStringLiteral("a merge stored its records but could not build the index "
+                                     "after them")
+                    : whyMissing),
         ignored);
     raise(&clsDB32API::PercentComplete, 0.0f, ignored);
     try {

@@ -1,6 +1,7 @@
 // QtPromptBackend: message boxes and common dialogs on Qt widgets.
 #include "platform/forms/QtPromptBackend.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SystemFolders.h"
 #include "platform/forms/SystemFolderIcons.h"
 
@@ -218,8 +219,9 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
                                                                         : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.kind == Prompt::FileDialogKind::Save ? QFileDialog::AcceptSave
                                                                       : QFileDialog::AcceptOpen);
-    if (!request.overwritePrompt)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The question before a file is written over is asked below, where it can
+    // say what a symbolic link there means.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // F1 looks for the help number ("HelpContextID") around the focus; a
     // dialog without one of its own gets its owner window's.
     giveHelpTopic(dialog, request.helpContext);
@@ -233,8 +235,26 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
                 ? QFileInfo(request.fileName).fileName()
                 : request.fileName);
     Prompt::FileChoice choice;
-    if (dialog.exec() != QDialog::Accepted)
-        return choice;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return choice;
+        const QString chosen = dialog.selectedFiles().value(0);
+        const QFileInfo there(chosen);
+        // What the writing refuses (the open study's file, what is no file)
+        // is told by the writing, never asked about.
+        if (request.kind != Prompt::FileDialogKind::Save || !request.overwritePrompt
+            || !(there.exists() || there.isSymLink())
+            || RegularFile::WriteRefusal(chosen, NamedBy::User) != 0)
+            break;
+        const QString text = there.isSymLink()
+            ? QStringLiteral("The file ") + RegularFile::LinkNote(chosen)
+                + QStringLiteral("\r\nWould you like to go on?")
+            : QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                  .arg(there.fileName());
+        if (message({request.title, text, Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
+            == Prompt::Yes)
+            break;
+    }
     choice.accepted = true;
     for (const QString& f : dialog.selectedFiles())
         choice.files << QDir::fromNativeSeparators(f);

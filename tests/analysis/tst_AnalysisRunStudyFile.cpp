@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 class tst_AnalysisRunStudyFile : public QObject {
     Q_OBJECT
@@ -68,6 +69,25 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy_data()
         << "Couldn't use the study {study}: the study's file was overwritten by another program "
            "while the study was open, and no longer holds the study that was opened. Nothing "
            "was read from it or written into it.";
+    // Changed as the run reads it: told as the study tells its file then, in
+    // the one message of the run's end, never as a file SQLite cannot read.
+    QTest::newRow("another study copied over it while it is read")
+        << "copy over while read"
+        << "Couldn't analyse the study {study}: the study's file was overwritten by another "
+           "program while the study was open, and no longer holds the study that was opened. "
+           "Nothing was run, and the earlier results stay as they were.";
+    QTest::newRow("touched while it is read")
+        << "touch while read"
+        << "Couldn't analyse the study {study}: another program changed the study's file while "
+           "the analysis read it; the file still holds the study. Nothing was run, and the "
+           "earlier results stay as they were. Run the analysis again.";
+    // The study's file under the name of a result the run replaces: nothing
+    // the run writes lands in the study.
+    QTest::newRow("the study's file under a result's name")
+        << "hard link"
+        << "The file inter.tbl in the working folder is another name of the open study's file "
+           "{study}; a run replaces that file, so the analysis was not run and the study is "
+           "left as it is. Rename that file, then run the analysis again.";
 }
 
 void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
@@ -95,6 +115,13 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
     for (const char* name : {"inter.tbl", "inter.mdb", "inter.plt", "inter.plt.idx"})
         QVERIFY(TestEnvironment::writeFile(
             working.filePath(QLatin1String(name)), QByteArray("earlier ") + name));
+    if (change == QLatin1String("hard link")) {
+        QVERIFY(QFile::remove(working.filePath(QStringLiteral("inter.tbl"))));
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(working.filePath(QStringLiteral("inter.tbl"))).constData()),
+            0);
+    }
+    const QByteArray studyBytes = TestEnvironment::readFile(path);
     const QMap<QString, QByteArray> earlier = contentOf(working.path());
 
     if (change == QLatin1String("rename over"))
@@ -110,6 +137,13 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
 
     QStringList calls;
     AnalysisRun::Hooks hooks;
+    hooks.runStep = [&](const QString& step, const std::function<void()>& work) {
+        if (step == QLatin1String("data.in") && change == QLatin1String("copy over while read"))
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
+        if (step == QLatin1String("data.in") && change == QLatin1String("touch while read"))
+            QCOMPARE(QProcess::execute(QStringLiteral("touch"), {path}), 0);
+        work();
+    };
     hooks.callEngine
         = [&calls](const QString&, const QString& library, const char*, const QString&) {
               calls << library;
@@ -123,12 +157,21 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
     }
     QCOMPARE(calls, QStringList());
     QCOMPARE(prompts.shown.size(), 1);
-    QVERIFY2(prompts.shown.first().title == QStringLiteral("Database Error")
-            && prompts.shown.first().text.startsWith(told),
+    const bool whileRead = change.endsWith(QLatin1String("while read"));
+    const QString title = change == QLatin1String("hard link")
+        ? QStringLiteral("Unable to Run Analysis")
+        : whileRead ? QStringLiteral("Analysis Error")
+                    : QStringLiteral("Database Error");
+    const QString text = prompts.shown.first().text;
+    QVERIFY2(prompts.shown.first().title == title
+            && (whileRead ? text.contains(QStringLiteral("\r\n\r\n") + told)
+                          : text.startsWith(told)),
         qPrintable(
             prompts.shown.first().title + QStringLiteral(": ") + prompts.shown.first().text));
     // Nothing was written: no marker, no folder of the run's own, no input.
     QCOMPARE(contentOf(working.path()), earlier);
+    if (change == QLatin1String("hard link"))
+        QCOMPARE(TestEnvironment::readFile(path), studyBytes);
 }
 
 QTEST_GUILESS_MAIN(tst_AnalysisRunStudyFile)

@@ -7,11 +7,16 @@
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
+#include "platform/StudyFileGuard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace FileUtils;
 
@@ -326,6 +331,85 @@ private slots:
             QCOMPARE(prompts.fileRequests.at(1).folder, work.folder());
             QCOMPARE(prompts.fileRequests.at(1).fileName, QStringLiteral("old.VXS"));
         }
+    }
+
+    // A name that is a symbolic link is asked about as the writing goes: the
+    // file it leads to is replaced and the link stays, or, for a link to
+    // nothing, the link itself is replaced. The open study's file, by its own
+    // name, a link or a hard link, is refused before any question, naming the
+    // study, and the dialog comes back. Both save dialogs alike.
+    void linksAndTheOpenStudy_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("told"); // {work} for the folder
+        const QString toTheFile = QStringLiteral(
+            "The file {work}/link.VXS is a symbolic link to {work}/real/file.VXS, which is "
+            "replaced by the new file; the link stays as it is.\r\nWould you like to go on?");
+        const QString toNothing = QStringLiteral(
+            "The file {work}/dangling.VXS is a symbolic link to {work}/real/gone.VXS, which does "
+            "not exist; the link itself is replaced by the new file.\r\nWould you like to go on?");
+        const QString refused = QStringLiteral(
+            "The file {work}/%1 cannot be replaced: it is the file of the open study "
+            "{work}/study.VXS.\r\nPlease choose another name.");
+        for (const char* dialog : {"save", "choose"}) {
+            QTest::addRow("%s: a link to a file", dialog) << dialog << "link.VXS" << toTheFile;
+            QTest::addRow("%s: a link to nothing", dialog) << dialog << "dangling.VXS" << toNothing;
+            for (const char* name : {"study.VXS", "to-study.VXS", "hard.VXS"})
+                QTest::addRow("%s: the open study as %s", dialog, name)
+                    << dialog << name << refused.arg(QLatin1String(name));
+        }
+    }
+    void linksAndTheOpenStudy()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, name);
+        QFETCH(QString, told);
+        QVERIFY(work.reset());
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("real")));
+        QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("real/file.VXS")), "kept"));
+        QVERIFY(QFile::link(
+            work.file(QStringLiteral("real/file.VXS")), work.file(QStringLiteral("link.VXS"))));
+        QVERIFY(QFile::link(
+            work.file(QStringLiteral("real/gone.VXS")), work.file(QStringLiteral("dangling.VXS"))));
+        const QString study = work.file(QStringLiteral("study.VXS"));
+        QVERIFY(TestEnvironment::writeFile(study, "the study"));
+        QVERIFY(QFile::link(study, work.file(QStringLiteral("to-study.VXS"))));
+        QCOMPARE(::link(QFile::encodeName(study).constData(),
+                     QFile::encodeName(work.file(QStringLiteral("hard.VXS"))).constData()),
+            0);
+        struct stat info { };
+        QCOMPARE(::stat(QFile::encodeName(study).constData(), &info), 0);
+        StudyFileGuard::Hold(study, info.st_dev, info.st_ino);
+        const auto release
+            = qScopeGuard([&info] { StudyFileGuard::Release(info.st_dev, info.st_ino); });
+        const bool refusal = told.contains(QLatin1String("cannot be replaced"));
+
+        ScriptedPrompts prompts;
+        prompts.chooseFile(work.file(name));
+        if (refusal)
+            prompts.chooseFile(work.file(QStringLiteral("fresh.VXS")));
+        else
+            prompts.answer(Prompt::Yes);
+        QString chosen;
+        if (dialog == QLatin1String("save")) {
+            chosen = ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
+                QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), work.path());
+        } else {
+            Prompt::FileRequest request;
+            request.kind = Prompt::FileDialogKind::Save;
+            request.title = QStringLiteral("Save Format");
+            request.overwritePrompt = true;
+            chosen = ChooseSaveName(request, QStringLiteral("VXS"));
+        }
+        QCOMPARE(chosen, work.file(refusal ? QStringLiteral("fresh.VXS") : name));
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown.first().text,
+            QString(told).replace(QStringLiteral("{work}"), work.path()));
+        QCOMPARE(prompts.fileRequests.size(), refusal ? 2 : 1);
+        QCOMPARE(TestEnvironment::readFile(study), QByteArray("the study"));
+        QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("real/file.VXS"))),
+            QByteArray("kept"));
     }
 };
 

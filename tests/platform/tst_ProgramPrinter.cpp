@@ -6,6 +6,7 @@
 #include "platform/FileLayer.h"
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
+#include "platform/StudyFileGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class tst_ProgramPrinter : public QObject {
@@ -34,6 +36,7 @@ private slots:
     void failedPdfKeepsTheOldFile();
     void printToWhatIsNoFile_data();
     void printToWhatIsNoFile();
+    void printToTheOpenStudyIsRefused();
     void killedPrintsAreCleanedUp();
     void pdfFileHasOrdinaryPermissions_data();
     void pdfFileHasOrdinaryPermissions();
@@ -246,6 +249,35 @@ void tst_ProgramPrinter::printToWhatIsNoFile()
         QStringLiteral("The file %1 cannot be written: it is not a regular file")
             .arg(QDir::toNativeSeparators(target)));
     QCOMPARE(NotAFile::State(target), before);
+}
+
+// Print to File onto a link to the open study's file prints nothing and says
+// why, naming the study, which stays byte for byte.
+void tst_ProgramPrinter::printToTheOpenStudyIsRefused()
+{
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    QTemporaryDir folder;
+    const QString study = folder.filePath("study.vxs");
+    QVERIFY(TestEnvironment::writeFile(study, "the study"));
+    const QString target = folder.filePath("graphs.pdf");
+    QVERIFY(QFile::link(study, target));
+    struct stat info { };
+    QCOMPARE(::stat(QFile::encodeName(study).constData(), &info), 0);
+    StudyFileGuard::Hold(study, info.st_dev, info.st_ino);
+    const auto release
+        = qScopeGuard([&info] { StudyFileGuard::Release(info.st_dev, info.st_ino); });
+    prompts.chooseFile(target);
+    QString failure;
+    QVERIFY(!printer.begin(&failure));
+    QVERIFY(!printer.isPrinting());
+    QCOMPARE(failure,
+        QStringLiteral("The file %1 cannot be written: it is the file of the open study %2")
+            .arg(QDir::toNativeSeparators(target), study));
+    QCOMPARE(prompts.shown.size(), 0);
+    QCOMPARE(TestEnvironment::readFile(study), QByteArray("the study"));
+    QVERIFY(QFileInfo(target).isSymLink());
 }
 
 // Prints that were killed left their hidden temporaries beside the user's

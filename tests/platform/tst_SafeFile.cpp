@@ -7,10 +7,13 @@
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
 #include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
+#include "platform/StudyFileGuard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class tst_SafeFile : public QObject {
@@ -91,6 +95,68 @@ private slots:
         QVERIFY(SafeFile::Write(work.file("link.txt"), "new"));
         QVERIFY(QFileInfo(work.file("link.txt")).isSymLink());
         QCOMPARE(TestEnvironment::readFile(work.file("real/file.txt")), QByteArray("new"));
+    }
+
+    // The open study's file is never written, by whatever name it is reached:
+    // its own, a symbolic link to it (at a user's name, which links are
+    // followed at), or another hard link of it (at a user's or a program's
+    // name). The write, or the open for writing in place, is refused with the
+    // reason that names the study, the study byte for byte as it was and no
+    // temporary left.
+    void theOpenStudysFileIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("writer");
+        for (const char* name : {"study.vxs", "link.csv", "hard.csv", "link-to-link.csv"}) {
+            QTest::addRow("%s, written whole", name) << name << "whole";
+            QTest::addRow("%s, opened for writing", name) << name << "open";
+        }
+        QTest::newRow("hard.csv, written whole at a program's name") << "hard.csv"
+                                                                     << "whole, program";
+        QTest::newRow("hard.csv, written in place at a program's name") << "hard.csv"
+                                                                        << "in place";
+    }
+    void theOpenStudysFileIsNeverWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, writer);
+        const QString study = work.file(QStringLiteral("study.vxs"));
+        QVERIFY(TestEnvironment::writeFile(study, "the study"));
+        QVERIFY(QFile::link(study, work.file(QStringLiteral("link.csv"))));
+        QVERIFY(QFile::link(
+            work.file(QStringLiteral("link.csv")), work.file(QStringLiteral("link-to-link.csv"))));
+        QCOMPARE(::link(QFile::encodeName(study).constData(),
+                     QFile::encodeName(work.file(QStringLiteral("hard.csv"))).constData()),
+            0);
+        struct stat info { };
+        QCOMPARE(::stat(QFile::encodeName(study).constData(), &info), 0);
+        StudyFileGuard::Hold(study, info.st_dev, info.st_ino);
+        const auto release
+            = qScopeGuard([&info] { StudyFileGuard::Release(info.st_dev, info.st_ino); });
+        const QStringList before = files();
+
+        const QString target = work.file(name);
+        const QString reason = QStringLiteral("it is the file of the open study ") + study;
+        if (writer == QLatin1String("in place")) {
+            QFile file;
+            QCOMPARE(SafeFile::OpenInPlace(file, target), FileErrors::OpenStudyFile);
+        } else if (writer == QLatin1String("open")) {
+            int error = 0;
+            QCOMPARE(RegularFile::Open(target, O_WRONLY | O_APPEND, &error), -1);
+            QCOMPARE(error, FileErrors::OpenStudyFile);
+        } else {
+            QString why;
+            QVERIFY(!SafeFile::Write(target, "not the study", &why,
+                writer == QLatin1String("whole") ? NamedBy::User : NamedBy::Program));
+            QCOMPARE(why, reason);
+        }
+        QCOMPARE(FileErrors::Text(FileErrors::OpenStudyFile), reason);
+        QCOMPARE(TestEnvironment::readFile(study), QByteArray("the study"));
+        QCOMPARE(files(), before);
+
+        // Once the study is closed, the same names are the user's files again.
+        StudyFileGuard::Release(info.st_dev, info.st_ino);
+        QVERIFY(SafeFile::Write(target, "written"));
     }
 
     // What is there but is no regular file is never written over, as it is never read: the

@@ -10,14 +10,17 @@
 #include "studydb/SqliteStatement.h"
 #include "studydb/clsDB32API.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace MergeTests;
 
@@ -57,6 +60,9 @@ void tst_ReadersWhileTheIndexIsBuilt::readersMadeBeforeAreRefused_data()
     // A member whose statement is prepared once and kept.
     QTest::newRow("a prepared statement kept") << "date range";
     QTest::newRow("a named list") << "list";
+    // Whether the study's file is still the study, asked with the file
+    // touched at every beat: the look at the file waits for the work's end.
+    QTest::newRow("the still-the-study check of a touched file") << "still the study";
 }
 
 // The study holds records before the merge; the reader reads once before it,
@@ -81,6 +87,12 @@ void tst_ReadersWhileTheIndexIsBuilt::readersMadeBeforeAreRefused()
         try {
             if (reader == QLatin1String("records"))
                 return counts(held - 1);
+            if (reader == QLatin1String("still the study")) {
+                // By name: closing a descriptor of the file would drop the
+                // building thread's locks on it.
+                ::utimensat(AT_FDCWD, QFile::encodeName(studyPath).constData(), nullptr, 0);
+                return db->StillAtItsPath() ? QStringLiteral("still") : QStringLiteral("not");
+            }
             if (reader == QLatin1String("date range")) {
                 QString start, end;
                 db->GetDateRange(start, end);
@@ -127,14 +139,16 @@ void tst_ReadersWhileTheIndexIsBuilt::readersMadeBeforeAreRefused()
 
     QVERIFY(beats > 0);
     QCOMPARE(reached.load(), 0);
-    const QString refused
-        = reader == QLatin1String("records") ? QString() : clsDB32API::StudyBusyText();
+    const QString refused = reader == QLatin1String("records") ? QString()
+        : reader == QLatin1String("still the study")           ? QStringLiteral("still")
+                                                               : clsDB32API::StudyBusyText();
     QCOMPARE(meanwhile, QStringList(beats, refused));
     // Afterwards the reader reads again, the new records with it.
     QCOMPARE(count(*db, QStringLiteral("Report")), held + 3000);
     records.load(db.get(), {});
     QVERIFY(!read().isEmpty());
     QVERIFY(read() != clsDB32API::StudyBusyText());
+    QVERIFY(db->StillAtItsPath());
 }
 
 QTEST_GUILESS_MAIN(tst_ReadersWhileTheIndexIsBuilt)

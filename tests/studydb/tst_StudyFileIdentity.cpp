@@ -10,18 +10,23 @@
 #include "platform/ScriptedPrompts.h"
 #include "studydb/SortedReports.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +42,28 @@ QByteArray headerOf(const QString& path)
 bool copyInPlace(const QString& source, const QString& target)
 {
     return QProcess::execute(QStringLiteral("cp"), {source, target}) == 0;
+}
+
+// Sets the file's time of last change, as `touch -d` does.
+bool setTime(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QDateTime timeOf(const QString& path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+// Sets the file's time of last change to the nanosecond, as `cp -p` or
+// `rsync -t` put a time back.
+bool setTimeNs(const QString& path, qint64 ns)
+{
+    const timespec when {time_t(ns / 1000000000), long(ns % 1000000000)};
+    const timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 // Moves source over target in one step, as `mv` does.
@@ -57,6 +84,10 @@ private slots:
     void aStudyNoLongerItsFileIsToldAsThat_data();
     void aStudyNoLongerItsFileIsToldAsThat();
     void theStudysOwnWritesAreItsOwn();
+    void aFileThatStillHoldsTheStudyIsTheStudy_data();
+    void aFileThatStillHoldsTheStudyIsTheStudy();
+    void bytesCopiedInAreAnotherFile_data();
+    void bytesCopiedInAreAnotherFile();
     void aReaderByTheNameReadsOnlyTheOpenStudy_data();
     void aReaderByTheNameReadsOnlyTheOpenStudy();
 
@@ -197,6 +228,19 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
         db.RefuseIfNotAtItsPath(
             QStringLiteral("edit the records of"), QStringLiteral("Nothing was changed.")));
+    // A merge is refused with the same cause, naming where a moved study went.
+    QStringList alerts;
+    connect(&db, &clsDB32API::AlertMessage,
+        [&alerts](const QString& text, qint16&) { alerts << text; });
+    try {
+        (void)db.StudyTakesMerge();
+        QFAIL("a merge was let into a study no longer at its path");
+    } catch (const DatabaseError& failure) {
+        QVERIFY2(failure.description().contains(QStringLiteral(": ") + why + QLatin1Char('.')),
+            qPrintable(failure.description()));
+        QCOMPARE(
+            alerts, QStringList {QStringLiteral("Nothing was merged: ") + why + QLatin1Char('.')});
+    }
 
     // Closing keeps the backup and tells where things are; nothing was
     // written into the file now at the study's name.
@@ -255,6 +299,177 @@ void tst_StudyFileIdentity::theStudysOwnWritesAreItsOwn()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, db.Site());
 }
 
+// A file that still holds the study -- touched, its time set back or
+// forward, written through SQLite by another program, before or after the
+// study's own writes -- is the study: it goes on with it, reads what the other
+// program wrote, and closes as any study does, its backup gone and nothing
+// told.
+void tst_StudyFileIdentity::aFileThatStillHoldsTheStudyIsTheStudy_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("ownWriteFirst"); // the study wrote just before
+    for (const bool own : {false, true}) {
+        const char* after = own ? ", after a write of its own" : "";
+        QTest::addRow("touched%s", after) << "touch" << own;
+        QTest::addRow("its time set back%s", after) << "time back" << own;
+        QTest::addRow("its time set forward%s", after) << "time forward" << own;
+        QTest::addRow("rows changed by another program%s", after) << "update" << own;
+        QTest::addRow("a row added by another program, then touched%s", after)
+            << "insert and touch" << own;
+    }
+}
+
+void tst_StudyFileIdentity::aFileThatStillHoldsTheStudyIsTheStudy()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, ownWriteFirst);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    QVERIFY(StudyBackup::Make(study));
+    const QString backup = StudyBackup::PathOf(study);
+    ScriptedPrompts prompts;
+    {
+        clsDB32API db;
+        QVERIFY(db.LoadSite(study));
+        const QString id = db.Site().StudyID;
+        if (ownWriteFirst)
+            db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        QVERIFY(db.StillAtItsPath());
+        const QDateTime was = timeOf(study);
+
+        QString name = db.Site().Name;
+        if (change == QLatin1String("touch"))
+            QCOMPARE(QProcess::execute(QStringLiteral("touch"), {study}), 0);
+        else if (change == QLatin1String("time back"))
+            QVERIFY(setTime(study, was.addDays(-3)));
+        else if (change == QLatin1String("time forward"))
+            QVERIFY(setTime(study, was.addDays(3)));
+        if (change == QLatin1String("update") || change.startsWith(QLatin1String("insert"))) {
+            name = QStringLiteral("Renamed elsewhere");
+            StudyFixture::run(study,
+                {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = '%1' WHERE \"Tag\" = "
+                                "'Name'")
+                        .arg(name)});
+        }
+        if (change.startsWith(QLatin1String("insert"))) {
+            StudyFixture::run(study,
+                {QStringLiteral(
+                    "INSERT INTO \"AE\" (\"Name\", \"Selected\", \"AliasedTo\", \"BatchID\") "
+                    "VALUES ('Added elsewhere', 1, 0, 0)")});
+            QVERIFY(setTime(study, was));
+        }
+
+        QVERIFY(db.StillAtItsPath());
+        qint16 status = 0;
+        qint32 number = 0;
+        QString text;
+        db.DBOK(status, number, text);
+        QCOMPARE(int(status), 0);
+        // What the other program wrote is read, and the study goes on.
+        QCOMPARE(db.Site().Name, name);
+        QCOMPARE(db.Site().StudyID, id);
+        if (change.startsWith(QLatin1String("insert"))) {
+            std::optional<QSqlQuery> events = db.DataMember(NamedRecordset::AE);
+            QVERIFY(events);
+            QStringList names;
+            while (events->next())
+                names << events->value(1).toString();
+            QVERIFY2(
+                names.contains(QStringLiteral("Added elsewhere")), qPrintable(names.join(',')));
+        }
+        db.SaveUserDBFields(QStringLiteral("Alpha 2"), QString(), QString());
+        QVERIFY(db.StillAtItsPath());
+        FileStamp stamp;
+        QCOMPARE(db.StudyFileToRead(QStringLiteral("analyse"), QString(), &stamp),
+            QFileInfo(study).canonicalFilePath());
+        QVERIFY(!db.KeepLeftStudy());
+    }
+    // Closed as a study that is still there: its backup goes, nothing told.
+    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(!QFile::exists(backup));
+    QCOMPARE(StudyFixture::column(study,
+                 QStringLiteral("SELECT \"Value\" FROM \"INISettings\" WHERE \"Tag\" = 'Name'")),
+        QStringList {QStringLiteral("Alpha 2")});
+}
+
+// Bytes of another file copied onto the open study's file in place are
+// another file, whatever they keep of the study's: another study of the same
+// size and header with its time put back to the study's, or an older copy of
+// the study itself, with its own time or the study's.
+void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("timePutBack"); // the study's time set on the copy
+    QTest::newRow("another study of the same size and header, its time put back")
+        << "other" << true;
+    QTest::newRow("an older copy of the study") << "older" << false;
+    QTest::newRow("an older copy of the study, its time put back") << "older" << true;
+    QTest::newRow("an older copy of the study, copied with its own time")
+        << "older, cp -p" << false;
+    // Its change counter went further than the study's: the rows the study
+    // numbered since tell.
+    QTest::newRow("an older copy of the study, changed elsewhere since")
+        << "older, changed elsewhere" << false;
+}
+
+void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, timePutBack);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString source = path(QStringLiteral("copy.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    if (copied == QLatin1String("other"))
+        StudyFixture::makeStudy(source, QStringLiteral("Alpha"));
+    else
+        QVERIFY(QFile::copy(study, source));
+    QVERIFY(StudyBackup::Make(study));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    if (copied != QLatin1String("other")) {
+        // The study changes after its copy was made.
+        db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+        QVERIFY(db.StillAtItsPath());
+    } else {
+        // SQLite itself would see no change: the header and length are the same.
+        QCOMPARE(QFileInfo(source).size(), QFileInfo(study).size());
+        QCOMPARE(headerOf(source), headerOf(study));
+    }
+    if (copied.endsWith(QLatin1String("changed elsewhere"))) {
+        for (int i = 0; i < 4; ++i)
+            StudyFixture::run(source,
+                {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = 'Elsewhere %1' WHERE "
+                                "\"Tag\" = 'Name'")
+                        .arg(i)});
+        QVERIFY(qFromBigEndian<quint32>(headerOf(source).constData())
+            > qFromBigEndian<quint32>(headerOf(study).constData()));
+    }
+    const FileStamp was = FileStamp::OfName(study);
+    if (copied.endsWith(QLatin1String("cp -p")))
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), source, study}), 0);
+    else
+        QVERIFY(copyInPlace(source, study));
+    if (timePutBack) {
+        QVERIFY(setTimeNs(study, was.changedNs));
+        QVERIFY(FileStamp::OfName(study).unchangedAs(was));
+    }
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY(StudyLock::OverwrittenHere(study));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QVERIFY(kept->overwritten);
+    QCOMPARE(kept->backup, StudyBackup::PathOf(study));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+}
+
 // A reader that opens the study by its file's name after the study handed it
 // out (an analysis run's parallel read) reads nothing from another file, nor
 // from the study's file written by another program meanwhile.
@@ -269,6 +484,10 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy_data()
            "that name is another one";
     QTest::newRow("another study copied over it")
         << "copy over"
+        << "the study's file was written by another program while it was read";
+    // Of the same size, its time put back to the study's to the nanosecond.
+    QTest::newRow("another study copied over it, its time put back")
+        << "copy over, time put back"
         << "the study's file was written by another program while it was read";
 }
 
@@ -289,8 +508,13 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
     QVERIFY(!file.isEmpty());
     if (change == QLatin1String("rename over"))
         QVERIFY(renameOver(other, study));
-    else if (change == QLatin1String("copy over"))
+    else if (change.startsWith(QLatin1String("copy over")))
         QVERIFY(copyInPlace(other, study));
+    if (change.endsWith(QLatin1String("time put back"))) {
+        QCOMPARE(QFileInfo(other).size(), QFileInfo(study).size());
+        QVERIFY(setTimeNs(study, stamp.changedNs));
+        QVERIFY(FileStamp::OfName(study).unchangedAs(stamp));
+    }
     try {
         const SortedReports reports
             = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);

@@ -117,9 +117,11 @@ private slots:
     }
 
     // Something that is no regular file where the study or a file beside it is expected (a
-    // FIFO, on which SQLite would wait for good; a link to a device; a folder) is told at
-    // once. Where the study or SQLite's journal should be, the study is not opened; where
-    // the backup should be, the study opens with its backup beside it under the other name.
+    // FIFO, on which SQLite would wait for good; a link to a device; a folder) is never
+    // waited on. Where the study or SQLite's journal should be, the study is not opened and
+    // that is told at once; where the backup should be, it is no copy of any study and is
+    // left alone without a word, as the help says, the study opening with its backup beside
+    // it under the other name.
     void noFileWhereOneIsExpected_data()
     {
         QTest::addColumn<QString>("name");
@@ -148,21 +150,17 @@ private slots:
         opener->OpenTravenorSite(s, -1);
         QVERIFY2(watchdog.finished(), "the opening waited on the FIFO");
 
-        QCOMPARE(prompts->shown.size(), 1);
-        const Prompt::Message& told = prompts->shown.first();
         QCOMPARE(NotAFile::State(work.file(name)), before);
         if (name == QLatin1String("Trial.BSS")) {
-            QCOMPARE(told.title, QStringLiteral("Study Backup Detected"));
-            QCOMPARE(told.text,
-                QStringLiteral("The file %1 beside the study %2 is not a regular file and is "
-                               "left as it is.\r\n\r\nThis study's own backup is kept in %3.")
-                    .arg(work.file(name), s, work.file(QStringLiteral("Trial.VXS.BSS"))));
+            QCOMPARE(prompts->titles(), QStringList());
             QCOMPARE(openName(), QStringLiteral("Trial"));
             QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Trial.VXS.BSS")));
             opener->CloseStudy();
             QCOMPARE(NotAFile::State(work.file(name)), before);
             return;
         }
+        QCOMPARE(prompts->shown.size(), 1);
+        const Prompt::Message& told = prompts->shown.first();
         QCOMPARE(told.title, QStringLiteral("Database Error"));
         QCOMPARE(told.text,
             name == QLatin1String("Trial.VXS")

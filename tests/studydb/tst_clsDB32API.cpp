@@ -454,9 +454,9 @@ void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath_data()
         << "replace"
         << "the study's file was replaced or moved while the study was open; the file now at "
            "that name is another one";
-    QTest::newRow("moved away")
-        << "move"
-        << "the study's file was moved, renamed or deleted while the study was open";
+    // Where it went is named.
+    QTest::newRow("moved away") << "move"
+                                << "the study's file was moved to {moved} while the study was open";
     QTest::newRow("deleted")
         << "delete"
         << "the study's file was moved, renamed or deleted while the study was open";
@@ -489,6 +489,7 @@ void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath()
         StudyWriteFailure::Show(failure, &db);
     }
     QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+    why.replace(QStringLiteral("{moved}"), path + QStringLiteral(".moved"));
     QCOMPARE(prompts.shown.first().text,
         QStringLiteral("Couldn't save the changes to the study ") + path + QStringLiteral(": ")
             + why + QLatin1Char('.'));
@@ -532,13 +533,13 @@ void tst_clsDB32API::mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("why");
+    // Where it went is named.
     QTest::newRow("replaced by another file")
         << "replace"
-        << "the study's file was replaced or moved while the study was open; the file now at "
-           "that name is another one";
-    QTest::newRow("moved away")
-        << "move"
-        << "the study's file was moved, renamed or deleted while the study was open";
+        << "the study's file was moved to {moved} while the study was open; the file now at its "
+           "old name is another one";
+    QTest::newRow("moved away") << "move"
+                                << "the study's file was moved to {moved} while the study was open";
 }
 
 void tst_clsDB32API::mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst()
@@ -558,6 +559,7 @@ void tst_clsDB32API::mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst()
     QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
     if (change == QLatin1String("replace"))
         StudyFixture::makeStudy(path);
+    why.replace(QStringLiteral("{moved}"), path + QStringLiteral(".moved"));
     ScriptedPrompts prompts;
     try {
         db.MergeSampleData(reports, StudyFixture::csvFormat(), QStringLiteral("Merged File"));

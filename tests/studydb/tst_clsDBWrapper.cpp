@@ -344,6 +344,15 @@ private slots:
             });
         if (road == QLatin1String("alert")) {
             QVERIFY(!wrapper.mnuNewSite_Click());
+        } else if (road == QLatin1String("here")) {
+            // The dialog refuses the open study's file before anything else,
+            // naming the study, and comes back for another name.
+            QVERIFY(!wrapper.mnuNewSite_Click());
+            QCOMPARE(prompts.fileRequests.size(), 2);
+            QCOMPARE(prompts.shown.first().text,
+                QStringLiteral("The file %1 cannot be replaced: it is the file of the open study "
+                               "%1.\r\nPlease choose another name.")
+                    .arg(target));
         } else {
             QVERIFY_THROWS_EXCEPTION(DatabaseError, wrapper.mnuNewSite_Click());
         }

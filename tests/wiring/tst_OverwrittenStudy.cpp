@@ -10,11 +10,13 @@
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -31,6 +33,7 @@ private slots:
     void everyCommandTellsTheTrueCause_data();
     void everyCommandTellsTheTrueCause();
     void closingKeepsTheBackup();
+    void aStudyTouchedOrEditedElsewhereGoesOn();
 
 private:
     // Opens a study in the program, with its backup, then copies another
@@ -153,6 +156,67 @@ void tst_OverwrittenStudy::closingKeepsTheBackup()
     QVERIFY(prompts->shown.first().text.contains(StudyBackup::PathOf(path)));
     QVERIFY(StudyBackup::IsKept(StudyBackup::PathOf(path)));
     QCOMPARE(TestEnvironment::readFile(path), other);
+}
+
+// The open study's file touched, its time set back, and edited through SQLite
+// by another program, each before a record is added, is still the study: no
+// step is refused, Exit tells nothing and takes the study's backup with it,
+// and each of three later openings makes the study's own backup without a
+// word, every record kept.
+void tst_OverwrittenStudy::aStudyTouchedOrEditedElsewhereGoesOn()
+{
+    {
+        StudyFixture fixture(path);
+        fixture.addAE(QStringLiteral("Rash"), true);
+        fixture.addDrug(QStringLiteral("Aspirin"), true, true, true);
+    }
+    const QString backup = StudyBackup::PathOf(path);
+    const auto reports = [this] {
+        return StudyFixture::column(path, QStringLiteral("SELECT count(*) FROM \"Report\""))
+            .value(0)
+            .toInt();
+    };
+    for (int opening = 0; opening < 4; ++opening) {
+        main = std::make_unique<frmMain>();
+        ProgramWiring::Install(*main);
+        main->OpenTravenorSite(path, -1);
+        QVERIFY(DBWrapper().clsMyDB());
+        QCOMPARE(prompts->titles(), QStringList());
+        QVERIFY(QFile::exists(backup));
+        QVERIFY(!StudyBackup::IsKept(backup));
+        QCOMPARE(StudyBackup::OwnBackupOf(path), backup);
+
+        clsDB32API* db = DBWrapper().clsMyDB();
+        const QDateTime was = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+        for (const QString& change : {QStringLiteral("touch"), QStringLiteral("time back"),
+                 QStringLiteral("another program")}) {
+            if (change == QLatin1String("touch")) {
+                QCOMPARE(QProcess::execute(QStringLiteral("touch"), {path}), 0);
+            } else if (change == QLatin1String("time back")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QVERIFY(file.setFileTime(was.addDays(-2), QFileDevice::FileModificationTime));
+            } else {
+                QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"),
+                             {path,
+                                 QStringLiteral("UPDATE \"AE\" SET \"Selected\" = 1 - "
+                                                "\"Selected\"")}),
+                    0);
+            }
+            QVERIFY2(db->UpdateSample(0, QDate(2010, 1, 1 + opening), QStringLiteral("Rash"),
+                         QStringLiteral("Aspirin"), 1, 100),
+                qPrintable(change));
+        }
+        QCOMPARE(reports(), 3 * (opening + 1));
+
+        QAction* exit = main->findChild<QAction*>(QStringLiteral("mnuExit"));
+        QVERIFY(exit);
+        exit->trigger();
+        QTRY_VERIFY(!DBWrapper().clsMyDB());
+        QCOMPARE(prompts->titles(), QStringList());
+        QVERIFY(!QFile::exists(backup));
+        main.reset();
+    }
 }
 
 QTEST_MAIN(tst_OverwrittenStudy)

@@ -296,18 +296,26 @@ void tst_UnreadableStudy::closingKeepsTheBackupOfAnUnreadableStudy()
     // Told once: the study, its backup and what the backup holds.
     QCOMPARE(told(), QStringList {backupKept()});
     const QString backup = StudyBackup::PathOf(path);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
         (QStringList {QStringLiteral("study.BSS"), QStringLiteral("study.vxs")}));
     QCOMPARE(StudyBackup::OwnBackupOf(path), backup);
+    QVERIFY(StudyBackup::ClosedUnreadable(backup));
 
-    // Opened again, the study offers it, and going back to it brings the
-    // study back as it was.
+    // Opened again, the study offers it, saying what happened as it closed
+    // (it was closed, not cut short by a crash), and going back to it brings
+    // the study back as it was.
     prompts->shown.clear();
     prompts->answer(Prompt::Yes);
     main = std::make_unique<frmMain>();
     ProgramWiring::Install(*main);
     main->OpenTravenorSite(path, -1);
     QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+    QVERIFY2(prompts->shown.first().text.startsWith(
+                 QStringLiteral("The study %1 could not be read when it was last closed, so the "
+                                "copy saved when it was opened was kept.")
+                     .arg(path)),
+        qPrintable(prompts->shown.first().text));
+    QVERIFY(!prompts->shown.first().text.contains(QStringLiteral("crash")));
     QVERIFY(DBWrapper().clsMyDB());
     QCOMPARE(DBWrapper().clsMyDB()->Site().Name, QStringLiteral("Fixture"));
 }

@@ -43,6 +43,7 @@ private slots:
     void nothingIsExported_data();
     void nothingIsExported();
     void firstOpeningExportsEveryRecord();
+    void anExportNeverLandsInTheOpenStudy();
     void refusedDateIsToldOnceWhenExportIsClicked();
     void allNamesComeBackSelectedAndAreExported();
     void cancelStopsTheRunAndKeepsWhatWasWritten();
@@ -287,6 +288,30 @@ void tst_frmDataPrint::firstOpeningExportsEveryRecord()
     w = open();
     QVERIFY(child<QRadioButton>(w, "optCon0")->isChecked());
     QVERIFY(child<QRadioButton>(w, "optWell1")->isChecked());
+    w->close();
+}
+
+// Export Records onto a symbolic link to the open study is refused before any
+// question, naming the study, and the dialog comes back; the study stays byte
+// for byte and the link as it was.
+void tst_frmDataPrint::anExportNeverLandsInTheOpenStudy()
+{
+    QPointer<frmDataPrint> w = open();
+    const QString studyPath = study->db()->SiteAsRead().filename;
+    const QString link = study->file("records.txt");
+    QVERIFY(QFile::link(studyPath, link));
+    const QByteArray before = TestEnvironment::readFile(studyPath);
+    prompts->chooseFile(link);
+    child<QPushButton>(w, "cmdExport")->click();
+    QCOMPARE(prompts->fileRequests.size(), 2);
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("The file %1 cannot be replaced: it is the file of the open study "
+                       "%2.\r\nPlease choose another name.")
+            .arg(link, studyPath));
+    QCOMPARE(TestEnvironment::readFile(studyPath), before);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(study->db()->StillAtItsPath());
     w->close();
 }
 

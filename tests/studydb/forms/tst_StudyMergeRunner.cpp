@@ -669,9 +669,10 @@ void tst_StudyMergeRunner::aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_dat
                               << "the study's file was replaced or moved while the study was "
                                  "open; the file now at that name is another one"
                               << true;
-    QTest::newRow("moved away")
-        << "moved away"
-        << "the study's file was moved, renamed or deleted while the study was open" << true;
+    // Named where it went, as every refusal and the closing name it.
+    QTest::newRow("moved away") << "moved away"
+                                << "the study's file was moved to {other} while the study was open"
+                                << true;
     QTest::newRow("made read-only") << "made read-only"
                                     << "the study cannot be written to. Permission denied" << false;
 }
@@ -733,6 +734,7 @@ void tst_StudyMergeRunner::aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion()
     closer.start();
     merge->click();
 
+    cause.replace(QStringLiteral("{other}"), QFileInfo(other).canonicalFilePath());
     const QString refusal
         = QStringLiteral("Couldn't merge into the study ") + study + QStringLiteral(": ") + cause;
     if (error) {

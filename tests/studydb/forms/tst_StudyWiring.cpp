@@ -305,18 +305,41 @@ private slots:
 
     // A study without its report index has it built as it opens, in the
     // progress window, shown before the building and gone once it is done,
-    // its log saying what is built and why.
+    // its log saying what is built and why: a merge that could not build it,
+    // or one a crash cut short, whose records the user kept or removed as the
+    // study opened.
+    void theMissingReportIndexIsBuiltInTheProgressWindow_data()
+    {
+        QTest::addColumn<int>("cutShort"); // 0: none; else the answer about the merge cut short
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a merge could not build it")
+            << 0 << "a merge stored its records but could not build the index after them";
+        const QString cutShort = QStringLiteral(
+            "a merge that was cut short took it away to add its records and never built it again");
+        QTest::newRow("a merge cut short, its records removed") << int(Prompt::No) << cutShort;
+        QTest::newRow("a merge cut short, its records kept") << int(Prompt::Yes) << cutShort;
+    }
     void theMissingReportIndexIsBuiltInTheProgressWindow()
     {
+        QFETCH(int, cutShort);
+        QFETCH(QString, why);
         const QString s = study(QStringLiteral("Index.VXS"), QStringLiteral("Index"));
         StudyFixture::run(s, {QStringLiteral("DROP INDEX \"Key\"")});
+        if (cutShort != 0)
+            StudyFixture::run(s,
+                {QStringLiteral("INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", "
+                                "\"EditType\", \"Settings\") VALUES ('2010-01-01', 0, 'Tester', "
+                                "3, 'File=cut.csv')")});
         ScriptedPrompts prompts;
+        if (cutShort != 0)
+            prompts.answer(Prompt::Answer(cutShort));
         auto window = std::make_unique<frmMain>();
         StudyWiring::install(*window);
         frmStatus::setClock([] { return 86399.0; }); // no closing countdown
         const auto realClock = qScopeGuard([] { frmStatus::setClock({}); });
         QStringList seen; // the window at each step of the gauge
-        connect(&DBWrapper(), &clsDBWrapper::PercentComplete, this, [&](float fraction, qint16&) {
+        QObject watch;
+        connect(&DBWrapper(), &clsDBWrapper::PercentComplete, &watch, [&](float fraction, qint16&) {
             if (!frmStatus::isLoaded() || !frmStatus::instance()->isVisible()) {
                 seen << QStringLiteral("no window");
                 return;
@@ -331,12 +354,17 @@ private slots:
         window->OpenTravenorSite(s, -1);
         QVERIFY(DBWrapper().clsMyDB());
         QVERIFY(!DBWrapper().clsMyDB()->ReportIndexMissing());
+        // The removal of a merge cut short is seen in its own window first.
+        seen = seen.mid(seen.indexOf(QStringLiteral("Building the Report Index at 0")));
         QCOMPARE(seen.value(0), QStringLiteral("Building the Report Index at 0"));
         QCOMPARE(seen.value(seen.size() - 2), QStringLiteral("Building the Report Index at 1"));
-        QVERIFY2(seen.last().contains(QStringLiteral("The study has no report index")),
+        QVERIFY2(seen.last().contains(QStringLiteral("The study has no report index: ") + why
+                     + QStringLiteral(". It is being built now.")),
             qPrintable(seen.last()));
         QVERIFY(!seen.contains(QStringLiteral("no window")));
         QVERIFY(!frmStatus::isLoaded());
+        prompts.shown.removeIf(
+            [](const Prompt::Message& m) { return m.title == QLatin1String("Interrupted Merge"); });
         QCOMPARE(prompts.titles(), QStringList());
         window->close();
     }

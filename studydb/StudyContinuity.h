@@ -1,0 +1,70 @@
+// StudyContinuity: whether the open study's file, found changed by someone
+// other than the study's own connection while the study was open, still holds
+// that study, or holds bytes copied in from another file.
+//
+// The rule. The changed file still holds the study, and the study goes on with
+// it, when all three hold:
+//  - it carries the study's identity, its "UniqueID" (the identity backups
+//    and results are known by: another study has another);
+//  - SQLite's file change counter (header bytes 24 to 27, which every
+//    transaction that writes through SQLite moves one on) has not gone back
+//    from what the study last saw: a write through SQLite (the sqlite3 shell
+//    adding or changing rows) moves it forward, and touching the file or
+//    setting its time back or forward leaves it where it was;
+//  - no count of the numbers the study gives its rows (SQLite's
+//    AUTOINCREMENT high-water marks, sqlite_sequence) has gone back or gone:
+//    a row once numbered keeps its number counted, whatever is deleted
+//    later, so a file with fewer numbered is no continuation of the study.
+// Otherwise another file's bytes were copied in (cp, cat, a sync tool
+// writing in place, with or without the time put back): another study, or
+// an older copy of this one, told as overwritten.
+//
+// The file is read for this by a connection of its own, which reads every
+// page from the file: the study's connection keeps the pages it read while
+// the header's counters stay as they were, and would answer from them for a
+// file copied in with the same counters.
+//
+// What no file can tell: a copy of the study made earlier that went its own
+// way since (opened elsewhere and changed there) and came back with at least
+// as many writes and rows numbered as this study had since; it is taken as
+// the study changed by another program.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class StudyLock;
+struct sqlite3;
+
+namespace StudyContinuity {
+
+// What the rule compares.
+struct Marks {
+    bool study = true;                // the file holds a study's settings table
+    QString identity;                 // the study's "UniqueID"; "" when it has none
+    quint32 changeCounter = 0;        // SQLite's file change counter
+    QHash<QString, qint64> sequences; // each table's AUTOINCREMENT high-water mark
+};
+
+// The change counter in the first bytes of a study file's header (0 when
+// they are too few).
+quint32 ChangeCounterOf(const QByteArray& header);
+
+// The marks of the study as its own connection reads it, with the counter
+// from header (the file's first bytes, read through the lock); nothing when
+// the connection cannot read them.
+std::optional<Marks> OfConnection(sqlite3* study, const QByteArray& header);
+
+// The marks of the file the lock holds, read by a connection of its own at
+// the path it was locked by; nothing when they cannot be read now (another
+// program holds the file as it writes it, or that path no longer leads to
+// the locked file).
+std::optional<Marks> OfFile(const StudyLock& lock);
+
+// True when `now` still holds the study last seen with `seen` (the rule).
+bool Continues(const Marks& seen, const Marks& now);
+
+} // namespace StudyContinuity
