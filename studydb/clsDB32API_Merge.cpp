@@ -411,10 +411,11 @@ bool clsDB32API::StudyTakesMerge()
             QStringLiteral("Nothing was merged: ") + StudyWriteFailure::Moved(studyFile)
                 + QLatin1Char('.'),
             cancel);
-        throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("merge into"), studyFile,
-                                StudyWriteFailure::Moved(studyFile))
-            + QStringLiteral(" Nothing was merged. Close the study, then open the study you "
-                             "mean to merge into from where its file is now."));
+        // The advice is the one every command gives: where the file went when
+        // that is known, what the closing keeps when it has no name left.
+        throw DatabaseError(
+            notTheStudyText(QStringLiteral("merge into"), QStringLiteral("Nothing was merged.")),
+            StudyWriteFailure::NotTheStudy);
     }
     // A study that cannot be written to is said to be so first: nothing else
     // the merge meets (the leftover files beside a read-only import file, the

@@ -636,8 +636,8 @@ void tst_StudyMergeRunner::aStudyReplacedWhileOpenMergesNothing()
         QStringLiteral("Couldn't merge into the study ") + study
             + QStringLiteral(": the study's file was replaced or moved while the study was open; "
                              "the file now at that name is another one. Nothing was merged. "
-                             "Close the study, then open the study you mean to merge into from "
-                             "where its file is now."));
+                             "Close the study: as it closes, Vigitrax tells what it kept of it "
+                             "and where."));
     QVERIFY(frmStatus::isLoaded());
     const QString info = frmStatus::instance()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
@@ -740,9 +740,12 @@ void tst_StudyMergeRunner::aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion()
     if (error) {
         QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
         QCOMPARE(prompts.shown.first().text,
-            refusal
-                + QStringLiteral(". Nothing was merged. Close the study, then open the study you "
-                                 "mean to merge into from where its file is now."));
+            refusal + QStringLiteral(". Nothing was merged.")
+                + (change == QLatin1String("moved away")
+                        ? QStringLiteral(
+                            " Close the study, then open it from where its file is now.")
+                        : QStringLiteral(" Close the study: as it closes, Vigitrax tells what it "
+                                         "kept of it and where.")));
         QVERIFY2(
             shown.startsWith(QStringLiteral("Nothing was merged: ") + cause), qPrintable(shown));
     } else {
