@@ -484,14 +484,10 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
             QStringLiteral("delete records from"), QStringLiteral("Nothing was deleted."));
     const Condition c = conditionOf(filter);
     if (!DeleteFlag) {
-        const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
-        QSqlQuery query = StudySql::Prepare(studyConnection(),
-            QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
-        for (int i = 0; i < c.values.size(); ++i)
-            query.bindValue(i, c.values.at(i));
-        StudySql::Exec(query);
-        if (query.next())
-            DeletionCount = query.value(0).toInt();
+        // Through the report index alone, as the export counts.
+        FilteredReports records(SqliteStatement::handleOf(studyConnection()), filter);
+        while (!records.countSome(std::numeric_limits<int>::max())) { }
+        DeletionCount = qint32(records.counted());
         return false;
     }
     // The reports are walked by their IDs (CROSS JOIN keeps the report table
