@@ -6,6 +6,7 @@
 #include "app/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/SaveName.h"
 #include "platform/SystemFolders.h"
 
 #include <QFileInfo>
@@ -161,27 +162,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 
 QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension)
 {
-    const bool ask = request.overwritePrompt;
-    request.overwritePrompt = false;
-    for (;;) {
-        const Prompt::FileChoice choice = Prompt::file(request);
-        QString name = chosenPath(choice);
-        if (name.isEmpty())
-            return QString();
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QLatin1Char('.') + defaultExtension;
-        if (!ask || !QFileInfo::exists(name))
-            return name;
-        if (Prompt::show({request.title,
-                QStringLiteral("The file ") + name
-                    + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
-                Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
-            == Prompt::Yes)
-            return name;
-        request.folder = SystemFolders::ForDialog(GetFolderOfPath(name));
-        request.fileName = GetFileNameOfPath(name);
-        request.filterIndex = choice.filterIndex;
-    }
+    return SaveName::Choose(std::move(request), defaultExtension);
 }
 
 } // namespace FileUtils

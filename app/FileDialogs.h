@@ -53,7 +53,9 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 // Do you want to replace it?" under the dialog's title, No the default: Yes
 // takes the name, No shows the dialog again with it. The dialog's own question
 // is never asked: it would name the file without the extension. "" when the
-// user cancels. The file is not touched: the caller replaces it.
+// user cancels. The file is not touched: the caller replaces it. What is no
+// regular file (a FIFO, a device, a folder, a link to one) is refused at once,
+// before the question (SaveName).
 [[nodiscard]] QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension);
 
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a
