@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+#include <future>
 #include <unordered_map>
 
 namespace RecordExport {
@@ -89,6 +91,19 @@ private:
     SafeFile& file;
     QByteArray buffer;
 };
+
+// Puts the file in place (SafeFile::commit) on a thread of its own, the
+// window's events running meanwhile: syncing an export of millions of records
+// to the disk takes the longest of any step of it. A Cancel then can stop
+// nothing: every record is written.
+bool commitBesideTheWindow(SafeFile& file, RecordExportProgress& progress)
+{
+    std::future<bool> committed = std::async(std::launch::async, [&file] { return file.commit(); });
+    int ignored = 0;
+    while (committed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress.HeartBeat(ignored);
+    return committed.get();
+}
 
 } // namespace
 
@@ -200,7 +215,7 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
             StringUtils::GroupedCount(count) + QStringLiteral(" records output."), cancelled);
         progress.PercentComplete(double(count) / double(total), cancelled);
         out.flush();
-        if (!file.commit())
+        if (!commitBesideTheWindow(file, progress))
             throw fileFailure(file);
         outcome.result = cancelled != 0 ? RecordExportOutcome::Result::Cancelled
                                         : RecordExportOutcome::Result::Written;

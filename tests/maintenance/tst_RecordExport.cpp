@@ -15,10 +15,12 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -99,6 +101,7 @@ private slots:
     void reportsProgressAndStopsOnCancel_data();
     void reportsProgressAndStopsOnCancel();
     void theWindowIsToldAllAlong();
+    void theFileIsSyncedBesideTheWindow();
     void countsAreGroupedAsTheDesktopGroups_data();
     void countsAreGroupedAsTheDesktopGroups();
     void unwritableFolderIsReported();
@@ -482,6 +485,30 @@ void tst_RecordExport::theWindowIsToldAllAlong()
     QCOMPARE(TestEnvironment::readFile(j.path), written);
     QVERIFY2(steps * 5 < wholeExport,
         qPrintable(QStringLiteral("%1 of %2 steps").arg(steps).arg(wholeExport)));
+}
+
+// Syncing the file to the disk, the longest step of a large export, runs beside
+// the window's thread, whose events go on meanwhile.
+void tst_RecordExport::theFileIsSyncedBesideTheWindow()
+{
+    const RecordExportJob j = job(true);
+    auto syncs = std::make_shared<std::atomic<int>>(0);
+    auto onTheWindowsThread = std::make_shared<std::atomic<int>>(0);
+    FileUtils::SetFileLayerHook([=](const QString& operation, const QString& path) {
+        if (path == j.path && operation == QLatin1String("sync")) {
+            ++*syncs;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++*onTheWindowsThread;
+        }
+        return 0;
+    });
+    const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
+    Recorder progress;
+    QCOMPARE(
+        RecordExport::Run(*study->db(), j, progress).result, RecordExportOutcome::Result::Written);
+    QCOMPARE(syncs->load(), 1);
+    QCOMPARE(onTheWindowsThread->load(), 0);
+    QCOMPARE(TestEnvironment::readFile(j.path).count("\r\n"), 3);
 }
 
 // The counts the export tells are grouped as the desktop groups numbers, as
