@@ -34,7 +34,7 @@ public:
 
     // The next line; false at the end of the file or when the device fails
     // (failed() tells which).
-    bool next(QByteArrayView& line);
+    [[nodiscard]] bool next(QByteArrayView& line);
     // True when every line has been handed out (or the device failed).
     bool atEnd();
     // Bytes of the device consumed by the lines handed out so far, counted
@@ -49,7 +49,7 @@ public:
     // Goes on reading at offset (counted as pos() counts) of the device, which
     // must be a line start; the bytes already read are used when the offset
     // lies within them. False when the device cannot seek there.
-    bool seek(qint64 offset);
+    [[nodiscard]] bool seek(qint64 offset);
     // Reads no further than `bytes` of the device (counted as pos() counts):
     // a file that grows while it is read is read to the length it had. -1
     // (the default) reads to the device's end; a limit raised or lifted lets

@@ -4,10 +4,8 @@
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
-#include "platform/FileErrors.h"
 #include "platform/Prompt.h"
-#include "platform/ReadableFile.h"
-#include "platform/RegularFile.h"
+#include "platform/SaveName.h"
 #include "platform/SystemFolders.h"
 
 #include <QFileInfo>
@@ -15,32 +13,6 @@
 namespace FileUtils {
 
 namespace {
-
-// Why a name the user chose to save under is refused before any question: a
-// thing that is no regular file, or the open study's file by any name; "" when
-// it may be written.
-QString saveRefusal(const QString& name)
-{
-    if (const QString refusal = ReadableFile::Refusal(name); !refusal.isEmpty())
-        return refusal;
-    const int refused = RegularFile::WriteRefusal(name, NamedBy::User);
-    return refused == FileErrors::OpenStudyFile ? FileErrors::Text(refused) : QString();
-}
-
-// Whether saving under name writes over something: a file, or a link (to a
-// file or to nothing).
-bool somethingAt(const QString& name)
-{
-    const QFileInfo found(name);
-    return found.exists() || found.isSymLink();
-}
-
-// The question before a link is written over says what the writing does.
-QString linkQuestion(const QString& name)
-{
-    return QStringLiteral("The file ") + RegularFile::LinkNote(name)
-        + QStringLiteral("\r\nWould you like to go on?");
-}
 
 // The system's pseudo-file folders (/proc, /sys, /dev) are never remembered,
 // and one remembered before is not opened: the dialogs start in the user's
@@ -164,7 +136,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
         // open study's file, are never written over: each is refused at once,
         // before any question about deleting it, and the dialog comes back for
         // another name.
-        if (const QString refusal = saveRefusal(name.trimmed()); !refusal.isEmpty()) {
+        if (const QString refusal = SaveName::Refusal(name.trimmed()); !refusal.isEmpty()) {
             Prompt::exclamation(request.title,
                 QStringLiteral("The file %1 cannot be replaced: %2.\r\nPlease choose another "
                                "name.")
@@ -172,12 +144,12 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
             showAgainWith(name, choice);
             continue;
         }
-        if (!askBeforeOverwrite || !somethingAt(name))
+        if (!askBeforeOverwrite || !SaveName::SomethingAt(name))
             return name;
 
         const bool link = QFileInfo(name).isSymLink();
         const Prompt::Answer answer = Prompt::show({QStringLiteral("Overwrite ") + kind,
-            link ? linkQuestion(name.trimmed())
+            link ? SaveName::LinkQuestion(name.trimmed())
                  : QStringLiteral("The file ") + name.trimmed()
                     + QStringLiteral(" already contains data.\r\nWould you like to delete the "
                                      "existing file and create a new one with the same name?"),
@@ -192,34 +164,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 
 QString ChooseSaveName(Prompt::FileRequest request, const QString& defaultExtension)
 {
-    const bool ask = request.overwritePrompt;
-    request.overwritePrompt = false;
-    for (;;) {
-        const Prompt::FileChoice choice = Prompt::file(request);
-        QString name = chosenPath(choice);
-        if (name.isEmpty())
-            return QString();
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QLatin1Char('.') + defaultExtension;
-        const QString refusal = saveRefusal(name);
-        if (!refusal.isEmpty())
-            Prompt::exclamation(request.title,
-                QStringLiteral("The file %1 cannot be replaced: %2.\r\nPlease choose another "
-                               "name.")
-                    .arg(name, refusal));
-        else if (!ask || !somethingAt(name))
-            return name;
-        else if (Prompt::show({request.title,
-                     QFileInfo(name).isSymLink() ? linkQuestion(name)
-                                                 : QStringLiteral("The file ") + name
-                             + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
-                     Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
-            == Prompt::Yes)
-            return name;
-        request.folder = SystemFolders::ForDialog(GetFolderOfPath(name));
-        request.fileName = GetFileNameOfPath(name);
-        request.filterIndex = choice.filterIndex;
-    }
+    return SaveName::Choose(std::move(request), defaultExtension);
 }
 
 } // namespace FileUtils

@@ -103,7 +103,7 @@ public:
     int error() const { return failure; }
     // Appends a part; false (with error()) when the file was not opened or the
     // part could not be written, which cuts the file back.
-    bool write(QByteArrayView part);
+    [[nodiscard]] bool write(QByteArrayView part);
     // Closes the file with the piece in it; 0 or the errno of the failure.
     [[nodiscard]] int finish();
     // Cuts the file back to its length before the piece and closes it.

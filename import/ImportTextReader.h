@@ -74,7 +74,7 @@ public:
 
     // Opens the file; false (with errorString()) when it is not a regular file
     // or cannot be opened.
-    bool open(const QString& path);
+    [[nodiscard]] bool open(const QString& path);
     void close();
     bool isOpen() const { return file.isOpen(); }
     QString errorString() const { return error; }
@@ -120,17 +120,17 @@ public:
     bool atEnd();
     // Continues reading at offset (a line start from pos(); an offset before the
     // first line means the first line). False when the file cannot seek there.
-    bool seek(qint64 offset);
+    [[nodiscard]] bool seek(qint64 offset);
 
     // Reads the next line into text, without its terminator. False at the end
     // of the file or on a failure (text is then empty).
-    bool readLine(QString& text);
+    [[nodiscard]] bool readLine(QString& text);
     // The next line's bytes, without its terminator and undecoded; they stay
     // valid until the next read, seek or atEnd(). False as readLine.
-    bool readLineBytes(QByteArrayView& bytes);
+    [[nodiscard]] bool readLineBytes(QByteArrayView& bytes);
     // Moves past the next line, a long one whole, without decoding it; false
     // as readLine.
-    bool skipLine();
+    [[nodiscard]] bool skipLine();
     // Whether the line last read is longer than the longest held whole:
     // readLine and readLineBytes gave its first longestLine() bytes only.
     bool longLine() const { return isLong; }
@@ -141,7 +141,7 @@ public:
     // remains, on a failure (failed()), and for the last line of a file read
     // as long as it was when opened that may go on (stopAtOpenedSize): the
     // reader is then back at that line's start, and at its end.
-    bool readPiece(QByteArrayView& bytes);
+    [[nodiscard]] bool readPiece(QByteArrayView& bytes);
     // The bytes of the line last read by readLine, without its terminator:
     // exactly what the file holds.
     QByteArray rawLine() const;

@@ -17,6 +17,8 @@ void PreviewLineIndex::clear()
     first = 0;
     size = 0;
     longLine = false;
+    notUtf8 = 0;
+    firstNotUtf8 = -1;
 }
 
 bool PreviewLineIndex::build(const QString& fileName, QString* error)
@@ -87,10 +89,15 @@ bool PreviewLineIndex::scan(QString* error, Progress* progress)
             // A line of LongLine characters or more ends the index; a shorter
             // one without a line end is the file's last.
             longLine = rest >= LongLine;
+            if (!longLine && !QByteArrayView(from, rest).isValidUtf8() && notUtf8++ == 0)
+                firstNotUtf8 = qint64(starts.size()) - 1;
             pos += longLine ? LongLine : rest;
             break;
         }
         const qsizetype length = end - from;
+        // Told before the merge: such a line is read as Latin-1.
+        if (!QByteArrayView(from, length).isValidUtf8() && notUtf8++ == 0)
+            firstNotUtf8 = qint64(starts.size()) - 1;
         const bool pair = *end == '\r' && length + 1 < rest && end[1] == '\n';
         pos += length + (pair ? 2 : 1);
     }

@@ -59,6 +59,11 @@ public:
     qint64 fileSize() const { return size; }
     // Whether the index ended at a line of LongLine characters or more.
     bool endsAtLongLine() const { return longLine; }
+    // The lines that are not valid UTF-8, each read as Latin-1 (a long line
+    // that ends the index is not looked at), and the first of them (from 0;
+    // -1 for none).
+    qint64 latin1Lines() const { return notUtf8; }
+    qint64 firstLatin1Line() const { return firstNotUtf8; }
 
     // Line i (from 0) decoded, without its terminator; an empty text for a
     // line outside the index or when the file can no longer be read.
@@ -75,4 +80,6 @@ private:
     qint64 first = 0;           // the first line's start, after a byte-order mark
     qint64 size = 0;            // file length in bytes when opened
     bool longLine = false;      // the last line is cut at LongLine bytes
+    qint64 notUtf8 = 0;         // lines read as Latin-1
+    qint64 firstNotUtf8 = -1;   // the first of them, from 0
 };

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+#include <future>
 #include <unordered_map>
 
 namespace RecordExport {
@@ -24,6 +26,11 @@ struct ExportFailure {
     int number = 0;
     QString text;
 };
+
+// Pieces of the count (groups of records of one adverse event, drug and date)
+// and of the records handed out, a few milliseconds each.
+constexpr int CountPiece = 4096;
+constexpr int HandOutPiece = 4096;
 
 // The failure of the file, with the number and reason of its errno.
 ExportFailure fileFailure(const SafeFile& file)
@@ -85,6 +92,19 @@ private:
     QByteArray buffer;
 };
 
+// Puts the file in place (SafeFile::commit) on a thread of its own, the
+// window's events running meanwhile: syncing an export of millions of records
+// to the disk takes the longest of any step of it. A Cancel then can stop
+// nothing: every record is written.
+bool commitBesideTheWindow(SafeFile& file, RecordExportProgress& progress)
+{
+    std::future<bool> committed = std::async(std::launch::async, [&file] { return file.commit(); });
+    int ignored = 0;
+    while (committed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress.HeartBeat(ignored);
+    return committed.get();
+}
+
 } // namespace
 
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress)
@@ -111,8 +131,23 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         }
         progress.InfoMessage(QStringLiteral("Assembling records for export..."), cancelled);
 
-        qint32 total = 0;
-        db.DeleteRecords(job.filter, total, false);
+        // Counted in pieces, each a few milliseconds, so that the window's
+        // events run and Cancel is answered from the first second however
+        // large the study; the gauge follows the count.
+        std::unique_ptr<FilteredReports> records = db.FilteredRecords(job.filter);
+        while (records && !records->countSome(CountPiece)) {
+            progress.PercentComplete(records->countedShare(), cancelled);
+            if (cancelled != 0) {
+                file.discard();
+                int ignored = 0;
+                progress.InfoMessage(QStringLiteral("Export cancelled before any record was "
+                                                    "output.  No file has been written."),
+                    ignored);
+                outcome.result = RecordExportOutcome::Result::Cancelled;
+                return outcome;
+            }
+        }
+        const qint64 total = records ? records->counted() : 0;
         if (total <= 0 || !db.hasOpenStudy()) {
             // A file of the heading alone is no export: nothing is put in
             // place (an earlier file of that name keeps its bytes), and the
@@ -137,7 +172,7 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 ? RecordExportFormat::CsvName(trimmed)
                 : RecordExportFormat::TextName(trimmed, drug ? widths.drug : widths.adverseEvent);
         };
-        db.ExportRecords(job.filter, [&](const RecordExportRow& row) {
+        const auto onRow = [&](const RecordExportRow& row) {
             if (cancelled != 0)
                 return false;
             ++count;
@@ -169,14 +204,18 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 progress.PercentComplete(double(count) / double(total), cancelled);
             }
             return true;
-        });
+        };
+        // Records the filter leaves out are read too: between pieces the
+        // window's events run however few records a piece hands out.
+        while (!records->handOutSome(HandOutPiece, onRow))
+            progress.HeartBeat(cancelled);
         // The gauge ends where the count ends, full for a whole export: the
         // loop moves it only at each hundredth record.
         progress.ProgressMessage(
             StringUtils::GroupedCount(count) + QStringLiteral(" records output."), cancelled);
         progress.PercentComplete(double(count) / double(total), cancelled);
         out.flush();
-        if (!file.commit())
+        if (!commitBesideTheWindow(file, progress))
             throw fileFailure(file);
         outcome.result = cancelled != 0 ? RecordExportOutcome::Result::Cancelled
                                         : RecordExportOutcome::Result::Written;
@@ -185,9 +224,10 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         // place.
         int ignored = 0;
         progress.InfoMessage(outcome.result == RecordExportOutcome::Result::Written
-                ? QString::number(count) + QStringLiteral(" records output.")
+                ? StringUtils::GroupedCount(count) + QStringLiteral(" records output.")
                 : QStringLiteral("Export cancelled: ") + job.path + QStringLiteral(" holds the ")
-                    + QString::number(count) + QStringLiteral(" records output before Cancel."),
+                    + StringUtils::GroupedCount(count)
+                    + QStringLiteral(" records output before Cancel."),
             ignored);
         return outcome;
     } catch (const ExportFailure& caught) {

@@ -11,8 +11,11 @@
 // Hidden partial files that killed exports left in the target's folder (of the
 // program's own temporary name, SafeFile) are removed before the export.
 // Files are
-// UTF-8 without byte-order mark, every line ending in CR LF. Records stream
-// from the study; none is held in memory.
+// UTF-8 without byte-order mark, every line ending in CR LF. Records are
+// counted and read from the study in pieces of a few milliseconds
+// (FilteredReports), the progress window told between any two, so that Cancel
+// is answered within a second at any size; only one adverse event and drug's
+// records are held in memory at a time.
 #pragma once
 
 #include "maintenance/RecordExportFormat.h"
@@ -52,7 +55,10 @@ struct RecordExportOutcome {
 
 namespace RecordExport {
 
-// Runs the export. Messages: "Assembling records for export...", then
+// Runs the export. Messages: "Assembling records for export..." (the gauge
+// following the count while it lasts; a Cancel then ends the run with
+// "Export cancelled before any record was output.  No file has been
+// written." and nothing put in place), then
 // "<n> records found." and "Exporting to <path>"; "<count> records output."
 // every 100 records and at the end, with the gauge at count / n (counts
 // grouped as the desktop groups numbers); a heartbeat every 10 records, the

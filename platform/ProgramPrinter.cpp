@@ -4,6 +4,7 @@
 #include "platform/PrinterSurface.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
+#include "platform/SaveName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -239,12 +240,11 @@ bool ProgramPrinter::begin(QString* error)
         request.title = name.isEmpty() ? QStringLiteral("Print to File")
                                        : QStringLiteral("Print to File - ") + name;
         request.filter = QStringLiteral("PDF files (*.pdf);;All files (*)");
-        const Prompt::FileChoice choice = Prompt::file(request);
-        if (!choice.accepted || choice.files.isEmpty())
+        // What can never be replaced (a FIFO, a device) is refused before the
+        // question about replacing a file.
+        m_target = SaveName::Choose(request, QStringLiteral("pdf"));
+        if (m_target.isEmpty())
             return false;
-        m_target = choice.files.constFirst();
-        if (QFileInfo(m_target).suffix().isEmpty())
-            m_target += QStringLiteral(".pdf");
         // Prints that were killed left their temporaries; only files of the
         // program's own temporary name are removed, never a user's file.
         SafeFile::RemoveStaleTemporaries(QFileInfo(m_target).absolutePath());

@@ -24,7 +24,7 @@ struct CopiedPart {
 // file is made new rather than appended to. With `part`, the file is still
 // being written: a last line without its line end may be only the start of a
 // line, so it is not copied; *part says where the copy stopped.
-bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
+[[nodiscard]] bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
     const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr);
 
 // The number (from 1) of the import file's line that begins at offset.

@@ -18,8 +18,9 @@ namespace {
 // IDs walked in one step: a few hundred thousand reports at most are held in
 // memory and sorted at a time.
 constexpr qint64 StepIDs = qint64(1) << 18;
-// Deletions between two reports of progress: a few tens of milliseconds.
-constexpr size_t DeletionsPerReport = 4096;
+// Reports read or deleted between two reports of progress: a few milliseconds,
+// so that a Cancel is answered within a second on a loaded machine too.
+constexpr size_t DeletionsPerReport = 1024;
 // The page cache while reports are deleted (KiB), as a merge has it: most of
 // the index pages a step changes stay in it until the step is done.
 constexpr qint64 CacheKiB = 65536;
@@ -131,8 +132,15 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
         select.bind(1, from);
         select.bind(2, to);
         bindValues(select, values, 3);
-        while (select.step())
+        // Reading a step's reports takes as long as deleting them: progress
+        // is told meanwhile too, with no deletion made yet.
+        while (select.step()) {
             rows.push_back(chosenAt(select));
+            if (rows.size() % DeletionsPerReport == 0 && !tell(double(from - above))) {
+                select.reset();
+                return removed;
+            }
+        }
         select.reset();
         const double size = double(rows.size());
         if (!deleteInKeyOrder(rows, remove, removed, [&](size_t i) {
@@ -159,8 +167,15 @@ QSet<qint64> Unused(
         }
         used.bind(1, from);
         used.bind(2, std::min(upTo, from + StepIDs));
-        while (used.step())
+        size_t read = 0;
+        while (used.step()) {
             dates.remove(used.intAt(0));
+            if (++read % DeletionsPerReport == 0 && progress && !progress(double(from) / span)) {
+                used.reset();
+                stopped = true;
+                return {};
+            }
+        }
         used.reset();
     }
     if (progress && !progress(1.0)) {

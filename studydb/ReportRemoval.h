@@ -21,7 +21,7 @@ struct sqlite3;
 namespace ReportRemoval {
 
 // Told the share of the IDs walked (0..1), before the first step and every
-// few thousand deletions; false stops the walk.
+// thousand reports read or deleted; false stops the walk.
 using Progress = std::function<bool(double done)>;
 
 struct Removed {

@@ -135,13 +135,34 @@ StudyLock& StudyLock::operator=(StudyLock&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// Opens path for reading when it is a regular file; -1 otherwise. The open
+// itself never waits (a FIFO with no writer would hold it), and what was
+// opened is what is checked.
+int openRegular(const QString& path)
+{
+    const int descriptor
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return -1;
+    struct stat opened;
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
 bool StudyLock::acquire(const QString& path)
 {
     release();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty() || heldHere(canonical))
         return false;
-    const int descriptor = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = openRegular(canonical);
     if (descriptor < 0)
         return false;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -259,9 +280,9 @@ bool StudyLock::heldByAnyone(const QString& path)
         return false;
     if (heldHere(path))
         return true;
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = openRegular(path);
     if (descriptor < 0)
-        return true; // exists but cannot be opened: not usable here
+        return true; // exists but cannot be opened, or no file: not usable here
     const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
     ::close(descriptor);
     return taken;

@@ -26,9 +26,10 @@ public:
     StudyLock(StudyLock&& other) noexcept;
     StudyLock& operator=(StudyLock&& other) noexcept;
 
-    // Takes the lock on an existing file; false when another holder has it or
-    // the file cannot be opened. A lock already held by this object is first
-    // released.
+    // Takes the lock on an existing regular file; false when another holder has
+    // it, the file cannot be opened, or it is no regular file (a FIFO, a device,
+    // a folder), which is opened without waiting and let go. A lock already
+    // held by this object is first released.
     [[nodiscard]] bool acquire(const QString& path);
     void release();
     bool held() const { return fd >= 0; }
@@ -64,7 +65,8 @@ public:
     // path, or the same file (device and inode) under another name.
     static bool heldHere(const QString& path);
     // True when the file exists and someone (this process included) holds its
-    // lock. False for a missing file.
+    // lock, or it cannot be used as a study here (it cannot be opened, or it is
+    // no regular file: never waited on). False for a missing file.
     static bool heldByAnyone(const QString& path);
     // True when the file at path is one this process holds and marked as
     // overwritten (markOverwritten).

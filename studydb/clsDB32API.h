@@ -24,9 +24,9 @@
 #include "import/MergeStart.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
+#include "studydb/FilteredReports.h"
 #include "studydb/MemoryRecordset.h"
 #include "studydb/MergeLog.h"
-#include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
 #include "studydb/RecordsHeld.h"
@@ -246,13 +246,11 @@ public:
     // only, holding no rows in memory.
     std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
     std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
-    // The records of PrintExport, in its order, handed to onRow one by one
-    // through the sqlite3 API (a million records: QtSql's per-row cost would
-    // be most of an export's time) until onRow answers false. Answers the
-    // number of rows handed over; 0 with no study open. DatabaseError when
-    // the study refuses; an exception thrown by onRow passes through.
-    qint64 ExportRecords(
-        const RecordFilter& filter, const std::function<bool(const RecordExportRow&)>& onRow);
+    // The records PrintExport takes, in its order (names and dates alike by
+    // their IDs too, then as the reports were added), to be counted and handed
+    // out a few thousand at a time (FilteredReports); none with no study open.
+    // DatabaseError when the study refuses.
+    std::unique_ptr<FilteredReports> FilteredRecords(const RecordFilter& filter);
     // A record listing held in memory and ordered there (RecordListKeys.h):
     // the adverse events, drugs and report dates in order, every report record
     // by the IDs of its three, ordered by those IDs and then by its own

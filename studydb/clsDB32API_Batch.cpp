@@ -420,6 +420,12 @@ bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float 
     }
     if (counted)
         MergeLog::KeepRecordCounts(study);
-    transaction.commit();
+    // Committed with the window's events running where this is the outermost
+    // level: writing the pages of a large removal takes seconds, and a Cancel
+    // meanwhile is answered (it can stop nothing then).
+    transaction.commit([&] {
+        qint16 ignored = 0;
+        raise(&clsDB32API::PercentComplete, to, ignored);
+    });
     return true;
 }

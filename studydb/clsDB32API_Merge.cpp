@@ -713,6 +713,7 @@ struct clsDB32API::MergePass {
     bool reportKeyTried = false;   // building the report index again was tried
     std::optional<DatabaseError> reportKeyFailure; // why the report index could not be built
     qint64 unsavedLine = -1; // offset of a leftover line that could not be written
+    qint64 lineNotLeft = -1; // offset of a line a Cancel stopped inside, where the reader stayed
 
     MergeRecordCut cut;   // the line read cut into a record
     QByteArrayView bytes; // the line read, without its line end
@@ -962,7 +963,10 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
             --pass.linesRead;
             pass.outcome
                 = pass.cancel == 1 ? MergePass::Outcome::Keep : MergePass::Outcome::Discard;
-            pass.reader.seek(position);
+            // What follows the merge (the continuation file) begins at the
+            // line's start, also where the reader could not go back there.
+            if (!pass.reader.seek(position))
+                pass.lineNotLeft = position;
             return false;
         }
         if (!pass.reader.readPiece(pass.bytes)) {
@@ -1243,6 +1247,8 @@ void clsDB32API::offerContinuation(MergePass& pass)
         skip = pass.leftoversSinceCommit;
     } else if (pass.unsavedLine >= 0) {
         resumeAt = pass.unsavedLine;
+    } else if (pass.lineNotLeft >= 0) {
+        resumeAt = pass.lineNotLeft;
     }
     // The gauge ends where the merge stopped in the file: short of the end
     // for a cancel or a failure, at the end for a file that grew, whose every

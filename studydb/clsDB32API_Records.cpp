@@ -214,57 +214,11 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
         c.values, true);
 }
 
-namespace {
-
-// A count as QtSql reads it: numbers as they are, a text read as a number (0
-// when it is none).
-double countAt(const SqliteStatement& query, int column)
-{
-    if (query.typeAt(column) == SQLITE_TEXT)
-        return QString::fromUtf8(query.utf8At(column)).toDouble();
-    return query.doubleAt(column);
-}
-
-} // namespace
-
-qint64 clsDB32API::ExportRecords(
-    const RecordFilter& filter, const std::function<bool(const RecordExportRow&)>& onRow)
+std::unique_ptr<FilteredReports> clsDB32API::FilteredRecords(const RecordFilter& filter)
 {
     if (!hasOpenStudy())
-        return 0;
-    const Condition c = conditionOf(filter);
-    const QByteArray sql = (QStringLiteral(
-                                "SELECT \"AE\".\"ID\", \"Drug\".\"ID\", \"SampleDate\".\"ID\","
-                                " \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\","
-                                " \"Report\".\"Count\", \"Report\".\"AtRisk\"")
-        + RecordJoin + c.where()
-        + QStringLiteral(" ORDER BY \"AE\".\"Name\" COLLATE NameOrder, \"Drug\".\"Name\" COLLATE"
-                         " NameOrder, \"SampleDate\".\"Date\""))
-                               .toUtf8();
-    SqliteStatement query(SqliteStatement::handleOf(studyConnection()), sql.constData());
-    // Every value of a filter is a text: a date or a list of names or IDs.
-    for (int i = 0; i < c.values.size(); ++i)
-        query.bind(i + 1, c.values.at(i).toString());
-    qint64 rows = 0;
-    RecordExportRow row;
-    while (query.step()) {
-        row.adverseEventID = qint32(query.intAt(0));
-        row.drugID = qint32(query.intAt(1));
-        row.dateID = qint32(query.intAt(2));
-        row.complete = true;
-        for (int column = 3; column <= 7; ++column)
-            if (query.typeAt(column) == SQLITE_NULL)
-                row.complete = false;
-        row.adverseEvent = query.utf8At(3);
-        row.drug = query.utf8At(4);
-        row.date = query.utf8At(5);
-        row.numAEs = countAt(query, 6);
-        row.numAtRisk = countAt(query, 7);
-        ++rows;
-        if (!onRow(row))
-            break;
-    }
-    return rows;
+        return nullptr;
+    return std::make_unique<FilteredReports>(SqliteStatement::handleOf(studyConnection()), filter);
 }
 
 RecordListKeys clsDB32API::ListKeys()
@@ -530,14 +484,10 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
             QStringLiteral("delete records from"), QStringLiteral("Nothing was deleted."));
     const Condition c = conditionOf(filter);
     if (!DeleteFlag) {
-        const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
-        QSqlQuery query = StudySql::Prepare(studyConnection(),
-            QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
-        for (int i = 0; i < c.values.size(); ++i)
-            query.bindValue(i, c.values.at(i));
-        StudySql::Exec(query);
-        if (query.next())
-            DeletionCount = query.value(0).toInt();
+        // Through the report index alone, as the export counts.
+        FilteredReports records(SqliteStatement::handleOf(studyConnection()), filter);
+        while (!records.countSome(std::numeric_limits<int>::max())) { }
+        DeletionCount = qint32(records.counted());
         return false;
     }
     // The reports are walked by their IDs (CROSS JOIN keeps the report table

@@ -15,7 +15,10 @@
 //     plain COUNT(*), and deleting every record beside a plain DELETE of the
 //     same IDs (target within 2x; both rolled back);
 //   - the CSV and formatted exports beside a plain buffered writer writing the
-//     same lines from the same query (target at least 0.5x its rate).
+//     same lines from the same query (target at least 0.5x its rate), and the
+//     longest the export goes without telling the progress window anything
+//     beside the time that one ordered query of the records takes to its first
+//     row (target below a second: Cancel is answered within it).
 // Each figure is the best of three runs.
 //
 // Usage: bench_RecordMaintenance [all|browser|delete|export [records]]
@@ -144,16 +147,31 @@ const QByteArray Columns
     = "SELECT Report.ID, Drug.ID, AE.Name, Drug.Name, SampleDate.Date, Report.Count,"
       " Report.AtRisk";
 
+// Keeps the longest time between two calls, from the export's start to its
+// end: the longest the progress window would go without its events.
 class SilentProgress final : public RecordExportProgress {
 public:
-    void InfoMessage(const QString&, int&) override { }
-    void ProgressMessage(const QString&, int&) override { }
+    void InfoMessage(const QString&, int&) override { called(); }
+    void ProgressMessage(const QString&, int&) override { called(); }
     void AlertMessage(const QString& text, int&) override
     {
+        called();
         std::printf("export alert: %s\n", qPrintable(text));
     }
-    void PercentComplete(double, int&) override { }
-    void HeartBeat(int&) override { }
+    void PercentComplete(double, int&) override { called(); }
+    void HeartBeat(int&) override { called(); }
+
+    void start() { since.start(); }
+    void end() { called(); }
+    double longestGapMs = 0;
+
+private:
+    void called()
+    {
+        longestGapMs = std::max(longestGapMs, since.nsecsElapsed() / 1e6);
+        since.start();
+    }
+    QElapsedTimer since;
 };
 
 } // namespace
@@ -391,13 +409,26 @@ int main(int argc, char** argv)
         job.studyName = QStringLiteral("Bench");
         SilentProgress progress;
         RecordExportOutcome outcome;
-        const Time ours = Best(3, [&] { outcome = RecordExport::Run(db, job, progress); });
+        const Time ours = Best(3, [&] {
+            progress.start();
+            outcome = RecordExport::Run(db, job, progress);
+            progress.end();
+        });
         if (outcome.result != RecordExportOutcome::Result::Written || outcome.written != records())
             fail("export: not every record was written");
         const QString plainFile = dir.filePath("plain.txt");
         const QByteArray sql = QByteArray("SELECT AE.Name, Drug.Name, SampleDate.Date,"
                                           " Report.Count, Report.AtRisk")
             + Join + " ORDER BY AE.Name, Drug.Name, SampleDate.Date";
+        // The one ordered query reads and sorts every record before its first
+        // row: the step a window would wait for without events.
+        const Time firstRow = Best(1, [&] {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+                qFatal("the reference query cannot run: %s", sqlite3_errmsg(handle));
+            sqlite3_step(stmt);
+            sqlite3_finalize(stmt);
+        });
         const Time plain = Best(3, [&] {
             std::FILE* out = std::fopen(qPrintable(plainFile), "wb");
             if (!out)
@@ -428,6 +459,9 @@ int main(int argc, char** argv)
             csv ? "export, CSV" : "export, formatted", exported / ours.wall * 1e3, ours.cpu,
             "plain buffered writer", exported / plain.wall * 1e3, plain.cpu, plain.wall / ours.wall,
             ">= 0.5");
+        std::printf("%-46s %8.1f ms   %-30s %8.1f ms   target < 1000 ms\n",
+            csv ? "  longest gap without events, CSV" : "  longest gap without events, formatted",
+            progress.longestGapMs, "first row of the ordered query", firstRow.wall);
         std::fflush(stdout);
     }
     return failed ? 1 : 0;

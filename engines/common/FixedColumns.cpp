@@ -516,6 +516,52 @@ void writeReal(char* field, double value, int width, int decimals)
         digitsAt[-1] = '-';
 }
 
+namespace {
+
+// Appends a finite `value` with `decimals` decimals, rounded to 15 significant digits and
+// zeros after them, when its digits up to those decimals are 15 or more; false (nothing
+// appended) when they are fewer. A double holds 15 significant decimal digits whatever its
+// value, so the digits of its binary value beyond are none of the number's.
+bool appendFifteenDigits(std::string& out, double value, int decimals)
+{
+    constexpr int kSignificant = 15;
+    char buffer[48];
+    const auto r = std::to_chars(
+        buffer, buffer + sizeof buffer, value, std::chars_format::scientific, kSignificant - 1);
+    if (r.ec != std::errc())
+        return false;
+    std::string_view text(buffer, std::size_t(r.ptr - buffer)); // "-d.ddddddddddddddde+xx"
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t e = text.find('e');
+    if (e == std::string_view::npos || e != std::size_t(kSignificant) + 1)
+        return false;
+    int exponent = 0;
+    const std::string_view power = text.substr(e + 1);
+    const char* from = power.data() + (power.front() == '+' ? 1 : 0);
+    if (std::from_chars(from, power.data() + power.size(), exponent).ec != std::errc())
+        return false;
+    const int wholeDigits = exponent + 1;
+    if (wholeDigits <= 0 || wholeDigits + decimals < kSignificant)
+        return false;
+    std::string digits;
+    digits += text.front();
+    digits.append(text.substr(2, std::size_t(kSignificant) - 1));
+    if (negative)
+        out += '-';
+    for (int i = 0; i < wholeDigits; ++i)
+        out += i < kSignificant ? digits[std::size_t(i)] : '0';
+    if (decimals > 0) {
+        out += '.';
+        for (int i = wholeDigits; i < wholeDigits + decimals; ++i)
+            out += i < kSignificant ? digits[std::size_t(i)] : '0';
+    }
+    return true;
+}
+
+} // namespace
+
 void appendReal(std::string& out, double value, int width, int decimals, Overflow overflow)
 {
     constexpr int kNarrow = 64;
@@ -527,7 +573,11 @@ void appendReal(std::string& out, double value, int width, int decimals, Overflo
             out.append(field, std::size_t(width));
             return;
         }
-        // Too wide: written in a field that holds every finite double, without its blanks.
+        // Too wide: written whole, its digits past the 15th significant one zeros.
+        if (appendFifteenDigits(out, value, decimals))
+            return;
+        // Fewer digits than that: written in a field that holds every finite double,
+        // without its blanks.
         std::string whole;
         appendReal(whole, value, int(kFixedBufferSize + 1), decimals);
         out.append(whole, whole.find_first_not_of(' '));

@@ -102,7 +102,10 @@ private:
 // What a number too wide for its Iw or Fw.d field becomes: asterisks filling the field, the
 // convention of a file read by its columns, or the number written whole and wider than the
 // field, for a row of table cells that marks between them divide, not their columns (a sum
-// of nine digits in an I8 cell). An infinity or NaN is asterisks either way. In a record,
+// of nine digits in an I8 cell). A real written whole shows 15 significant digits and zeros
+// after them, never the digits of the double's binary value past its precision (5e22 is
+// 50000000000000000000000.000, not 49999999999999995805696.000); one whose digits up to its
+// decimals are fewer shows them all. An infinity or NaN is asterisks either way. In a record,
 // Widen keeps a text too long for its Aw field whole as well (a rate formatted beforehand).
 enum class Overflow { Asterisks, Widen };
 

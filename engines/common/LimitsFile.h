@@ -4,7 +4,10 @@
 //
 // Full record (2I4,2F20.4,1X,A13,I4), 66 characters: adverse-event index, comparator index,
 // limit rate, comparator rate, method label, exceedance flag. Short record (2I4): the two
-// indexes only, for a pair without limits; it reads as 0.0, 0.0, blanks and 0. Indexes of
+// indexes only, for a pair without limits; it reads as 0.0, 0.0, blanks and 0. A rate of
+// 10^15 per 1000 or more does not fit F20.4: it is written in its 20 columns with a power of
+// ten and 15 significant digits (14 when negative), which the F20.4 read takes, so every
+// finite rate comes back to the graphs engine. Indexes of
 // 10,000 or more do not fit their I4 fields and are written as asterisks; the reader never
 // uses them.
 #pragma once

@@ -10,6 +10,7 @@
 #include "import/DateOrderLook.h"
 #include "import/DelimiterName.h"
 #include "import/ExportDateOrder.h"
+#include "import/Latin1Note.h"
 #include "import/MergeHeadings.h"
 #include "import/MergePreviewCheck.h"
 #include "import/MergePreviewModel.h"
@@ -285,6 +286,18 @@ void frmMergeWizard::buildControls()
     lblOwnExport->setObjectName(QStringLiteral("lblOwnExport"));
     lblOwnExport->hide();
     sbrStatus->addWidget(lblOwnExport, 3);
+    // Lines that are not UTF-8 are read as Latin-1: told as soon as the file's
+    // lines are indexed, before anything is merged.
+    auto* lblLatin1 = new QLabel(sbrStatus);
+    lblLatin1->setObjectName(QStringLiteral("lblLatin1"));
+    lblLatin1->hide();
+    sbrStatus->addWidget(lblLatin1, 3);
+    connect(preview, &QAbstractItemModel::modelReset, lblLatin1, [this, lblLatin1] {
+        const QString note
+            = Latin1Note::Text(preview->lines().latin1Lines(), preview->lines().firstLatin1Line());
+        lblLatin1->setText(note);
+        lblLatin1->setVisible(!note.isEmpty());
+    });
     sbrStatus->addPermanentWidget(new PreviewReadGauge(preview, sbrStatus));
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);

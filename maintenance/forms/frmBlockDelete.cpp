@@ -9,6 +9,8 @@
 #include "maintenance/forms/TwipsLayout.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/FilteredReports.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
@@ -22,7 +24,11 @@
 namespace {
 
 const QString Caption = QStringLiteral("Delete Database Records");
+const QString Counting = QStringLiteral("Counting the records selected for deletion...");
 int countDelay = 400;
+// Groups of records counted between two turns of the window's events: a few
+// milliseconds.
+constexpr int CountPiece = 4096;
 
 // "1 record", "39 records".
 QString records(qint32 n)
@@ -66,16 +72,78 @@ frmBlockDelete::frmBlockDelete(QWidget* parent)
 
     countTimer = new QTimer(this);
     countTimer->setSingleShot(true);
-    connect(countTimer, &QTimer::timeout, this, &frmBlockDelete::RefreshDeleteCount);
+    connect(countTimer, &QTimer::timeout, this, &frmBlockDelete::startCount);
+    pieceTimer = new QTimer(this);
+    pieceTimer->setSingleShot(true);
+    connect(pieceTimer, &QTimer::timeout, this, &frmBlockDelete::countPiece);
     leaveButton = cmdCancel;
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdDelete, &QPushButton::clicked, this, &frmBlockDelete::DeleteSelectedRecords);
 }
 
+frmBlockDelete::~frmBlockDelete() = default;
+
 void frmBlockDelete::filterChanged()
 {
-    if (myDB)
-        countTimer->start(countDelay);
+    if (!myDB)
+        return;
+    // The count shown is no longer the filter's: the label says a new one is
+    // coming from the moment the filter changes, however long it takes.
+    stopCount();
+    lblDeleteCount->setText(Counting);
+    countTimer->start(countDelay);
+}
+
+void frmBlockDelete::stopCount()
+{
+    countTimer->stop();
+    pieceTimer->stop();
+    counting.reset();
+}
+
+void frmBlockDelete::startCount()
+{
+    stopCount();
+    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    // What the window tells without counting (no study, one no longer at its
+    // path, a refused date) is told at once.
+    if (!db || !db->hasOpenStudy() || !db->StillAtItsPath() || holdsRefusedDate()) {
+        RefreshDeleteCount();
+        return;
+    }
+    try {
+        counting = db->FilteredRecords(currentFilter());
+        countingOn = SqliteStatement::handleOf(db->connection());
+    } catch (const DatabaseError& e) {
+        StudyWriteFailure::Show(e, db);
+        return;
+    }
+    lblDeleteCount->setText(Counting);
+    pieceTimer->start(0);
+}
+
+void frmBlockDelete::countPiece()
+{
+    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    try {
+        // The study closed or opened again meanwhile: its count starts over.
+        if (!counting || !db || !db->hasOpenStudy()
+            || SqliteStatement::handleOf(db->connection()) != countingOn) {
+            startCount();
+            return;
+        }
+        if (!counting->countSome(CountPiece)) {
+            pieceTimer->start(0);
+            return;
+        }
+    } catch (const DatabaseError& e) {
+        stopCount();
+        StudyWriteFailure::Show(e, db);
+        return;
+    }
+    DeletionCount = qint32(counting->counted());
+    counting.reset();
+    showCount();
 }
 
 void frmBlockDelete::optionLaidOut()
@@ -104,7 +172,7 @@ bool frmBlockDelete::count(const RecordFilter& filter, qint32& result)
 
 void frmBlockDelete::RefreshDeleteCount()
 {
-    countTimer->stop();
+    stopCount();
     if (!myDB)
         return;
     // A study whose file was replaced or moved away while it was open takes
@@ -121,6 +189,11 @@ void frmBlockDelete::RefreshDeleteCount()
         DeletionCount = 0;
     else
         count(currentFilter(), DeletionCount);
+    showCount();
+}
+
+void frmBlockDelete::showCount()
+{
     lblDeleteCount->setText(DeletionCount < 1
             ? QStringLiteral("no records selected for deletion")
             : records(DeletionCount) + QStringLiteral(" selected for deletion"));
@@ -135,7 +208,7 @@ void frmBlockDelete::DeleteSelectedRecords()
     // The question names the records the filter takes now, whatever the label
     // showed, and exactly those are deleted: of the study at its path, not of
     // one whose file was replaced or moved away since it was opened.
-    countTimer->stop();
+    stopCount();
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->RefuseIfNotAtItsPath(

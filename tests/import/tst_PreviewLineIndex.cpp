@@ -14,6 +14,8 @@ private slots:
     void initTestCase();
     void lines_data();
     void lines();
+    void latin1LinesAreCounted_data();
+    void latin1LinesAreCounted();
     void sameLinesAsTheMerge_data();
     void sameLinesAsTheMerge();
     void longLines_data();
@@ -84,6 +86,31 @@ void tst_PreviewLineIndex::lines()
     QCOMPARE(got, expected);
     QCOMPARE(index.line(index.lineCount()), QString()); // past the end: nothing
     QCOMPARE(index.line(-1), QString());
+}
+
+void tst_PreviewLineIndex::latin1LinesAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("latin1"); // lines that are not UTF-8
+    QTest::addColumn<qint64>("first");  // the first of them, from 0
+    QTest::newRow("UTF-8 and ASCII") << QByteArray("a\nM\xC3\xA9\n") << qint64(0) << qint64(-1);
+    QTest::newRow("a mark, then Latin-1")
+        << QByteArray("\xEF\xBB\xBFx\xE9\r\ny") << qint64(1) << qint64(0);
+    QTest::newRow("bytes that are no UTF-8 in the second line, then the last")
+        << QByteArray("ok\nBad\xFF\xFEUtf\r\nx\xE9") << qint64(2) << qint64(1);
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("ab\n\xC3") << qint64(1) << qint64(1);
+}
+
+// The lines the reader takes as Latin-1, to be told before the merge.
+void tst_PreviewLineIndex::latin1LinesAreCounted()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, latin1);
+    QFETCH(qint64, first);
+    PreviewLineIndex index;
+    QVERIFY(index.build(write(bytes)));
+    QCOMPARE(index.latin1Lines(), latin1);
+    QCOMPARE(index.firstLatin1Line(), first);
 }
 
 void tst_PreviewLineIndex::sameLinesAsTheMerge_data()

@@ -91,6 +91,7 @@ private slots:
     void everyRecordComesBack();
     void anOlderExportComesBackOnItsDays_data();
     void anOlderExportComesBackOnItsDays();
+    void quotedDatesComeBack();
 };
 
 void tst_ExportMergesBack::everyRecordComesBack_data()
@@ -154,6 +155,41 @@ void tst_ExportMergesBack::everyRecordComesBack()
     merged.db()->MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
     QCOMPARE(alerts, QStringList());
     QVERIFY(!QFile::exists(exported.file(QStringLiteral("RECORDS.REC"))));
+    QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
+}
+
+// An export re-saved by a spreadsheet with every value in double quotes, dates
+// and counts too, is still the export: recognised, and every record comes back.
+void tst_ExportMergesBack::quotedDatesComeBack()
+{
+    StudyFixture exported;
+    const qint32 ae = exported.addAE(QStringLiteral("Rash"), false);
+    const qint32 drug = exported.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    exported.addReport(ae, drug, QDate(2019, 3, 4), 3, 120);
+    exported.addReport(ae, drug, QDate(2019, 3, 15), 2.5, 12);
+    exported.db(); // the rows committed
+    const QStringList sent = records(exported.file(QStringLiteral("study.vxs")));
+    RecordExportJob job;
+    job.path = exported.file(QStringLiteral("records.csv"));
+    job.csv = true;
+    Silent progress;
+    QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
+        RecordExportOutcome::Result::Written);
+    QByteArray bytes = TestEnvironment::readFile(job.path);
+    bytes.replace(",2019-03-04,3,120", ",\"2019-03-04\",\"3\",\"120\"")
+        .replace(",2019-03-15,2.5,12", ",\"2019-03-15\",\"2.5\",\"12\"");
+    QVERIFY(bytes.contains("\"2019-03-15\",\"2.5\""));
+    QVERIFY(TestEnvironment::writeFile(job.path, bytes));
+    ScriptedPrompts prompts;
+    const std::optional<clsMergeFormat> format = formatForMerge(job.path);
+    QVERIFY(format);
+    QCOMPARE(prompts.titles(), QStringList());
+    StudyFixture merged;
+    QStringList alerts;
+    connect(merged.db(), &clsDB32API::AlertMessage, this,
+        [&alerts](const QString& text, qint16&) { alerts << text; });
+    merged.db()->MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
+    QCOMPARE(alerts, QStringList());
     QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
 }
 

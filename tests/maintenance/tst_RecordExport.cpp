@@ -6,6 +6,7 @@
 #include "app/FileUtils.h"
 #include "app/TypedDate.h"
 #include "maintenance/RecordExport.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
@@ -14,7 +15,12 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -23,22 +29,53 @@
 
 namespace {
 
-// Records the progress calls; cancels once `cancelAfter` records were
-// reported through a heartbeat.
+// Records the progress calls; cancels at the given heartbeat or gauge move.
+// Given a count of SQLite's steps, it keeps the most steps taken between two
+// of its calls.
 struct Recorder final : RecordExportProgress {
     QStringList info, progress, alerts;
     QList<double> percents;
     int heartbeats = 0;
     int cancelAtHeartbeat = -1;
+    int cancelAtPercent = -1;
+    const qint64* steps = nullptr; // SQLite's steps so far, when counted
+    qint64 stepsAtLastCall = 0;
+    qint64 mostStepsBetweenCalls = 0;
 
-    void InfoMessage(const QString& text, int&) override { info << text; }
-    void ProgressMessage(const QString& text, int&) override { progress << text; }
-    void AlertMessage(const QString& text, int&) override { alerts << text; }
-    void PercentComplete(double fraction, int&) override { percents << fraction; }
+    void InfoMessage(const QString& text, int&) override
+    {
+        called();
+        info << text;
+    }
+    void ProgressMessage(const QString& text, int&) override
+    {
+        called();
+        progress << text;
+    }
+    void AlertMessage(const QString& text, int&) override
+    {
+        called();
+        alerts << text;
+    }
+    void PercentComplete(double fraction, int& cancelled) override
+    {
+        called();
+        percents << fraction;
+        if (percents.size() == cancelAtPercent)
+            cancelled = -1;
+    }
     void HeartBeat(int& cancelled) override
     {
+        called();
         if (++heartbeats == cancelAtHeartbeat)
             cancelled = -1;
+    }
+    void called()
+    {
+        if (!steps)
+            return;
+        mostStepsBetweenCalls = std::max(mostStepsBetweenCalls, *steps - stepsAtLastCall);
+        stepsAtLastCall = *steps;
     }
 };
 
@@ -63,6 +100,8 @@ private slots:
     void filterTakesTheRecords();
     void reportsProgressAndStopsOnCancel_data();
     void reportsProgressAndStopsOnCancel();
+    void theWindowIsToldAllAlong();
+    void theFileIsSyncedBesideTheWindow();
     void countsAreGroupedAsTheDesktopGroups_data();
     void countsAreGroupedAsTheDesktopGroups();
     void unwritableFolderIsReported();
@@ -388,6 +427,90 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel()
                 + QStringLiteral(" holds the 100 records output before Cancel."));
 }
 
+// However large the study, the progress window is told something every few
+// milliseconds: between any two calls SQLite takes a small share of the steps
+// of the whole export (one ordered query would read every record before its
+// first row, and a count of them all is as long), and a Cancel while the
+// records are counted ends the export there, nothing written over the
+// earlier file.
+void tst_RecordExport::theWindowIsToldAllAlong()
+{
+    QList<qint32> aes, drugs;
+    for (int i = 0; i < 40; ++i)
+        aes << study->addAE(QStringLiteral("Event %1").arg(39 - i), false);
+    for (int i = 0; i < 50; ++i)
+        drugs << study->addDrug(QStringLiteral("Drug %1").arg(i * 7 % 50), false, false, false);
+    for (qint32 drug : drugs)
+        for (qint32 ae : aes)
+            for (int d = 0; d < 20; ++d)
+                study->addReport(ae, drug, QDate(2001, 1, 1).addDays(d * 3), d, 100);
+    const RecordExportJob j = job(true);
+    sqlite3* handle = SqliteStatement::handleOf(study->db()->connection());
+    qint64 steps = 0;
+    sqlite3_progress_handler(
+        handle, 1,
+        [](void* counted) {
+            ++*static_cast<qint64*>(counted);
+            return 0;
+        },
+        &steps);
+    const auto unhook
+        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    Recorder progress;
+    progress.steps = &steps;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Written);
+    QCOMPARE(outcome.written, 2 + 40 * 50 * 20);
+    QVERIFY2(progress.mostStepsBetweenCalls * 5 < steps,
+        qPrintable(QStringLiteral("%1 of %2 steps without a call")
+                       .arg(progress.mostStepsBetweenCalls)
+                       .arg(steps)));
+    // In the order of the listing: by adverse event, drug and date.
+    const QByteArray written = TestEnvironment::readFile(j.path);
+    const QList<QByteArray> lines = written.split('\n');
+    QCOMPARE(lines.at(1), QByteArray("\"Event 0\",\"Drug 0\",2001-01-01,0,100\r"));
+    QCOMPARE(lines.at(20), QByteArray("\"Event 0\",\"Drug 0\",2001-02-27,19,100\r"));
+    QCOMPARE(lines.at(21), QByteArray("\"Event 0\",\"Drug 1\",2001-01-01,0,100\r"));
+
+    // Cancel at the gauge's first move, while the records are counted.
+    const qint64 wholeExport = std::exchange(steps, 0);
+    Recorder cancelling;
+    cancelling.cancelAtPercent = 1;
+    const RecordExportOutcome cancelled = RecordExport::Run(*study->db(), j, cancelling);
+    QCOMPARE(cancelled.result, RecordExportOutcome::Result::Cancelled);
+    QCOMPARE(cancelled.written, 0);
+    QCOMPARE(cancelling.info.last(),
+        QStringLiteral(
+            "Export cancelled before any record was output.  No file has been written."));
+    QCOMPARE(TestEnvironment::readFile(j.path), written);
+    QVERIFY2(steps * 5 < wholeExport,
+        qPrintable(QStringLiteral("%1 of %2 steps").arg(steps).arg(wholeExport)));
+}
+
+// Syncing the file to the disk, the longest step of a large export, runs beside
+// the window's thread, whose events go on meanwhile.
+void tst_RecordExport::theFileIsSyncedBesideTheWindow()
+{
+    const RecordExportJob j = job(true);
+    auto syncs = std::make_shared<std::atomic<int>>(0);
+    auto onTheWindowsThread = std::make_shared<std::atomic<int>>(0);
+    FileUtils::SetFileLayerHook([=](const QString& operation, const QString& path) {
+        if (path == j.path && operation == QLatin1String("sync")) {
+            ++*syncs;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++*onTheWindowsThread;
+        }
+        return 0;
+    });
+    const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
+    Recorder progress;
+    QCOMPARE(
+        RecordExport::Run(*study->db(), j, progress).result, RecordExportOutcome::Result::Written);
+    QCOMPARE(syncs->load(), 1);
+    QCOMPARE(onTheWindowsThread->load(), 0);
+    QCOMPARE(TestEnvironment::readFile(j.path).count("\r\n"), 3);
+}
+
 // The counts the export tells are grouped as the desktop groups numbers, as
 // the merge tells its counts.
 void tst_RecordExport::countsAreGroupedAsTheDesktopGroups_data()
@@ -420,6 +543,16 @@ void tst_RecordExport::countsAreGroupedAsTheDesktopGroups()
     QCOMPARE(outcome.written, 1234);
     QVERIFY2(progress.info.contains(found), qPrintable(progress.info.join(" | ")));
     QCOMPARE(progress.progress.last(), output);
+    // The count the log keeps once the file is in place, and after a Cancel.
+    QCOMPARE(progress.info.last(), output);
+    Recorder cancelling;
+    cancelling.cancelAtHeartbeat = 110; // at the 1100th record
+    const RecordExportJob j = job(true);
+    QCOMPARE(RecordExport::Run(*study->db(), j, cancelling).result,
+        RecordExportOutcome::Result::Cancelled);
+    QCOMPARE(cancelling.info.last(),
+        QStringLiteral("Export cancelled: ") + j.path + QStringLiteral(" holds the ")
+            + QLocale().toString(1100) + QStringLiteral(" records output before Cancel."));
 }
 
 void tst_RecordExport::unwritableFolderIsReported()

@@ -155,6 +155,7 @@ void tst_ProgramPrinter::abortLeavesNoFile()
     old.write("earlier");
     old.close();
     prompts.chooseFile(target);
+    prompts.answer(Prompt::Yes); // replace it
     QVERIFY(printer.begin(nullptr));
     printer.surface().print(QStringLiteral("half a job"));
     printer.abort();
@@ -190,6 +191,7 @@ void tst_ProgramPrinter::failedPdfKeepsTheOldFile()
     const QByteArray old = "%PDF-1.4 the user's good document";
     QVERIFY(TestEnvironment::writeFile(target, old));
     prompts.chooseFile(target);
+    prompts.answer(Prompt::Yes); // replace it
     FileLayer::SetHook([=](const QString& operation, const QString& path) {
         return path == target && operation == step ? error : 0;
     });
@@ -220,8 +222,9 @@ void tst_ProgramPrinter::printToWhatIsNoFile_data()
 }
 
 // Print to File into a name that is no regular file (a FIFO, a link to a device node, a
-// folder) prints nothing and says why; the node stays as it was. A link to a file is
-// printed through, the link kept.
+// folder) is refused at once, saying why, before any question about replacing it, and the
+// dialog comes back; the node stays as it was. A link to a file is printed through once
+// the user said to replace it, the link kept.
 void tst_ProgramPrinter::printToWhatIsNoFile()
 {
     QFETCH(int, kind);
@@ -235,6 +238,7 @@ void tst_ProgramPrinter::printToWhatIsNoFile()
     prompts.chooseFile(target);
     QString failure;
     if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+        prompts.answer(Prompt::Yes);
         QVERIFY(printer.begin(&failure));
         printer.surface().print(QStringLiteral("Page one"));
         QVERIFY(printer.end(&failure));
@@ -243,16 +247,21 @@ void tst_ProgramPrinter::printToWhatIsNoFile()
         QVERIFY(TestEnvironment::readFile(target) != "%PDF-1.4 the user's document");
         return;
     }
-    QVERIFY(!printer.begin(&failure));
+    QVERIFY(!printer.begin(&failure)); // the dialog again, then Cancel
     QVERIFY(!printer.isPrinting());
-    QCOMPARE(failure,
-        QStringLiteral("The file %1 cannot be written: it is not a regular file")
-            .arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    QCOMPARE(prompts.shown[0].text,
+        QStringLiteral("The file %1 cannot be replaced: it is not a regular file.\r\nPlease "
+                       "choose another name.")
+            .arg(target));
+    QCOMPARE(prompts.fileRequests.size(), 2);
+    QCOMPARE(prompts.fileRequests[1].fileName, QStringLiteral("graphs.pdf"));
     QCOMPARE(NotAFile::State(target), before);
 }
 
-// Print to File onto a link to the open study's file prints nothing and says
-// why, naming the study, which stays byte for byte.
+// Print to File onto a link to the open study's file is refused as it is
+// chosen, naming the study, which stays byte for byte.
 void tst_ProgramPrinter::printToTheOpenStudyIsRefused()
 {
     ProgramPrinter& printer = ProgramPrinter::instance();
@@ -270,12 +279,14 @@ void tst_ProgramPrinter::printToTheOpenStudyIsRefused()
         = qScopeGuard([&info] { StudyFileGuard::Release(info.st_dev, info.st_ino); });
     prompts.chooseFile(target);
     QString failure;
-    QVERIFY(!printer.begin(&failure));
+    QVERIFY(!printer.begin(&failure)); // the dialog comes back, and is cancelled
     QVERIFY(!printer.isPrinting());
-    QCOMPARE(failure,
-        QStringLiteral("The file %1 cannot be written: it is the file of the open study %2")
-            .arg(QDir::toNativeSeparators(target), study));
-    QCOMPARE(prompts.shown.size(), 0);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().text,
+        QStringLiteral("The file %1 cannot be replaced: it is the file of the open study "
+                       "%2.\r\nPlease choose another name.")
+            .arg(target, study));
+    QCOMPARE(prompts.fileRequests.size(), 2);
     QCOMPARE(TestEnvironment::readFile(study), QByteArray("the study"));
     QVERIFY(QFileInfo(target).isSymLink());
 }
@@ -346,6 +357,8 @@ void tst_ProgramPrinter::pdfFileHasOrdinaryPermissions()
     printer.select(ProgramPrinter::pdfPrinterTitle());
     ScriptedPrompts prompts;
     prompts.chooseFile(target);
+    if (replacing)
+        prompts.answer(Prompt::Yes);
     QVERIFY(printer.begin(nullptr));
     printer.surface().print(QStringLiteral("for the team"));
     QVERIFY(printer.end(nullptr));

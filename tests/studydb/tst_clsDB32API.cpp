@@ -567,8 +567,8 @@ void tst_clsDB32API::mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst()
     } catch (const DatabaseError& failure) {
         QCOMPARE(failure.description(),
             QStringLiteral("Couldn't merge into the study ") + path + QStringLiteral(": ") + why
-                + QStringLiteral(". Nothing was merged. Close the study, then open the study you "
-                                 "mean to merge into from where its file is now."));
+                + QStringLiteral(". Nothing was merged. Close the study, then open it from where "
+                                 "its file is now."));
     }
     QCOMPARE(alerts, QStringList {QStringLiteral("Nothing was merged: ") + why + QLatin1Char('.')});
     QSqlQuery reportCount(db.connection());

@@ -134,6 +134,17 @@ private slots:
         QTest::newRow("tables: beyond 38 digits")
             << "tables.html" << QList<double> {1e21, 1.5e-17} << "********"
             << "its cell shows asterisks (********)";
+        for (const char* page : {"tables.html", "statistics.html"}) {
+            QTest::addRow("%s: 21 digits and 18 decimals, whole", page)
+                << page << QList<double> {1e20, 1.5e-17}
+                << "100000000000000000000.000000000000000015"
+                << "a count of 21 digits added to one of 18 decimals still shows whole, in 39 "
+                   "digits";
+            QTest::addRow("%s: 22 digits and 18 decimals, asterisks", page)
+                << page << QList<double> {1e21, 1.5e-17} << "********"
+                << "A sum of 40 digits or more (a count of 22 digits added to one of 18 decimals) "
+                   "cannot be kept exactly";
+        }
     }
     void theHelpShowsWhatTheCellsShow()
     {

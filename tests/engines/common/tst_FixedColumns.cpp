@@ -215,6 +215,15 @@ private slots:
             << -100000000LL << 0.5 << "-100000000 &      0.500";
         QTest::newRow("a limit of seven digits") << 5LL << 1234567.5 << "       5 & 1234567.500";
         QTest::newRow("huge") << 5LL << 1e20 << "       5 & 100000000000000000000.000";
+        // A double holds 15 significant digits: the rest are zeros, never the digits of
+        // its binary value (1e22 in 200 at risk is 49999999999999995805696 as a double).
+        QTest::newRow("1e22 in 200 at risk, per 1000")
+            << 5LL << 1e22 / 200 * 1000 << "       5 & 50000000000000000000000.000";
+        QTest::newRow("sixteen digits rounded to fifteen")
+            << 5LL << 1234567890123456.7 << "       5 & 1234567890123460.000";
+        QTest::newRow("fifteen digits with their decimals")
+            << 5LL << 123456789012.3456 << "       5 & 123456789012.346";
+        QTest::newRow("negative") << 5LL << -2.0 / 3 * 1e18 << "       5 & -666666666666667000.000";
         QTest::newRow("infinity") << 5LL << std::numeric_limits<double>::infinity()
                                   << "       5 & **********";
     }

@@ -183,6 +183,8 @@ private slots:
     void showAndWaitDisablesMainWindow();
     void helpOpensTheWizardsPage();
 
+    void linesNotUtf8AreToldBeforeTheMerge();
+
 private:
     frmMergeWizard* open();
     void choose(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& path);
@@ -2032,6 +2034,27 @@ void tst_frmMergeWizard::helpOpensTheWizardsPage()
     QVERIFY(frmHelp::Current());
     QCOMPARE(frmHelp::Current()->source().fileName(), QStringLiteral("13500.html"));
     frmHelp::Current()->close();
+    w->close();
+}
+
+// A report file with lines that are not UTF-8 is read as Latin-1 (each byte one
+// character): the status line says so once the file is chosen, before the merge,
+// and says nothing for a file of UTF-8.
+void tst_frmMergeWizard::linesNotUtf8AreToldBeforeTheMerge()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    auto* note = w->findChild<QLabel*>(QStringLiteral("lblLatin1"));
+    QVERIFY(note);
+    choose(w, prompts,
+        write(QStringLiteral("latin1.txt"),
+            "Rash,Aspirin,1,10,01/15/2010\r\nBad\xFF\xFEUtf,Aspirin,1,10,01/15/2010\r\n"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Line 2 is not UTF-8: it is read as Latin-1."));
+    choose(w, prompts,
+        write(QStringLiteral("utf8.txt"), "M\xC3\xA9ni\xC3\xA8re,Aspirin,1,10,01/15/2010\r\n"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(note->text(), QString());
     w->close();
 }
 

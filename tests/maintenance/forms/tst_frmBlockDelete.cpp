@@ -65,6 +65,7 @@ private slots:
     void everyButtonHasALetterOfItsOwn();
     void altCFromTheDateBoxCancels();
     void aCancelWhileTheDeletionIsSavedComesTooLate();
+    void theLabelSaysItIsCounting();
 
 private:
     frmBlockDelete* open()
@@ -691,6 +692,26 @@ void tst_frmBlockDelete::aCancelWhileTheDeletionIsSavedComesTooLate()
         qPrintable(told));
     QCOMPARE(reports(), QString());
     QCOMPARE(prompts->shown.size(), 1); // the question before the deletion, no other
+}
+
+// From the filter's change until its new count is there, the label says it is
+// counting, never the count of the filter before; the count comes in pieces
+// between the window's events.
+void tst_frmBlockDelete::theLabelSaysItIsCounting()
+{
+    const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
+    const qint32 zeta = study->addDrug(QStringLiteral("Zeta"), false, false, false);
+    for (int i = 0; i < 6000; ++i)
+        study->addReport(rash, zeta, QDate(2003, 1, 1).addDays(i), i, i);
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QTRY_COMPARE(label(w), QStringLiteral("6,003 records selected for deletion"));
+    child<QRadioButton>(w, "optCon1")->click();
+    select(w, "lstCon", {QStringLiteral("Rash")});
+    QCOMPARE(label(w), QStringLiteral("Counting the records selected for deletion..."));
+    QTRY_COMPARE(label(w), QStringLiteral("6,000 records selected for deletion"));
+    QCOMPARE(w->deletionCount(), 6000);
 }
 
 QTEST_MAIN(tst_frmBlockDelete)

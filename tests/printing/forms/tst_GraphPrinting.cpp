@@ -437,6 +437,8 @@ void tst_GraphPrinting::jobRoundTrip()
         choices.PrintAll = false;
         choices.SelectedGroups = {"AE A", "AE B", "AE C"};
         prompts->chooseFile(pdf("job.pdf"));
+        if (QFile::exists(pdf("job.pdf")))
+            prompts->answer(Prompt::Yes); // replace the last case's document
         QVERIFY(PrintPlots::PrintPlots(
             1, 2, 0, "inter.plt", 0, 1, 2, 1, QString(), choices, printOptions));
         QCOMPARE(seen.PageCount, c.expectedCount);
@@ -453,6 +455,7 @@ void tst_GraphPrinting::jobRoundTrip()
     }
     GraphPrintChoices all;
     prompts->chooseFile(pdf("job.pdf"));
+    prompts->answer(Prompt::Yes); // replace the last case's document
     QVERIFY(PrintPlots::PrintPlots(0, 0, 0, "inter.plt", 0, 0, 1, 1, QString(), all, printOptions));
     QCOMPARE(seen.SELFileName, QString());
     QVERIFY(tempFolderEmpty());

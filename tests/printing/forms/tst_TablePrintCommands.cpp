@@ -188,6 +188,8 @@ void tst_TablePrintCommands::printCurrentTableTellsOfNotedRowsOnly()
     QCOMPARE(prompts->fileRequests.first().title, title);
     // The print after it, through Print Review, is not named after it.
     prompts->chooseFile(pdf);
+    if (QFile::exists(pdf))
+        prompts->answer(Prompt::Yes); // replace the table's document
     QString error;
     PrintDevice& printer = Print::Printer();
     QVERIFY(printer.begin(&error));
