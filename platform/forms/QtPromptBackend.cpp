@@ -340,9 +340,14 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     // The dialog only chooses the printer: its confirming button says so
     // rather than "Print", which would promise a print that never comes.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    // Cancel has its Alt letter, as in the program's own windows; no other
+    // control of the dialog has a C.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
+        if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+            cancel->setText(QStringLiteral("&Cancel"));
+    }
     Prompt::PrinterChoice choice;
     if (dialog.exec() != QDialog::Accepted)
         return choice;

@@ -1,6 +1,7 @@
 // Tests of the message boxes of the running program: the Help button shows its
 // topic and leaves the box open for the answer, a notice waits for nothing; and of
 // its printer set-up dialog, which offers only what the program keeps.
+#include "AltLetters.h"
 #include "Deadline.h"
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -330,6 +332,48 @@ private slots:
         QVERIFY(!optionsPage);
         QVERIFY(choice.accepted);
         QCOMPARE(choice.copies, 4);
+    }
+
+    // Print Setup's Cancel has its Alt letter, which no other control of the
+    // dialog has, its options shown or not: Alt+C cancels.
+    void printerSetupCancelsWithAltC_data()
+    {
+        QTest::addColumn<bool>("options"); // the options shown behind their button
+        QTest::newRow("as it opens") << false;
+        QTest::newRow("with its options") << true;
+    }
+    void printerSetupCancelsWithAltC()
+    {
+        QFETCH(bool, options);
+        QtPromptBackend backend;
+        QStringList letters;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            if (options)
+                for (QAbstractButton* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole)
+                        button->click();
+            // Closed all the same where Alt+C does not, for the test to go on.
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    static_cast<QDialog*>(dialog)->reject();
+            });
+            letters = AltLetters::of(dialog);
+            if (!letters.contains(QStringLiteral("Alt+C")))
+                return;
+            QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        Prompt::PrinterSetupRequest request;
+        request.title = QStringLiteral("Print Setup");
+        const Prompt::PrinterChoice choice = backend.printerSetup(request);
+        QVERIFY(!choice.accepted);
+        QVERIFY2(letters.contains(QStringLiteral("Alt+C")), qPrintable(letters.join(',')));
+        QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
     }
 
     // Every button of a box but OK has its Alt letter, none the same ("Study
