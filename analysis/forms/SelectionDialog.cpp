@@ -281,7 +281,12 @@ void SelectionDialog::SetAllSelected(bool selected)
     bIgnoreClick = true;
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setSelected(selected);
-    if (noted >= 0)
+    // None in a picker leaves nothing highlighted, the list's focus frame
+    // included, for OK and Enter take the framed row: None by its Alt letter
+    // leaves the keys in the list, where a click on None takes them away.
+    if (!selected && Picking())
+        list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    else if (noted >= 0)
         list->setCurrentRow(noted, QItemSelectionModel::NoUpdate);
     bIgnoreClick = ignoring;
 }
