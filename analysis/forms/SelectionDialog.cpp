@@ -4,7 +4,6 @@
 #include "analysis/forms/TravenorDBLists.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
-#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/NameCollation.h"
@@ -47,8 +46,6 @@ SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent) : QDi
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     lblSearch->setBuddy(txtSearch);
-    // An Alt key that no button took types nothing into the search.
-    UnclaimedAltKeys::Guard(txtSearch);
     cmdOK = Button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
     cmdCancel = Button(this, "cmdCancel", QStringLiteral("Cancel"));

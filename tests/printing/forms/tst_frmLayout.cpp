@@ -1,6 +1,7 @@
 // Window tests of the print-options dialog.
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/RecordingPrintDevice.h"
 #include "platform/ScriptedPrompts.h"
 #include "platform/forms/QtPromptBackend.h"
@@ -43,6 +44,7 @@ private slots:
     void graphicalLayoutKeepsTheTab();
     void aRefusedMarginIsToldOnce_data();
     void aRefusedMarginIsToldOnce();
+    void altKeysNoButtonTakesTypeNothingInAMargin();
 
 private:
     static QString stored(const char* section, const char* key)
@@ -380,6 +382,32 @@ void tst_frmLayout::aRefusedMarginIsToldOnce()
     QCOMPARE(messages.shown, 1);
     QVERIFY(dialog.isVisible());
     QCOMPARE(box->text(), shown);
+    dialog.reject();
+}
+
+// In a margin's box, "1" and then Alt+Q, Alt+Z, Alt+W and Alt+J, letters no
+// tab or button of the dialog has, as the program guards its boxes: the box
+// holds "1", and the refusal of what it holds quotes what was typed.
+void tst_frmLayout::altKeysNoButtonTakesTypeNothingInAMargin()
+{
+    UnclaimedAltKeys::install();
+    ScriptedPrompts prompts;
+    frmLayout dialog(options, 0, 273);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* box = dialog.txtPortMargin[0];
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_1);
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_Z, Qt::Key_W, Qt::Key_J})
+        QTest::keyClick(box, key, Qt::AltModifier);
+    QCOMPARE(box->text(), QStringLiteral("1"));
+    QTest::keyClick(box, Qt::Key_0);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {"Invalid Value"});
+    QVERIFY2(prompts.shown[0].text.contains(QStringLiteral("\"10\"")),
+        qPrintable(prompts.shown[0].text));
     dialog.reject();
 }
 
