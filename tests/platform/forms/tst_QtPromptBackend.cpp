@@ -152,6 +152,58 @@ private slots:
         QCOMPARE(parentSeen, &main);
     }
 
+    // A box shown right after a file dialog closed, before the window
+    // manager has made the dialog's window active again (a file the program
+    // refuses as it is chosen), stands over that window, not over the main
+    // window, which it would bring in front of it. Once a window of the
+    // program is active again, a box with none active is the main window's.
+    void boxRightAfterAFileDialogStandsOverItsWindow()
+    {
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget wizard(&main, Qt::Window);
+        wizard.show();
+        wizard.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &wizard);
+        QtPromptBackend backend;
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->reject();
+        });
+        Prompt::FileRequest request;
+        request.kind = Prompt::FileDialogKind::Open;
+        QVERIFY(!backend.file(request).accepted);
+        QVERIFY(!QApplication::activeWindow());
+        QWidget* parentSeen = nullptr;
+        const auto answer = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                parentSeen = box->parentWidget();
+                box->button(QMessageBox::Ok)->click();
+            });
+            QCOMPARE(backend.message({QStringLiteral("Merge Data"),
+                         QStringLiteral("Select another file."), Prompt::Icon::Exclamation}),
+                Prompt::Ok);
+        };
+        answer();
+        QCOMPARE(parentSeen, &wizard);
+
+        // The main window active again, then another window that had the
+        // keys closed.
+        main.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        QWidget closed;
+        closed.show();
+        QVERIFY(QTest::qWaitForWindowActive(&closed));
+        closed.hide();
+        QTRY_VERIFY(!QApplication::activeWindow());
+        answer();
+        QCOMPARE(parentSeen, &main);
+    }
+
     void printerSetupConfirmsWithOk()
     {
         QtPromptBackend backend;
