@@ -3,9 +3,8 @@
 // command the user missed, not text: the box keeps what it held, where Qt
 // would type the letter.
 //
-// One guard for the whole program, installed at start-up, so that no window
-// and no box has to ask for it: a box of a window built later (Page Layouts'
-// margins) is guarded as those of the windows that asked for it once were.
+// One guard for the whole program, installed at start-up: no window and no
+// box has to ask for it, so none can be left out.
 #pragma once
 
 class QKeyEvent;
