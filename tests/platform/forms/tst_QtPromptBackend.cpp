@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,13 +153,20 @@ private slots:
         QCOMPARE(parentSeen, &main);
     }
 
-    // A box shown right after a file dialog closed, before the window
+    // A box shown right after a file, colour or font dialog closed, before the window
     // manager has made the dialog's window active again (a file the program
     // refuses as it is chosen), stands over that window, not over the main
     // window, which it would bring in front of it. Once a window of the
     // program is active again, a box with none active is the main window's.
-    void boxRightAfterAFileDialogStandsOverItsWindow()
+    void boxRightAfterACommonDialogStandsOverItsWindow_data()
     {
+        QTest::addColumn<QString>("kind"); // the common dialog
+        for (const char* kind : {"file", "colour", "font"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void boxRightAfterACommonDialogStandsOverItsWindow()
+    {
+        QFETCH(QString, kind);
         QMainWindow main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -168,13 +176,19 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), &wizard);
         QtPromptBackend backend;
         QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             dialog->reject();
         });
-        Prompt::FileRequest request;
-        request.kind = Prompt::FileDialogKind::Open;
-        QVERIFY(!backend.file(request).accepted);
+        if (kind == QLatin1String("file")) {
+            Prompt::FileRequest request;
+            request.kind = Prompt::FileDialogKind::Open;
+            QVERIFY(!backend.file(request).accepted);
+        } else if (kind == QLatin1String("colour")) {
+            QVERIFY(!backend.colour(QString(), Qt::red).accepted);
+        } else {
+            QVERIFY(!backend.font(QString(), QFont()).accepted);
+        }
         QVERIFY(!QApplication::activeWindow());
         QWidget* parentSeen = nullptr;
         const auto answer = [&] {
