@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -383,8 +384,10 @@ void tst_KeysWithTwoPrograms::keysTypedInTheOtherProgramStayThere()
                             .constData());
             })
         .when(
-            QStringLiteral("the other program's window with the keys"),
-            [&] { return other.hasKeys(); },
+            // ... and types there: the program has been told it has the keys
+            // no more.
+            QStringLiteral("the other program's window with the keys, and the program told so"),
+            [&] { return other.hasKeys() && !QGuiApplication::focusWindow(); },
             [&] {
                 away = true;
                 letGo = true;
