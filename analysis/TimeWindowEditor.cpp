@@ -6,6 +6,8 @@
 #include "studydb/StudyTransaction.h"
 #include "studydb/clsDB32API.h"
 
+#include <algorithm>
+
 using TimeWindowLists::AETable;
 using TimeWindowLists::AEWindowRow;
 using TimeWindowLists::BoxDates;
@@ -206,6 +208,23 @@ bool TimeWindowEditor::SelectedRowsMatchDates(List which, const BoxDates& boxes)
     return true;
 }
 
+bool TimeWindowEditor::AnySelected(List which) const
+{
+    const DrugTable& l = list(which);
+    const AETable& aes = aeList(which);
+    return std::any_of(l.begin(), l.end(), [](const ListRow& row) { return row.RowSelected; })
+        || std::any_of(aes.begin() + std::min<qsizetype>(1, aes.size()), aes.end(),
+            [](const auto& row) { return row.RowSelected; });
+}
+
+bool TimeWindowEditor::DatesTyped(const BoxDates& boxes) const
+{
+    for (int k = 0; k < 3; ++k)
+        if (boxes[k].isValid() && boxes[k] != ShownDates[k])
+            return true;
+    return false;
+}
+
 std::optional<BoxDates> TimeWindowEditor::ShowRowDates(
     List which, int activeRow, bool fromFirstRow, const BoxDates& boxes)
 {
@@ -235,9 +254,7 @@ std::optional<BoxDates> TimeWindowEditor::ShowRowDates(
         dates = DatesOf(aes.at(aeRow).Dates);
     else if (row >= 0)
         dates = DatesOf(l.at(row).Dates);
-    bool typed = false;
-    for (int k = 0; k < 3; ++k)
-        typed = typed || (boxes[k].isValid() && boxes[k] != ShownDates[k]);
+    const bool typed = DatesTyped(boxes);
     currentRow = row;
     LastShownRow = row;
     LastShownAERow = aeRow;

@@ -61,6 +61,11 @@ public:
     // True unless a selected row or sub-row differs from a box that holds a
     // date (also true with nothing selected or no box holding a date).
     bool SelectedRowsMatchDates(List which, const TimeWindowLists::BoxDates& boxes) const;
+    // True when a row or sub-row of the list is selected.
+    bool AnySelected(List which) const;
+    // True when a box holds a date the user typed and has not applied: one
+    // that differs from what the boxes were last given or applied.
+    bool DatesTyped(const TimeWindowLists::BoxDates& boxes) const;
 
     // Chooses the row whose dates the boxes show: row 1 (fromFirstRow) or the
     // grid's active row when it is selected, else the first row with a

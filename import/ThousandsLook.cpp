@@ -7,6 +7,8 @@
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
+#include <atomic>
+
 namespace ThousandsLook {
 
 namespace {
@@ -73,7 +75,14 @@ QString separatorName(QChar separator)
     return separator == QLatin1Char('.') ? QStringLiteral("a point") : QStringLiteral("a comma");
 }
 
+std::atomic<qint64> readerRuns {0}; // ReaderRuns()
+
 } // namespace
+
+qint64 ReaderRuns()
+{
+    return readerRuns.load(std::memory_order_relaxed);
+}
 
 QChar LooksGrouped(const QString& text, const ReportCount::Language& language, double* whole)
 {
@@ -81,6 +90,7 @@ QChar LooksGrouped(const QString& text, const ReportCount::Language& language, d
     if (!shape.grouped)
         return {};
     const double value = (shape.negative ? -1.0 : 1.0) * shape.digits.toDouble();
+    readerRuns.fetch_add(1, std::memory_order_relaxed);
     const ReportCount::Reading reading = ReportCount::Read(text, language);
     // Read as the whole number it looks like: the desktop groups so itself.
     if (reading.ok && reading.value == value)

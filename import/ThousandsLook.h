@@ -58,6 +58,11 @@ constexpr qint64 PreviewLines = 10000;
 QChar LooksGrouped(
     const QString& text, const ReportCount::Language& language, double* whole = nullptr);
 
+// How many times LooksGrouped() has had the count reader read a text, in this
+// process so far, whichever thread asked: what the memory of shapes below
+// spares a file that repeats them.
+qint64 ReaderRuns();
+
 // What the reader made of the counts met so far that look grouped by their
 // shape, by that shape: a sign or none, one to three digits (the first not 0),
 // a point or a comma, three digits. The reader takes such a text for the

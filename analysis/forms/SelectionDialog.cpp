@@ -4,7 +4,6 @@
 #include "analysis/forms/TravenorDBLists.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
-#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/NameCollation.h"
@@ -47,8 +46,6 @@ SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent) : QDi
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     lblSearch->setBuddy(txtSearch);
-    // An Alt key that no button took types nothing into the search.
-    UnclaimedAltKeys::Guard(txtSearch);
     cmdOK = Button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
     cmdCancel = Button(this, "cmdCancel", QStringLiteral("Cancel"));
@@ -281,7 +278,12 @@ void SelectionDialog::SetAllSelected(bool selected)
     bIgnoreClick = true;
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setSelected(selected);
-    if (noted >= 0)
+    // None in a picker leaves nothing highlighted, the list's focus frame
+    // included, for OK and Enter take the framed row: None by its Alt letter
+    // leaves the keys in the list, where a click on None takes them away.
+    if (!selected && Picking())
+        list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    else if (noted >= 0)
         list->setCurrentRow(noted, QItemSelectionModel::NoUpdate);
     bIgnoreClick = ignoring;
 }

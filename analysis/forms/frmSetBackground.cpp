@@ -412,6 +412,17 @@ void frmSetBackground::cmdOK_Click()
             return;
         if (answer == Prompt::Yes)
             cmdSet_Click();
+    } else if (!editor.AnySelected(shown) && editor.DatesTyped(boxDates())) {
+        // Dates typed and then every drug deselected (Select None): the boxes
+        // still show them, and nothing would take them. Asked as when they
+        // differ from the drugs selected; Cancel, the default, leaves the
+        // window open to select the drugs and update them.
+        const Prompt::Answer answer = Prompt::show({QStringLiteral("Update Selected Drugs"),
+            QStringLiteral("No drugs are selected, so the Time Window dates have not been given "
+                           "to any drug.\n\rWould you like to save without them?"),
+            Prompt::Icon::Exclamation, Prompt::Buttons::OkCancel, 2});
+        if (answer != Prompt::Ok)
+            return;
     }
     if (!SaveTimeWindowSettings())
         return;

@@ -107,6 +107,16 @@ public:
             Qt::QueuedConnection);
     }
 
+    // Qt is told the keys moved between the program's windows, or to none
+    // of them. A window of the program that has them again, handed back or
+    // because the user came back, ends a handing back.
+    void focusWindowChanged(QWindow* now)
+    {
+        if (now)
+            handingBack = false;
+        lookLater();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -233,6 +243,11 @@ private:
 
     void hidden(QWidget* w)
     {
+        // The window had the keys: the window manager hands them on as it
+        // goes, perhaps to another program's window, while the user was
+        // working here; they come back to the program's window below.
+        if (w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle())
+            handingBack = true;
         const QPointer<QWidget> opener = openers.take(w);
         if (opener)
             giveBackLater(opener, w);
@@ -268,6 +283,7 @@ private:
                 if (from && from->isVisible()) {
                     if (window)
                         openers.insert(forgottenWhenDestroyed(from), window);
+                    handingBack = false;
                     return;
                 }
                 giveBack(window);
@@ -282,10 +298,11 @@ private:
             return;
         // Another window of the program that took the keys meanwhile keeps
         // them. The window that has just hidden, which Qt may still take as
-        // active, does not, nor does another program's window: the window
-        // manager hands the keys to the window used before the one that
-        // closed, which may be another program's the user looked at
-        // meanwhile, while the user was working here.
+        // active, does not, nor does another program's window the window
+        // manager handed them to as a window of the program that had them
+        // closed: that is the window used before the one that closed, which
+        // may be another program's the user looked at meanwhile, while the
+        // user was working here.
         QWidget* active = QApplication::activeWindow();
         if (active && active != window && active->isVisible())
             return;
@@ -293,8 +310,28 @@ private:
             owed.insert(forgottenWhenDestroyed(window));
             return;
         }
+        // The user types in another program's window (another copy of this
+        // one, or any other): a window of the program that closes, or a step
+        // that ends, leaves the keys there. The control is ready for when the
+        // user comes back. Handed back once: what the window manager does
+        // with the keys from then on is the user's doing.
+        const bool here = keysHere();
+        handingBack = false;
+        if (!here)
+            return;
         window->raise();
         window->activateWindow();
+    }
+
+    // The user works in the program: one of its windows on the screen has
+    // the keys, as far as Qt has been told, or one that had them has closed
+    // and the window manager may have handed them to another program's
+    // window meanwhile. (Qt may still take a window that has gone as the one
+    // with the keys until it is told where they went.)
+    bool keysHere() const
+    {
+        const QWindow* keys = QGuiApplication::focusWindow();
+        return (keys && keys->isVisible()) || handingBack;
     }
 
     // Focuses the control the keys were on in window, its child window in
@@ -344,6 +381,7 @@ private:
         openers;               // per shown window, the window it took them from
     QSet<const QObject*> owed; // windows to give the keys back to once they are enabled
     bool lookPending = false;
+    bool handingBack = false; // a window that had the keys closed, none has them since
 };
 
 Keeper*& keeper()
@@ -361,7 +399,8 @@ void install()
     keeper() = new Keeper(qApp);
     qApp->installEventFilter(keeper());
     QObject::connect(qApp, &QApplication::focusChanged, keeper(), &Keeper::focusChanged);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, keeper(), &Keeper::lookLater);
+    QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, keeper(), &Keeper::focusWindowChanged);
     SystemFocus::watch(keeper(), [instance = keeper()] { instance->lookLater(); });
 }
 

@@ -8,6 +8,14 @@
 // use for is matched. The windows themselves do nothing for it: the keeper
 // watches every top-level window, so a new window cannot forget it.
 //
+// Only keys the program had come back: while the user types in another
+// program's window (another copy of this one, or any other), a window of the
+// program that closes, or a step that ends, leaves the keys there; the
+// control they were on here is ready for when the user comes back. A window
+// that had the keys and closes does get them back for the window below, also
+// where the window manager handed them to another program's window the user
+// had looked at before.
+//
 // Given back means: the window active again, the child window and the control
 // the keys were on in front and focused. Qt takes the focus from a control
 // that is disabled (a window that waits for a tool window, a run) and does

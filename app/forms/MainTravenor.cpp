@@ -10,6 +10,7 @@
 #include "app/forms/ProgramIcon.h"
 #include "app/forms/SplashWait.h"
 #include "app/forms/Twips.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmSplash.h"
 #include "platform/Prompt.h"
@@ -132,6 +133,7 @@ std::unique_ptr<frmMain> Main(
     ProgramState::Current().helpFile
         = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html"));
     HelpService::installF1Handler();
+    UnclaimedAltKeys::install();
     // Prompts carry a topic's number (they sit below the topic names).
     Prompt::setHelpHandler([](int topic) { HelpService::showTopic(HelpTopic(topic)); });
 

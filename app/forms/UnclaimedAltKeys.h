@@ -2,6 +2,9 @@
 // (Alt+X where no caption has an X) types nothing into a text box. It is a
 // command the user missed, not text: the box keeps what it held, where Qt
 // would type the letter.
+//
+// One guard for the whole program, installed at start-up: no window and no
+// box has to ask for it, so none can be left out.
 #pragma once
 
 class QKeyEvent;
@@ -13,7 +16,12 @@ namespace UnclaimedAltKeys {
 // character: one that reached the box because nothing else took it.
 bool IsOne(const QKeyEvent& key);
 
-// Has box drop such key presses from now on, for as long as it lives.
-void Guard(QWidget* box);
+// True for a control that takes typed text: a line, spin or text box, or a
+// combo box one can type into.
+bool TypesText(const QWidget* control);
+
+// Has every text box of the program drop such key presses from now on. Once;
+// at start-up, before any window shows.
+void install();
 
 } // namespace UnclaimedAltKeys

@@ -16,11 +16,13 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -66,16 +68,43 @@ QMessageBox::Icon iconOf(Prompt::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window the last common dialog belonged to, until a window of the
+// program is active again: what the program says of the choice just made (a
+// file it refuses) comes while the window manager has not yet handed the
+// keys back to that window, which no window of the program has meanwhile.
+QPointer<QWidget>& dialogOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+void rememberDialogOwner(QWidget* owner)
+{
+    static QMetaObject::Connection forget;
+    QObject::disconnect(forget);
+    dialogOwner() = owner;
+    forget = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
+        if (!w)
+            return;
+        dialogOwner() = nullptr;
+        QObject::disconnect(forget);
+    });
+}
+
 // The window a box or dialog belongs to, and is placed over: the active
 // window; with none active (the user is in another program, or a window has
-// just closed) the message's owner, else the program's main window. A box with
-// no owner at all is placed by the window manager, at the screen's corner.
+// just closed) the message's owner, else the window whose common dialog has
+// just closed, else the program's main window. A box with no owner at all is
+// placed by the window manager, at the screen's corner; one owned by the main
+// window brings that in front of the window the user works in.
 QWidget* ownerOf(QWidget* messageOwner = nullptr)
 {
     if (QWidget* active = QApplication::activeWindow())
         return active;
     if (messageOwner)
         return messageOwner;
+    if (QWidget* owner = dialogOwner(); owner && owner->isVisible())
+        return owner;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(top) && top->isVisible())
             return top;
@@ -211,7 +240,8 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString folder
         = SystemFolders::ForDialog(request.folder.isEmpty() ? lastFolder : request.folder);
-    QFileDialog dialog(ownerOf(), request.title, folder, request.filter);
+    QWidget* const owner = ownerOf();
+    QFileDialog dialog(owner, request.title, folder, request.filter);
     SystemFolderIcons icons;
     dialog.setIconProvider(&icons);
     dialog.setFileMode(request.kind == Prompt::FileDialogKind::OpenMany ? QFileDialog::ExistingFiles
@@ -236,7 +266,9 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
                 : request.fileName);
     Prompt::FileChoice choice;
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
+        const int shown = dialog.exec();
+        rememberDialogOwner(owner);
+        if (shown != QDialog::Accepted)
             return choice;
         const QString chosen = dialog.selectedFiles().value(0);
         const QFileInfo there(chosen);
@@ -268,11 +300,14 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
 
 Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor& initial)
 {
-    QColorDialog dialog(initial, ownerOf());
+    QWidget* const owner = ownerOf();
+    QColorDialog dialog(initial, owner);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     giveHelpTopic(dialog, 0);
-    if (dialog.exec() != QDialog::Accepted)
+    const int shown = dialog.exec();
+    rememberDialogOwner(owner);
+    if (shown != QDialog::Accepted)
         return {false, QColor()};
     const QColor c = dialog.selectedColor();
     return {c.isValid(), c};
@@ -280,11 +315,14 @@ Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor&
 
 Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& initial)
 {
-    QFontDialog dialog(initial, ownerOf());
+    QWidget* const owner = ownerOf();
+    QFontDialog dialog(initial, owner);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     giveHelpTopic(dialog, 0);
-    if (dialog.exec() != QDialog::Accepted)
+    const int shown = dialog.exec();
+    rememberDialogOwner(owner);
+    if (shown != QDialog::Accepted)
         return {false, initial};
     return {true, dialog.selectedFont()};
 }
@@ -354,17 +392,25 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
             }
         }
     }
-    PrinterSetupDialog dialog(&printer, ownerOf());
+    QWidget* const owner = ownerOf();
+    PrinterSetupDialog dialog(&printer, owner);
     dialog.setWindowTitle(request.title);
     dialog.setProperty("HelpContextID", request.helpContext);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     // The dialog only chooses the printer: its confirming button says so
     // rather than "Print", which would promise a print that never comes.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    // Cancel has its Alt letter, as in the program's own windows; no other
+    // control of the dialog has a C.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
+        if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+            cancel->setText(QStringLiteral("&Cancel"));
+    }
     Prompt::PrinterChoice choice;
-    if (dialog.exec() != QDialog::Accepted)
+    const int shown = dialog.exec();
+    rememberDialogOwner(owner);
+    if (shown != QDialog::Accepted)
         return choice;
     choice.accepted = true;
     choice.printerName

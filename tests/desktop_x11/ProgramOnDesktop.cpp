@@ -11,6 +11,7 @@
 #include "app/ResultWindowKind.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/TimeSeriesViews.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "app/forms/frmHelp.h"
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
@@ -45,9 +46,11 @@ ProgramOnDesktop::ProgramOnDesktop(bool study)
       samples(std::make_unique<SeriesFixture::FakeSource>())
 {
     // As the program starts: F1 and the prompts' Help buttons open the help,
-    // the prompts are the real message boxes and dialogs.
+    // Alt keys nothing takes type nothing, the prompts are the real message
+    // boxes and dialogs.
     ProgramState::Current().helpFile = HelpFolder + QStringLiteral("/Vigitrax.html");
     HelpService::installF1Handler();
+    UnclaimedAltKeys::install();
     Prompt::setHelpHandler([](int topic) { HelpService::showTopic(HelpTopic(topic)); });
     Prompt::setBackend(prompts.get());
     RegisterTimeSeriesWindow();

@@ -104,8 +104,9 @@ void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothing()
     QVERIFY(!QApplication::activePopupWidget());
 }
 
-// In Plot Options' boxes and a picker's Search box, Alt+Q and Alt+Z (no tab,
-// button or label has a Q or a Z) type nothing, as in the plot's own boxes.
+// In Plot Options' boxes, a picker's Search box and Page Layout's margins,
+// Alt+Q and Alt+Z (no tab, button or label has a Q or a Z) type nothing, as
+// in the plot's own boxes.
 void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog_data()
 {
     QTest::addColumn<QString>("dialog"); // the dialog's object name
@@ -114,6 +115,8 @@ void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog_data()
                                            << "txtMax_0";
     QTest::newRow("the adverse events' picker's Search") << "frmCons"
                                                          << "txtSearch";
+    QTest::newRow("Page Layout's left margin") << "frmLayout"
+                                               << "txtPortMargin_0";
 }
 
 void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog()
@@ -152,6 +155,8 @@ void tst_KeysInHelpAndPlots::anAltKeyNoOneTakesTypesNothingInADialog()
     steps.start();
     if (dialog == QLatin1String("frmEditPlot"))
         plot->action(QStringLiteral("mnuOptions"))->trigger();
+    else if (dialog == QLatin1String("frmLayout"))
+        plot->action(QStringLiteral("mnuPageLayout"))->trigger();
     else
         program.main()->runCommand(Command::SelectAE);
     QVERIFY2(steps.finish(), qPrintable(steps.failure()));

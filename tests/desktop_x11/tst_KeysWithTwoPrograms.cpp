@@ -5,18 +5,25 @@
 // program's window that was in front meanwhile. And a tool window that the
 // main window waits for (Merge Data, Export Records, Delete Records) gets the
 // keys when the user comes back through the main window, as a taskbar does.
+// But while the user types in the other program's window, a merge that ends
+// and a window that closes here leave the keys there.
 #include "ChoosesFile.h"
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
+#include "app/INISettings.h"
 #include "app/forms/frmMain.h"
+#include "app/forms/frmStatus.h"
+#include "import/forms/StatusMergeRunner.h"
 #include "platform/Prompt.h"
 #include "platform/forms/QtPromptBackend.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +31,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -55,6 +66,7 @@ private slots:
     void mergeDataGetsTheKeysBack();
     void toolWindowGetsTheKeysThroughTheMainWindow_data();
     void toolWindowGetsTheKeysThroughTheMainWindow();
+    void keysTypedInTheOtherProgramStayThere();
 };
 
 namespace {
@@ -301,6 +313,106 @@ void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
     QVERIFY2(finished, qPrintable(steps.failure()));
     QVERIFY(focusOnWizard);
     QVERIFY(wizardInFront);
+}
+
+// A merge runs here; the user turns to the other program and types there
+// meanwhile. The merge ends, its progress window goes and Merge Data can be
+// used again, then Merge Data closes: the keys stay in the other program's
+// window throughout.
+void tst_KeysWithTwoPrograms::keysTypedInTheOtherProgramStayThere()
+{
+    OtherProgram other;
+    QVERIFY(other.ready());
+    ProgramOnDesktop program;
+    const QString file = program.folder() + QStringLiteral("/reports.csv");
+    QVERIFY(TestEnvironment::writeFile(
+        file, "Headache,Aspirin,1,2,01/13/2001\nRash,Aspirin,1,2,01/14/2001\n"));
+    // Merge Data opens with the file's format, as kept from an earlier merge.
+    int use = INISettings::UseAutomatic;
+    QVERIFY(!StudyFixture::csvFormat().SaveToFile(
+        INISettings::ResolveSettingsFileName(QString(), use), false));
+    ChoosesFile prompts(file);
+    Prompt::setBackend(&prompts);
+    // The merge's read waits until the user has turned away; its closing
+    // countdown runs on a clock that moves on with every look at it.
+    std::atomic<bool> letGo {false};
+    StatusMergeRunner::setReadGate([&](const std::atomic<bool>& stop) {
+        const QDeadlineTimer patience(DesktopPatience::ms());
+        while (!letGo && !stop && !patience.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    double now = 1000.0;
+    frmStatus::setClock([&now] { return now += 0.5; });
+    const auto restore = qScopeGuard([] {
+        StatusMergeRunner::setReadGate({});
+        frmStatus::setClock({});
+    });
+
+    const auto wizard = [] { return ProgramOnDesktop::topLevel(QStringLiteral("frmMergeWizard")); };
+    const auto status = [] { return ProgramOnDesktop::topLevel(QStringLiteral("frmStatus")); };
+    bool away = false; // the user works in the other program
+    const auto keysHere
+        = [] { return XInput::processOf(XInput::focused()) == QCoreApplication::applicationPid(); };
+    // What the program does with the keys as a window goes is seen on the
+    // desktop a moment later, once the window manager has come to it.
+    QDeadlineTimer settled;
+    const auto settle = [&settled] { settled.setRemainingTime(std::chrono::milliseconds(600)); };
+
+    Steps steps;
+    steps
+        .failWhen(QStringLiteral("the keys back in this program while the user types in the other"),
+            [&] { return away && keysHere(); })
+        .when(
+            QStringLiteral("Merge Data, active"),
+            [] { return ProgramOnDesktop::isActive(QStringLiteral("frmMergeWizard")); },
+            [wizard] {
+                QWidget* w = wizard();
+                XInput::click(w->findChild<QPushButton*>(QStringLiteral("cmdSelect")));
+                auto* merge = w->findChild<QPushButton*>(QStringLiteral("cmdMerge"));
+                if (DesktopPatience::waitFor(QStringLiteral("Merge to take the keys"),
+                        [merge] { return merge->isEnabled() && merge->hasFocus(); }))
+                    XInput::key(Qt::Key_Space);
+            })
+        .when(
+            QStringLiteral("the progress window with the keys"),
+            [&] { return status() && XInput::hasKeys(status()); },
+            [&] {
+                if (!XInput::turnTo(other.window))
+                    qWarning("%s",
+                        DesktopPatience::gaveUp(
+                            QStringLiteral("the other program's window to take the keys"))
+                            .constData());
+            })
+        .when(
+            // ... and types there: the program has been told it has the keys
+            // no more.
+            QStringLiteral("the other program's window with the keys, and the program told so"),
+            [&] { return other.hasKeys() && !QGuiApplication::focusWindow(); },
+            [&] {
+                away = true;
+                letGo = true;
+            });
+    steps
+        .when(
+            QStringLiteral("the merge ended, Merge Data to be used again"),
+            [&] { return !status() && wizard() && wizard()->isEnabled(); }, [&] { settle(); })
+        .when(
+            QStringLiteral("a moment for the window manager after the merge"),
+            [&] { return settled.hasExpired(); },
+            [&] {
+                wizard()->close();
+                settle();
+            })
+        .when(
+            QStringLiteral("Merge Data closed, and a moment for the window manager"),
+            [&] { return !wizard() && settled.hasExpired(); }, [] {})
+        .when(
+            QStringLiteral("the other program's window still with the keys"),
+            [&] { return other.hasKeys(); }, [] {});
+    steps.start();
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
+    const bool finished = steps.finish();
+    QVERIFY2(finished, qPrintable(steps.failure()));
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_KeysWithTwoPrograms)

@@ -55,6 +55,8 @@ private slots:
     void aFileTellsInItsBytesWhatItsTextsTell();
     void mergeAsksFirst_data();
     void mergeAsksFirst();
+    void aFileOfOneShapeIsReadOnce_data();
+    void aFileOfOneShapeIsReadOnce();
 
 private:
     QString write(const QByteArray& bytes);
@@ -431,6 +433,45 @@ void tst_ThousandsLook::oneCountIsAskedAboutAsOne()
                    "has a point with another number of digits after it. The desktop's language "
                    "reads \"1.500\" as 1,5, not 1500."),
         qPrintable(prompts.shown.first().text));
+}
+
+void tst_ThousandsLook::aFileOfOneShapeIsReadOnce_data()
+{
+    QTest::addColumn<QString>("desktop");
+    for (const QString desktop : {"de_DE", "fr_FR", "en_US", "C"})
+        QTest::addRow("%s desktop", qPrintable(desktop)) << desktop;
+}
+
+// A file that writes every count in one shape (a digit, a point, three
+// digits), whatever its digits: the count reader is asked about the first
+// such count alone, where asking it once a count made the read before a merge
+// of a large file several times longer. The tally is the same.
+void tst_ThousandsLook::aFileOfOneShapeIsReadOnce()
+{
+    QFETCH(QString, desktop);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    constexpr int Lines = 2000;
+    QStringList aes;
+    QStringList atRisk;
+    for (int i = 0; i < Lines; ++i) {
+        aes << QStringLiteral("%1.%2").arg(1 + i % 9).arg(i % 1000, 3, 10, QLatin1Char('0'));
+        atRisk << QStringLiteral("%1.%2").arg(9 - i % 9).arg(
+            999 - i % 1000, 3, 10, QLatin1Char('0'));
+    }
+    const QString path = write(reports(aes, atRisk));
+    const clsMergeFormat format = semicolons();
+    const qint64 runs = ThousandsLook::ReaderRuns();
+    const ThousandsLook::Tally tally = ThousandsLook::OfFile(path, format);
+    QCOMPARE(ThousandsLook::ReaderRuns() - runs, qint64(1));
+    ThousandsLook::Tally expected;
+    for (int i = 0; i < Lines; ++i) {
+        expected.add(aes.at(i), format.CountLanguage());
+        expected.add(atRisk.at(i), format.CountLanguage());
+    }
+    QCOMPARE(tally.point.grouped, expected.point.grouped);
+    QCOMPARE(tally.point.decimals, expected.point.decimals);
 }
 
 QTEST_GUILESS_MAIN(tst_ThousandsLook)

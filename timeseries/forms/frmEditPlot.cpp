@@ -5,7 +5,6 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
-#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/Prompt.h"
 #include "timeseries/model/PlotSettingsCompare.h"
 #include "timeseries/model/TimeSeriesBase.h"
@@ -228,9 +227,6 @@ void frmEditPlot::build()
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPlot::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmEditPlot::cmdApply_Pressed);
     connect(cmdHelp, &QPushButton::clicked, this, &frmEditPlot::cmdHelp_Click);
-    // An Alt key that no tab, button or label took types nothing into a box.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        UnclaimedAltKeys::Guard(box);
 }
 
 // ---- showing and reading -----------------------------------------------------------------

@@ -744,6 +744,10 @@ void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer_data()
         << QList<int> {2} << "08/31/2018" << int(Prompt::No) << true << true << "06/30/2018";
     QTest::newRow("differs, Yes: updated, then saved")
         << QList<int> {2} << "08/31/2018" << int(Prompt::Yes) << true << true << "08/31/2018";
+    QTest::newRow("typed, then none selected, Cancel: stays open, nothing saved")
+        << QList<int> {} << "08/31/2018" << int(Prompt::Cancel) << true << false << "06/30/2018";
+    QTest::newRow("typed, then none selected, OK: saved without them")
+        << QList<int> {} << "08/31/2018" << int(Prompt::Ok) << true << true << "06/30/2018";
 }
 
 void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer()
@@ -760,7 +764,14 @@ void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer()
     Select(dialog, {2}, 2);
     if (!typedEnd.isEmpty())
         TypeAndLeave(Box(dialog, 2), typedEnd);
-    Select(dialog, selected, 2);
+    // Every drug deselected after typing, as Select None does it; the boxes
+    // still show what was typed.
+    if (selected.isEmpty() && !typedEnd.isEmpty()) {
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdDeselectAll"), Qt::LeftButton);
+        QCOMPARE(Box(dialog, 2)->text(), typedEnd);
+    } else {
+        Select(dialog, selected, 2);
+    }
     // The background option also changes, so a save shows in the study.
     Child<QRadioButton>(dialog, "optBackTime_1")->setChecked(true);
     if (asked)
@@ -770,11 +781,20 @@ void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer()
         QCOMPARE(prompts->shown.size(), 1);
         const Prompt::Message& m = prompts->shown.at(0);
         QCOMPARE(m.title, QStringLiteral("Update Selected Drugs"));
-        QCOMPARE(m.text,
-            QStringLiteral("The currently selected drugs have not been updated to reflect the "
-                           "Time Window dates.\n\rWould you like to update them before saving?"));
         QCOMPARE(m.icon, Prompt::Icon::Exclamation);
-        QCOMPARE(m.buttons, Prompt::Buttons::YesNoCancel);
+        if (selected.isEmpty()) {
+            QCOMPARE(m.text,
+                QStringLiteral("No drugs are selected, so the Time Window dates have not been "
+                               "given to any drug.\n\rWould you like to save without them?"));
+            QCOMPARE(m.buttons, Prompt::Buttons::OkCancel);
+            QCOMPARE(Prompt::defaultAnswer(m), Prompt::Cancel);
+        } else {
+            QCOMPARE(m.text,
+                QStringLiteral("The currently selected drugs have not been updated to reflect "
+                               "the Time Window dates.\n\rWould you like to update them before "
+                               "saving?"));
+            QCOMPARE(m.buttons, Prompt::Buttons::YesNoCancel);
+        }
     } else {
         QCOMPARE(prompts->titles(), QStringList());
     }

@@ -1,5 +1,6 @@
 // Tests of the keeper of the keys that need no window system: what it
-// remembers of a window ends with the window.
+// remembers of a window ends with the window, and a window that closes gives
+// the keys back only when the user was working in the program.
 #include "TestEnvironment.h"
 #include "app/forms/KeysReturn.h"
 
@@ -22,6 +23,8 @@ private slots:
     }
     void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void aDestroyedWindowIsForgotten();
+    void aClosingWindowGivesBackOnlyKeysItHad_data();
+    void aClosingWindowGivesBackOnlyKeysItHad();
 };
 
 // A window still owed the keys (it was disabled when the tool window it had
@@ -61,6 +64,48 @@ void tst_KeysReturn::aDestroyedWindowIsForgotten()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
     QVERIFY(!edit->hasFocus());
+}
+
+void tst_KeysReturn::aClosingWindowGivesBackOnlyKeysItHad_data()
+{
+    QTest::addColumn<bool>("away"); // the user turned to another program's window
+    QTest::newRow("the keys in the closing window") << false;
+    QTest::newRow("the keys in another program's window") << true;
+}
+
+// A window opens a dialog, which takes the keys; the dialog closes. Had it the
+// keys, they come back to the window; were they in another program's window
+// meanwhile (a window the keeper does not look after stands for it, and goes
+// again, leaving the program with no window that has the keys, as a window
+// of another program does), they stay there.
+void tst_KeysReturn::aClosingWindowGivesBackOnlyKeysItHad()
+{
+    QFETCH(bool, away);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDialog dialog(&window);
+    dialog.show();
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+    if (away) {
+        QWidget elsewhere;
+        elsewhere.setAttribute(Qt::WA_ShowWithoutActivating);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        elsewhere.hide();
+        QTRY_VERIFY(!QApplication::activeWindow());
+    }
+    dialog.hide();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    if (away) {
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeWindow());
+    } else {
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+    }
 }
 
 QTEST_MAIN(tst_KeysReturn)

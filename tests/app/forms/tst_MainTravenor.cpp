@@ -11,6 +11,7 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
@@ -297,6 +299,24 @@ private slots:
         for (int size : {16, 32, 48})
             QVERIFY(!icon.pixmap(size).isNull());
         QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
+        window->close();
+    }
+
+    // Once the program has started, an Alt key that nothing takes types
+    // nothing into a box of any window, also of one no code asked to guard.
+    void altKeysNothingTakesTypeNothingAfterStartUp()
+    {
+        auto window = MainTravenor::Main({{"vigitrax", " "}});
+        QDialog dialog(window.get());
+        auto* box = new QLineEdit(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_1);
+        QTest::keyClick(box, Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(box->text(), QStringLiteral("1"));
+        dialog.close();
         window->close();
     }
 

@@ -1,5 +1,6 @@
 // tst_frmEditItem: the record editor's highlighting, change test, checking
 // and closing, through its named controls.
+#include "AltLetters.h"
 #include "TestEnvironment.h"
 #include "maintenance/forms/frmEditItem.h"
 #include "platform/ScriptedPrompts.h"
@@ -30,6 +31,8 @@ private slots:
     void keysGoBackToTheRefusedBox();
     void theDateBoxShowsItsOrder_data();
     void theDateBoxShowsItsOrder();
+    void altCFromABoxIsCancel_data();
+    void altCFromABoxIsCancel();
 
 private:
     static QLineEdit* box(frmEditItem& d, const char* name)
@@ -288,6 +291,38 @@ void tst_frmEditItem::theDateBoxShowsItsOrder()
         QCOMPARE(original->text(), order);
     }
     d.close();
+}
+
+void tst_frmEditItem::altCFromABoxIsCancel_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("Edit Record") << true;
+    QTest::newRow("Add Record") << false;
+}
+
+// Cancel has its Alt letter, which no other control of the window has: Alt+C
+// typed in a box closes the window unchanged, and the box gets no "c".
+void tst_frmEditItem::altCFromABoxIsCancel()
+{
+    QFETCH(bool, edit);
+    ScriptedPrompts prompts;
+    frmEditItem dialog;
+    dialog.setOriginal(original());
+    dialog.setEditFlag(edit);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const QStringList letters = AltLetters::of(&dialog);
+    QVERIFY2(letters.contains(QStringLiteral("Alt+C")), qPrintable(letters.join(',')));
+    QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+    QLineEdit* drug = box(dialog, "txtCurWell");
+    drug->setFocus();
+    QTRY_VERIFY(drug->hasFocus());
+    const QString before = drug->text();
+    QTest::keyClick(drug, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(drug->text(), before);
+    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(!dialog.SaveNeeded());
 }
 
 QTEST_MAIN(tst_frmEditItem)

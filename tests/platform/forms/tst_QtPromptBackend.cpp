@@ -1,6 +1,7 @@
 // Tests of the message boxes of the running program: the Help button shows its
 // topic and leaves the box open for the answer, a notice waits for nothing; and of
 // its printer set-up dialog, which offers only what the program keeps.
+#include "AltLetters.h"
 #include "Deadline.h"
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
@@ -14,12 +15,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -147,6 +150,71 @@ private slots:
         QCOMPARE(backend.message({QStringLiteral("Database Error"),
                      QStringLiteral("The study can no longer be read."), Prompt::Icon::Critical}),
             Prompt::Ok);
+        QCOMPARE(parentSeen, &main);
+    }
+
+    // A box shown right after a file, colour or font dialog closed, before the window
+    // manager has made the dialog's window active again (a file the program
+    // refuses as it is chosen), stands over that window, not over the main
+    // window, which it would bring in front of it. Once a window of the
+    // program is active again, a box with none active is the main window's.
+    void boxRightAfterACommonDialogStandsOverItsWindow_data()
+    {
+        QTest::addColumn<QString>("kind"); // the common dialog
+        for (const char* kind : {"file", "colour", "font"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void boxRightAfterACommonDialogStandsOverItsWindow()
+    {
+        QFETCH(QString, kind);
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget wizard(&main, Qt::Window);
+        wizard.show();
+        wizard.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &wizard);
+        QtPromptBackend backend;
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->reject();
+        });
+        if (kind == QLatin1String("file")) {
+            Prompt::FileRequest request;
+            request.kind = Prompt::FileDialogKind::Open;
+            QVERIFY(!backend.file(request).accepted);
+        } else if (kind == QLatin1String("colour")) {
+            QVERIFY(!backend.colour(QString(), Qt::red).accepted);
+        } else {
+            QVERIFY(!backend.font(QString(), QFont()).accepted);
+        }
+        QVERIFY(!QApplication::activeWindow());
+        QWidget* parentSeen = nullptr;
+        const auto answer = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                parentSeen = box->parentWidget();
+                box->button(QMessageBox::Ok)->click();
+            });
+            QCOMPARE(backend.message({QStringLiteral("Merge Data"),
+                         QStringLiteral("Select another file."), Prompt::Icon::Exclamation}),
+                Prompt::Ok);
+        };
+        answer();
+        QCOMPARE(parentSeen, &wizard);
+
+        // The main window active again, then another window that had the
+        // keys closed.
+        main.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        QWidget closed;
+        closed.show();
+        QVERIFY(QTest::qWaitForWindowActive(&closed));
+        closed.hide();
+        QTRY_VERIFY(!QApplication::activeWindow());
+        answer();
         QCOMPARE(parentSeen, &main);
     }
 
@@ -330,6 +398,48 @@ private slots:
         QVERIFY(!optionsPage);
         QVERIFY(choice.accepted);
         QCOMPARE(choice.copies, 4);
+    }
+
+    // Print Setup's Cancel has its Alt letter, which no other control of the
+    // dialog has, its options shown or not: Alt+C cancels.
+    void printerSetupCancelsWithAltC_data()
+    {
+        QTest::addColumn<bool>("options"); // the options shown behind their button
+        QTest::newRow("as it opens") << false;
+        QTest::newRow("with its options") << true;
+    }
+    void printerSetupCancelsWithAltC()
+    {
+        QFETCH(bool, options);
+        QtPromptBackend backend;
+        QStringList letters;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            if (options)
+                for (QAbstractButton* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole)
+                        button->click();
+            // Closed all the same where Alt+C does not, for the test to go on.
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    static_cast<QDialog*>(dialog)->reject();
+            });
+            letters = AltLetters::of(dialog);
+            if (!letters.contains(QStringLiteral("Alt+C")))
+                return;
+            QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        Prompt::PrinterSetupRequest request;
+        request.title = QStringLiteral("Print Setup");
+        const Prompt::PrinterChoice choice = backend.printerSetup(request);
+        QVERIFY(!choice.accepted);
+        QVERIFY2(letters.contains(QStringLiteral("Alt+C")), qPrintable(letters.join(',')));
+        QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
     }
 
     // Every button of a box but OK has its Alt letter, none the same ("Study

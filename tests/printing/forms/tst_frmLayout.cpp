@@ -1,13 +1,16 @@
 // Window tests of the print-options dialog.
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
+#include "app/forms/UnclaimedAltKeys.h"
 #include "platform/RecordingPrintDevice.h"
 #include "platform/ScriptedPrompts.h"
+#include "platform/forms/QtPromptBackend.h"
 #include "printing/forms/frmLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -17,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class tst_frmLayout : public QObject {
     Q_OBJECT
@@ -38,6 +42,9 @@ private slots:
     void drugMajorOrder();
     void screenSafeWhileLoading();
     void graphicalLayoutKeepsTheTab();
+    void aRefusedMarginIsToldOnce_data();
+    void aRefusedMarginIsToldOnce();
+    void altKeysNoButtonTakesTypeNothingInAMargin();
 
 private:
     static QString stored(const char* section, const char* key)
@@ -311,6 +318,97 @@ void tst_frmLayout::graphicalLayoutKeepsTheTab()
     QVERIFY(!dialog.tabLayout->isTabEnabled(frmLayout::TablesTab));
     QVERIFY(dialog.keepLoaded());
     QVERIFY(dialog.cmdGraphicalLayout->isEnabled());
+}
+
+namespace {
+
+// Answers every message box as it shows, once it has taken the keys from the
+// window below as a box does, and counts them.
+class MessagesAnswered : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) {
+            ++shown;
+            auto* box = static_cast<QMessageBox*>(watched);
+            QTimer::singleShot(0, box, [box] {
+                (void)QTest::qWaitForWindowActive(box);
+                box->accept();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void tst_frmLayout::aRefusedMarginIsToldOnce_data()
+{
+    QTest::addColumn<bool>("byEnter"); // else a click on OK
+    QTest::newRow("Enter in the box") << true;
+    QTest::newRow("a click on OK") << false;
+}
+
+// A margin the box refuses, then Enter or OK, with the program's own message
+// boxes, which take the keys from the box and so finish its editing once
+// more: one "Invalid Value", the dialog open, the keys back in the box.
+void tst_frmLayout::aRefusedMarginIsToldOnce()
+{
+    QFETCH(bool, byEnter);
+    QtPromptBackend boxes;
+    Prompt::setBackend(&boxes);
+    MessagesAnswered messages;
+    qApp->installEventFilter(&messages);
+    const auto back = qScopeGuard([&] {
+        qApp->removeEventFilter(&messages);
+        Prompt::setBackend(nullptr);
+    });
+    frmLayout dialog(options, 0, 4369);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.tabLayout->setCurrentIndex(frmLayout::MarginsTab);
+    QLineEdit* box = dialog.txtPortMargin[0];
+    const QString shown = box->text();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    if (byEnter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dialog);
+    QCOMPARE(messages.shown, 1);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(box->text(), shown);
+    dialog.reject();
+}
+
+// In a margin's box, "1" and then Alt+Q, Alt+Z, Alt+W and Alt+J, letters no
+// tab or button of the dialog has, as the program guards its boxes: the box
+// holds "1", and the refusal of what it holds quotes what was typed.
+void tst_frmLayout::altKeysNoButtonTakesTypeNothingInAMargin()
+{
+    UnclaimedAltKeys::install();
+    ScriptedPrompts prompts;
+    frmLayout dialog(options, 0, 273);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* box = dialog.txtPortMargin[0];
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_1);
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_Z, Qt::Key_W, Qt::Key_J})
+        QTest::keyClick(box, key, Qt::AltModifier);
+    QCOMPARE(box->text(), QStringLiteral("1"));
+    QTest::keyClick(box, Qt::Key_0);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {"Invalid Value"});
+    QVERIFY2(prompts.shown[0].text.contains(QStringLiteral("\"10\"")),
+        qPrintable(prompts.shown[0].text));
+    dialog.reject();
 }
 
 QTEST_MAIN(tst_frmLayout)

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +109,56 @@ private slots:
             QCOMPARE(*picks, picked);
             QVERIFY(prompts.shown.isEmpty());
         }
+    }
+
+    // None, by its Alt letter as by a click, takes the highlight away as the
+    // picker opens: Enter then adds nothing, it says so and the picker stays.
+    void noneLeavesNothingForEnter_data()
+    {
+        QTest::addColumn<bool>("byKey"); // Alt+N, else a click on None
+        QTest::addColumn<bool>("constituents");
+        QTest::newRow("Alt+N in Add Series") << true << true;
+        QTest::newRow("Alt+N in Insert Series") << true << false;
+        QTest::newRow("a click on None") << false << true;
+    }
+    void noneLeavesNothingForEnter()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, constituents);
+        for (const char* name : {"Fever", "Headache"})
+            bench->study->addAE(name, false);
+        for (const char* name : {"Aspirin", "Naproxen"})
+            bench->study->addDrug(name, false, false, false);
+        SeriesPickers::SetPicker({});
+        ScriptedPrompts prompts;
+        int highlighted = -1;
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* list = dialog->findChild<QListWidget*>();
+            auto* none = dialog->findChild<QPushButton*>(QStringLiteral("cmdDeselectAll"));
+            QSignalSpy clicked(none, &QPushButton::clicked);
+            if (byKey)
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_N, Qt::AltModifier);
+            else
+                QTest::mouseClick(none, Qt::LeftButton);
+            QTRY_COMPARE(clicked.size(), 1);
+            highlighted = int(list->selectedItems().size());
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            stillOpen = dialog->isVisible();
+            if (stillOpen)
+                dialog->reject();
+        });
+        const std::optional<QStringList> picks
+            = SeriesPickers::Pick({constituents, false, {}, {}, std::nullopt}, nullptr);
+        QCOMPARE(highlighted, 0);
+        QVERIFY(stillOpen);
+        QVERIFY(!picks);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(
+            prompts.shown[0].text, QStringLiteral("Choose an entry in the list, or press Cancel."));
     }
 
     // F1 in each picker opens the section of the page that tells of it.
