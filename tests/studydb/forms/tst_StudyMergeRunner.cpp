@@ -36,6 +36,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -516,6 +517,14 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
            "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
            "those records a second time; the same records twice are counted twice in every "
            "analysis.\r\n\r\nMerge the file all the same?";
+    // A study left without its report index (a build that failed) is read
+    // through once instead of looked up in.
+    QTest::newRow("the same lines in another order, the study without its index")
+        << -40 << reversed
+        << "The study already holds 40 of the 40 records of the file {asked}, most of them from "
+           "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
+           "those records a second time; the same records twice are counted twice in every "
+           "analysis.\r\n\r\nMerge the file all the same?";
     // More lines than the sample holds: counted in the sample.
     QByteArray shuffled;
     for (int i = 0; i < 6000; ++i)
@@ -540,6 +549,8 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked()
     QFETCH(QString, question);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const bool dropIndex = merged < 0;
+    merged = std::abs(merged);
     QByteArray first;
     for (int i = 0; i < merged; ++i)
         first += "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ",1,100,01/"
@@ -549,6 +560,9 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked()
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
     const QStringList held = column(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
     QCOMPARE(held, QStringList {QString::number(merged)});
+    if (dropIndex)
+        QVERIFY(QSqlQuery(DBWrapper().clsMyDB()->connection())
+                    .exec(QStringLiteral("DROP INDEX \"Key\"")));
     const QString file = dir->filePath(QStringLiteral("november.csv"));
     QVERIFY(TestEnvironment::writeFile(file, asked));
 
