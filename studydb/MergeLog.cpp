@@ -213,6 +213,18 @@ void LowerRecordsHeld(const QSqlDatabase& study, const QHash<qint32, qint64>& de
     }
 }
 
+QString MergeFromLine(qint64 offset)
+{
+    return QStringLiteral("MergeFrom=") + QString::number(offset);
+}
+
+qint64 MergeFrom(const QString& log)
+{
+    bool known = false;
+    const qint64 from = Value(log, QStringLiteral("MergeFrom")).toLongLong(&known);
+    return known && from > 0 ? from : 0;
+}
+
 QString ReportsAboveLine(qint64 highestID)
 {
     return QStringLiteral("ReportIDsAbove=") + QString::number(highestID);

@@ -75,6 +75,13 @@ void SetRecordsHeld(const QSqlDatabase& study, qint32 batchID, qint64 records);
 bool PauseRecordCounts(const QSqlDatabase& study);
 void LowerRecordsHeld(const QSqlDatabase& study, const QHash<qint32, qint64>& deleted);
 
+// The log line of a merge that began after a part of its file merged before:
+// the offset of the first line it read as a record, so that a merge cut short
+// before its first record is continued from there, never from the file's
+// first line. MergeFrom answers it; 0 for a merge of the whole file.
+QString MergeFromLine(qint64 offset);
+qint64 MergeFrom(const QString& log);
+
 // The log line that bounds a merge's reports: every report a merge adds has
 // an ID above the highest the study held as it began, so its reports are
 // found, counted and removed among the IDs above it.

@@ -795,7 +795,9 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
             + QString::number(pass.fileLength) + CRLF + QStringLiteral("Computer=")
             + System::GetComputerNameString() + CRLF
             + MergeLog::ReportsAboveLine(
-                ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection()))),
+                ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection())))
+            + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos())
+                                    : QString()),
         3);
     // The log row is committed on its own: a merge that fails or is cut short
     // before its first records are committed still leaves its row, and a row

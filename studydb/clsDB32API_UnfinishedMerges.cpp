@@ -105,6 +105,10 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
                 merge.lastFilePosition = records.value(1).toLongLong();
         }
         records.finish();
+        // A merge of the lines after a part merged before goes on after that
+        // part, records or none.
+        if (const qint64 from = MergeLog::MergeFrom(log); from > 0)
+            merge.lastFilePosition = std::max(merge.lastFilePosition, from - 1);
         found << merge;
     }
     return found;

@@ -5,6 +5,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/HelpTopic.h"
+#include "import/ImportTextReader.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/InterruptedMerges.h"
@@ -142,6 +143,7 @@ private slots:
     void theRemovalReadsOnlyTheMergesOwnReports();
     void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
     void theRecordsAreCountedAsTheDesktopWritesNumbers();
+    void aMergeOfTheLinesAfterAPartGoesOnAfterIt();
 
 private:
     // A study in dir whose merge of reports.csv was killed after Committed
@@ -433,6 +435,43 @@ void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers()
     QVERIFY2(text.contains(QStringLiteral(" was interrupted after ") + told
                  + QStringLiteral(".\r\nWould you like")),
         qPrintable(text));
+}
+
+// A merge of only the lines after a part merged before, cut short before its
+// first record was stored: kept, it goes on after that part, never from the
+// file's first line, which would bring the part's records a second time.
+void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
+{
+    QTemporaryDir dir;
+    const QString study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    const QString file = dir.filePath(QStringLiteral("reports.csv"));
+    const QByteArray part = "A,Drug,1,2,01/15/2001\nB,Drug,1,2,01/16/2001\n";
+    QVERIFY(TestEnvironment::writeFile(file, part));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(
+        TestEnvironment::writeFile(file, part + "C,Drug,1,2,01/17/2001\nD,Drug,1,2,01/18/2001\n"));
+    const qint64 offset = part.size();
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"),
+        MergeStart {offset, ImportTextReader::Digest(file, offset)});
+    // As a merge killed before its first commit leaves it: no record, no end.
+    QSqlQuery unfinish(db.connection());
+    QVERIFY(unfinish.exec(QStringLiteral(
+        "DELETE FROM \"Report\" WHERE \"BatchID\" = (SELECT MAX(\"ID\") FROM \"Edits\")")));
+    QVERIFY(unfinish.exec(QStringLiteral(
+        "UPDATE \"Edits\" SET \"Settings\" = replace(\"Settings\", char(13, 10) || 'Status=', "
+        "char(13, 10) || 'Stopped=') WHERE \"ID\" = (SELECT MAX(\"ID\") FROM \"Edits\")")));
+    unfinish.finish();
+
+    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
+    QCOMPARE(merges.size(), 1);
+    QCOMPARE(merges.first().recordsMerged, 0);
+    const QString continuation = db.EndUnfinishedMerge(merges.first(), true);
+    QVERIFY(!continuation.isEmpty());
+    QCOMPARE(TestEnvironment::readFile(continuation).replace("\r\n", "\n"),
+        QByteArray("C,Drug,1,2,01/17/2001\nD,Drug,1,2,01/18/2001\n"));
 }
 
 int main(int argc, char** argv)
