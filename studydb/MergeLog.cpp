@@ -330,6 +330,12 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         + QStringLiteral(" a second time.");
     if (!longer)
         return text + QStringLiteral("\r\n\r\nMerge the file again?");
+    // The continuation file of this very file holds the lines that follow:
+    // merging both would take them twice.
+    if (same && !earlier.continuation.isEmpty())
+        text += QStringLiteral(" The continuation file ") + earlier.continuation
+            + QStringLiteral(" holds the lines that follow that part too: merge either it or "
+                             "those lines, not both.");
     const QString following = earlier.linesAfter == 1
         ? QStringLiteral("the line that follows that part, line ")
             + locale.toString(earlier.linesBefore + 1)

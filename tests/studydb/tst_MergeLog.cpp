@@ -277,8 +277,10 @@ void tst_MergeLog::questionNamesWhenAndWhat_data()
         << false << "/data/big.dat" << 1200 << "/data/BIG.DAT"
         << "The first part of the file /data/big.dat was merged into this study before, on "
            "{date}: the study holds the 50,000 records it gave. 1,200 lines follow the part "
-           "merged before.\r\nMerging it again adds the records of that part a second time."
-           "\r\n\r\nYes merges the whole file again.\r\nNo merges only the 1,200 lines that "
+           "merged before.\r\nMerging it again adds the records of that part a second time. "
+           "The continuation file /data/BIG.DAT holds the lines that follow that part too: merge "
+           "either it or those lines, not both.\r\n\r\nYes merges the whole file again.\r\nNo "
+           "merges only the 1,200 lines that "
            "follow that part, from line 3,001 on.\r\nCancel merges nothing.";
     QTest::newRow("the whole of another file, grown since")
         << true << "/data/old.dat" << 500 << ""
