@@ -4,9 +4,6 @@
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -15,20 +12,6 @@
 namespace {
 
 constexpr qint64 Highest = std::numeric_limits<qint64>::max();
-
-QString jsonList(const QStringList& names)
-{
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
-}
-
-QString jsonList(const QList<qint32>& ids)
-{
-    QJsonArray array;
-    for (qint32 id : ids)
-        array.append(id);
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
 
 // The rows of a small table the conditions take, in the order given, by ID:
 // each with its place in that order and its text (column 1).
@@ -70,11 +53,11 @@ FilteredReports::FilteredReports(sqlite3* db, const RecordFilter& filter) : db(d
     QStringList conditions, values;
     if (filter.adverseEvents) {
         conditions << QStringLiteral("\"Name\" IN (SELECT value FROM json_each(?))");
-        values << jsonList(*filter.adverseEvents);
+        values << StudySql::JsonList(*filter.adverseEvents);
     }
     if (filter.adverseEventIDs) {
         conditions << QStringLiteral("\"ID\" IN (SELECT value FROM json_each(?))");
-        values << jsonList(*filter.adverseEventIDs);
+        values << StudySql::JsonList(*filter.adverseEventIDs);
     }
     readNamed(db, QStringLiteral("AE"), QStringLiteral("Name"), conditions, values,
         QStringLiteral("\"Name\" COLLATE NameOrder, \"ID\""), aes);
@@ -82,11 +65,11 @@ FilteredReports::FilteredReports(sqlite3* db, const RecordFilter& filter) : db(d
     values.clear();
     if (filter.drugs) {
         conditions << QStringLiteral("\"Name\" IN (SELECT value FROM json_each(?))");
-        values << jsonList(*filter.drugs);
+        values << StudySql::JsonList(*filter.drugs);
     }
     if (filter.drugIDs) {
         conditions << QStringLiteral("\"ID\" IN (SELECT value FROM json_each(?))");
-        values << jsonList(*filter.drugIDs);
+        values << StudySql::JsonList(*filter.drugIDs);
     }
     readNamed(db, QStringLiteral("Drug"), QStringLiteral("Name"), conditions, values,
         QStringLiteral("\"Name\" COLLATE NameOrder, \"ID\""), drugs);

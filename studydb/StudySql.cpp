@@ -7,6 +7,8 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
@@ -273,6 +275,20 @@ bool IsStudy(const QSqlDatabase& db, QString* reason)
         }
     }
     return true;
+}
+
+QString JsonList(const QStringList& names)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+}
+
+QString JsonList(const QList<qint32>& ids)
+{
+    QJsonArray array;
+    for (qint32 id : ids)
+        array.append(id);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 } // namespace StudySql

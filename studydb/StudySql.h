@@ -55,6 +55,11 @@ DatabaseError ErrorOf(const QSqlError& error, const QString& context = QString()
 
 // A text bound as a value: never Null, so "" stays an empty text.
 QVariant Text(const QString& text);
+// A list bound as one value, a JSON array that json_each() takes apart in the
+// statement, so that a list of any length is one parameter and never text in
+// the SQL.
+QString JsonList(const QStringList& names);
+QString JsonList(const QList<qint32>& ids);
 // Dates as the study stores them.
 QString DateText(const QDate& date); // "YYYY-MM-DD"
 // A stored date back: the first ten characters as YYYY-MM-DD, or an invalid date.

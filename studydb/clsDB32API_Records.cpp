@@ -16,8 +16,6 @@
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QScopeGuard>
 #include <QSqlError>
 
@@ -53,20 +51,6 @@ struct Condition {
     }
 };
 
-QString jsonList(const QStringList& names)
-{
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
-}
-
-QString jsonList(const QList<qint32>& ids)
-{
-    QJsonArray array;
-    for (qint32 id : ids)
-        array.append(id);
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
 // The name columns compare without regard to ASCII letter case (COLLATE NOCASE),
 // and IN takes the collation of its left side.
 Condition conditionOf(const RecordFilter& filter)
@@ -83,19 +67,19 @@ Condition conditionOf(const RecordFilter& filter)
     }
     if (filter.adverseEvents) {
         c.parts << QStringLiteral("\"AE\".\"Name\" IN (SELECT value FROM json_each(?))");
-        c.values << jsonList(*filter.adverseEvents);
+        c.values << StudySql::JsonList(*filter.adverseEvents);
     }
     if (filter.drugs) {
         c.parts << QStringLiteral("\"Drug\".\"Name\" IN (SELECT value FROM json_each(?))");
-        c.values << jsonList(*filter.drugs);
+        c.values << StudySql::JsonList(*filter.drugs);
     }
     if (filter.adverseEventIDs) {
         c.parts << QStringLiteral("\"Report\".\"AEID\" IN (SELECT value FROM json_each(?))");
-        c.values << jsonList(*filter.adverseEventIDs);
+        c.values << StudySql::JsonList(*filter.adverseEventIDs);
     }
     if (filter.drugIDs) {
         c.parts << QStringLiteral("\"Report\".\"DrugID\" IN (SELECT value FROM json_each(?))");
-        c.values << jsonList(*filter.drugIDs);
+        c.values << StudySql::JsonList(*filter.drugIDs);
     }
     return c;
 }
@@ -295,7 +279,7 @@ QList<ReportCountRow> clsDB32API::ReportCounts(const QList<qint32>& ids)
     QSqlQuery query = runReading(studyConnection(),
         QStringLiteral("SELECT \"ID\", \"Count\", \"AtRisk\" FROM \"Report\""
                        " WHERE \"ID\" IN (SELECT value FROM json_each(?))"),
-        {jsonList(ids)}, true);
+        {StudySql::JsonList(ids)}, true);
     while (query.next())
         rows.append({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
     return rows;
