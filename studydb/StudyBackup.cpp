@@ -9,6 +9,7 @@
 #include "platform/SafeFile.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySchema.h"
+#include "studydb/StudySql.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -212,11 +213,7 @@ QString identityOf(const QString& path)
 {
     Connection file(QString::fromUtf8(asItLies(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     QStringList id;
-    if (!file.ok()
-        || !file.column("SELECT Value FROM INISettings WHERE FileName LIKE 'DB32Api' AND "
-                        "Section = 'Study' AND Tag = 'UniqueID'",
-            id)
-        || id.size() != 1)
+    if (!file.ok() || !file.column(StudySql::UniqueIdSql, id) || id.size() != 1)
         return QString();
     return id.first().trimmed();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/FileStamp.h"
 #include "studydb/StudyLock.h"
+#include "studydb/StudySql.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -20,11 +21,7 @@ constexpr int BusyWaitMs = 1000;
 bool readRows(sqlite3* db, StudyContinuity::Marks& marks)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db,
-            "SELECT \"Value\" FROM \"INISettings\" WHERE \"FileName\" LIKE 'DB32Api' AND "
-            "\"Section\" = 'Study' AND \"Tag\" = 'UniqueID'",
-            -1, &stmt, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, StudySql::UniqueIdSql, -1, &stmt, nullptr) != SQLITE_OK) {
         marks.study = false;
         return sqlite3_errcode(db) == SQLITE_ERROR;
     }

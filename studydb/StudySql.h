@@ -53,6 +53,12 @@ void Run(const QSqlDatabase& db, const QString& sql);
 // A busy or locked study says that another program holds it.
 DatabaseError ErrorOf(const QSqlError& error, const QString& context = QString());
 
+// The statement that reads a study's "UniqueID", the identity its copies and
+// backups share: one row, one column.
+inline constexpr char UniqueIdSql[]
+    = "SELECT \"Value\" FROM \"INISettings\" WHERE \"FileName\" LIKE 'DB32Api' AND "
+      "\"Section\" = 'Study' AND \"Tag\" = 'UniqueID'";
+
 // A text bound as a value: never Null, so "" stays an empty text.
 QVariant Text(const QString& text);
 // A list bound as one value, a JSON array that json_each() takes apart in the

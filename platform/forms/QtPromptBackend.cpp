@@ -2,6 +2,7 @@
 #include "platform/forms/QtPromptBackend.h"
 
 #include "platform/RegularFile.h"
+#include "platform/SaveName.h"
 #include "platform/SystemFolders.h"
 #include "platform/forms/SystemFolderIcons.h"
 
@@ -275,12 +276,11 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
         // What the writing refuses (the open study's file, what is no file)
         // is told by the writing, never asked about.
         if (request.kind != Prompt::FileDialogKind::Save || !request.overwritePrompt
-            || !(there.exists() || there.isSymLink())
+            || !SaveName::SomethingAt(chosen)
             || RegularFile::WriteRefusal(chosen, NamedBy::User) != 0)
             break;
         const QString text = there.isSymLink()
-            ? QStringLiteral("The file ") + RegularFile::LinkNote(chosen)
-                + QStringLiteral("\r\nWould you like to go on?")
+            ? SaveName::LinkQuestion(chosen)
             : QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
                   .arg(there.fileName());
         if (message({request.title, text, Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})

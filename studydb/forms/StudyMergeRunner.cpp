@@ -128,24 +128,21 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
         frmStatus::instance()->AskKeepOnCancel = true;
     if (stopped)
         return std::nullopt;
-    const int help = HelpTopics::number(HelpTopic::MergeProgress);
+    // "Merged Before" with Yes and No, No the default, or with Yes, No and
+    // Cancel, Cancel the default.
+    const auto ask = [](const QString& text, bool threeWays) {
+        return Prompt::show({QStringLiteral("Merged Before"), text, Prompt::Icon::Question,
+            threeWays ? Prompt::Buttons::YesNoCancel : Prompt::Buttons::YesNo, threeWays ? 3 : 2,
+            HelpTopics::number(HelpTopic::MergeProgress)});
+    };
     if (earlier) {
         // Lines after the part merged before may be merged alone.
-        if (earlier->linesAfter > 0) {
-            const Prompt::Answer answer = Prompt::show(
-                {QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
-                    Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 3, help});
-            if (answer == Prompt::Yes)
-                return MergeStart {};
-            if (answer == Prompt::No)
-                return MergeStart {earlier->end, earlier->digest};
-            return std::nullopt;
-        }
-        if (Prompt::show(
-                {QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
-                    Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, help})
-            == Prompt::Yes)
+        const bool rest = earlier->linesAfter > 0;
+        const Prompt::Answer answer = ask(MergeLog::Question(DatFileName, *earlier), rest);
+        if (answer == Prompt::Yes)
             return MergeStart {};
+        if (rest && answer == Prompt::No)
+            return MergeStart {earlier->end, earlier->digest};
         return std::nullopt;
     }
     // Not the beginning of a file merged before: the study may hold most of
@@ -158,11 +155,7 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     } catch (const DatabaseError&) {
         return MergeStart {}; // the merge tells a study that cannot be read
     }
-    if (!look.most())
-        return MergeStart {};
-    if (Prompt::show({QStringLiteral("Merged Before"), RecordsHeld::Question(DatFileName, look),
-            Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, help})
-        == Prompt::Yes)
+    if (!look.most() || ask(RecordsHeld::Question(DatFileName, look), false) == Prompt::Yes)
         return MergeStart {};
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // tst_RecordExport: the export files, byte for byte, and the export run's
 // messages, cancelling, failures and file replacement.
 #include "NotAFile.h"
+#include "SqliteSteps.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
@@ -16,8 +17,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -445,26 +444,16 @@ void tst_RecordExport::theWindowIsToldAllAlong()
             for (int d = 0; d < 20; ++d)
                 study->addReport(ae, drug, QDate(2001, 1, 1).addDays(d * 3), d, 100);
     const RecordExportJob j = job(true);
-    sqlite3* handle = SqliteStatement::handleOf(study->db()->connection());
-    qint64 steps = 0;
-    sqlite3_progress_handler(
-        handle, 1,
-        [](void* counted) {
-            ++*static_cast<qint64*>(counted);
-            return 0;
-        },
-        &steps);
-    const auto unhook
-        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    SqliteSteps steps(SqliteStatement::handleOf(study->db()->connection()));
     Recorder progress;
-    progress.steps = &steps;
+    progress.steps = steps.counter();
     const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
     QCOMPARE(outcome.result, RecordExportOutcome::Result::Written);
     QCOMPARE(outcome.written, 2 + 40 * 50 * 20);
-    QVERIFY2(progress.mostStepsBetweenCalls * 5 < steps,
+    QVERIFY2(progress.mostStepsBetweenCalls * 5 < steps.count(),
         qPrintable(QStringLiteral("%1 of %2 steps without a call")
                        .arg(progress.mostStepsBetweenCalls)
-                       .arg(steps)));
+                       .arg(steps.count())));
     // In the order of the listing: by adverse event, drug and date.
     const QByteArray written = TestEnvironment::readFile(j.path);
     const QList<QByteArray> lines = written.split('\n');
@@ -473,7 +462,7 @@ void tst_RecordExport::theWindowIsToldAllAlong()
     QCOMPARE(lines.at(21), QByteArray("\"Event 0\",\"Drug 1\",2001-01-01,0,100\r"));
 
     // Cancel at the gauge's first move, while the records are counted.
-    const qint64 wholeExport = std::exchange(steps, 0);
+    const qint64 wholeExport = steps.restart();
     Recorder cancelling;
     cancelling.cancelAtPercent = 1;
     const RecordExportOutcome cancelled = RecordExport::Run(*study->db(), j, cancelling);
@@ -483,8 +472,8 @@ void tst_RecordExport::theWindowIsToldAllAlong()
         QStringLiteral(
             "Export cancelled before any record was output.  No file has been written."));
     QCOMPARE(TestEnvironment::readFile(j.path), written);
-    QVERIFY2(steps * 5 < wholeExport,
-        qPrintable(QStringLiteral("%1 of %2 steps").arg(steps).arg(wholeExport)));
+    QVERIFY2(steps.count() * 5 < wholeExport,
+        qPrintable(QStringLiteral("%1 of %2 steps").arg(steps.count()).arg(wholeExport)));
 }
 
 // Syncing the file to the disk, the longest step of a large export, runs beside

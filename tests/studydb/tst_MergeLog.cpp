@@ -7,6 +7,7 @@
 // holds come from its log, with no read of the reports, and are counted in them for merges logged
 // before the log kept them.
 #include "MergeTestSupport.h"
+#include "SqliteSteps.h"
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "studydb/MergeLog.h"
@@ -19,8 +20,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-
-#include <sqlite3.h>
 
 using namespace MergeTests;
 
@@ -239,17 +238,13 @@ void tst_MergeLog::theRecordsHeldComeFromTheLog()
     merge(*db, file);
     QCOMPARE(count(*db, QStringLiteral("Report")), Reports);
 
-    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+    std::optional<MergeLog::EarlierMerge> earlier;
     qint64 steps = 0;
-    sqlite3_progress_handler(
-        handle, 1,
-        [](void* counted) {
-            ++*static_cast<qint64*>(counted);
-            return 0;
-        },
-        &steps);
-    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(file);
-    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    {
+        SqliteSteps counted(SqliteStatement::handleOf(db->connection()));
+        earlier = db->EarlierMerge(file);
+        steps = counted.count();
+    }
     QVERIFY(earlier.has_value());
     QCOMPARE(earlier->records, qint64(Reports));
     QVERIFY2(steps < Reports, qPrintable(QString::number(steps)));

@@ -1,14 +1,12 @@
 // tst_ReportRemoval: the removal of many reports tells its progress all along.
+#include "SqliteSteps.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/clsDB32API.h"
 
-#include <QScopeGuard>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -33,21 +31,13 @@ void tst_ReportRemoval::progressIsToldAllAlong()
         study.addReport(ae, drug, QDate(2001, 1, 1).addDays(i % 2000), i, 10);
     sqlite3* handle = SqliteStatement::handleOf(study.db()->connection());
 
-    qint64 steps = 0, stepsAtLastReport = 0, mostBetweenReports = 0;
+    qint64 stepsAtLastReport = 0, mostBetweenReports = 0;
     int reports = 0;
-    sqlite3_progress_handler(
-        handle, 1,
-        [](void* counted) {
-            ++*static_cast<qint64*>(counted);
-            return 0;
-        },
-        &steps);
-    const auto unhook
-        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    SqliteSteps steps(handle);
     const auto told = [&](double) {
         ++reports;
-        mostBetweenReports = std::max(mostBetweenReports, steps - stepsAtLastReport);
-        stepsAtLastReport = steps;
+        mostBetweenReports = std::max(mostBetweenReports, steps.count() - stepsAtLastReport);
+        stepsAtLastReport = steps.count();
         return true;
     };
     SqliteStatement::exec(handle, "BEGIN");
@@ -58,22 +48,25 @@ void tst_ReportRemoval::progressIsToldAllAlong()
         {}, 0, highest, told);
     QCOMPARE(removed.records, 20000);
     QVERIFY(!removed.stopped);
-    QVERIFY2(mostBetweenReports * 5 < steps,
-        qPrintable(
-            QStringLiteral("removal: %1 of %2 steps untold").arg(mostBetweenReports).arg(steps)));
+    QVERIFY2(mostBetweenReports * 5 < steps.count(),
+        qPrintable(QStringLiteral("removal: %1 of %2 steps untold")
+                       .arg(mostBetweenReports)
+                       .arg(steps.count())));
 
     // The dates of the reports removed, looked for among the reports left
     // (here the same number, put back).
     SqliteStatement::exec(handle, "ROLLBACK");
-    steps = stepsAtLastReport = mostBetweenReports = 0;
+    steps.restart();
+    stepsAtLastReport = mostBetweenReports = 0;
     bool stopped = false;
     const QSet<qint64> unused
         = ReportRemoval::Unused(handle, {qint64(1) << 40}, highest, told, stopped);
     QVERIFY(!stopped);
     QCOMPARE(unused.size(), 1);
-    QVERIFY2(mostBetweenReports * 5 < steps,
-        qPrintable(
-            QStringLiteral("dates: %1 of %2 steps untold").arg(mostBetweenReports).arg(steps)));
+    QVERIFY2(mostBetweenReports * 5 < steps.count(),
+        qPrintable(QStringLiteral("dates: %1 of %2 steps untold")
+                       .arg(mostBetweenReports)
+                       .arg(steps.count())));
 }
 
 QTEST_GUILESS_MAIN(tst_ReportRemoval)
