@@ -263,8 +263,9 @@ int main(int argc, char** argv)
             if (!from.open(QIODevice::ReadOnly) || !QFile::copy(importPath, grownPath))
                 qFatal("cannot copy the import file to %s", qPrintable(grownPath));
             QByteArray added;
+            // This month's reports: of adverse events new to the study.
             for (int line = 0; line < GrownBy && !from.atEnd(); ++line)
-                added += from.readLine();
+                added += "New " + from.readLine();
             QFile grown(grownPath);
             if (!grown.open(QIODevice::Append) || grown.write(added) != added.size())
                 qFatal("cannot add lines to %s", qPrintable(grownPath));

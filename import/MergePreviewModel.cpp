@@ -215,9 +215,13 @@ QVariant MergePreviewModel::data(const QModelIndex& idx, int role) const
 {
     if (!checkIndex(idx, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ForegroundRole)
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
         return {};
     const PreviewColumn& col = cols[idx.column()];
+    // The check's text is often wider than its pane (the day a date is stored
+    // as comes last): the whole of it shows when the pointer rests on it.
+    if (role == Qt::ToolTipRole && col.charWidth >= 0)
+        return {};
     const Row* cut = row(idx.row());
     QString text;
     if (cut) {

@@ -328,7 +328,14 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         + (same || !longer ? QStringLiteral("again ") : QString()) + QStringLiteral("adds ")
         + (longer ? QStringLiteral("the records of that part") : QStringLiteral("these records"))
         + QStringLiteral(" a second time.");
-    if (!longer)
+    if (longer && !earlier.restOffered())
+        text += QStringLiteral(" The study holds ")
+            + (earlier.heldAfterExact ? QString() : QStringLiteral("about "))
+            + locale.toString(earlier.heldAfter)
+            + QStringLiteral(" records of the lines that follow as well, merged another way (a "
+                             "continuation file, for one): merging them adds them a second "
+                             "time too.");
+    if (!earlier.restOffered())
         return text + QStringLiteral("\r\n\r\nMerge the file again?");
     // The continuation file of this very file holds the lines that follow:
     // merging both would take them twice.

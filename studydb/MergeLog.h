@@ -55,6 +55,16 @@ struct EarlierMerge {
     qint64 end = 0;         // the offset after the part it read, in the file asked about
     QByteArray digest;      // the digest of that part
     qint64 linesBefore = 0; // the lines of that part
+    // The records of the lines after that part the study holds as well, by
+    // another road (its continuation file merged, for one), by the file's
+    // sample; when they are most of those lines, merging only them is not
+    // offered.
+    qint64 heldAfter = 0;
+    bool heldAfterExact = true; // heldAfter is counted, not estimated from a sample
+
+    // Whether only the lines after the part merged before may be merged: there
+    // are such lines, and the study does not hold most of their records.
+    bool restOffered() const { return linesAfter > 0 && 2 * heldAfter <= linesAfter; }
 };
 
 // Gives the merge log its count of the records each merge holds, when the
@@ -125,8 +135,8 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
 // The question asked before file is merged again: the file the earlier merge
 // read and when, what it gave, how many lines of this file follow what it
 // read, and that merging adds those records a second time. With lines after
-// that part it is asked with Yes (the whole file), No (only the lines that
-// follow) and Cancel (nothing); else with Yes and No.
+// that part (EarlierMerge::restOffered) it is asked with Yes (the whole file),
+// No (only the lines that follow) and Cancel (nothing); else with Yes and No.
 QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

@@ -163,7 +163,12 @@ QString Question(const QString& file, const Look& look)
         + QStringLiteral(" of the ") + about + locale.toString(look.records)
         + (look.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"))
         + QStringLiteral(" of the file ") + file;
-    if (!look.mergedAs.isEmpty())
+    // The same file again (written over since, or changed a little) is not
+    // named twice.
+    if (MergeLog::SameFile(look.mergedAs, file))
+        text += QStringLiteral(", most of them from its merge into this study on ")
+            + TypedDate::ShortText(look.mergedOn);
+    else if (!look.mergedAs.isEmpty())
         text += QStringLiteral(", most of them from the file ") + look.mergedAs
             + QStringLiteral(", which was merged into this study on ")
             + TypedDate::ShortText(look.mergedOn);

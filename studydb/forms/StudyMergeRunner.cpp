@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -135,9 +136,26 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
             threeWays ? Prompt::Buttons::YesNoCancel : Prompt::Buttons::YesNo, threeWays ? 3 : 2,
             HelpTopics::number(HelpTopic::MergeProgress)});
     };
+    // How many of the file's records the study holds, by its sample; an
+    // empty look when the study cannot be read, which the merge tells.
+    const auto recordsHeld = [&]() -> RecordsHeld::Look {
+        if (read.sample.lines() == 0)
+            return {};
+        try {
+            return study->RecordsHeldOf(read.sample, MergeFormat);
+        } catch (const DatabaseError&) {
+            return {};
+        }
+    };
     if (earlier) {
-        // Lines after the part merged before may be merged alone.
-        const bool rest = earlier->linesAfter > 0;
+        // Lines after the part merged before may be merged alone, unless the
+        // study holds their records already by another road.
+        if (earlier->linesAfter > 0) {
+            const RecordsHeld::Look look = recordsHeld();
+            earlier->heldAfter = std::max<qint64>(0, look.held - earlier->records);
+            earlier->heldAfterExact = look.exact;
+        }
+        const bool rest = earlier->restOffered();
         const Prompt::Answer answer = ask(MergeLog::Question(DatFileName, *earlier), rest);
         if (answer == Prompt::Yes)
             return MergeStart {};
@@ -147,14 +165,7 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     }
     // Not the beginning of a file merged before: the study may hold most of
     // its records all the same, by another road.
-    if (read.sample.lines() == 0)
-        return MergeStart {};
-    RecordsHeld::Look look;
-    try {
-        look = study->RecordsHeldOf(read.sample, MergeFormat);
-    } catch (const DatabaseError&) {
-        return MergeStart {}; // the merge tells a study that cannot be read
-    }
+    const RecordsHeld::Look look = recordsHeld();
     if (!look.most() || ask(RecordsHeld::Question(DatFileName, look), false) == Prompt::Yes)
         return MergeStart {};
     return std::nullopt;

@@ -145,6 +145,8 @@ void tst_MergePreviewModel::failedChecksInRed()
     model.setCutting(false, {}, [text](const QString&) { return text; });
     const QVariant brush = model.data(model.index(0, 0), Qt::ForegroundRole);
     QCOMPARE(brush.isValid() && brush.value<QBrush>().color() == QColor(255, 0, 0), red);
+    // Wider than its pane as it often is, the check shows whole as a tip.
+    QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), text);
 }
 
 void tst_MergePreviewModel::formatChangeRecutsRows()

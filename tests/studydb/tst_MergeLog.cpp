@@ -11,12 +11,14 @@
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "studydb/MergeLog.h"
+#include "studydb/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySchema.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDate>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -40,6 +42,8 @@ private slots:
     void theRecordsHeldComeFromTheLog();
     void questionNamesWhenAndWhat_data();
     void questionNamesWhenAndWhat();
+    void recordsHeldQuestionNamesEachFileOnce_data();
+    void recordsHeldQuestionNamesEachFileOnce();
 };
 
 void tst_MergeLog::initTestCase()
@@ -306,6 +310,48 @@ void tst_MergeLog::questionNamesWhenAndWhat()
         7, day, mergedAs, 50000, whole, linesAfter, continuation, 1, 0, {}, 3000};
     QCOMPARE(MergeLog::Question(QStringLiteral("/data/big.dat"), earlier),
         text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day)));
+}
+
+// The look at the records a file shares with the study names the file they
+// came from once, and says "about" of what a sample counted.
+void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce_data()
+{
+    QTest::addColumn<QString>("mergedAs");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QString>("text"); // {date}: the day, as the desktop shows it
+    QTest::newRow("from another file")
+        << "/data/oct.csv" << true
+        << "The study already holds 9 of the 10 records of the file /data/nov.csv, most of them "
+           "from the file /data/oct.csv, which was merged into this study on {date}.";
+    QTest::newRow("from the same file, written over since")
+        << "/data/nov.csv" << true
+        << "The study already holds 9 of the 10 records of the file /data/nov.csv, most of them "
+           "from its merge into this study on {date}.";
+    QTest::newRow("counted in a sample, of no merge")
+        << "" << false
+        << "The study already holds about 9 of the about 10 records of the file /data/nov.csv. "
+           "(Counted in a sample of 4,096 of its lines.)";
+}
+
+void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
+{
+    QFETCH(QString, mergedAs);
+    QFETCH(bool, exact);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QDate day(2026, 12, 15);
+    RecordsHeld::Look look;
+    look.records = 10;
+    look.held = 9;
+    look.exact = exact;
+    look.sampled = 4096;
+    look.mergedAs = mergedAs;
+    look.mergedOn = day;
+    const QString question = RecordsHeld::Question(QStringLiteral("/data/nov.csv"), look);
+    const QString expected = text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day));
+    QVERIFY2(question.startsWith(expected + QStringLiteral("\r\nMerging it adds")),
+        qPrintable(question));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeLog)

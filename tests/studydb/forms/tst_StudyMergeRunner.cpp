@@ -99,6 +99,7 @@ private slots:
     void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress_data();
     void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress();
     void onlyTheLinesThatFollowArePartAreMerged();
+    void linesThatFollowHeldAnotherWayAreNotOfferedAlone();
     void aFileTheStudyHoldsMostOfIsAsked_data();
     void aFileTheStudyHoldsMostOfIsAsked();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
@@ -480,6 +481,32 @@ void tst_StudyMergeRunner::onlyTheLinesThatFollowArePartAreMerged()
     QVERIFY2(prompts.shown.last().text.startsWith(QStringLiteral("The file ") + grown
                  + QStringLiteral(" was merged into this study before, on ")),
         qPrintable(prompts.shown.last().text));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"7"});
+}
+
+// The lines after the part merged before came in another way already (the
+// continuation file of a kept Cancel, merged): merging only them is not
+// offered, and the question says the study holds them too; No merges nothing.
+void tst_StudyMergeRunner::linesThatFollowHeldAnotherWayAreNotOfferedAlone()
+{
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QByteArray rest = "F,D,1,2,01/06/2001\nG,D,1,2,01/07/2001\n";
+    const QString continuation = dir->filePath(QStringLiteral("REPORTS.DAT"));
+    QVERIFY(TestEnvironment::writeFile(continuation, rest));
+    runner.MergeSampleData(continuation, csvFormat(), QStringLiteral("Merged File"));
+    const QString grown = dir->filePath(QStringLiteral("november.csv"));
+    QVERIFY(TestEnvironment::writeFile(grown, FiveLines + rest));
+
+    ScriptedPrompts prompts;
+    QVERIFY(!startOf(runner, grown).has_value()); // No, the default
+    QCOMPARE(prompts.titles(), QStringList {"Merged Before"});
+    const Prompt::Message& asked = prompts.shown.first();
+    QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    QVERIFY2(asked.text.contains(QStringLiteral(
+                 "The study holds 2 records of the lines that follow as well, merged another way")),
+        qPrintable(asked.text));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"7"});
 }
 
