@@ -501,8 +501,23 @@ void frmLayout::rememberBoxes()
     }
 }
 
+void frmLayout::done(int result)
+{
+    leaving = true;
+    QDialog::done(result);
+}
+
+void frmLayout::showEvent(QShowEvent* event)
+{
+    leaving = false;
+    QDialog::showEvent(event);
+}
+
 bool frmLayout::checkBox(QLineEdit* box)
 {
+    // Cancel and Escape keep nothing typed; OK has checked every box before.
+    if (leaving)
+        return false;
     const QString refusal = box == txtFontSize ? PrintOptionsText::fontSizeRefusal(box->text())
                                                : PrintOptionsText::marginRefusal(box->text());
     if (refusal.isEmpty()) {

@@ -67,6 +67,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window goes (OK, Cancel, Escape): a box that loses the keys as it
+    // closes is not checked any more.
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void cmdOK_Click();
@@ -111,6 +115,7 @@ private:
     QHash<QLineEdit*, QString> lastTaken; // each number box's last value it took
     bool refusedJustNow = false;          // a box refused its text in the event under way
     bool telling = false;                 // a refusal is on the screen
+    bool leaving = false;                 // the window is closing
 
 public:
     // Controls, named as their objectName.

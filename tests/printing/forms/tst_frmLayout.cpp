@@ -44,6 +44,8 @@ private slots:
     void graphicalLayoutKeepsTheTab();
     void aRefusedMarginIsToldOnce_data();
     void aRefusedMarginIsToldOnce();
+    void cancelWithARefusedMarginTellsNothing_data();
+    void cancelWithARefusedMarginTellsNothing();
     void altKeysNoButtonTakesTypeNothingInAMargin();
 
 private:
@@ -383,6 +385,45 @@ void tst_frmLayout::aRefusedMarginIsToldOnce()
     QVERIFY(dialog.isVisible());
     QCOMPARE(box->text(), shown);
     dialog.reject();
+}
+
+void tst_frmLayout::cancelWithARefusedMarginTellsNothing_data()
+{
+    QTest::addColumn<bool>("byEscape"); // else a click on Cancel
+    QTest::newRow("a click on Cancel") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// A margin the box refuses, then Cancel or Escape, with the program's own
+// message boxes: the window goes at once, keeping nothing typed, with no
+// "Invalid Value" about what the user has just thrown away.
+void tst_frmLayout::cancelWithARefusedMarginTellsNothing()
+{
+    QFETCH(bool, byEscape);
+    QtPromptBackend boxes;
+    Prompt::setBackend(&boxes);
+    MessagesAnswered messages;
+    qApp->installEventFilter(&messages);
+    const auto back = qScopeGuard([&] {
+        qApp->removeEventFilter(&messages);
+        Prompt::setBackend(nullptr);
+    });
+    frmLayout dialog(options, 0, 4369);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.tabLayout->setCurrentIndex(frmLayout::MarginsTab);
+    QLineEdit* box = dialog.txtPortMargin[0];
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    if (byEscape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(messages.shown, 0);
 }
 
 // In a margin's box, "1" and then Alt+Q, Alt+Z, Alt+W and Alt+J, letters no
