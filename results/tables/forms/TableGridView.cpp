@@ -226,18 +226,30 @@ void TableGridView::showRowsFrom(int first)
         showSelection();
 }
 
+// The cells are drawn at the rows' places in the header, but a new offset of
+// the header moves only the header itself: the cells of both views are drawn
+// again whenever it changes, or they would stay where the rows were (at the
+// end of the table a step up can leave the window of rows as it was and move
+// only this offset, by the part-shown row).
 void TableGridView::alignRows()
 {
+    const int before = verticalHeader()->offset();
     if (atEnd)
         verticalHeader()->setOffsetToLastSection();
     else
         verticalHeader()->setOffset(0);
+    const bool moved = verticalHeader()->offset() != before;
+    if (moved)
+        viewport()->update();
     if (frozen && frozen->isVisible()) {
+        const int frozenBefore = frozen->verticalHeader()->offset();
         QScrollBar* own = frozen->verticalScrollBar();
         aligning = true;
         own->setValue(atEnd ? own->maximum() : 0);
         aligning = false;
         frozen->verticalHeader()->setOffset(verticalHeader()->offset());
+        if (moved || frozen->verticalHeader()->offset() != frozenBefore)
+            frozen->viewport()->update();
     }
 }
 

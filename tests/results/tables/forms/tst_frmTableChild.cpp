@@ -1,6 +1,7 @@
 // tst_frmTableChild: the result-table windows in a main window: opening,
 // titles and footnotes, navigation and the go-to dialog, display options
 // shared by all table windows, and runs started from a table window.
+#include "ScreenShows.h"
 #include "TableFixture.h"
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
@@ -122,6 +123,53 @@ bool GrowTable(const QString& path, int table, int extra)
     return grown;
 }
 
+// Fills the data table number `table` (0-based) of the database at path with
+// `drugs` x `events` rows of numbers, as a run of that many pairs writes them:
+// every row's numbers its own ("AE 3" / "Drug 7" holds 3 * 1009 + 7 * 37 + c in
+// column c), so that a row drawn with another row's numbers shows.
+bool FillWithPairs(const QString& path, int table, int drugs, int events)
+{
+    bool filled = false;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pairs"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            const QString name = ResultTableDatabase::TableList(db).value(table);
+            QSqlQuery query(db);
+            int columns = 0;
+            if (query.exec(QStringLiteral("SELECT \"ColumnCount\" FROM \"Sizes\" WHERE "
+                                          "\"Table\" = '%1'")
+                               .arg(name))
+                && query.next())
+                columns = query.value(0).toInt();
+            query.finish();
+            QStringList fields {
+                QStringLiteral("\"0\""), QStringLiteral("\"1\""), QStringLiteral("\"2\"")};
+            QStringList values {QStringLiteral("1"), QStringLiteral("'AE ' || (i / %1)").arg(drugs),
+                QStringLiteral("'Drug ' || (i % %1)").arg(drugs)};
+            for (int c = 3; c <= columns; ++c) {
+                fields << QStringLiteral("\"%1\"").arg(c);
+                values << QStringLiteral("(i / %1) * 1009 + (i % %1) * 37 + %2").arg(drugs).arg(c);
+            }
+            filled = columns > 2 && query.exec(QStringLiteral("DELETE FROM \"%1\"").arg(name))
+                && query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT "
+                                             "i + 1 FROM n WHERE i < %1) INSERT INTO \"%2\" (%3) "
+                                             "SELECT %4 FROM n")
+                                  .arg(drugs * events - 1)
+                                  .arg(name, fields.join(','), values.join(',')))
+                && query.exec(QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = %1 WHERE "
+                                             "\"Table\" = '%2'")
+                                  .arg(drugs * events)
+                                  .arg(name));
+            query.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pairs"));
+    return filled;
+}
+
 } // namespace
 
 class tst_frmTableChild : public QObject {
@@ -150,6 +198,8 @@ private slots:
     void widthScanLetsGoWithTheDatabase();
     void everyRowReachable_data();
     void everyRowReachable();
+    void keysRedrawEveryRow_data();
+    void keysRedrawEveryRow();
     void scrollBarMovesTheRows();
     void selectionKeepsItsRows();
     void gridStaysWhereItIsPut();
@@ -746,6 +796,94 @@ void tst_frmTableChild::everyRowReachable()
         QCOMPARE(grid->verticalScrollBar()->value(), top + 1);
         QCOMPARE(grid->currentTableIndex().row(), bottomRow + 1);
     }
+}
+
+// After every key the screen shows each row with its own numbers, in the
+// locked column, the row numbers and the scrolled cells alike: what the
+// window has drawn is read back and compared with a fresh paint of the grid.
+// Ctrl+End, Page Up, Home once left the number columns a row out of step
+// with the names and row numbers, drawn over each other, until an arrow key.
+void tst_frmTableChild::keysRedrawEveryRow_data()
+{
+    QTest::addColumn<bool>("intra"); // else the inter-drug table window
+    QTest::addColumn<bool>("lockColumn");
+    QTest::newRow("intra-drug table") << true << false;
+    QTest::newRow("intra-drug table, first column locked") << true << true;
+    QTest::newRow("inter-drug table") << false << false;
+    QTest::newRow("inter-drug table, first column locked") << false << true;
+}
+
+void tst_frmTableChild::keysRedrawEveryRow()
+{
+    QFETCH(bool, intra);
+    QFETCH(bool, lockColumn);
+    const RunKind run = intra ? Intra : Inter;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    main.reset();
+    const QString path
+        = TableFixture::Convert(folder->path(), "intra-run.tbl", intra ? "intra.tbl" : "inter.tbl");
+    QVERIFY(!path.isEmpty());
+    QVERIFY(FillWithPairs(path, 0, 60, 40));
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(run, false);
+    frmTableChild* window = TableWindow(*main, run);
+    QVERIFY(window);
+    QCOMPARE(window->tableModel()->rowCount(), 2400);
+    if (lockColumn)
+        Item(window, "mnuLockCol")->trigger();
+    TableGridView* grid = window->grid();
+    // Narrower than the table, and a row shown in part at the bottom.
+    QWidget* frame = window->parentWidget();
+    frame->resize(520, 420);
+    QApplication::processEvents();
+    if (grid->viewport()->height() % grid->rowHeight(0) == 0) {
+        frame->resize(frame->width(), frame->height() + grid->rowHeight(0) / 2);
+        QApplication::processEvents();
+    }
+    QVERIFY(grid->viewport()->height() % grid->rowHeight(0) != 0);
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    grid->setFocus();
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"Page Up", Qt::Key_PageUp, {}},
+        {"Home", Qt::Key_Home, {}}, {"End", Qt::Key_End, {}}, {"Page Down", Qt::Key_PageDown, {}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"Up", Qt::Key_Up, {}},
+        {"Home", Qt::Key_Home, {}}, {"Down", Qt::Key_Down, {}}, {"Page Up", Qt::Key_PageUp, {}},
+        {"Page Up", Qt::Key_PageUp, {}}, {"Right", Qt::Key_Right, {}},
+        {"Page Down", Qt::Key_PageDown, {}}, {"Left", Qt::Key_Left, {}},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier}, {"Page Down", Qt::Key_PageDown, {}},
+        {"End", Qt::Key_End, {}}, {"Up", Qt::Key_Up, {}},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier}};
+    QStringList pressed;
+    for (const auto& step : keys) {
+        QTest::keyClick(grid, step.key, step.modifiers);
+        pressed << QString::fromLatin1(step.name);
+        const QString after = pressed.join(QStringLiteral(", "));
+        const QString difference = ScreenShows::differenceFromPaint(
+            grid, QDir(QDir::tempPath()).filePath(QStringLiteral("keysRedrawEveryRow")));
+        QVERIFY2(difference.isEmpty(), qPrintable(after + QStringLiteral(": ") + difference));
+        // The cells, the row numbers and the locked column agree on the row at
+        // every height.
+        for (int y = 1; y < grid->viewport()->height(); y += grid->rowHeight(0) / 2) {
+            const QModelIndex cell = grid->indexAt(QPoint(1, y));
+            if (!cell.isValid())
+                continue;
+            const int header = grid->verticalHeader()->logicalIndexAt(y);
+            QVERIFY2(header == cell.row(), qPrintable(after));
+            if (lockColumn)
+                QVERIFY2(grid->lockedView()->indexAt(QPoint(1, y)).row() == cell.row(),
+                    qPrintable(after));
+        }
+    }
+    QCOMPARE(grid->currentTableIndex().row(), 0);
 }
 
 // Moving the thumb shows the rows from the one it points at, with their
