@@ -3,6 +3,7 @@
 // the major-item buttons, the check box, whole captions, sizing, Home and End,
 // and its answers; and the graph window's Go To command.
 #include "GraphFixture.h"
+#include "ScreenShows.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "app/INISettings.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +78,7 @@ private slots:
     void searchBoxesShowWhatIsTyped();
     void listGrowsWithTheDialog();
     void homeAndEndGoToTheFirstAndLastEntry();
+    void keysRedrawEveryEntry();
     void answers_data();
     void answers();
     void gotoCommand_data();
@@ -310,6 +313,42 @@ void tst_frmGotoGraph::homeAndEndGoToTheFirstAndLastEntry()
     QTest::keyClick(dialog.windowHandle(), Qt::Key_End);
     QCOMPARE(dialog.selectedRow(), dialog.model()->rowCount() - 1);
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Home);
+    QCOMPARE(dialog.selectedRow(), 0);
+}
+
+// After every key the list on the screen shows each entry where a fresh
+// paint of it does, its selection on the entry the key went to, in a list
+// of a run's many graphs (40 adverse events, 60 drugs).
+void tst_frmGotoGraph::keysRedrawEveryEntry()
+{
+    QStringList many;
+    for (int ae = 0; ae < 40; ++ae)
+        for (int drug = 0; drug < 60; ++drug)
+            many << QStringLiteral("AE %1/Drug %2/%3").arg(ae).arg(drug).arg((ae + drug) % 7 == 0);
+    frmGotoGraph dialog(GraphFixture::indexOf(many), 0, false, 1);
+    dialog.resize(dialog.width() / 2, dialog.height());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTableView* list = dialog.lstGotoGraph;
+    list->setFocus();
+    QVERIFY(list->horizontalScrollBar()->maximum() > 0 || list->verticalScrollBar()->maximum() > 0);
+    const QList<QPair<const char*, int>> keys {{"End", Qt::Key_End}, {"Page Up", Qt::Key_PageUp},
+        {"Home", Qt::Key_Home}, {"Page Down", Qt::Key_PageDown}, {"Page Down", Qt::Key_PageDown},
+        {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"Right", Qt::Key_Right},
+        {"Left", Qt::Key_Left}, {"End", Qt::Key_End}, {"Up", Qt::Key_Up},
+        {"Page Up", Qt::Key_PageUp}, {"Home", Qt::Key_Home}};
+    QStringList pressed;
+    for (const auto& [name, key] : keys) {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key(key));
+        pressed << QString::fromLatin1(name);
+        const QString after = pressed.join(QStringLiteral(", "));
+        const QString difference = ScreenShows::differenceFromPaint(
+            list, QDir(QDir::tempPath()).filePath(QStringLiteral("keysRedrawEveryEntry")));
+        QVERIFY2(difference.isEmpty(), qPrintable(after + QStringLiteral(": ") + difference));
+        const QRect selected = list->visualRect(list->model()->index(dialog.selectedRow(), 1));
+        QVERIFY2(list->viewport()->rect().intersects(selected), qPrintable(after));
+    }
     QCOMPARE(dialog.selectedRow(), 0);
 }
 
