@@ -57,10 +57,14 @@ void WriteValueAxisLabels(
     if (count <= 0)
         return;
     const double range = top - bottom;
-    const double step = count > 1 ? range * (1.0 / (count - 1)) : 0.0;
-    double value = top + step;
     for (int i = 0; i < count; ++i) {
-        value -= step;
+        // Each label from the ends, never by steps taken one after another: at a top of
+        // 5e22 every subtraction rounds by 2^23, and the bottom label would read 8388608
+        // in place of 0. The ends are the top and bottom themselves.
+        const int below = count - 1 - i; // steps of the label above the bottom
+        const double value = i == 0 ? top
+            : below == 0            ? bottom
+                                    : bottom + range * below / (count - 1);
         // A label too wide for its field is written whole (a top of 10^9 and more per
         // 1000): the reader takes the label line as a whole, and the number is what tells
         // the user of a count entered wrong.

@@ -16,8 +16,9 @@ namespace GraphFileWriter {
 
 constexpr int kLabelCellWidth = 10;
 
-// Fills `count` cells (resized) with tick labels from `top` down to `bottom`: the label
-// value starts at top + step and loses one step per label, step = (top - bottom) / (count - 1).
+// Fills `count` cells (resized) with tick labels from `top` down to `bottom`, evenly spaced:
+// label i (0 at the top) is bottom + (top - bottom) x (count - 1 - i) / (count - 1), worked
+// out for each label, so the first is top and the last bottom exactly, at any size.
 // The range top - bottom picks the format: 50 or above (F10.0), 10 to below 50 (F8.1),
 // 1 to below 10 (F8.2), below 1 (F8.4); an F8 label is followed by two blanks. A label too
 // wide for its field (10^9 and more in F10.0) is written whole, wider than its cell.

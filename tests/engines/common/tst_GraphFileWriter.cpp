@@ -58,6 +58,13 @@ private slots:
             << QStringList {"2000000000.", "1800000000.", "1600000000.", "1400000000.",
                    "1200000000.", "1000000000.", "800000000.", "600000000.", "400000000.",
                    "200000000.", "        0."};
+        // A count of 1e22 in 200 at risk: each label the round number it stands for, the
+        // bottom one 0, though every step of 5e21 taken from the top rounds by 2^23.
+        QStringList huge;
+        for (int k = 10; k >= 1; --k)
+            huge << QString::number(k * 5) + QString(21, QLatin1Char('0'));
+        huge << QStringLiteral("        0.");
+        QTest::newRow("top 5e22, F10.0 written whole") << 5e22 << huge;
     }
     void valueLabels()
     {
@@ -68,8 +75,7 @@ private slots:
         QCOMPARE(toList(cells), expected);
     }
 
-    // The repeated subtraction leaves a tiny remainder at the bottom; it never prints as
-    // a negative zero.
+    // The bottom label is 0 itself, never a remainder printed as a negative zero.
     void bottomLabelHasNoMinusSign_data()
     {
         QTest::addColumn<double>("top");

@@ -522,6 +522,31 @@ private slots:
         QCOMPARE(labels.last().trimmed(), QStringLiteral("0."));
     }
 
+    // A count of 5e21 in 100 at risk (and none in the latest report, which keeps the limit
+    // below that rate): the value axis from its top of 5e22 down to 0 is labelled with the
+    // round numbers it stands for, though each step of 5e21 taken from the top one after
+    // another rounds by 2^23 (5000000000000010000000, and 8388608 where 0 belongs).
+    void hugeRatesHaveExactAxisLabels()
+    {
+        prepare(optionsFile(100, 0, 0, 99), kYearWindow,
+            crlf({dataLine(1, 7, 5e21, 100, "20100115"), dataLine(1, 7, 0, 100, "20100215")}),
+            {{1, "Headache"}});
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+        QCOMPARE(lastFailure("Ostrel8"), QString());
+        bool read = false;
+        const QList<PlotBlock> blocks = plotBlocks(m_work.file("intra.plt"), &read);
+        QVERIFY(read);
+        QCOMPARE(blocks.size(), 1);
+        QStringList labels = blocks.first().valueLabels;
+        for (QString& label : labels)
+            label = label.trimmed();
+        QStringList expected;
+        for (int k = 10; k >= 1; --k)
+            expected << QString::number(5 * k) + QString(21, QLatin1Char('0'));
+        expected << QStringLiteral("0.");
+        QCOMPARE(labels, expected);
+    }
+
     void missingTemplateLeavesTheTableIncomplete()
     {
         QTemporaryDir bare; // a current directory without the installed files
