@@ -332,7 +332,7 @@ void GraphJob::commonValueAxis()
         plotbase::SetLogAxisRange(record, v0, v0 != 0 ? yMin / v0 : 0, v0 != 0 ? yMax / v0 : 0,
             groupValues.HasNonPositive);
     } else if (floating) {
-        float low = groupValues.HasNonPositive ? std::min(yMin, 0.0f) : yMin;
+        double low = groupValues.HasNonPositive ? std::min(yMin, 0.0f) : yMin;
         record.DisplayMin = record.DisplayMax = 0;
         record.DivisionCount = 0;
         plotbase::NiceLinearAxis(
@@ -365,14 +365,14 @@ void GraphJob::readGraph(int g)
         throw Failure {userMessage(*error)};
     if (!options.VertScaling) {
         if (record.FloatingAxis) {
-            float low = record.ValueMin;
+            double low = record.ValueMin;
             record.DisplayMin = record.DisplayMax = 0;
             record.DivisionCount = 0;
             plotbase::NiceLinearAxis(
                 low, record.ValueMax, record.DisplayMin, record.DisplayMax, record.DivisionCount);
         } else {
             record.DisplayMin = 0;
-            record.DisplayMax = float(record.TopLabelValue());
+            record.DisplayMax = record.TopLabelValue();
             record.DivisionCount = 0;
         }
     }

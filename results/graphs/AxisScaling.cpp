@@ -9,13 +9,14 @@
 
 namespace plotbase {
 
-float NiceNumber(float x)
+double NiceNumber(double x)
 {
     const float m = MathUtils::GetMantissa(x);
     const int e = MathUtils::GetExponent(x);
-    const float sign = m < 0 ? -1.0f : 1.0f;
-    // The step in single precision, as the graph's axes take it.
-    return float(std::pow(10.0, e) * float(LadderStep(std::fabs(m))) * sign);
+    const double sign = m < 0 ? -1.0 : 1.0;
+    // Negative powers by division, so that 0.012 is the double of the literal 0.012.
+    const double step = LadderStep(std::fabs(m));
+    return sign * (e < 0 ? step / std::pow(10.0, -e) : step * std::pow(10.0, e));
 }
 
 int TickDivisions(double m)
@@ -32,20 +33,20 @@ int TickDivisions(double m)
     return 10;
 }
 
-void NiceLinearAxis(float& min, float max, float& lo, float& hi, int& n)
+void NiceLinearAxis(double& min, double max, double& lo, double& hi, int& n)
 {
     // Each pass either fits or lowers min to a start it tried, so the span
     // grows; a finite range ends after a few passes. The bound only guards
     // against non-finite input.
     for (int pass = 0; pass < 1000; ++pass) {
-        const float span = max - min;
-        const float nice = NiceNumber(span);
+        const double span = max - min;
+        const double nice = NiceNumber(span);
         const int divisions = TickDivisions(std::fabs(MathUtils::GetMantissa(nice)));
-        const float minor = nice / float(divisions);
+        const double minor = nice / divisions;
         if (minor == 0 || !std::isfinite(minor))
             return;
-        const float start = float(std::floor(min / minor) * minor);
-        const float end = start + float(divisions) * minor;
+        const double start = std::floor(min / minor) * minor;
+        const double end = start + divisions * minor;
         const double top = MathUtils::RoundToSignificant(max, 6);
         const bool fits = minor > 0 ? top <= MathUtils::RoundToSignificant(end + 1E-16, 6)
                                     : top >= MathUtils::RoundToSignificant(end - 1E-16, 6);
@@ -59,20 +60,20 @@ void NiceLinearAxis(float& min, float max, float& lo, float& hi, int& n)
     }
 }
 
-void MakeLinearTickLabels(float lo, float hi, int n, QList<QString>& labels)
+void MakeLinearTickLabels(double lo, double hi, int n, QList<QString>& labels)
 {
-    const float span = hi - lo;
-    const float size = std::fabs(span);
-    const QString pattern = size < 0.001f ? QStringLiteral("0.00000")
-        : size < 0.1f                     ? QStringLiteral("0.0000")
-        : size < 1                        ? QStringLiteral("0.000")
-        : size < 10                       ? QStringLiteral("0.00")
-        : size < 1000                     ? QStringLiteral("0.0")
-                                          : QStringLiteral("0");
+    const double span = hi - lo;
+    const double size = std::fabs(span);
+    const QString pattern = size < 0.001 ? QStringLiteral("0.00000")
+        : size < 0.1                     ? QStringLiteral("0.0000")
+        : size < 1                       ? QStringLiteral("0.000")
+        : size < 10                      ? QStringLiteral("0.00")
+        : size < 1000                    ? QStringLiteral("0.0")
+                                         : QStringLiteral("0");
     if (labels.size() < n + 1)
         labels.resize(n + 1);
     for (int i = 0; i <= n; ++i)
-        labels[i] = StringUtils::Format(lo + float(n - i) * span / float(n), pattern);
+        labels[i] = StringUtils::Format(i == 0 ? hi : lo + (n - i) * span / n, pattern);
 }
 
 void SetLogAxisRange(GraphRecord& record, double top, double low, double high, bool zeroPresent)
@@ -159,23 +160,22 @@ void RescaleValueLabels(int& count, QList<QString>& labels, float scale)
 {
     if (scale <= 0 || (scale > 0.5f && scale < 1))
         return;
-    const float v
-        = labels.isEmpty() ? 0.0f : float(StringUtils::ToDouble(StringUtils::Trim(labels[0])));
-    const float t = v * scale;
+    const double v = labels.isEmpty() ? 0.0 : StringUtils::ToDouble(StringUtils::Trim(labels[0]));
+    const double t = v * scale;
     const int e = MathUtils::GetExponent(t);
     const float m = MathUtils::GetMantissa(t);
-    const float r = m <= 1 ? 1.0f : m <= 2 ? 2.0f : m <= 5 ? 5.0f : 10.0f;
-    const float newTop = float(r * std::pow(10.0, e));
+    const double r = m <= 1 ? 1.0 : m <= 2 ? 2.0 : m <= 5 ? 5.0 : 10.0;
+    const double newTop = e < 0 ? r / std::pow(10.0, -e) : r * std::pow(10.0, e);
     if (newTop == v)
         return;
     const QString pattern = newTop > 20 ? QStringLiteral("0.")
         : newTop > 5                    ? QStringLiteral("0.0")
-        : newTop > 0.5f                 ? QStringLiteral("0.00")
+        : newTop > 0.5                  ? QStringLiteral("0.00")
                                         : QStringLiteral("0.0000");
     count = 11;
     labels = QList<QString>(11);
     for (int i = 0; i <= 10; ++i)
-        labels[i] = StringUtils::Format(double(float(10 - i) * newTop / 10.0f), pattern);
+        labels[i] = StringUtils::Format((10 - i) * newTop / 10, pattern);
 }
 
 } // namespace plotbase

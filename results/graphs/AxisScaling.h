@@ -4,9 +4,12 @@
 // the data do not fill the axis, and the normalised vertical position (0 at the
 // bottom of the value axis, 1 at its top) of a value or a logarithmic tick.
 //
-// Numbers are single precision unless said otherwise, as the drawing code
-// expects. Labels the program builds are read back as numbers (label 0 is the
-// top value), so they are always written with "." whatever the user's locale.
+// Positions are single precision, as the drawing code expects; the values an
+// axis is labelled with are double, as the rates are held, so that a label
+// shows the round number it stands for at every size (5e22, not the float
+// 4.99999989e22 next to it). Labels the program builds are read back as
+// numbers (label 0 is the top value), so they are always written with "."
+// whatever the user's locale.
 // Nice mantissas form the ladder 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10.
 #pragma once
 
@@ -41,7 +44,7 @@ template <typename Real> double LadderStep(Real m)
 }
 // 10^e x LadderStep(|m|) with the sign of x, m and e being the decimal
 // mantissa and exponent of x; 1 for 0.
-float NiceNumber(float x);
+double NiceNumber(double x);
 // Divisions of an axis spanning a ladder mantissa: 10, 8, 6, 5->10, 4->8,
 // 3->6, 2.5->10, 2->10, 1.5->5, 1.2->6, anything else 10.
 int TickDivisions(double m);
@@ -49,9 +52,9 @@ int TickDivisions(double m);
 // parts, lo a multiple of the division at or below min. Each failed try moves
 // the caller's min down to the start it tried (so min may change). max below
 // min gives a descending axis. Nothing is written when the division is 0.
-void NiceLinearAxis(float& min, float max, float& lo, float& hi, int& n);
+void NiceLinearAxis(double& min, double max, double& lo, double& hi, int& n);
 // The n + 1 tick labels of a linear axis, hi first; decimals by the span.
-void MakeLinearTickLabels(float lo, float hi, int n, QList<QString>& labels);
+void MakeLinearTickLabels(double lo, double hi, int n, QList<QString>& labels);
 // Stores the logarithmic axis of a record: TopValue, LogTop, LowDecade,
 // HighDecade (at least one decade apart) and ZeroPresent. low and high are
 // fractions of top; high 0 gives the decade of top alone.

@@ -194,15 +194,15 @@ void AlignRangeToStep(float& start, float& span, float step)
     span = end - start;
 }
 
-void ComputeValueRange(
-    const GraphRecord& r, float& minValue, float& maxValue, bool& zeroFound, bool includeUserLimit)
+void ComputeValueRange(const GraphRecord& r, double& minValue, double& maxValue, bool& zeroFound,
+    bool includeUserLimit)
 {
     const GraphKind kind = GraphKindOf(r.PlotFile);
     zeroFound = false;
-    float lo = 1000000, hi = -1;
-    auto lower = [&](float v) { lo = std::min(lo, v); };
-    auto raise = [&](float v) { hi = std::max(hi, v); };
-    auto lowerCounted = [&](float v) {
+    double lo = 1000000, hi = -1;
+    auto lower = [&](double v) { lo = std::min(lo, v); };
+    auto raise = [&](double v) { hi = std::max(hi, v); };
+    auto lowerCounted = [&](double v) {
         if (v != 0 && v != -1)
             lower(v);
     };
@@ -225,7 +225,7 @@ void ComputeValueRange(
             auto endGroup = [&] {
                 if (added == 0)
                     return;
-                const float m = float(sum / added);
+                const double m = sum / added;
                 raise(m);
                 if (m == 0)
                     zeroFound = true;
@@ -395,26 +395,34 @@ void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, 
     standardsStatusText(r, kind, in.distribution);
     r.BackgroundLine.Label = backgroundLabel(kind);
 
-    float min = 0, max = 0;
+    // The range of a linear axis in double, as the rates are held: the axis of
+    // a top of 5e22 is labelled with round numbers only when its ends are not
+    // single-precision neighbours of them. The choices between the axes and the
+    // decades of a logarithmic axis keep their single precision.
+    double min = 0, max = 0;
+    float fmin = 0, fmax = 0; // the same range in single precision
     bool zero = false;
     if (options.prepareValueAxis) {
         ComputeValueRange(r, min, max, zero, options.includeUserLimit);
+        fmin = float(min);
+        fmax = float(max);
         int mode = options.yScalingMode;
         if (min < 0) {
             r.LogScale = false;
             mode = 0;
         }
         if (mode == 2 && options.allowAutoLog)
-            r.LogScale = float(min * 20) < max;
-        const float top = float(r.TopLabelValue());
+            r.LogScale = float(fmin * 20) < fmax;
+        const double top = r.TopLabelValue();
         r.ValueMax = top * max;
-        r.ValueMin = (min > 0 && zero) ? 0.0f : top * min;
+        r.ValueMin = (min > 0 && zero) ? 0.0 : top * min;
         if (min < 0)
             r.FloatingAxis = true;
         else if (options.yOffsetMode == 1)
             r.FloatingAxis = !r.LogScale;
         else if (options.yOffsetMode == 2)
-            r.FloatingAxis = (float(max * 0.65f) > float(max - min) || max < 0.75f || min > 0.2f)
+            r.FloatingAxis
+                = (float(fmax * 0.65f) > float(fmax - fmin) || fmax < 0.75f || fmin > 0.2f)
                 && !r.LogScale;
         else
             r.FloatingAxis = false;
@@ -427,7 +435,7 @@ void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, 
         && ((r.UserLimitLine.Y1 > 1 && options.includeUserLimit) || r.Average || r.NDValue2 > -1
             || r.NDValue > -1)) {
         const float old = float(r.TopLabelValue());
-        plotbase::RescaleValueLabels(r.ValueLabelCount, r.ValueLabels, max);
+        plotbase::RescaleValueLabels(r.ValueLabelCount, r.ValueLabels, fmax);
         const float newTop = float(r.TopLabelValue());
         if (newTop != old && newTop != 0) {
             const float ratio = old / newTop;
@@ -443,14 +451,14 @@ void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, 
                 r.NDValue *= ratio;
             if (r.NDValue2 > -1)
                 r.NDValue2 *= ratio;
-            min *= ratio;
-            max *= ratio;
+            fmin *= ratio;
+            fmax *= ratio;
         }
     }
     if (r.Average)
         r.DataLegendName = QStringLiteral("Average");
     if (options.prepareValueAxis && r.LogScale) {
-        plotbase::SetLogAxisRange(r, double(r.TopLabelValue()), min, max, zero);
+        plotbase::SetLogAxisRange(r, double(r.TopLabelValue()), fmin, fmax, zero);
         plotbase::MakeLogAxisLabels(
             r.LogScale, r.ValueLabelCount, r.ValueLabels, r.LowDecade, r.HighDecade);
     }

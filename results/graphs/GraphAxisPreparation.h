@@ -38,7 +38,7 @@ void AlignRangeToStep(float& start, float& span, float step);
 // when nothing counts) and whether a value of 0 occurs, over the values drawn:
 // the main points, the second layer's from its first point above 0
 // (FirstPositiveIndex) on, and the limit lines.
-void ComputeValueRange(const GraphRecord& record, float& minValue, float& maxValue, bool& zeroFound,
-    bool includeUserLimit);
+void ComputeValueRange(const GraphRecord& record, double& minValue, double& maxValue,
+    bool& zeroFound, bool includeUserLimit);
 
 } // namespace GraphAxisPreparation

@@ -117,10 +117,10 @@ struct GraphRecord {
     int HighDecade = 0;
     double LogTop = 0;        // log10 of TopValue
     bool ZeroPresent = false; // a value of 0 occurs: log positions lifted 0.04
-    float ValueMin = 0;       // smallest non-zero value, label units
-    float ValueMax = 0;       // largest value, label units
-    float DisplayMin = 0;     // displayed range of a linear axis
-    float DisplayMax = 0;
+    double ValueMin = 0;      // smallest non-zero value, label units
+    double ValueMax = 0;      // largest value, label units
+    double DisplayMin = 0;    // displayed range of a linear axis
+    double DisplayMax = 0;
     int DivisionCount = 0; // divisions of a nice linear axis; 0 plain axis
 
     // The highest series number (the upper bound of SeriesLabels).

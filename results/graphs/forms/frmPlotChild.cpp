@@ -616,7 +616,7 @@ void frmPlotChild::Form_Paint()
                     m_ystageSet = 2;
             }
             if (m_graph.FloatingAxis) {
-                float low = m_graph.ValueMin;
+                double low = m_graph.ValueMin;
                 // A range the rounding cannot divide leaves no division at all.
                 m_graph.DisplayMin = m_graph.DisplayMax = 0;
                 m_graph.DivisionCount = 0;
@@ -624,7 +624,7 @@ void frmPlotChild::Form_Paint()
                     m_graph.DisplayMax, m_graph.DivisionCount);
             } else {
                 m_graph.DisplayMin = 0;
-                m_graph.DisplayMax = float(m_graph.TopLabelValue());
+                m_graph.DisplayMax = m_graph.TopLabelValue();
                 m_graph.DivisionCount = 0;
             }
             RenderGraph::GraphArea graphArea;

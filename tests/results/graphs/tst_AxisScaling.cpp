@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <cmath>
+
 using namespace plotbase;
 
 class tst_AxisScaling : public QObject {
@@ -35,8 +37,8 @@ void tst_AxisScaling::ladderAndNiceNumbers()
         {2.1f, 2.5}, {3, 3}, {5.5f, 6}, {7.3f, 8}, {8, 8}, {8.0001f, 10}, {9.99f, 10}, {-3, 1}};
     for (const auto& [m, step] : ladder)
         QCOMPARE(LadderStep(m), step);
-    const QList<QPair<float, float>> nice
-        = {{7.3f, 8}, {-7.3f, -8}, {0.012f, 0.012f}, {1.25f, 1.5f}, {1234, 1500}, {0, 1}};
+    const QList<QPair<double, double>> nice
+        = {{7.3, 8}, {-7.3, -8}, {0.012, 0.012}, {1.25, 1.5}, {1234, 1500}, {0, 1}, {4.9e22, 5e22}};
     for (const auto& [x, result] : nice)
         QCOMPARE(NiceNumber(x), result);
 }
@@ -51,56 +53,65 @@ void tst_AxisScaling::tickDivisions()
 
 void tst_AxisScaling::niceLinearAxis_data()
 {
-    QTest::addColumn<float>("min");
-    QTest::addColumn<float>("max");
-    QTest::addColumn<float>("lo");
-    QTest::addColumn<float>("hi");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
     QTest::addColumn<int>("n");
-    QTest::addColumn<float>("minAfter");
-    QTest::newRow("0 to 7.3") << 0.0f << 7.3f << 0.0f << 8.0f << 8 << 0.0f;
-    QTest::newRow("2.5 to 7.3") << 2.5f << 7.3f << 2.5f << 7.5f << 10 << 2.5f;
-    QTest::newRow("second pass moves the caller's minimum")
-        << 2.9f << 7.8f << 2.0f << 8.0f << 6 << 2.5f;
-    QTest::newRow("across zero") << -3.2f << 4.1f << -4.0f << 6.0f << 10 << -4.0f;
-    QTest::newRow("equal bounds") << 0.0f << 0.0f << 0.0f << 1.0f << 10 << 0.0f;
-    QTest::newRow("descending") << 7.8f << 2.9f << 8.0f << 2.0f << 6 << 8.0f;
+    QTest::addColumn<double>("minAfter");
+    QTest::newRow("0 to 7.3") << 0.0 << 7.3 << 0.0 << 8.0 << 8 << 0.0;
+    QTest::newRow("2.5 to 7.3") << 2.5 << 7.3 << 2.5 << 7.5 << 10 << 2.5;
+    QTest::newRow("second pass moves the caller's minimum") << 2.9 << 7.8 << 2.0 << 8.0 << 6 << 2.5;
+    QTest::newRow("across zero") << -3.2 << 4.1 << -4.0 << 6.0 << 10 << -4.0;
+    QTest::newRow("equal bounds") << 0.0 << 0.0 << 0.0 << 1.0 << 10 << 0.0;
+    QTest::newRow("descending") << 7.8 << 2.9 << 8.0 << 2.0 << 6 << 8.0;
+    // Rates of 4.5e22 and 5e22 under a limit of 4e22 (a count of 1e22 in 200 at risk).
+    QTest::newRow("4e22 to 5e22") << 4e22 << 5e22 << 4e22 << 5e22 << 10 << 4e22;
 }
 
+// The ends come out as the round numbers themselves, at every size.
 void tst_AxisScaling::niceLinearAxis()
 {
-    QFETCH(float, min);
-    QFETCH(float, max);
-    QFETCH(float, lo);
-    QFETCH(float, hi);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
     QFETCH(int, n);
-    QFETCH(float, minAfter);
-    float outLo = -99, outHi = -99;
+    QFETCH(double, minAfter);
+    double outLo = -99, outHi = -99;
     int outN = -1;
     NiceLinearAxis(min, max, outLo, outHi, outN);
-    QVERIFY(qAbs(outLo - lo) < 1e-5f);
-    QVERIFY(qAbs(outHi - hi) < 1e-5f);
+    const double tolerance = 1e-12 * std::max(1.0, std::fabs(hi));
+    QVERIFY2(std::fabs(outLo - lo) <= tolerance, qPrintable(QString::number(outLo, 'g', 17)));
+    QVERIFY2(std::fabs(outHi - hi) <= tolerance, qPrintable(QString::number(outHi, 'g', 17)));
     QCOMPARE(outN, n);
-    QVERIFY(qAbs(min - minAfter) < 1e-5f);
+    QVERIFY(std::fabs(min - minAfter) <= tolerance);
 }
 
 void tst_AxisScaling::linearTickLabels_data()
 {
-    QTest::addColumn<float>("lo");
-    QTest::addColumn<float>("hi");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
     QTest::addColumn<int>("n");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("0 to 8") << 0.0f << 8.0f << 8
+    QTest::newRow("0 to 8") << 0.0 << 8.0 << 8
                             << QStringList {"8.00", "7.00", "6.00", "5.00", "4.00", "3.00", "2.00",
                                    "1.00", "0.00"};
-    QTest::newRow("0 to 2000") << 0.0f << 2000.0f << 4
+    QTest::newRow("0 to 2000") << 0.0 << 2000.0 << 4
                                << QStringList {"2000", "1500", "1000", "500", "0"};
-    QTest::newRow("span below 0.1") << 0.0f << 0.05f << 1 << QStringList {"0.0500", "0.0000"};
+    QTest::newRow("span below 0.1") << 0.0 << 0.05 << 1 << QStringList {"0.0500", "0.0000"};
+    // The round numbers themselves, not their single-precision neighbours
+    // (49999998890981500000000 for 5e22).
+    QStringList huge;
+    for (int k = 50; k >= 40; --k)
+        huge << QString::number(k) + QString(21, QLatin1Char('0'));
+    QTest::newRow("4e22 to 5e22") << 4e22 << 5e22 << 10 << huge;
 }
 
 void tst_AxisScaling::linearTickLabels()
 {
-    QFETCH(float, lo);
-    QFETCH(float, hi);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
     QFETCH(int, n);
     QFETCH(QStringList, labels);
     QList<QString> out;
@@ -201,6 +212,9 @@ void tst_AxisScaling::rescaleValueLabels_data()
     QTest::newRow("exactly filled") << "100." << 1.0f << QStringList();
     QTest::newRow("beyond the top") << "100." << 1.3f << QStringList {"200.", "180.", "0."};
     QTest::newRow("no data") << "100." << 0.0f << QStringList();
+    QTest::newRow("a top of 1e23, data to a third")
+        << "100000000000000000000000." << 0.3f
+        << QStringList {"50000000000000000000000.", "45000000000000000000000.", "0."};
 }
 
 void tst_AxisScaling::rescaleValueLabels()

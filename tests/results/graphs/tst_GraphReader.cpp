@@ -411,8 +411,9 @@ void tst_GraphReader::valueAxisDecisions()
     QVERIFY(!read({r}, 1, g, rows, options));
     QCOMPARE(g.LogScale, log);
     QCOMPARE(g.FloatingAxis, floating);
-    QCOMPARE(g.ValueMax, 50 * high);
-    QCOMPARE(g.ValueMin, lowest);
+    // The file's fractions (six decimals) times the top label, in double.
+    QVERIFY2(qAbs(g.ValueMax - 50.0 * high) < 1e-5, qPrintable(QString::number(g.ValueMax)));
+    QVERIFY2(qAbs(g.ValueMin - lowest) < 1e-5, qPrintable(QString::number(g.ValueMin)));
     QCOMPARE(g.ZeroPresent, log && zero); // the log axis's mark for a zero
     if (log && rates.first() == 0.02f) {
         QCOMPARE(g.LowDecade, -1); // 50 x 0.02 = 1 .. 50 x 0.9 = 45: decades 10^-1 .. 10^2

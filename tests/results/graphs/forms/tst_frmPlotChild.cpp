@@ -12,9 +12,11 @@
 #include "app/ResultOwner.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/frmBalloon.h"
+#include "platform/RecordingSurface.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GotoGraphModel.h"
 #include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphDrawing.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/forms/GraphPicture.h"
 #include "results/graphs/forms/PlotWindows.h"
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -112,6 +115,24 @@ QStringList rashQuelbix(bool zeroRate)
     return r.lines();
 }
 
+// A count of 1e22 in 200 at risk: rates of 4.5e22 and 5e22 per 1000 under a limit of 4e22,
+// on the axis the engines write for it, 5e22 down to 0.
+QStringList hugeRates()
+{
+    GraphFixture::Record r;
+    r.valueLabels.clear();
+    for (int k = 10; k >= 1; --k)
+        r.valueLabels << QString::number(5 * k) + QString(21, QLatin1Char('0'));
+    r.valueLabels << QStringLiteral("        0.");
+    for (const double rate : {4.5, 5.0}) {
+        r.mainPoints << GraphFixture::point(2019.1 + rate / 10, rate / 5, 1);
+        r.secondPoints << GraphFixture::point(2019.1 + rate / 10, 0, 1);
+    }
+    r.limitLines = {GraphFixture::limit(2019, 0.8), GraphFixture::limit(2019.9, 0.8),
+        GraphFixture::limit(2019.05, 1), GraphFixture::limit(2019.9, 1)};
+    return r.lines();
+}
+
 QColor slotColour(int slot)
 {
     return Surface::toQColor(MainPlot::GraphColours()[slot]);
@@ -155,6 +176,8 @@ private slots:
     void valueAxisCycles();
     void offsetFitsTheValuesDrawn_data();
     void offsetFitsTheValuesDrawn();
+    void largeRatesHaveRoundLabels_data();
+    void largeRatesHaveRoundLabels();
     void pressWithoutGraphOrInactive();
     void legendClicks_data();
     void legendClicks();
@@ -912,6 +935,57 @@ void tst_frmPlotChild::offsetFitsTheValuesDrawn()
     w->mnuLogarithmic->trigger();
     QVERIFY(w->graphRecord().LogScale);
     QCOMPARE(w->graphRecord().ZeroPresent, zeroRate);
+}
+
+// The value axis of rates of 10^22 per 1000 is labelled with the round numbers the rates
+// and the axis's ends are, Fixed with the file's labels and Floating with its own, as
+// the window draws them: never the single-precision neighbours of those numbers
+// (49999998890981500000000 for 5e22).
+void tst_frmPlotChild::largeRatesHaveRoundLabels_data()
+{
+    QTest::addColumn<QString>("offset"); // the menu item
+    QTest::addColumn<QStringList>("labels");
+    QStringList fixed;
+    for (int k = 10; k >= 1; --k)
+        fixed << QString::number(5 * k) + QString(21, QLatin1Char('0'));
+    QStringList floating;
+    for (int k = 50; k >= 40; --k)
+        floating << QString::number(k) + QString(21, QLatin1Char('0'));
+    QTest::newRow("Fixed at 0") << "mnuOffFixed" << fixed;
+    QTest::newRow("Floating") << "mnuOffFloat" << floating;
+}
+
+void tst_frmPlotChild::largeRatesHaveRoundLabels()
+{
+    QFETCH(QString, offset);
+    QFETCH(QStringList, labels);
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), hugeRates()));
+    auto w = std::make_unique<frmPlotChild>(
+        nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(800, 500);
+    w->show();
+    QCOMPARE(w->currentGraph(), 1);
+    w->findChild<QAction*>(offset)->trigger();
+    RecordingSurface drawn;
+    RenderGraph::GraphArea area;
+    RenderGraph::DrawGraph(
+        drawn, w->graphRecord(), MainPlot::GraphColours(), 0, false, area, 1.0f, 5, 1);
+    // The value labels: the numbers longer than the time axis's years.
+    QStringList shown;
+    for (const Surface::DrawOp& op : drawn.ops(Surface::DrawOp::Kind::Text)) {
+        const QString text = op.text.trimmed();
+        if (text.size() > 4
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+            shown << text;
+    }
+    // In the order of their numbers, whatever the order they are drawn in.
+    const auto byNumber = [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    std::sort(shown.begin(), shown.end(), byNumber);
+    std::sort(labels.begin(), labels.end(), byNumber);
+    QCOMPARE(shown, labels);
 }
 
 void tst_frmPlotChild::pressWithoutGraphOrInactive()
