@@ -13,6 +13,7 @@
 #include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -47,6 +48,7 @@ private slots:
     void countsAndDeletes_data();
     void countsAndDeletes();
     void deletesWhatTheQuestionNamed();
+    void aFileMergedTwiceLosesBothCopies();
     void aStudyNoLongerAtItsPathIsRefusedBeforeTheQuestion();
     void aStudyReplacedDuringTheQuestionEndsAsAFailure();
     void countsAreGroupedAsTheDesktopGroups_data();
@@ -117,6 +119,8 @@ private:
     std::unique_ptr<StudyFixture> study;
     std::unique_ptr<ScriptedPrompts> prompts;
     double now = 1000;
+    qint32 headache = 0, brien = 0; // the study's adverse events
+    qint32 aspirin = 0, beta = 0;   // and drugs
 };
 
 void tst_frmBlockDelete::initTestCase()
@@ -130,10 +134,10 @@ void tst_frmBlockDelete::init()
 {
     study = std::make_unique<StudyFixture>();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study->file("settings"));
-    const qint32 headache = study->addAE(QStringLiteral("Headache"), false);
-    const qint32 brien = study->addAE(QStringLiteral("O'Brien"), false);
-    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
-    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, false, false);
+    headache = study->addAE(QStringLiteral("Headache"), false);
+    brien = study->addAE(QStringLiteral("O'Brien"), false);
+    aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
+    beta = study->addDrug(QStringLiteral("Beta"), false, false, false);
     study->addReport(headache, aspirin, QDate(2000, 1, 1), 1, 10);
     study->addReport(brien, aspirin, QDate(2001, 6, 1), 2, 20);
     study->addReport(headache, beta, QDate(2002, 1, 1), 3, 30);
@@ -222,6 +226,32 @@ void tst_frmBlockDelete::deletesWhatTheQuestionNamed()
     QCOMPARE(prompts->shown.last().text,
         QStringLiteral("Permanently delete 3 records from the database?"));
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
+}
+
+// The filters choose by dates, adverse events and drugs alone: the records of a file
+// merged twice are deleted both times over, never the second copy alone, as the help
+// says where it tells what Delete Records can do.
+void tst_frmBlockDelete::aFileMergedTwiceLosesBothCopies()
+{
+    for (int copy = 0; copy < 2; ++copy) {
+        study->addReport(headache, aspirin, QDate(2003, 3, 1), 4, 40);
+        study->addReport(brien, beta, QDate(2003, 4, 1), 5, 50);
+    }
+    QCOMPARE(reports(), QStringLiteral("1,2,3,4,5,6,7"));
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    child<QLineEdit>(w, "txtStartDate")->setText(QStringLiteral("3/1/2003"));
+    child<QLineEdit>(w, "txtEndDate")->setText(QStringLiteral("4/1/2003"));
+    QTRY_COMPARE(label(w), QStringLiteral("4 records selected for deletion"));
+    prompts->answer(Prompt::Yes);
+    child<QPushButton>(w, "cmdDelete")->click();
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
+
+    QFile help(QStringLiteral(VIGITRAX_SOURCE_DIR "/help/pages/records.html"));
+    QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
+    const QString page = QString::fromUtf8(help.readAll()).simplified();
+    QVERIFY(page.contains("for a file merged twice it deletes both copies"));
 }
 
 // A study whose file was replaced while it was open is refused as such before the
