@@ -96,8 +96,11 @@ QString MovedBriefly(const QString& studyPath)
 
 QString Message(const QString& action, const QString& studyPath, const QString& reason)
 {
+    // A reason that is a sentence of its own ("The study is in use by another
+    // program (database is locked).") already ends the message.
+    const QString end = reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     return QStringLiteral("Couldn't ") + action + QStringLiteral(" the study ") + studyPath
-        + QStringLiteral(": ") + reason + QLatin1Char('.');
+        + QStringLiteral(": ") + reason + end;
 }
 
 QString Describe(const DatabaseError& failure, const QString& studyPath)

@@ -48,7 +48,8 @@ QString Moved(const QString& studyPath, const QString& movedTo = QString());
 // program" or "the study's file was moved or deleted".
 QString MovedBriefly(const QString& studyPath);
 
-// "Couldn't <action> the study <studyPath>: <reason>."
+// "Couldn't <action> the study <studyPath>: <reason>.", one full stop at the
+// end also when the reason ends in its own.
 QString Message(const QString& action, const QString& studyPath, const QString& reason);
 
 // What a command that changed the study tells of its failure: a failure to
