@@ -60,7 +60,8 @@ QString Describe(const DatabaseError& failure, const QString& studyPath);
 // Shows the failure of the study (null when none is open) as the "Database
 // Error" message: Describe for the study's file (a failure to write a study
 // whose file was replaced or moved says so, with Moved), the description
-// without one.
+// without one. F1 on the message of a study that is no longer its file opens
+// the help's section on it.
 // The study is not read: the failure may be that it cannot be.
 void Show(const DatabaseError& failure, const clsDB32API* study);
 
