@@ -1,6 +1,7 @@
 // QtPromptBackend: message boxes and common dialogs on Qt widgets.
 #include "platform/forms/QtPromptBackend.h"
 
+#include "platform/AccentRoom.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveName.h"
 #include "platform/SystemFolders.h"
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -171,6 +173,24 @@ QString boxText(const Prompt::Message& message)
                          .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
+// Leaves room above the text's first line and below its last for the accents
+// of capitals ("Élvagrel"), which rise above the font's ascent: the label
+// starts its text at its top edge and would cut them off. The text is plain
+// and holds no links, so the label draws it as a plain label does, which
+// draws past the line's top into that room (with text interaction it clips
+// the text to its lines).
+void giveAccentRoom(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const int room = AccentRoom::Overhang(label->fontMetrics());
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    const QMargins margins = label->contentsMargins();
+    label->setContentsMargins(
+        margins.left(), margins.top() + room, margins.right(), margins.bottom() + room);
+}
+
 // Gives a box the message's buttons, its default, and its help. Every button
 // but OK (Enter) has its Alt letter, as the program's windows have: Qt's own
 // Cancel and Help have none, and none of the boxes' answers share a letter.
@@ -208,6 +228,7 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
         auto* box = new QMessageBox(iconOf(message.icon), message.title, boxText(message),
             QMessageBox::NoButton, ownerOf(message.owner));
         addButtons(*box, message);
+        giveAccentRoom(*box);
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
@@ -217,6 +238,7 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
     QMessageBox box(iconOf(message.icon), message.title, boxText(message), QMessageBox::NoButton,
         ownerOf(message.owner));
     addButtons(box, message);
+    giveAccentRoom(box);
     const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
     const int pressed = box.exec();
     for (Prompt::Answer a : answers) {
