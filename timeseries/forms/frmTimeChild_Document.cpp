@@ -3,6 +3,7 @@
 #include "timeseries/forms/frmTimeChild.h"
 
 #include "app/FileDialogs.h"
+#include "app/StringUtils.h"
 #include "app/forms/MainTravenor.h"
 #include "platform/Prompt.h"
 #include "studydb/StudyChecks.h"
@@ -72,7 +73,8 @@ bool frmTimeChild::SaveTo(const QString& path)
     if (PlotDocumentStore::SaveDocument(Document, path, error))
         return true;
     Prompt::show({MainTravenor::ApplicationTitle,
-        QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n") + error,
+        QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n")
+            + StringUtils::AsSentence(error),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
     return false;
 }

@@ -48,6 +48,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString fixture(const char* name)
@@ -350,6 +352,44 @@ private slots:
         prompts.answer(Prompt::Yes);
         QVERIFY(w->close());
         QVERIFY(TestEnvironment::readFile(path).contains("Another title"));
+    }
+
+    // A refused save says why in a sentence of its own: a capital letter
+    // first, a full stop last.
+    void aRefusedSaveSaysWhyInASentence_data()
+    {
+        QTest::addColumn<bool>("pipe"); // saved onto a named pipe, else the disk fills
+        QTest::addColumn<QString>("why");
+        QTest::newRow("onto a named pipe") << true << "It is not a regular file.";
+        QTest::newRow("a full disk") << false << "Disk full.";
+    }
+    void aRefusedSaveSaysWhyInASentence()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(QString, why);
+        ScriptedPrompts prompts;
+        const QString path = copy("TimeSeries.TS", QStringLiteral("refused.TS"));
+        auto w = opened(path);
+        QVERIFY(w);
+        w->Document.UserTitle = QStringLiteral("Changed title");
+        // The plot's file replaced by a named pipe while the plot was open, or
+        // the disk full as the save is put in place.
+        if (pipe) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            PlotDocumentStore::SetCommitHook(
+                [](const QString&) { return QStringLiteral("Disk full"); });
+        }
+        const auto restore = qScopeGuard([] { PlotDocumentStore::SetCommitHook({}); });
+        QVERIFY(!w->mnuSave_Click());
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text,
+            QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n") + why);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        prompts.answer(Prompt::No);
+        w->close();
     }
 
     void saveAsNamesTheWindow()
