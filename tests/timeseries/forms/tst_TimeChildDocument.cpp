@@ -196,7 +196,10 @@ private slots:
         QTest::newRow("32769 time labels")
             << QByteArray(plot).replace(firstLabel, plot.indexOf("</XLabel1>") - firstLabel, labels)
             << false << "Error 6 (Too many labels at line ";
-        QTest::newRow("plain text") << QByteArray("plain text\n") << false << "Error 1 (";
+        // The parser's words and the place make one sentence.
+        QTest::newRow("plain text")
+            << QByteArray("plain text\n") << false
+            << "Error 1 (Start tag expected at line 1, column 1) while reading plot file.";
         QTest::newRow("shrinks while read") << plot << true << "Error 1 (";
         QTest::newRow("oversized value")
             << oversized << false
