@@ -11,6 +11,7 @@
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/data/OffScaleList.h"
 #include "timeseries/model/PlotDocumentStore.h"
+#include "timeseries/operations/SeriesOperations.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -38,6 +39,9 @@ bool frmTimeChild::OpenFile(const QString& file)
     if (QAction* outliers = actions.value(QStringLiteral("mnuManualOutliers")))
         outliers->setChecked(Document.PlotInfo.ManualOutliers);
     ShowCaption(PlotDocumentStore::DocumentCaption(Document));
+    // A series added now goes on after those of the plot, never taking the
+    // colour and marker of its first one.
+    NextSeriesNumber = SeriesOperations::NextSeriesNumber(Document);
     FillLegendLists();
     // The points outside the saved scale, as the plot was left.
     ShowOffScale(TimeSeriesBase::OffScaleEntries(Document));

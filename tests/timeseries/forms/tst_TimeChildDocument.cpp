@@ -25,6 +25,7 @@
 #include "timeseries/forms/frmTimeChild.h"
 #include "timeseries/model/PlotDocumentStore.h"
 #include "timeseries/model/XmlValueLimit.h"
+#include "timeseries/operations/SeriesOperations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -540,6 +541,28 @@ private slots:
         QVERIFY(w->Document.PlotInfo.ManualOutliers);
         outliers->trigger();
         QVERIFY(!w->Document.PlotInfo.ManualOutliers);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    // A series added to a plot opened again looks like none of its series:
+    // it goes on after them, with a colour and marker of its own.
+    void aSeriesAddedAfterReopeningLooksNew()
+    {
+        ScriptedPrompts prompts;
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("reopened.TS")));
+        QVERIFY(w);
+        w->ActiveLegend = 0;
+        w->AppendLine(QStringLiteral("Headache"), QStringLiteral("Zentor"));
+        const int added = w->Document.TimeSeriesCount[0];
+        const PlotLine& line = w->Document.TimeSeriesLines(0, added);
+        for (int side : {0, 1})
+            for (int n = 1; n <= w->Document.TimeSeriesCount[std::size_t(side)]; ++n)
+                if (side != 0 || n != added)
+                    QVERIFY2(w->Document.TimeSeriesLines(side, n).Symbol % 256 != line.Symbol % 256,
+                        qPrintable(QStringLiteral("side %1, series %2").arg(side).arg(n)));
+        QCOMPARE(line.Colour, SeriesOperations::SeriesColour(4));
         w->Document.FileName.clear();
         w->Document.TimeSeriesCount = {0, 0};
         w->close();
