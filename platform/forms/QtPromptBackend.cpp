@@ -94,20 +94,61 @@ void rememberDialogOwner(QWidget* owner)
     });
 }
 
+// The windows that last had the keys, the latest last.
+QList<QPointer<QWidget>>& activeHistory()
+{
+    static QList<QPointer<QWidget>> history;
+    return history;
+}
+
+// Keeps activeHistory as the keys move from window to window.
+void trackActiveWindows()
+{
+    static bool tracking = false;
+    if (tracking || !qApp)
+        return;
+    tracking = true;
+    const auto note = [](QWindow* window) {
+        QWidget* active = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (window && top->windowHandle() == window)
+                active = top;
+        if (!active)
+            return;
+        QList<QPointer<QWidget>>& history = activeHistory();
+        history.removeIf([active](const QPointer<QWidget>& w) { return !w || w == active; });
+        history.append(active);
+        constexpr qsizetype kept = 8;
+        while (history.size() > kept)
+            history.removeFirst();
+    };
+    if (QWidget* active = QApplication::activeWindow())
+        note(active->windowHandle());
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, note);
+}
+
 // The window a box or dialog belongs to, and is placed over: the active
 // window; with none active (the user is in another program, or a window has
 // just closed) the message's owner, else the window whose common dialog has
-// just closed, else the program's main window. A box with no owner at all is
-// placed by the window manager, at the screen's corner; one owned by the main
-// window brings that in front of the window the user works in.
+// just closed, else the window that had the keys last and still shows (the
+// window the user worked in before a progress window that has just gone),
+// else the program's main window. A window that has just hidden may still
+// count as active until the window system hands the keys on: it is passed
+// over, as a box over a hidden window is placed by the window manager, at
+// the screen's corner. A box owned by the main window brings that in front
+// of the window the user works in.
 QWidget* ownerOf(QWidget* messageOwner = nullptr)
 {
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
     if (messageOwner)
         return messageOwner;
     if (QWidget* owner = dialogOwner(); owner && owner->isVisible())
         return owner;
+    const QList<QPointer<QWidget>>& history = activeHistory();
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (*it && (*it)->isVisible())
+            return *it;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(top) && top->isVisible())
             return top;
@@ -216,6 +257,11 @@ void addButtons(QMessageBox& box, const Prompt::Message& message)
 }
 
 } // namespace
+
+QtPromptBackend::QtPromptBackend()
+{
+    trackActiveWindows();
+}
 
 Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
 {

@@ -11,6 +11,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -489,6 +490,39 @@ private slots:
 
     // A path longer than a box is wide wraps within the box, whole, where the
     // box's label would cut it at its edge; the text reads as the message.
+    // A box asked for just as the window that had the keys hides (a progress
+    // window closing at the end of a merge), before the window system has
+    // handed the keys on, stands over the window the user worked in before
+    // it, not over the hidden one, which would leave it to the window manager
+    // to place, at the screen's corner.
+    void boxAsTheActiveWindowHidesStandsOverTheWindowBefore()
+    {
+        QtPromptBackend backend; // the program's, made as it starts
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget wizard(nullptr, Qt::Window);
+        wizard.show();
+        wizard.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &wizard);
+        QDialog progress(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        progress.show();
+        progress.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &progress);
+        progress.hide();
+        QWidget* parentSeen = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            parentSeen = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(backend.message({QStringLiteral("Merge Data"),
+                     QStringLiteral("Nothing was merged."), Prompt::Icon::Information}),
+            Prompt::Ok);
+        QCOMPARE(parentSeen, &wizard);
+    }
+
     void aLongPathWrapsWhole_data()
     {
         QTest::addColumn<QString>("path");
