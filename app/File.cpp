@@ -118,7 +118,8 @@ const QStringList& StampSignatures()
 
 QString ResultFileStamp(int sortOrder)
 {
-    return kVersion + StampSignatures().first() + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
+    return kVersion + StampSignatures().first()
+        + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
 }
 
 QString ResultFileStamp(int sortOrder, const ResultOwner& owner)

@@ -17,7 +17,8 @@ QSize AccentedRowsStyle::sizeFromContents(
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_ItemViewItem && option != nullptr) {
         const QFontMetrics& metrics = option->fontMetrics;
-        result.setHeight(qMax(result.height(), metrics.height() + 2 * AccentRoom::Overhang(metrics)));
+        result.setHeight(
+            qMax(result.height(), metrics.height() + 2 * AccentRoom::Overhang(metrics)));
     }
     return result;
 }

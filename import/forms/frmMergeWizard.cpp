@@ -411,8 +411,7 @@ void frmMergeWizard::InitFormatControls()
     // A separator of a script the desktop's fonts lack is named by its code.
     for (const NumberLanguages::Entry& language : NumberLanguages::List())
         cboNumberLanguage->addItem(
-            DrawableText::For(language.caption, cboNumberLanguage->view()->font()),
-            language.name);
+            DrawableText::For(language.caption, cboNumberLanguage->view()->font()), language.name);
     UpdatingControls = false;
 
     QVariantList split;

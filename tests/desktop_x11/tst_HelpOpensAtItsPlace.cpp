@@ -43,12 +43,14 @@ void tst_HelpOpensAtItsPlace::f1OpensTheWindowsSection_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("place");
-    QTest::newRow("Select Background Drugs")
-        << int(Command::SelectBackgroundDrug) << "frmWells" << "background";
-    QTest::newRow("Select Comparator Drugs")
-        << int(Command::SelectComparatorDrug) << "frmWells" << "comparator";
-    QTest::newRow("Select Intra-Drugs") << int(Command::SelectIntraDrug) << "frmWells" << "intra";
-    QTest::newRow("Select Adverse Events") << int(Command::SelectAE) << "frmCons" << "ae";
+    QTest::newRow("Select Background Drugs") << int(Command::SelectBackgroundDrug) << "frmWells"
+                                             << "background";
+    QTest::newRow("Select Comparator Drugs") << int(Command::SelectComparatorDrug) << "frmWells"
+                                             << "comparator";
+    QTest::newRow("Select Intra-Drugs") << int(Command::SelectIntraDrug) << "frmWells"
+                                        << "intra";
+    QTest::newRow("Select Adverse Events") << int(Command::SelectAE) << "frmCons"
+                                           << "ae";
 }
 
 void tst_HelpOpensAtItsPlace::f1OpensTheWindowsSection()
@@ -76,7 +78,8 @@ void tst_HelpOpensAtItsPlace::f1OpensTheWindowsSection()
             },
             [&] {
                 QTest::qWait(200); // as long as the desktop takes to settle the window
-                auto* text = frmHelp::Current()->findChild<QTextBrowser*>(QStringLiteral("txtPage"));
+                auto* text
+                    = frmHelp::Current()->findChild<QTextBrowser*>(QStringLiteral("txtPage"));
                 shown = ProgramOnDesktop::shownPage();
                 QTextCursor cursor(text->document());
                 cursor.setPosition(qMax(0, anchorPosition(*text->document(), place)));

@@ -116,8 +116,8 @@ void tst_MergeThatMergesNothing::theNextClickReachesTheWizard()
     const auto status = [] { return ProgramOnDesktop::topLevel(QStringLiteral("frmStatus")); };
     const auto numbers
         = [wizard] { return wizard()->findChild<QComboBox*>(QStringLiteral("cboNumberLanguage")); };
-    QPoint boxCentre;  // where the question stood on the screen
-    QRect wizardArea;  // and the wizard then
+    QPoint boxCentre; // where the question stood on the screen
+    QRect wizardArea; // and the wizard then
     // The user's answer that merges nothing.
     Steps steps;
     steps.when(

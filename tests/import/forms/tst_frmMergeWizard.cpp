@@ -16,8 +16,10 @@
 #include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,11 +29,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QAbstractItemView>
-#include <QGlyphRun>
 #include <QTableView>
-#include <QTextLayout>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 

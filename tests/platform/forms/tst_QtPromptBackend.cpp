@@ -576,8 +576,8 @@ private slots:
             shownRows = inkedRows(label->grab().toImage());
             // The same text drawn with room all round.
             const QFontMetrics metrics(label->font());
-            QImage free(metrics.horizontalAdvance(text) + 40, metrics.height() * 3,
-                QImage::Format_ARGB32);
+            QImage free(
+                metrics.horizontalAdvance(text) + 40, metrics.height() * 3, QImage::Format_ARGB32);
             free.fill(label->palette().color(label->backgroundRole()));
             QPainter painter(&free);
             painter.setFont(label->font());

@@ -169,8 +169,7 @@ private slots:
         QTest::addColumn<HelpTopic>("topic");
         QTest::addColumn<QString>("title"); // each has a title of its own
         QTest::newRow("Add Series") << "Add" << HelpTopic::PlotAddSeries << "Select Drugs";
-        QTest::newRow("Insert Series")
-            << "Insert" << HelpTopic::PlotInsertSeries << "Select Drugs";
+        QTest::newRow("Insert Series") << "Insert" << HelpTopic::PlotInsertSeries << "Select Drugs";
         QTest::newRow("Set Wells") << "Set" << HelpTopic::PlotSetItems << "Select Well";
         QTest::newRow("Change Constituent")
             << "Change" << HelpTopic::PlotSetMajor << "Select Constituent";

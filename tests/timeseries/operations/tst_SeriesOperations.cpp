@@ -85,7 +85,7 @@ private slots:
     // that a series added looks like none of them.
     void nextSeriesNumber_data()
     {
-        QTest::addColumn<QList<int>>("left");  // the lines' series numbers; 0: no marker
+        QTest::addColumn<QList<int>>("left"); // the lines' series numbers; 0: no marker
         QTest::addColumn<QList<int>>("right");
         QTest::addColumn<int>("next");
         QTest::newRow("no lines") << QList<int> {} << QList<int> {} << 1;
