@@ -22,7 +22,6 @@
 namespace {
 
 const QString kVersion = QStringLiteral("1.0.0");
-const QString kSignature = QStringLiteral("AS");
 
 bool isTableDatabase(const QString& typeOrPath)
 {
@@ -111,9 +110,16 @@ void reportReadFailure(const QString& path, const QString& what)
 
 namespace File {
 
+const QStringList& StampSignatures()
+{
+    static const QStringList signatures {QStringLiteral("AS"), QStringLiteral("BQ")};
+    return signatures;
+}
+
 QString ResultFileStamp(int sortOrder)
 {
-    return kVersion + kSignature + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
+    return kVersion + StampSignatures().first()
+        + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
 }
 
 QString ResultFileStamp(int sortOrder, const ResultOwner& owner)
@@ -228,11 +234,17 @@ bool DecodeResultFileStamp(const QString& path, QString text, QString& version, 
     if (crlf >= 0)
         text = text.left(crlf);
 
-    // An older stamp has no signature: three characters of version, then the
-    // two digits of the sort order.
-    const qsizetype p = text.indexOf(kSignature, 0, Qt::CaseInsensitive);
+    // The first signature of either form marks the end of the version. An
+    // older stamp has none: three characters of version, then the two digits
+    // of the sort order.
+    qsizetype p = -1;
+    for (const QString& signature : StampSignatures()) {
+        const qsizetype at = text.indexOf(signature, 0, Qt::CaseInsensitive);
+        if (at >= 0 && (p < 0 || at < p))
+            p = at;
+    }
     const QString versionText = p >= 0 ? text.left(p) : text.left(3);
-    const QString orderText = p >= 0 ? text.mid(p + kSignature.size(), 2) : text.mid(3, 2);
+    const QString orderText = p >= 0 ? text.mid(p + 2, 2) : text.mid(3, 2);
     bool ok = StringUtils::IsNumeric(orderText);
     const int order = ok ? StringUtils::CInt(StringUtils::ToDouble(orderText), &ok) : 0;
     if (!ok) {

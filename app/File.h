@@ -3,6 +3,8 @@
 //
 // The stamp is 9 characters: the program version "1.0.0", the signature "AS"
 // and the run's sort order as two digits ("00" by adverse event, "01" by drug).
+// A stamp with the signature "BQ" (1.0.0BQ00) is read as one with "AS": both
+// forms are in use, and either signature is found without regard to case.
 // A text result file (.plt, .tbl) carries it as a new first line (CR LF). A
 // result table database (a path ending in "mdb") keeps it in a table of its
 // own: ResultTableDatabase::StampResultFile and ::ReadResultFileStamp handle
@@ -18,12 +20,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace File {
 
 // The stamp text for a sort order: "1.0.0AS" + two digits.
 QString ResultFileStamp(int sortOrder);
+// The signatures a stamp is read with, the one written first: "AS", "BQ".
+const QStringList& StampSignatures();
 // The same followed by the owner's identity and file name when the owner is
 // known: "1.0.0AS00\t{...}\ttrial.vxs".
 QString ResultFileStamp(int sortOrder, const ResultOwner& owner);

@@ -26,6 +26,7 @@
     X(NewStudy, 11700)                                                                             \
     X(OpenStudy, 11750)                                                                            \
     X(StudyBackup, 11755)                                                                          \
+    X(StudyFileChanged, 11757)                                                                     \
     X(UnreadableStudy, 11760)                                                                      \
     X(StudyInformation, 11800)                                                                     \
     X(StudyIdentity, 11850)                                                                        \

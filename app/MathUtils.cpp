@@ -100,6 +100,19 @@ double RoundToSignificant(double x, int digits)
 {
     const int e = GetExponent(x);
     double m = double(GetMantissa(x));
+    // The kept digits as a whole number, scaled by one exact power of ten:
+    // one multiplication or division rounds once, to the double nearest the
+    // rounded decimal, whose shortest text is that decimal (2019.1259). Scaling
+    // the rounded mantissa instead rounds twice (2019.1259000000002).
+    const int decimals = digits - 1;
+    constexpr int exactPowers = 22; // 10^22 is the largest power of ten a double holds
+    constexpr double exactWhole = 9007199254740992.0; // 2^53
+    if (decimals >= 0 && decimals <= exactPowers) {
+        const double whole = StringUtils::RoundHalfEven(m * std::pow(10.0, decimals));
+        const int shift = e - decimals;
+        if (std::abs(whole) < exactWhole && std::abs(shift) <= exactPowers)
+            return shift >= 0 ? whole * std::pow(10.0, shift) : whole / std::pow(10.0, -shift);
+    }
     m = StringUtils::RoundHalfEven(m, digits - 1);
     return std::pow(10.0, e) * m;
 }

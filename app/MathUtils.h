@@ -26,7 +26,9 @@ int GetExponent(double x);
 // The mantissa of x in that form, held in single precision; keeps the sign.
 float GetMantissa(double x);
 // x rounded to the given number of significant digits via its single-precision
-// mantissa (so about seven digits survive), a half to the even neighbour.
+// mantissa (so about seven digits survive), a half to the even neighbour. The
+// result is the double nearest the rounded decimal, so that its shortest text
+// is that decimal: 2019.1259, with no binary noise after it.
 double RoundToSignificant(double x, int digits);
 
 } // namespace MathUtils

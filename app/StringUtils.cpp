@@ -1069,4 +1069,16 @@ double ReadTypedNumber(const QString& text, bool* ok, const QLocale& locale)
     return good ? value : 0.0;
 }
 
+QString AsSentence(const QString& text)
+{
+    QString sentence = text.trimmed();
+    if (sentence.isEmpty())
+        return sentence;
+    sentence[0] = sentence.at(0).toUpper();
+    const QChar last = sentence.back();
+    if (last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?'))
+        sentence += QLatin1Char('.');
+    return sentence;
+}
+
 } // namespace StringUtils

@@ -157,5 +157,9 @@ QString ShownSignificant(double value, int digits, const QLocale& locale = QLoca
 // grouping, a leading decimal point allowed: ",5"); blanks around it are
 // ignored. ok=false (and 0) when it is no finite number.
 double ReadTypedNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
+// A reason in a few words ("it is not a regular file") as a sentence of a
+// message: its first letter in upper case and a full stop at its end, unless
+// it ends in one already (or in "!" or "?"). "" stays "".
+QString AsSentence(const QString& text);
 
 } // namespace StringUtils

@@ -33,7 +33,20 @@ QString Name(const QLocale& locale)
 
 QString Example(const QLocale& locale)
 {
-    return locale.toString(1234.5, 'f', 1);
+    // The language's separators and grouping with the digits 0 to 9, the
+    // only digits a count is read in: a language that writes digits of its
+    // own script (Arabic, Bengali, Burmese) shows its form as a file must
+    // write it, in digits every font draws.
+    const QString written = locale.toString(1234.5, 'f', 1);
+    QString example;
+    for (const char32_t c : QStringView(written).toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (digit >= 0)
+            example += QChar(u'0' + digit);
+        else
+            example += QString::fromUcs4(&c, 1);
+    }
+    return example;
 }
 
 QString ProgramCaption()

@@ -18,7 +18,9 @@ struct Entry {
 
 // The name of a language as the list gives it: "German (Germany)".
 QString Name(const QLocale& locale);
-// A number as the language writes it, its separators showing: "1.234,5".
+// A number as the language writes it, its separators showing: "1.234,5";
+// its digits are 0 to 9, as counts are read, whatever digits the language
+// writes ("1٬234٫5" for Arabic).
 QString Example(const QLocale& locale);
 
 // The caption of the way programs write numbers: "As programs write them:

@@ -21,9 +21,14 @@ QString Message(const DatabaseError& failure, const QString& studyPath)
 
 void Show(const DatabaseError& failure, const clsDB32API* study)
 {
-    Prompt::show({QStringLiteral("Database Error"),
+    Prompt::Message message {QStringLiteral("Database Error"),
         study ? Message(failure, study->SiteAsRead().filename) : failure.description(),
-        Prompt::Icon::Critical});
+        Prompt::Icon::Critical};
+    // F1 on a study that is no longer its file opens what happened and what
+    // to do, not the page of the window that met it.
+    if (failure.number() == StudyWriteFailure::NotTheStudy)
+        message.helpTopic = HelpTopics::number(HelpTopic::StudyFileChanged);
+    Prompt::show(message);
 }
 
 void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const QString& backupPath)

@@ -21,7 +21,8 @@ namespace StudyReadFailure {
 QString Message(const DatabaseError& failure, const QString& studyPath);
 
 // Shows the failure as the "Database Error" message: Message for the study's
-// file (study may be null: the description alone).
+// file (study may be null: the description alone). F1 on the refusal of a
+// study that is no longer its file opens the help's section on it.
 void Show(const DatabaseError& failure, const clsDB32API* study);
 
 // Shows, as the "Database Error" message, that the study at studyPath can no

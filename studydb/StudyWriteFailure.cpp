@@ -1,6 +1,7 @@
 // StudyWriteFailure: the wording of a study that cannot be written to.
 #include "studydb/StudyWriteFailure.h"
 
+#include "app/HelpTopic.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
@@ -96,8 +97,11 @@ QString MovedBriefly(const QString& studyPath)
 
 QString Message(const QString& action, const QString& studyPath, const QString& reason)
 {
+    // A reason that is a sentence of its own ("The study is in use by another
+    // program (database is locked).") already ends the message.
+    const QString end = reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     return QStringLiteral("Couldn't ") + action + QStringLiteral(" the study ") + studyPath
-        + QStringLiteral(": ") + reason + QLatin1Char('.');
+        + QStringLiteral(": ") + reason + end;
 }
 
 QString Describe(const DatabaseError& failure, const QString& studyPath)
@@ -111,13 +115,20 @@ QString Describe(const DatabaseError& failure, const QString& studyPath)
 void Show(const DatabaseError& failure, const clsDB32API* study)
 {
     QString text = failure.description();
+    bool gone = failure.number() == NotTheStudy;
     if (study) {
         const QString path = study->SiteAsRead().filename;
-        text = !ReasonOf(failure, path).isEmpty() && !study->StillAtItsPath()
-            ? Message(QStringLiteral("save the changes to"), path, Moved(path))
-            : Describe(failure, path);
+        const bool moved = !ReasonOf(failure, path).isEmpty() && !study->StillAtItsPath();
+        gone = gone || moved;
+        text = moved ? Message(QStringLiteral("save the changes to"), path, Moved(path))
+                     : Describe(failure, path);
     }
-    Prompt::show({QStringLiteral("Database Error"), text, Prompt::Icon::Critical});
+    Prompt::Message message {QStringLiteral("Database Error"), text, Prompt::Icon::Critical};
+    // F1 on a study that is no longer its file opens what happened and what
+    // to do, not the page of the window that met it.
+    if (gone)
+        message.helpTopic = HelpTopics::number(HelpTopic::StudyFileChanged);
+    Prompt::show(message);
 }
 
 } // namespace StudyWriteFailure

@@ -48,7 +48,8 @@ QString Moved(const QString& studyPath, const QString& movedTo = QString());
 // program" or "the study's file was moved or deleted".
 QString MovedBriefly(const QString& studyPath);
 
-// "Couldn't <action> the study <studyPath>: <reason>."
+// "Couldn't <action> the study <studyPath>: <reason>.", one full stop at the
+// end also when the reason ends in its own.
 QString Message(const QString& action, const QString& studyPath, const QString& reason);
 
 // What a command that changed the study tells of its failure: a failure to
@@ -59,7 +60,8 @@ QString Describe(const DatabaseError& failure, const QString& studyPath);
 // Shows the failure of the study (null when none is open) as the "Database
 // Error" message: Describe for the study's file (a failure to write a study
 // whose file was replaced or moved says so, with Moved), the description
-// without one.
+// without one. F1 on the message of a study that is no longer its file opens
+// the help's section on it.
 // The study is not read: the failure may be that it cannot be.
 void Show(const DatabaseError& failure, const clsDB32API* study);
 

@@ -19,6 +19,8 @@ frmWells::frmWells(clsDBWrapper* wrapper, std::optional<DrugRole> role, QWidget*
     : SelectionDialog(QStringLiteral("lstWells"), parent), m_role(role)
 {
     setObjectName(QStringLiteral("frmWells"));
+    // Its own title until the opener names its role; never the program's name alone.
+    setWindowTitle(QStringLiteral("Select Drugs"));
     setMyDB(wrapper);
 
     auto* grid = new QGridLayout(this);

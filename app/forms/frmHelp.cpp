@@ -16,8 +16,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +81,8 @@ frmHelp* frmHelp::Open(const QUrl& page)
     window->belongTo(modal);
     window->showPage(page);
     window->show();
+    // Laid out at its size only now that it shows.
+    window->placeAtTop();
     KeysReturn::bringForward(window);
     return window;
 }
@@ -184,6 +190,7 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(txtPage, &QTextBrowser::anchorClicked, this, &frmHelp::linkClicked);
     connect(txtPage, &QTextBrowser::historyChanged, this, &frmHelp::updateButtons);
     connect(txtPage, &QTextBrowser::sourceChanged, this, [this] {
+        placeAtTop();
         const QString title = txtPage->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Vigitrax Help")
                                        : QStringLiteral("Vigitrax Help - ") + title);
@@ -208,6 +215,34 @@ void frmHelp::showPage(const QUrl& page)
     if (page.isEmpty())
         return;
     txtPage->setSource(page);
+}
+
+void frmHelp::placeAtTop()
+{
+    const QString place = txtPage->source().fragment();
+    if (place.isEmpty() || !txtPage->isVisible())
+        return;
+    QTextDocument* document = txtPage->document();
+    int at = -1;
+    for (QTextBlock block = document->begin(); block.isValid() && at < 0; block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && at < 0; ++it)
+            if (it.fragment().charFormat().anchorNames().contains(place))
+                at = it.fragment().position();
+    if (at < 0)
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(at);
+    const qreal top = txtPage->cursorRect(cursor).top() + txtPage->verticalScrollBar()->value();
+    // A page that ends less than a window's height below the place is made
+    // that much longer: a short page, or the last section of a long one,
+    // opens with its place at the top, not scrolled to its end.
+    const qreal missing = top + txtPage->viewport()->height() - document->size().height();
+    if (missing > 0) {
+        QTextFrameFormat format = document->rootFrame()->frameFormat();
+        format.setBottomMargin(format.bottomMargin() + missing);
+        document->rootFrame()->setFrameFormat(format);
+    }
+    txtPage->scrollToAnchor(place);
 }
 
 void frmHelp::linkClicked(const QUrl& link)

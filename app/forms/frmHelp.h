@@ -54,6 +54,10 @@ private:
     void linkClicked(const QUrl& link);
     void resultClicked(QListWidgetItem* item);
     void updateButtons();
+    // Brings the place the page was opened at (its URL's fragment) to the top
+    // of the window, giving the page room below its end where the place lies
+    // too near it to scroll there. Nothing while the window is hidden.
+    void placeAtTop();
     QString folder() const;
 
     QTextBrowser* txtPage = nullptr;

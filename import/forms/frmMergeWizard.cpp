@@ -25,7 +25,9 @@
 #include "import/forms/PreviewReadGauge.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/forms/DrawableText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -406,8 +408,10 @@ void frmMergeWizard::InitFormatControls()
     cboDelimiter->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("<space>"),
         QStringLiteral("<tab>"), QStringLiteral("<CSV>")});
     cboDateFormat->addItems(ParseLabData::DateFormatNames());
+    // A separator of a script the desktop's fonts lack is named by its code.
     for (const NumberLanguages::Entry& language : NumberLanguages::List())
-        cboNumberLanguage->addItem(language.caption, language.name);
+        cboNumberLanguage->addItem(
+            DrawableText::For(language.caption, cboNumberLanguage->view()->font()), language.name);
     UpdatingControls = false;
 
     QVariantList split;

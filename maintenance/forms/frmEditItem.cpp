@@ -260,7 +260,8 @@ void frmEditItem::cmdCancel_Click()
         QDialog::done(Rejected);
         return;
     }
-    if (Prompt::yesNo(QStringLiteral("Edit Record"),
+    // Asked under the window's own title: "Add Record" when adding.
+    if (Prompt::yesNo(windowTitle(),
             QStringLiteral("You have edited this item.  Do you wish to save your changes?"))
         == Prompt::Yes) {
         if (validate() && (!store || store())) {

@@ -1,6 +1,7 @@
 // QtPromptBackend: message boxes and common dialogs on Qt widgets.
 #include "platform/forms/QtPromptBackend.h"
 
+#include "platform/AccentRoom.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveName.h"
 #include "platform/SystemFolders.h"
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -92,20 +94,61 @@ void rememberDialogOwner(QWidget* owner)
     });
 }
 
+// The windows that last had the keys, the latest last.
+QList<QPointer<QWidget>>& activeHistory()
+{
+    static QList<QPointer<QWidget>> history;
+    return history;
+}
+
+// Keeps activeHistory as the keys move from window to window.
+void trackActiveWindows()
+{
+    static bool tracking = false;
+    if (tracking || !qApp)
+        return;
+    tracking = true;
+    const auto note = [](QWindow* window) {
+        QWidget* active = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (window && top->windowHandle() == window)
+                active = top;
+        if (!active)
+            return;
+        QList<QPointer<QWidget>>& history = activeHistory();
+        history.removeIf([active](const QPointer<QWidget>& w) { return !w || w == active; });
+        history.append(active);
+        constexpr qsizetype kept = 8;
+        while (history.size() > kept)
+            history.removeFirst();
+    };
+    if (QWidget* active = QApplication::activeWindow())
+        note(active->windowHandle());
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, note);
+}
+
 // The window a box or dialog belongs to, and is placed over: the active
 // window; with none active (the user is in another program, or a window has
 // just closed) the message's owner, else the window whose common dialog has
-// just closed, else the program's main window. A box with no owner at all is
-// placed by the window manager, at the screen's corner; one owned by the main
-// window brings that in front of the window the user works in.
+// just closed, else the window that had the keys last and still shows (the
+// window the user worked in before a progress window that has just gone),
+// else the program's main window. A window that has just hidden may still
+// count as active until the window system hands the keys on: it is passed
+// over, as a box over a hidden window is placed by the window manager, at
+// the screen's corner. A box owned by the main window brings that in front
+// of the window the user works in.
 QWidget* ownerOf(QWidget* messageOwner = nullptr)
 {
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
     if (messageOwner)
         return messageOwner;
     if (QWidget* owner = dialogOwner(); owner && owner->isVisible())
         return owner;
+    const QList<QPointer<QWidget>>& history = activeHistory();
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (*it && (*it)->isVisible())
+            return *it;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(top) && top->isVisible())
             return top;
@@ -171,6 +214,24 @@ QString boxText(const Prompt::Message& message)
                          .replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
+// Leaves room above the text's first line and below its last for the accents
+// of capitals ("Élvagrel"), which rise above the font's ascent: the label
+// starts its text at its top edge and would cut them off. The text is plain
+// and holds no links, so the label draws it as a plain label does, which
+// draws past the line's top into that room (with text interaction it clips
+// the text to its lines).
+void giveAccentRoom(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const int room = AccentRoom::Overhang(label->fontMetrics());
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    const QMargins margins = label->contentsMargins();
+    label->setContentsMargins(
+        margins.left(), margins.top() + room, margins.right(), margins.bottom() + room);
+}
+
 // Gives a box the message's buttons, its default, and its help. Every button
 // but OK (Enter) has its Alt letter, as the program's windows have: Qt's own
 // Cancel and Help have none, and none of the boxes' answers share a letter.
@@ -197,6 +258,11 @@ void addButtons(QMessageBox& box, const Prompt::Message& message)
 
 } // namespace
 
+QtPromptBackend::QtPromptBackend()
+{
+    trackActiveWindows();
+}
+
 Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
 {
     if (message.notice) {
@@ -208,6 +274,7 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
         auto* box = new QMessageBox(iconOf(message.icon), message.title, boxText(message),
             QMessageBox::NoButton, ownerOf(message.owner));
         addButtons(*box, message);
+        giveAccentRoom(*box);
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
@@ -217,6 +284,7 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
     QMessageBox box(iconOf(message.icon), message.title, boxText(message), QMessageBox::NoButton,
         ownerOf(message.owner));
     addButtons(box, message);
+    giveAccentRoom(box);
     const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
     const int pressed = box.exec();
     for (Prompt::Answer a : answers) {

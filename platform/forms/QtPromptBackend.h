@@ -7,6 +7,9 @@
 
 class QtPromptBackend final : public Prompt::PromptBackend {
 public:
+    // Follows from now on which windows have the keys, for the boxes asked
+    // for while none has them.
+    QtPromptBackend();
     Prompt::Answer message(const Prompt::Message& message) override;
     Prompt::FileChoice file(const Prompt::FileRequest& request) override;
     Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;

@@ -228,9 +228,10 @@ bool EndsInFirstLine(const QString& path)
 
 bool IsResultStamp(const QString& text)
 {
+    // The version as written, either signature in either case.
     static const QRegularExpression pattern(QLatin1Char('^')
-        + QRegularExpression::escape(File::ResultFileStamp(0).chopped(2))
-        + QStringLiteral("[0-9]{2}(\t.*)?$"));
+        + QRegularExpression::escape(File::ResultFileStamp(0).chopped(4)) + QStringLiteral("(?i:")
+        + File::StampSignatures().join(QLatin1Char('|')) + QStringLiteral(")[0-9]{2}(\t.*)?$"));
     return pattern.match(text).hasMatch();
 }
 

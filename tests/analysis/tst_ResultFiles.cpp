@@ -44,6 +44,16 @@ private slots:
                                        << "1.0.0AS00\r\n" + graph << none << none << true << none;
         QTest::newRow("stamped by drug") << "inter.plt"
                                          << "1.0.0AS01\r\n" + graph << none << none << true << none;
+        // Either signature, in either case, is a result stamp.
+        QTest::newRow("graph stamped BQ")
+            << "inter.plt"
+            << "1.0.0BQ01\r\n" + graph << none << none << true << none;
+        QTest::newRow("graph stamped bq")
+            << "intra.plt"
+            << "1.0.0bq00\t" + a + "\ta.vxs\r\n" + graph << none << a << true << none;
+        QTest::newRow("table database stamped BQ")
+            << "intra.mdb"
+            << "db:1.0.0BQ01" << none << none << true << none;
         QTest::newRow("stamped text table") << "inter.tbl"
                                             << "1.0.0AS00\r\n 1\r\n"
                                             << none << none << true << none;

@@ -91,6 +91,31 @@ private slots:
             QVERIFY2(qAbs(actual - expected) <= qAbs(expected) * 1e-12,
                 qPrintable(QString::number(actual, 'g', 17)));
     }
+
+    // The rounded value is the double nearest the rounded decimal: written in
+    // its shortest form it is that decimal, with no binary noise after it
+    // (decimal years of the time-series points, 2019.1259000000002 before).
+    void roundedValuesReadAsTheirDecimals_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a decimal year") << 2019.1259 << 8 << "2019.1259";
+        QTest::newRow("a decimal year rounded") << 2019.12593 << 8 << "2019.1259";
+        QTest::newRow("the middle of a day") << 2001.2027397 << 8 << "2001.2028";
+        QTest::newRow("small") << 0.0012345 << 3 << "0.00123";
+        QTest::newRow("negative") << -0.05678 << 2 << "-0.057";
+        QTest::newRow("a count") << 7.3 << 7 << "7.3";
+    }
+    void roundedValuesReadAsTheirDecimals()
+    {
+        QFETCH(double, x);
+        QFETCH(int, digits);
+        QFETCH(QString, written);
+        const double rounded = RoundToSignificant(x, digits);
+        QCOMPARE(QString::number(rounded, 'g', QLocale::FloatingPointShortest), written);
+        QVERIFY(rounded == written.toDouble());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_MathUtils)

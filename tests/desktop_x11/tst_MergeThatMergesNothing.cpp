@@ -4,7 +4,7 @@
 // file. Escape stops the read as Cancel does; whatever the answer, the
 // progress window goes with no wait of its own (the clock of its countdown
 // stands still, so a countdown would never end), and the next click, on the
-// Numbers list, opens the list.
+// Numbers list, opens the list. A question stands over the wizard.
 #include "ChoosesFile.h"
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
@@ -116,6 +116,8 @@ void tst_MergeThatMergesNothing::theNextClickReachesTheWizard()
     const auto status = [] { return ProgramOnDesktop::topLevel(QStringLiteral("frmStatus")); };
     const auto numbers
         = [wizard] { return wizard()->findChild<QComboBox*>(QStringLiteral("cboNumberLanguage")); };
+    QPoint boxCentre; // where the question stood on the screen
+    QRect wizardArea; // and the wizard then
     // The user's answer that merges nothing.
     Steps steps;
     steps.when(
@@ -148,8 +150,10 @@ void tst_MergeThatMergesNothing::theNextClickReachesTheWizard()
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 return box && box->windowTitle() == answer && XInput::hasKeys(box);
             },
-            [] {
+            [&] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                boxCentre = box->geometry().center();
+                wizardArea = wizard()->geometry();
                 XInput::click(box->button(QMessageBox::No));
             });
     // Nothing merged: the keys and clicks are the wizard's again at once.
@@ -177,6 +181,17 @@ void tst_MergeThatMergesNothing::theNextClickReachesTheWizard()
     QVERIFY2(finished, qPrintable(steps.failure()));
     QCOMPARE(reports(), before);
     QCOMPARE(stopAsked.load(), answer == QLatin1String("Escape"));
+    // The question stands over the wizard, not at the screen's corner.
+    if (answer != QLatin1String("Escape"))
+        QVERIFY2(wizardArea.contains(boxCentre),
+            qPrintable(QStringLiteral("the question's centre %1,%2 lies outside the wizard at "
+                                      "%3,%4 %5x%6")
+                           .arg(boxCentre.x())
+                           .arg(boxCentre.y())
+                           .arg(wizardArea.x())
+                           .arg(wizardArea.y())
+                           .arg(wizardArea.width())
+                           .arg(wizardArea.height())));
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_MergeThatMergesNothing)

@@ -186,6 +186,12 @@ private slots:
             << QStringList {"replaced, moved away or deleted", "only copy", "name ending in",
                    "Missing Study File", "keeps the copies", "a copy of this one moved back",
                    "asked nothing", "moved to another disk", "latest state"};
+        QTest::newRow("a command refused: the study's file was overwritten while open")
+            << HelpTopics::number(HelpTopic::StudyFileChanged) << "Database Error"
+            << QStringList {"overwritten by another program",
+                   "no longer holds the study that was opened", "Edit Records",
+                   "Nothing is written into the file", ".BSS", "Study Backup Kept",
+                   "name ending in .vxs", "still holds the study"};
         QTest::newRow("the formatted export rounds; CSV merges back")
             << HelpTopics::number(HelpTopic::ExportRecords) << "Export Records"
             << QStringList {"Fixed width columns", "rounded to whole numbers",

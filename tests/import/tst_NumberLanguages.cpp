@@ -2,6 +2,7 @@
 // name of the desktop's own, which says what the default reads.
 #include "TestEnvironment.h"
 #include "import/NumberLanguages.h"
+#include "import/ReportCount.h"
 
 #include <QTest>
 
@@ -14,6 +15,7 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void theDesktopsEntrySaysWhatItReads_data();
     void theDesktopsEntrySaysWhatItReads();
+    void everyExampleIsWhatTheLanguageReads();
 };
 
 void tst_NumberLanguages::theDesktopsEntrySaysWhatItReads_data()
@@ -48,6 +50,25 @@ void tst_NumberLanguages::theDesktopsEntrySaysWhatItReads()
             NumberLanguages::Name(QLocale(desktop)) + QStringLiteral(": ")
                 + NumberLanguages::Example(QLocale(desktop)));
     }
+}
+
+// Each language's example is a number a file in that language may hold: the
+// language's own reading of it is 1234.5, digits of another script included
+// (Arabic, Bengali and Burmese write theirs; counts are read in 0 to 9).
+void tst_NumberLanguages::everyExampleIsWhatTheLanguageReads()
+{
+    QStringList wrong;
+    for (const NumberLanguages::Entry& entry : NumberLanguages::List(QLocale::c())) {
+        if (entry.name.isEmpty() || entry.name == QLatin1String("C"))
+            continue;
+        const QLocale language(entry.name);
+        const QString example = NumberLanguages::Example(language);
+        const ReportCount::Reading read
+            = ReportCount::Read(example, ReportCount::Language::Named(language));
+        if (!read.ok || read.value != 1234.5)
+            wrong << entry.name + QStringLiteral(" ") + example;
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
 }
 
 QTEST_GUILESS_MAIN(tst_NumberLanguages)

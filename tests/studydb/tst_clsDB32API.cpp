@@ -9,6 +9,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
@@ -49,6 +50,7 @@ private slots:
     void writeFailureOfAStudyNoLongerAtItsPath_data();
     void writeFailureOfAStudyNoLongerAtItsPath();
     void aStudyMarkedReadOnlyIsReadOnlyForEveryUser();
+    void aStudyInUseElsewhereIsToldInOneSentence();
     void mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst_data();
     void mergeIntoAStudyNoLongerAtItsPathIsRefusedFirst();
 
@@ -524,6 +526,28 @@ void tst_clsDB32API::aStudyMarkedReadOnlyIsReadOnlyForEveryUser()
         QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
     }
     QCOMPARE(TestEnvironment::readFile(path), before);
+}
+
+// A study another program holds while it is read is told so, as one sentence
+// with one full stop at its end.
+void tst_clsDB32API::aStudyInUseElsewhereIsToldInOneSentence()
+{
+    const QString path = freshStudy();
+    clsDB32API db;
+    QVERIFY(db.LoadSite(path));
+    QVERIFY(QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    QSqlDatabase other = StudySql::Open(path);
+    const auto letGo = qScopeGuard([&other] { StudySql::Close(other); });
+    QSqlQuery holding(other);
+    QVERIFY(holding.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    ScriptedPrompts prompts;
+    QVERIFY(!StudyReadFailure::Run([&db] { db.Site(); }, &db));
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+    QCOMPARE(prompts.shown.first().text,
+        QStringLiteral("Couldn't read the study ") + path
+            + QStringLiteral(": The study is in use by another program (database is locked)."));
+    QVERIFY(holding.exec(QStringLiteral("ROLLBACK")));
 }
 
 // A merge into a study whose file was replaced or moved while it was open is refused

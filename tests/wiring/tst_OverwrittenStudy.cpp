@@ -6,6 +6,7 @@
 // study's file; closing the study keeps its backup and says so.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/HelpTopic.h"
 #include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
@@ -137,6 +138,8 @@ void tst_OverwrittenStudy::everyCommandTellsTheTrueCause()
     QVERIFY2(text.contains(path + QStringLiteral(": ") + overwritten())
             && text.contains(StudyBackup::PathOf(path)) && !text.contains("malformed"),
         qPrintable(text));
+    // F1 on it opens what happened and what to do, not the command's own page.
+    QCOMPARE(prompts->shown.first().helpTopic, HelpTopics::number(HelpTopic::StudyFileChanged));
     QCOMPARE(TestEnvironment::readFile(path), other);
     QVERIFY(DBWrapper().clsMyDB());
 }

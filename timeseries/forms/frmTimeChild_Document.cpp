@@ -3,6 +3,7 @@
 #include "timeseries/forms/frmTimeChild.h"
 
 #include "app/FileDialogs.h"
+#include "app/StringUtils.h"
 #include "app/forms/MainTravenor.h"
 #include "platform/Prompt.h"
 #include "studydb/StudyChecks.h"
@@ -10,6 +11,7 @@
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/data/OffScaleList.h"
 #include "timeseries/model/PlotDocumentStore.h"
+#include "timeseries/operations/SeriesOperations.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -37,6 +39,9 @@ bool frmTimeChild::OpenFile(const QString& file)
     if (QAction* outliers = actions.value(QStringLiteral("mnuManualOutliers")))
         outliers->setChecked(Document.PlotInfo.ManualOutliers);
     ShowCaption(PlotDocumentStore::DocumentCaption(Document));
+    // A series added now goes on after those of the plot, never taking the
+    // colour and marker of its first one.
+    NextSeriesNumber = SeriesOperations::NextSeriesNumber(Document);
     FillLegendLists();
     // The points outside the saved scale, as the plot was left.
     ShowOffScale(TimeSeriesBase::OffScaleEntries(Document));
@@ -72,7 +77,8 @@ bool frmTimeChild::SaveTo(const QString& path)
     if (PlotDocumentStore::SaveDocument(Document, path, error))
         return true;
     Prompt::show({MainTravenor::ApplicationTitle,
-        QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n") + error,
+        QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n")
+            + StringUtils::AsSentence(error),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
     return false;
 }

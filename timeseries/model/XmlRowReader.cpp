@@ -123,9 +123,14 @@ private:
         if (!m_xml.hasError())
             throw ReadError {
                 PlotDocumentFile::ErrorNotWellFormed, QStringLiteral("The file ends too soon")};
+        // The parser's words end in a full stop ("Start tag expected."); the
+        // place follows them in the same sentence.
+        QString what = m_xml.errorString();
+        while (what.endsWith(QLatin1Char('.')))
+            what.chop(1);
         throw ReadError {PlotDocumentFile::ErrorNotWellFormed,
             QStringLiteral("%1 at line %2, column %3")
-                .arg(m_xml.errorString())
+                .arg(what)
                 .arg(m_xml.lineNumber())
                 .arg(m_xml.columnNumber())};
     }

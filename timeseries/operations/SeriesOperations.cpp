@@ -68,6 +68,21 @@ qint16 SeriesSymbol(int sizeClass, int seriesNumber)
     return qint16(sizeClass * 256 + SeriesMarker(seriesNumber));
 }
 
+int NextSeriesNumber(const PlotDocument& document)
+{
+    int highest = 0;
+    for (int side : {0, 1})
+        for (int n = 1; n <= document.TimeSeriesCount[std::size_t(side)]; ++n) {
+            const qint16 symbol = document.TimeSeriesLines(side, n).Symbol;
+            if (symbol < 0) // drawn without a marker
+                continue;
+            for (int k = highest + 1; k <= SeriesMarkers; ++k)
+                if (SeriesMarker(k) == symbol % 256)
+                    highest = k;
+        }
+    return highest + 1;
+}
+
 PlotLine NewLine(const QString& constituent, const QString& well, int seriesNumber, int sizeClass,
     bool scatterGraph)
 {

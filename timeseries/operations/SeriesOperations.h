@@ -34,6 +34,13 @@ qint16 SeriesSymbol(int sizeClass, int seriesNumber);
 PlotLine NewLine(const QString& constituent, const QString& well, int seriesNumber, int sizeClass,
     bool scatterGraph);
 
+// The series number a plot read from a file goes on from, so that a series
+// added to it looks like none in its legend: one past the highest series
+// whose marker a line of either side still shows (the marker tells the number
+// within the 78 series before markers repeat, and with it the colour). 1 for
+// a plot without lines.
+int NextSeriesNumber(const PlotDocument& document);
+
 // Sizes the tables to the larger count and sets both axis numbers.
 void Redimension(PlotDocument& document);
 

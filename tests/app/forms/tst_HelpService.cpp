@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
+#include "app/HelpTopic.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmHelp.h"
@@ -21,10 +22,23 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 
 namespace {
+
+// Where the anchor name starts in the document, or -1.
+int anchorPosition(const QTextDocument& document, const QString& name)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(name))
+                return it.fragment().position();
+    return -1;
+}
 
 QByteArray page(const char* title, const QByteArray& body = {})
 {
@@ -464,6 +478,45 @@ private slots:
                 QCOMPARE(prompts.helpTopics,
                     QList<int> {HelpTopics::number(HelpTopic::GettingStartedGuide)});
         }
+    }
+
+    // Every topic that names a place on its page opens the page there, the
+    // place at the top of the window: a place in a table's cell as well as
+    // one in a heading, on a short page and in a page's last section, which
+    // are given room below their end. A page opened after them without a
+    // place ends where its text ends.
+    void topicsOpenAtTheirPlace()
+    {
+        const QString folder = QStringLiteral(VIGITRAX_SOURCE_DIR "/help/pages");
+        ProgramState::Current().helpFile = folder + QStringLiteral("/Vigitrax.html");
+        const QHash<int, QString> listed = HelpPages::ReadTopicList(folder);
+        QStringList wrong;
+        for (const HelpTopics::Named& t : HelpTopics::All) {
+            const QString place = listed.value(HelpTopics::number(t.topic)).section('#', 1);
+            if (place.isEmpty())
+                continue;
+            QVERIFY(HelpService::showTopic(t.topic));
+            frmHelp* help = frmHelp::Current();
+            QVERIFY(help && QTest::qWaitForWindowExposed(help));
+            auto* text = help->findChild<QTextBrowser*>(QStringLiteral("txtPage"));
+            QApplication::processEvents();
+            const int at = anchorPosition(*text->document(), place);
+            QVERIFY2(at >= 0, qPrintable(place));
+            QTextCursor cursor(text->document());
+            cursor.setPosition(at);
+            const int top = text->cursorRect(cursor).top();
+            const int height = text->viewport()->height();
+            if (top < 0 || top >= text->fontMetrics().height() * 2)
+                wrong << QStringLiteral("%1 (%2 px from the top of %3)")
+                             .arg(QLatin1String(t.name))
+                             .arg(top)
+                             .arg(height);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
+        QVERIFY(HelpService::showTopic(HelpTopic::Contents));
+        auto* text = frmHelp::Current()->findChild<QTextBrowser*>(QStringLiteral("txtPage"));
+        QVERIFY(text->document()->rootFrame()->frameFormat().bottomMargin()
+            < text->viewport()->height() / 4);
     }
 
     // F1 pressed in a window, delivered to it as the window system does: the

@@ -16,8 +16,10 @@
 #include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,6 +135,7 @@ private slots:
     void aFileTheMergeRefusesIsToldAsItIsChosen();
     void dateFormatAltersAndRestores();
     void numberLanguageIsChosenShownAndMerged();
+    void everyNumberLanguageShowsInTheListsFont();
     void thousandsAreToldAndAskedAboutBeforeMerging();
     void exportedRecordsSetTheFormatAndSaySo_data();
     void exportedRecordsSetTheFormatAndSaySo();
@@ -462,6 +466,32 @@ void tst_frmMergeWizard::dateFormatAltersAndRestores()
 // The language the file writes its numbers in: the desktop's by default,
 // another chosen from the list, which the preview's check, the format file and
 // the merge all take.
+// Every entry of the Numbers list can be drawn by the desktop's fonts: none
+// shows a box for a character its font lacks (the digits of Bengali or
+// Burmese, the reversed comma Adlam groups its digits with, which no
+// installed font may have).
+void tst_frmMergeWizard::everyNumberLanguageShowsInTheListsFont()
+{
+    frmMergeWizard* w = open();
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    QStringList undrawn;
+    for (int i = 0; i < numbers->count(); ++i) {
+        const QString text = numbers->itemText(i);
+        QTextLayout layout(text, numbers->view()->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool whole = true;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes())
+                whole = whole && glyph != 0;
+        if (!whole)
+            undrawn << text;
+    }
+    QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(QLatin1String(" | "))));
+    w->close();
+}
+
 void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
 {
     DesktopLanguage desktop(QStringLiteral("C"));

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -79,6 +80,8 @@ private slots:
     void aLargerWindowGivesItsRoomToTheLists_data();
     void aLargerWindowGivesItsRoomToTheLists();
     void initTestCase();
+    void eachChoiceOfTheFiltersHasItsAltLetter_data();
+    void eachChoiceOfTheFiltersHasItsAltLetter();
     void quickCloseAfterARefusedDate_data();
     void quickCloseAfterARefusedDate();
     void aRefusedDateIsNeverKept_data();
@@ -157,6 +160,51 @@ void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
     QTRY_COMPARE(w->size(), start);
     QCOMPARE(drugs->size(), list);
     QCOMPARE(row->y(), rowTop);
+    w->close();
+}
+
+void tst_RecordFilterWindow::eachChoiceOfTheFiltersHasItsAltLetter_data()
+{
+    QTest::addColumn<bool>("exportWindow"); // Export Records, else Delete Records
+    QTest::addColumn<QString>("option");    // the choice the letter takes
+    QTest::addColumn<QKeySequence>("keys");
+    for (const bool exportWindow : {true, false}) {
+        const char* window = exportWindow ? "Export Records" : "Delete Records";
+        QTest::addRow("%s: Select Drugs", window)
+            << exportWindow << "optWell1" << QKeySequence(QStringLiteral("Alt+R"));
+        QTest::addRow("%s: All Drugs", window)
+            << exportWindow << "optWell0" << QKeySequence(QStringLiteral("Alt+U"));
+        QTest::addRow("%s: Select Adverse Events", window)
+            << exportWindow << "optCon1" << QKeySequence(QStringLiteral("Alt+S"));
+        QTest::addRow("%s: All Adverse Events", window)
+            << exportWindow << "optCon0" << QKeySequence(QStringLiteral("Alt+E"));
+    }
+}
+
+// Each choice of the two filters is taken by its Alt letter, typed where the
+// keys are when the window opens, the other choice having been made first.
+void tst_RecordFilterWindow::eachChoiceOfTheFiltersHasItsAltLetter()
+{
+    QFETCH(bool, exportWindow);
+    QFETCH(QString, option);
+    QFETCH(QKeySequence, keys);
+    StudyFixture study;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study.file("settings"));
+    study.addAE(QStringLiteral("Rash"), false);
+    study.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* chosen = w->findChild<QRadioButton*>(option);
+    QVERIFY(chosen);
+    QString other = option;
+    other.back() = other.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    w->findChild<QRadioButton*>(other)->click();
+    QVERIFY(!chosen->isChecked());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keySequence(focus, keys);
+    QTRY_VERIFY(chosen->isChecked());
     w->close();
 }
 

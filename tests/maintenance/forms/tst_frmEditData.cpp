@@ -369,7 +369,8 @@ void tst_frmEditData::aRecordNotStoredStaysInItsWindow()
     QVERIFY(stayed);
     QCOMPARE(typed, (QStringList {"Zoster", "Beta", "02/03/2004", "1.5", "10"}));
     QCOMPARE(prompts->titles(),
-        (QStringList {QStringLiteral("Database Error"), QStringLiteral("Edit Record")}));
+        (QStringList {QStringLiteral("Database Error"),
+            adding ? QStringLiteral("Add Record") : QStringLiteral("Edit Record")}));
     QCOMPARE(prompts->shown[0].text,
         refusal.arg(path,
             QStringLiteral("the study's file was replaced or moved while the study was open; the "

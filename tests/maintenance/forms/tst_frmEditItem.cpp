@@ -24,6 +24,7 @@ private slots:
     void addLayoutNeverHighlights();
     void invalidValuesKeepTheDialogOpen_data();
     void invalidValuesKeepTheDialogOpen();
+    void closeBoxIsCancel_data();
     void closeBoxIsCancel();
     void opensInTheFirstBoxThatTakesTyping_data();
     void opensInTheFirstBoxThatTakesTyping();
@@ -149,18 +150,28 @@ void tst_frmEditItem::invalidValuesKeepTheDialogOpen()
     dialog.hide();
 }
 
+void tst_frmEditItem::closeBoxIsCancel_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("Edit Record") << true;
+    QTest::newRow("Add Record") << false;
+}
+
+// The close box asks as Cancel does, under the window's own title.
 void tst_frmEditItem::closeBoxIsCancel()
 {
+    QFETCH(bool, edit);
     ScriptedPrompts prompts;
     prompts.answer(Prompt::No);
     frmEditItem dialog;
     dialog.setOriginal(original());
+    dialog.setEditFlag(edit);
     dialog.show();
     box(dialog, "txtCurCon")->setText(QStringLiteral("Nausea"));
     dialog.close();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(prompts.shown.size(), 1);
-    QCOMPARE(prompts.shown[0].title, QStringLiteral("Edit Record"));
+    QCOMPARE(prompts.shown[0].title, QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(prompts.shown[0].text,
         QStringLiteral("You have edited this item.  Do you wish to save your changes?"));
     QVERIFY(!dialog.SaveNeeded());

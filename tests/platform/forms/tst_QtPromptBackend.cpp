@@ -11,6 +11,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -34,6 +36,27 @@
 #include <future>
 #include <memory>
 #include <thread>
+
+namespace {
+
+// The number of pixel rows from the first that holds ink (a colour other than
+// the first pixel's) to the last that does.
+int inkedRows(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
 
 class tst_QtPromptBackend : public QObject {
     Q_OBJECT
@@ -467,6 +490,39 @@ private slots:
 
     // A path longer than a box is wide wraps within the box, whole, where the
     // box's label would cut it at its edge; the text reads as the message.
+    // A box asked for just as the window that had the keys hides (a progress
+    // window closing at the end of a merge), before the window system has
+    // handed the keys on, stands over the window the user worked in before
+    // it, not over the hidden one, which would leave it to the window manager
+    // to place, at the screen's corner.
+    void boxAsTheActiveWindowHidesStandsOverTheWindowBefore()
+    {
+        QtPromptBackend backend; // the program's, made as it starts
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget wizard(nullptr, Qt::Window);
+        wizard.show();
+        wizard.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &wizard);
+        QDialog progress(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        progress.show();
+        progress.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &progress);
+        progress.hide();
+        QWidget* parentSeen = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            parentSeen = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(backend.message({QStringLiteral("Merge Data"),
+                     QStringLiteral("Nothing was merged."), Prompt::Icon::Information}),
+            Prompt::Ok);
+        QCOMPARE(parentSeen, &wizard);
+    }
+
     void aLongPathWrapsWhole_data()
     {
         QTest::addColumn<QString>("path");
@@ -502,6 +558,38 @@ private slots:
         QVERIFY(given > 0);
         QVERIFY2(needed <= given, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(given)));
         QCOMPARE(shown.remove(QChar(0x200B)), QString(text).replace("\r\n", "\n"));
+    }
+
+    // The accents of capitals on a box's first line show whole: the label's
+    // first line shows every row of ink the text has when drawn with room.
+    void accentsOfCapitalsShowWhole()
+    {
+        QtPromptBackend backend;
+        const QString text = QStringLiteral("\u00C9lvagrel \u00C5se");
+        int shownRows = 0, inkRows = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            shownRows = inkedRows(label->grab().toImage());
+            // The same text drawn with room all round.
+            const QFontMetrics metrics(label->font());
+            QImage free(
+                metrics.horizontalAdvance(text) + 40, metrics.height() * 3, QImage::Format_ARGB32);
+            free.fill(label->palette().color(label->backgroundRole()));
+            QPainter painter(&free);
+            painter.setFont(label->font());
+            painter.setPen(label->palette().color(label->foregroundRole()));
+            painter.drawText(20, metrics.height() * 2, text);
+            painter.end();
+            inkRows = inkedRows(free);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        backend.message({QStringLiteral("Vigitrax"), text, Prompt::Icon::Question});
+        QVERIFY(inkRows > 0);
+        QCOMPARE(shownRows, inkRows);
     }
 
     void withoutATopicThereIsNoHelpButton()

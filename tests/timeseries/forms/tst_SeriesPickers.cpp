@@ -1,6 +1,6 @@
 // Tests of the time-series window's pickers as the user meets them: the search
-// of the series pickers (Add Series, Insert Series) and what F1 opens in each
-// picker and in the study items of the window's File menu.
+// of the series pickers (Add Series, Insert Series), the title of each picker
+// and what F1 opens in it, and in the study items of the window's File menu.
 #include "TimeChildFixture.h"
 #include "app/forms/HelpService.h"
 #include "platform/ScriptedPrompts.h"
@@ -161,21 +161,25 @@ private slots:
             prompts.shown[0].text, QStringLiteral("Choose an entry in the list, or press Cancel."));
     }
 
-    // F1 in each picker opens the section of the page that tells of it.
+    // F1 in each picker opens the section of the page that tells of it; each
+    // has a title of its own.
     void helpOfEachPicker_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<HelpTopic>("topic");
-        QTest::newRow("Add Series") << "Add" << HelpTopic::PlotAddSeries;
-        QTest::newRow("Insert Series") << "Insert" << HelpTopic::PlotInsertSeries;
-        QTest::newRow("Set Wells") << "Set" << HelpTopic::PlotSetItems;
-        QTest::newRow("Change Constituent") << "Change" << HelpTopic::PlotSetMajor;
-        QTest::newRow("new plot") << "New" << HelpTopic::PlotNewTimeSeries;
+        QTest::addColumn<QString>("title"); // each has a title of its own
+        QTest::newRow("Add Series") << "Add" << HelpTopic::PlotAddSeries << "Select Drugs";
+        QTest::newRow("Insert Series") << "Insert" << HelpTopic::PlotInsertSeries << "Select Drugs";
+        QTest::newRow("Set Wells") << "Set" << HelpTopic::PlotSetItems << "Select Well";
+        QTest::newRow("Change Constituent")
+            << "Change" << HelpTopic::PlotSetMajor << "Select Constituent";
+        QTest::newRow("new plot") << "New" << HelpTopic::PlotNewTimeSeries << "Select Constituent";
     }
     void helpOfEachPicker()
     {
         QFETCH(QString, box);
         QFETCH(HelpTopic, topic);
+        QFETCH(QString, title);
         bench->study->addAE("Nausea", false);
         bench->study->addDrug("Aspirin", false, false, false);
         bench->study->addDrug("Naproxen", false, false, false);
@@ -191,10 +195,12 @@ private slots:
             TimeChildFixture::legend(w, 0)->item(0)->setSelected(true);
         }
         HelpTopic seen = HelpTopic::None;
+        QString shownTitle;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             seen = HelpService::contextOf(dialog);
+            shownTitle = dialog->windowTitle();
             dialog->reject();
         });
         if (box == QLatin1String("Add"))
@@ -208,6 +214,7 @@ private slots:
         else
             QVERIFY(!w.GetMajor());
         QCOMPARE(seen, topic);
+        QCOMPARE(shownTitle, title);
         w.Document.TimeSeriesCount = {0, 0};
     }
 

@@ -25,6 +25,7 @@
 #include "timeseries/forms/frmTimeChild.h"
 #include "timeseries/model/PlotDocumentStore.h"
 #include "timeseries/model/XmlValueLimit.h"
+#include "timeseries/operations/SeriesOperations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,8 @@
 #include <QTimer>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,7 +197,10 @@ private slots:
         QTest::newRow("32769 time labels")
             << QByteArray(plot).replace(firstLabel, plot.indexOf("</XLabel1>") - firstLabel, labels)
             << false << "Error 6 (Too many labels at line ";
-        QTest::newRow("plain text") << QByteArray("plain text\n") << false << "Error 1 (";
+        // The parser's words and the place make one sentence.
+        QTest::newRow("plain text")
+            << QByteArray("plain text\n") << false
+            << "Error 1 (Start tag expected at line 1, column 1) while reading plot file.";
         QTest::newRow("shrinks while read") << plot << true << "Error 1 (";
         QTest::newRow("oversized value")
             << oversized << false
@@ -352,6 +358,44 @@ private slots:
         QVERIFY(TestEnvironment::readFile(path).contains("Another title"));
     }
 
+    // A refused save says why in a sentence of its own: a capital letter
+    // first, a full stop last.
+    void aRefusedSaveSaysWhyInASentence_data()
+    {
+        QTest::addColumn<bool>("pipe"); // saved onto a named pipe, else the disk fills
+        QTest::addColumn<QString>("why");
+        QTest::newRow("onto a named pipe") << true << "It is not a regular file.";
+        QTest::newRow("a full disk") << false << "Disk full.";
+    }
+    void aRefusedSaveSaysWhyInASentence()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(QString, why);
+        ScriptedPrompts prompts;
+        const QString path = copy("TimeSeries.TS", QStringLiteral("refused.TS"));
+        auto w = opened(path);
+        QVERIFY(w);
+        w->Document.UserTitle = QStringLiteral("Changed title");
+        // The plot's file replaced by a named pipe while the plot was open, or
+        // the disk full as the save is put in place.
+        if (pipe) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            PlotDocumentStore::SetCommitHook(
+                [](const QString&) { return QStringLiteral("Disk full"); });
+        }
+        const auto restore = qScopeGuard([] { PlotDocumentStore::SetCommitHook({}); });
+        QVERIFY(!w->mnuSave_Click());
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].text,
+            QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n") + why);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        prompts.answer(Prompt::No);
+        w->close();
+    }
+
     void saveAsNamesTheWindow()
     {
         ScriptedPrompts prompts;
@@ -497,6 +541,28 @@ private slots:
         QVERIFY(w->Document.PlotInfo.ManualOutliers);
         outliers->trigger();
         QVERIFY(!w->Document.PlotInfo.ManualOutliers);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    // A series added to a plot opened again looks like none of its series:
+    // it goes on after them, with a colour and marker of its own.
+    void aSeriesAddedAfterReopeningLooksNew()
+    {
+        ScriptedPrompts prompts;
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("reopened.TS")));
+        QVERIFY(w);
+        w->ActiveLegend = 0;
+        w->AppendLine(QStringLiteral("Headache"), QStringLiteral("Zentor"));
+        const int added = w->Document.TimeSeriesCount[0];
+        const PlotLine& line = w->Document.TimeSeriesLines(0, added);
+        for (int side : {0, 1})
+            for (int n = 1; n <= w->Document.TimeSeriesCount[std::size_t(side)]; ++n)
+                if (side != 0 || n != added)
+                    QVERIFY2(w->Document.TimeSeriesLines(side, n).Symbol % 256 != line.Symbol % 256,
+                        qPrintable(QStringLiteral("side %1, series %2").arg(side).arg(n)));
+        QCOMPARE(line.Colour, SeriesOperations::SeriesColour(4));
         w->Document.FileName.clear();
         w->Document.TimeSeriesCount = {0, 0};
         w->close();

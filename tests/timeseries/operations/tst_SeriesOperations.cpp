@@ -81,6 +81,36 @@ private slots:
                 SeriesOperations::PaletteColour(colourNumber));
     }
 
+    // A plot read from a file goes on after the series its legend shows, so
+    // that a series added looks like none of them.
+    void nextSeriesNumber_data()
+    {
+        QTest::addColumn<QList<int>>("left"); // the lines' series numbers; 0: no marker
+        QTest::addColumn<QList<int>>("right");
+        QTest::addColumn<int>("next");
+        QTest::newRow("no lines") << QList<int> {} << QList<int> {} << 1;
+        QTest::newRow("series 1 to 3") << QList<int> {1, 2} << QList<int> {3} << 4;
+        QTest::newRow("a series deleted between") << QList<int> {1, 3} << QList<int> {} << 4;
+        QTest::newRow("past the outlier marker") << QList<int> {6, 7} << QList<int> {} << 8;
+        QTest::newRow("markers begun again") << QList<int> {79, 80} << QList<int> {} << 3;
+        QTest::newRow("drawn without markers") << QList<int> {0, 0} << QList<int> {} << 1;
+    }
+    void nextSeriesNumber()
+    {
+        QFETCH(QList<int>, left);
+        QFETCH(QList<int>, right);
+        QFETCH(int, next);
+        PlotDocument d;
+        for (int side : {0, 1})
+            for (int number : side == 0 ? left : right) {
+                PlotLine line = SeriesOperations::NewLine("AE", "Drug", number, 5, false);
+                if (number == 0)
+                    line.Symbol = -1;
+                SeriesOperations::AppendLine(d, side, line);
+            }
+        QCOMPARE(SeriesOperations::NextSeriesNumber(d), next);
+    }
+
     void palette()
     {
         QCOMPARE(SeriesOperations::PaletteColour(1), 128 << 16);        // dark blue
