@@ -47,7 +47,8 @@ double countAt(const SqliteStatement& query, int column)
 
 } // namespace
 
-FilteredReports::FilteredReports(sqlite3* db, const RecordFilter& filter) : db(db)
+FilteredReports::FilteredReports(sqlite3* db, const RecordFilter& filter)
+    : db(db), cache(db, LargerPageCache::WalkKiB)
 {
     // Names compare as their columns do (without regard to ASCII letter
     // case), and IN takes the collation of its left side.

@@ -22,6 +22,7 @@
 // Every failure of the study is thrown as DatabaseError.
 #pragma once
 
+#include "studydb/LargerPageCache.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
 
@@ -86,7 +87,8 @@ private:
     // The last pair counted keeps its dates only when it is large.
     void dropSmallPairsDates();
 
-    sqlite3* db;                                        // the study's connection
+    sqlite3* db;           // the study's connection
+    LargerPageCache cache; // the records are read in the index's order, not the table's
     std::unordered_map<qint64, Named> aes;              // the adverse events taken, by ID
     std::unordered_map<qint64, Named> drugs;            // the drugs taken, by ID
     std::unordered_map<qint64, Named> dates;            // the report dates taken, by ID

@@ -1,6 +1,7 @@
 // ReportRemoval: deleting many report records, step by step in index order.
 #include "studydb/ReportRemoval.h"
 
+#include "studydb/LargerPageCache.h"
 #include "studydb/SqliteStatement.h"
 
 #include <QVariant>
@@ -25,10 +26,6 @@ constexpr size_t DeletionsPerReport = 1024;
 // rest going to their deletion: the gauge moves while a step's reports are
 // read too, in the order of their IDs, not only once they are deleted.
 constexpr double ReadShare = 0.25;
-// The page cache while reports are deleted (KiB), as a merge has it: most of
-// the index pages a step changes stay in it until the step is done.
-constexpr qint64 CacheKiB = 65536;
-
 struct Chosen {
     qint64 ae;
     qint64 drug;
@@ -63,31 +60,6 @@ qint64 HighestID(sqlite3* db)
 
 namespace {
 
-// The page cache of a removal, as a merge has it, and back as it was after.
-class RemovalCache {
-public:
-    explicit RemovalCache(sqlite3* db) : db(db)
-    {
-        SqliteStatement current(db, "PRAGMA cache_size");
-        if (current.step())
-            before = current.intAt(0);
-        if (before > -CacheKiB)
-            SqliteStatement::exec(
-                db, QByteArray("PRAGMA cache_size = -" + QByteArray::number(CacheKiB)).constData());
-    }
-    ~RemovalCache()
-    {
-        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(before);
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    RemovalCache(const RemovalCache&) = delete;
-    RemovalCache& operator=(const RemovalCache&) = delete;
-
-private:
-    sqlite3* db;
-    qint64 before = 0;
-};
-
 Chosen chosenAt(const SqliteStatement& select)
 {
     return {select.intAt(1), select.intAt(2), select.intAt(3), select.intAt(0),
@@ -118,7 +90,9 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
     qint64 upTo, const Progress& progress)
 {
     Removed removed;
-    const RemovalCache cache(db);
+    // Most of the index pages a step changes stay in the cache until the step
+    // is done.
+    const LargerPageCache cache(db, LargerPageCache::WalkKiB);
     const double span = double(std::max<qint64>(upTo - above, 1));
     const auto tell = [&](double done) {
         if (progress && !progress(std::min(1.0, done / span)))
