@@ -177,15 +177,18 @@ double raw(const QString& path, const std::function<void(sqlite3*)>& work)
 // When the progress signals of a removal came.
 struct Seen {
     QElapsedTimer timer;
-    qint64 first = -1;   // ms to the first
-    qint64 last = 0;     // ms of the latest
-    qint64 longest = 0;  // longest ms between two, or from the last to the end
-    qint64 signals_ = 0; // how many
+    qint64 first = -1;      // ms to the first
+    qint64 last = 0;        // ms of the latest
+    qint64 longest = 0;     // longest ms between two, or from the last to the end
+    qint64 signals_ = 0;    // how many
+    double atOneSecond = 0; // the gauge's last value told within the first second
 
     void start() { timer.start(); }
-    void signal()
+    void signal(double value)
     {
         const qint64 now = timer.elapsed();
+        if (now <= 1000)
+            atOneSecond = std::max(atOneSecond, value);
         if (first < 0)
             first = now;
         else
@@ -207,6 +210,9 @@ void printLine(
     std::printf("%-34s %8.2f s  (first progress %lld ms, longest gap %lld ms, %lld signals)   "
                 "%-34s %8.2f s   %5.2f x\n",
         what, ours, seen.first, seen.longest, seen.signals_, reference, theirs, theirs / ours);
+    // The gauge moves from the first second, as far as the work has gone.
+    std::printf("  gauge after 1 s %26.1f %%   share of its time passed then %19.1f %%\n",
+        100 * seen.atOneSecond, 100 * std::min(1.0, 1 / ours));
     std::fflush(stdout);
 }
 
@@ -260,7 +266,7 @@ int main(int argc, char** argv)
         if (!db.LoadSite(copyOf(base, study)))
             fail("cannot open the study");
         QObject::connect(
-            &db, &clsDB32API::PercentComplete, [&](float, qint16&) { removal.signal(); });
+            &db, &clsDB32API::PercentComplete, [&](float done, qint16&) { removal.signal(done); });
         const QList<clsDB32API::UnfinishedMerge> unfinished = db.UnfinishedMerges();
         if (unfinished.size() != 1 || unfinished.first().recordsMerged != discarded)
             fail("the unfinished merge is not found whole");
@@ -315,8 +321,8 @@ int main(int argc, char** argv)
         RecordFilter filter;
         filter.adverseEventIDs = chosen;
         deletion.start();
-        db.DeleteRecords(filter, ourDeleted, true, [&](double) {
-            deletion.signal();
+        db.DeleteRecords(filter, ourDeleted, true, [&](double done) {
+            deletion.signal(done);
             return true;
         });
         ourDelete = deletion.end();

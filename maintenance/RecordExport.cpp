@@ -1,6 +1,8 @@
 // RecordExport: the export run.
 #include "maintenance/RecordExport.h"
 
+#include "maintenance/ExportWriter.h"
+
 #include "app/StringUtils.h"
 #include "app/TypedDate.h"
 #include "import/OwnCsvExport.h"
@@ -13,9 +15,8 @@
 
 #include <QFileInfo>
 
-#include <chrono>
-#include <future>
 #include <unordered_map>
+#include <utility>
 
 namespace RecordExport {
 
@@ -27,9 +28,9 @@ struct ExportFailure {
     QString text;
 };
 
-// Pieces of the count (groups of records of one adverse event, drug and date)
-// and of the records handed out, a few milliseconds each.
-constexpr int CountPiece = 4096;
+// Pieces of the count (records of the report index passed) and of the
+// records handed out, a few milliseconds each.
+constexpr int CountPiece = 8192;
 constexpr int HandOutPiece = 4096;
 
 // The failure of the file, with the number and reason of its errno.
@@ -61,10 +62,14 @@ private:
     const QByteArray* last = nullptr;
 };
 
-// Lines gathered into blocks, so the file is written in large pieces.
+// Lines gathered into blocks, handed to the writer's thread in large pieces.
 class LineWriter {
 public:
-    explicit LineWriter(SafeFile& file) : file(file) { }
+    LineWriter(ExportWriter& writer, SafeFile& file, ExportWriter::Waiting waiting)
+        : writer(writer), file(file), waiting(std::move(waiting))
+    {
+        buffer.reserve(BlockSize + BlockSize / 4);
+    }
     void line(const QString& text)
     {
         buffer += text.toUtf8();
@@ -75,35 +80,25 @@ public:
     void endLine()
     {
         buffer += "\r\n";
-        if (buffer.size() >= 1 << 16)
+        if (buffer.size() >= BlockSize)
             flush();
     }
     void flush()
     {
         if (buffer.isEmpty())
             return;
-        if (file.write(buffer) != buffer.size())
+        if (!writer.write(std::exchange(buffer, QByteArray()), waiting))
             throw fileFailure(file);
-        buffer.resize(0); // keeps its room for the next block
+        buffer.reserve(BlockSize + BlockSize / 4);
     }
 
 private:
+    static constexpr qsizetype BlockSize = 1 << 16;
+    ExportWriter& writer;
     SafeFile& file;
+    ExportWriter::Waiting waiting;
     QByteArray buffer;
 };
-
-// Puts the file in place (SafeFile::commit) on a thread of its own, the
-// window's events running meanwhile: syncing an export of millions of records
-// to the disk takes the longest of any step of it. A Cancel then can stop
-// nothing: every record is written.
-bool commitBesideTheWindow(SafeFile& file, RecordExportProgress& progress)
-{
-    std::future<bool> committed = std::async(std::launch::async, [&file] { return file.commit(); });
-    int ignored = 0;
-    while (committed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-        progress.HeartBeat(ignored);
-    return committed.get();
-}
 
 } // namespace
 
@@ -116,11 +111,37 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
     // are removed.
     SafeFile::RemoveStaleTemporaries(QFileInfo(job.path).absolutePath());
     SafeFile file(job.path);
-    LineWriter out(file);
     ExportFailure failure;
+    // While the writer is behind, and while the file is put in place, the
+    // window's events run and a Cancel is taken.
+    const ExportWriter::Waiting waiting
+        = [&progress, &cancelled] { progress.HeartBeat(cancelled); };
     try {
         if (!file.open(QIODevice::WriteOnly))
             throw fileFailure(file);
+        ExportWriter writer(file);
+        LineWriter out(writer, file, waiting);
+        // Ends a cancelled export: what was written before the stop (the
+        // heading at least) is put in place at once, without waiting for the
+        // disk, and the log says what the file holds.
+        const auto endCancelled = [&] {
+            out.flush();
+            if (!writer.commit(false, [&progress] {
+                    int ignored = 0;
+                    progress.HeartBeat(ignored);
+                }))
+                throw fileFailure(file);
+            outcome.result = RecordExportOutcome::Result::Cancelled;
+            int ignored = 0;
+            progress.InfoMessage(outcome.written == 0
+                    ? QStringLiteral("Export cancelled before any record was output: ") + job.path
+                        + QStringLiteral(" holds the heading alone.")
+                    : QStringLiteral("Export cancelled: ") + job.path
+                        + QStringLiteral(" holds the ") + StringUtils::GroupedCount(outcome.written)
+                        + QStringLiteral(" records output before Cancel."),
+                ignored);
+            return outcome;
+        };
         const RecordExportFormat::Widths widths
             = RecordExportFormat::CalcExportColumnWidths(job.consideredAEs, job.consideredDrugs);
         if (job.csv) {
@@ -135,18 +156,10 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         // events run and Cancel is answered from the first second however
         // large the study; the gauge follows the count.
         std::unique_ptr<FilteredReports> records = db.FilteredRecords(job.filter);
-        while (records && !records->countSome(CountPiece)) {
+        while (cancelled == 0 && records && !records->countSome(CountPiece))
             progress.PercentComplete(records->countedShare(), cancelled);
-            if (cancelled != 0) {
-                file.discard();
-                int ignored = 0;
-                progress.InfoMessage(QStringLiteral("Export cancelled before any record was "
-                                                    "output.  No file has been written."),
-                    ignored);
-                outcome.result = RecordExportOutcome::Result::Cancelled;
-                return outcome;
-            }
-        }
+        if (cancelled != 0)
+            return endCancelled();
         const qint64 total = records ? records->counted() : 0;
         if (total <= 0 || !db.hasOpenStudy()) {
             // A file of the heading alone is no export: nothing is put in
@@ -207,28 +220,28 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         };
         // Records the filter leaves out are read too: between pieces the
         // window's events run however few records a piece hands out.
-        while (!records->handOutSome(HandOutPiece, onRow))
+        while (cancelled == 0 && !records->handOutSome(HandOutPiece, onRow))
             progress.HeartBeat(cancelled);
         // The gauge ends where the count ends, full for a whole export: the
         // loop moves it only at each hundredth record.
         progress.ProgressMessage(
             StringUtils::GroupedCount(count) + QStringLiteral(" records output."), cancelled);
         progress.PercentComplete(double(count) / double(total), cancelled);
+        if (cancelled != 0)
+            return endCancelled();
         out.flush();
-        if (!commitBesideTheWindow(file, progress))
+        // Syncing an export of millions of records to the disk takes the
+        // longest of any step of it: the window's events run meanwhile. A
+        // Cancel then can stop nothing: every record is written.
+        int ignored = 0;
+        if (!writer.commit(true, [&progress, &ignored] { progress.HeartBeat(ignored); }))
             throw fileFailure(file);
-        outcome.result = cancelled != 0 ? RecordExportOutcome::Result::Cancelled
-                                        : RecordExportOutcome::Result::Written;
+        outcome.result = RecordExportOutcome::Result::Written;
         // The count stays in the log, where the closing countdown leaves it
         // to be read (it takes the progress line); told once the file is in
         // place.
-        int ignored = 0;
-        progress.InfoMessage(outcome.result == RecordExportOutcome::Result::Written
-                ? StringUtils::GroupedCount(count) + QStringLiteral(" records output.")
-                : QStringLiteral("Export cancelled: ") + job.path + QStringLiteral(" holds the ")
-                    + StringUtils::GroupedCount(count)
-                    + QStringLiteral(" records output before Cancel."),
-            ignored);
+        progress.InfoMessage(
+            StringUtils::GroupedCount(count) + QStringLiteral(" records output."), ignored);
         return outcome;
     } catch (const ExportFailure& caught) {
         failure = caught;

@@ -4,18 +4,20 @@
 //
 // The file is written through SafeFile and put in place when the run ends,
 // whether it ran through or was cancelled, so the target then holds what was
-// written. A run that fails (the file cannot be written whole, a full disk or
-// no such folder; the study or a record fails) puts nothing in place: an
-// existing target keeps its bytes, and the alert says the file has not been
-// written, with the number and reason of the failure (61 'Disk full').
-// Hidden partial files that killed exports left in the target's folder (of the
-// program's own temporary name, SafeFile) are removed before the export.
-// Files are
-// UTF-8 without byte-order mark, every line ending in CR LF. Records are
-// counted and read from the study in pieces of a few milliseconds
-// (FilteredReports), the progress window told between any two, so that Cancel
-// is answered within a second at any size; only one adverse event and drug's
-// records are held in memory at a time.
+// written: after a Cancel, the heading and the records written before it
+// (none when it came while the records were counted), put in place at once
+// without waiting for the disk. A run that fails (the file cannot be written
+// whole, a full disk or no such folder; the study or a record fails) puts
+// nothing in place: an existing target keeps its bytes, and the alert says the
+// file has not been written, with the number and reason of the failure (61
+// 'Disk full'). Hidden partial files that killed exports left in the target's
+// folder (of the program's own temporary name, SafeFile) are removed before
+// the export. Files are UTF-8 without byte-order mark, every line ending in CR
+// LF. Records are counted and read from the study in pieces of a few
+// milliseconds (FilteredReports), the progress window told between any two,
+// and the file is written on a thread of its own (ExportWriter), so that
+// Cancel is answered within a second at any size and whatever the disk does;
+// only one adverse event and drug's records are held in memory at a time.
 #pragma once
 
 #include "maintenance/RecordExportFormat.h"
@@ -56,9 +58,9 @@ struct RecordExportOutcome {
 namespace RecordExport {
 
 // Runs the export. Messages: "Assembling records for export..." (the gauge
-// following the count while it lasts; a Cancel then ends the run with
-// "Export cancelled before any record was output.  No file has been
-// written." and nothing put in place), then
+// following the count while it lasts; a Cancel then ends the run with the
+// file of the heading alone put in place, and "Export cancelled before any
+// record was output: <path> holds the heading alone."), then
 // "<n> records found." and "Exporting to <path>"; "<count> records output."
 // every 100 records and at the end, with the gauge at count / n (counts
 // grouped as the desktop groups numbers); a heartbeat every 10 records, the

@@ -55,6 +55,10 @@ public:
     [[nodiscard]] bool open(OpenMode mode = WriteOnly) override;
     // Puts the whole file in place; false (target unchanged) on any failure.
     [[nodiscard]] bool commit();
+    // Whether commit() syncs the file to the disk, for a writer that learns
+    // only at its end whether the file must wait for the disk (an export the
+    // user cancelled is put in place at once, the system writing it later).
+    void setSyncToDisk(bool sync) { m_sync = sync; }
     // Drops what was written; the target stays as it was.
     void discard();
     // Closing without commit() discards.

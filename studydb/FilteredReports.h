@@ -11,13 +11,18 @@
 // then counted through the report index "Key" alone, group by group of one
 // adverse event, drug and date, and handed out pair by pair (one adverse event
 // and one drug), each pair's records read through that index and ordered in
-// memory. No statement stays open between two pieces, and only one pair's
-// records are held at a time. Records whose adverse event, drug or date is
-// missing are not taken, as the joined listing leaves them out.
+// memory. A pair of very many records is handed out date by date instead,
+// each date's records in the order they were added, read from where the last
+// piece stopped: no piece reads more than about its share, however the
+// records fall into pairs. No statement stays open between two pieces, and no
+// more than one pair of a moderate size is held at a time. Records whose
+// adverse event, drug or date is missing are not taken, as the joined listing
+// leaves them out.
 //
 // Every failure of the study is thrown as DatabaseError.
 #pragma once
 
+#include "studydb/LargerPageCache.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
 
@@ -35,11 +40,13 @@ public:
     // Reads the adverse events, drugs and dates the filter takes.
     FilteredReports(sqlite3* db, const RecordFilter& filter);
 
-    // Counts the next groups of records, `groups` at most (each group is the
-    // records of one adverse event, drug and date); true once the count is
-    // whole.
-    bool countSome(int groups);
-    // The share of the study's records the count has passed (0..1).
+    // Counts the next groups of records (each group is the records of one
+    // adverse event, drug and date) until about `records` records of the
+    // report index are passed; true once the count is whole.
+    bool countSome(int records);
+    // The share of the report index the count has passed (0..1), each
+    // adverse event taken as large as the next, each drug within it and each
+    // date within that too, so that it moves however few they are.
     double countedShare() const;
     // The records counted so far: all the filter takes once countSome answered
     // true.
@@ -52,6 +59,9 @@ public:
     // thrown by onRow passes through.
     bool handOutSome(int records, const std::function<bool(const RecordExportRow&)>& onRow);
 
+    // Pairs of more records than this are handed out date by date.
+    static constexpr qint64 LargePair = 1 << 16;
+
 private:
     struct Named {
         int rank = 0;    // place in the order of names (or dates)
@@ -61,6 +71,8 @@ private:
     struct Pair {
         qint64 ae;
         qint64 drug;
+        qint64 records = 0;         // of them the filter takes
+        std::vector<qint64> byDate; // a large pair's dates, handed out one by one
     };
     struct Record {
         int dateRank;
@@ -70,12 +82,19 @@ private:
         double numAtRisk;
         bool complete;
     };
+    // The row of a record of `pair`, to hand out.
+    RecordExportRow rowOf(const Pair& pair, const Record& record) const;
+    // The last pair counted keeps its dates only when it is large.
+    void dropSmallPairsDates();
 
-    sqlite3* db;                                        // the study's connection
+    sqlite3* db;           // the study's connection
+    LargerPageCache cache; // the records are read in the index's order, not the table's
     std::unordered_map<qint64, Named> aes;              // the adverse events taken, by ID
     std::unordered_map<qint64, Named> drugs;            // the drugs taken, by ID
     std::unordered_map<qint64, Named> dates;            // the report dates taken, by ID
     std::vector<qint64> everyAE;                        // every adverse event's ID, ascending
+    std::vector<qint64> everyDrug;                      // every drug's ID, ascending
+    std::vector<qint64> everyDate;                      // every report date's ID, ascending
     qint64 fromAE = std::numeric_limits<qint64>::min(); // the count goes on after this group
     qint64 fromDrug = std::numeric_limits<qint64>::min();
     qint64 fromDate = std::numeric_limits<qint64>::min();
@@ -85,5 +104,8 @@ private:
     size_t nextPair = 0;      // the pair whose records come next
     std::vector<Record> held; // its records, in order
     size_t nextHeld = 0;      // the next of them to hand out
+    bool byDate = false;      // the pair under way is handed out date by date (Pair::byDate)
+    size_t nextDate = 0;      // its date under way
+    qint64 afterID = 0;       // the records of that date go on after this ID
     bool stopped = false;     // onRow answered false
 };

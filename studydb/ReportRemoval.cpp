@@ -1,6 +1,7 @@
 // ReportRemoval: deleting many report records, step by step in index order.
 #include "studydb/ReportRemoval.h"
 
+#include "studydb/LargerPageCache.h"
 #include "studydb/SqliteStatement.h"
 
 #include <QVariant>
@@ -21,10 +22,10 @@ constexpr qint64 StepIDs = qint64(1) << 18;
 // Reports read or deleted between two reports of progress: a few milliseconds,
 // so that a Cancel is answered within a second on a loaded machine too.
 constexpr size_t DeletionsPerReport = 1024;
-// The page cache while reports are deleted (KiB), as a merge has it: most of
-// the index pages a step changes stay in it until the step is done.
-constexpr qint64 CacheKiB = 65536;
-
+// The share of a step's part of the gauge that reading its reports takes, the
+// rest going to their deletion: the gauge moves while a step's reports are
+// read too, in the order of their IDs, not only once they are deleted.
+constexpr double ReadShare = 0.25;
 struct Chosen {
     qint64 ae;
     qint64 drug;
@@ -59,31 +60,6 @@ qint64 HighestID(sqlite3* db)
 
 namespace {
 
-// The page cache of a removal, as a merge has it, and back as it was after.
-class RemovalCache {
-public:
-    explicit RemovalCache(sqlite3* db) : db(db)
-    {
-        SqliteStatement current(db, "PRAGMA cache_size");
-        if (current.step())
-            before = current.intAt(0);
-        if (before > -CacheKiB)
-            SqliteStatement::exec(
-                db, QByteArray("PRAGMA cache_size = -" + QByteArray::number(CacheKiB)).constData());
-    }
-    ~RemovalCache()
-    {
-        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(before);
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    RemovalCache(const RemovalCache&) = delete;
-    RemovalCache& operator=(const RemovalCache&) = delete;
-
-private:
-    sqlite3* db;
-    qint64 before = 0;
-};
-
 Chosen chosenAt(const SqliteStatement& select)
 {
     return {select.intAt(1), select.intAt(2), select.intAt(3), select.intAt(0),
@@ -114,7 +90,9 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
     qint64 upTo, const Progress& progress)
 {
     Removed removed;
-    const RemovalCache cache(db);
+    // Most of the index pages a step changes stay in the cache until the step
+    // is done.
+    const LargerPageCache cache(db, LargerPageCache::WalkKiB);
     const double span = double(std::max<qint64>(upTo - above, 1));
     const auto tell = [&](double done) {
         if (progress && !progress(std::min(1.0, done / span)))
@@ -128,15 +106,17 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
         if (!tell(double(from - above)))
             return removed;
         const qint64 to = std::min(upTo, from + StepIDs);
+        const double step = double(to - from);
         rows.clear();
         select.bind(1, from);
         select.bind(2, to);
         bindValues(select, values, 3);
-        // Reading a step's reports takes as long as deleting them: progress
-        // is told meanwhile too, with no deletion made yet.
+        // Reading a step's reports takes a good part of its time: the gauge
+        // moves meanwhile too, by the IDs read, with no deletion made yet.
         while (select.step()) {
             rows.push_back(chosenAt(select));
-            if (rows.size() % DeletionsPerReport == 0 && !tell(double(from - above))) {
+            if (rows.size() % DeletionsPerReport == 0
+                && !tell(double(from - above) + ReadShare * double(rows.back().id - from))) {
                 select.reset();
                 return removed;
             }
@@ -144,7 +124,8 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
         select.reset();
         const double size = double(rows.size());
         if (!deleteInKeyOrder(rows, remove, removed, [&](size_t i) {
-                return tell(double(from - above) + double(to - from) * double(i) / size);
+                return tell(
+                    double(from - above) + step * (ReadShare + (1 - ReadShare) * double(i) / size));
             }))
             return removed;
     }
@@ -157,7 +138,7 @@ QSet<qint64> Unused(
 {
     stopped = false;
     SqliteStatement used(
-        db, "SELECT \"SampleDateID\" FROM \"Report\" WHERE \"ID\" > ?1 AND \"ID\" <= ?2");
+        db, "SELECT \"SampleDateID\", \"ID\" FROM \"Report\" WHERE \"ID\" > ?1 AND \"ID\" <= ?2");
     const double span = double(std::max<qint64>(upTo, 1));
     // A date met once is used: most are met in the first few steps.
     for (qint64 from = 0; from < upTo && !dates.isEmpty(); from += StepIDs) {
@@ -170,7 +151,9 @@ QSet<qint64> Unused(
         size_t read = 0;
         while (used.step()) {
             dates.remove(used.intAt(0));
-            if (++read % DeletionsPerReport == 0 && progress && !progress(double(from) / span)) {
+            // Told by the ID read, so that the gauge moves within a step.
+            if (++read % DeletionsPerReport == 0 && progress
+                && !progress(double(used.intAt(1)) / span)) {
                 used.reset();
                 stopped = true;
                 return {};

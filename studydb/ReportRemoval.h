@@ -20,8 +20,10 @@ struct sqlite3;
 
 namespace ReportRemoval {
 
-// Told the share of the IDs walked (0..1), before the first step and every
-// thousand reports read or deleted; false stops the walk.
+// Told the share of the walk done (0..1), before the first step and every
+// thousand reports read or deleted; false stops the walk. It rises while a
+// step's reports are read (by the IDs read) as well as while they are
+// deleted, so the gauge moves from the start however large a step.
 using Progress = std::function<bool(double done)>;
 
 struct Removed {

@@ -18,8 +18,11 @@
 //     same lines from the same query (target at least 0.5x its rate), and the
 //     longest the export goes without telling the progress window anything
 //     beside the time that one ordered query of the records takes to its first
-//     row (target below a second: Cancel is answered within it).
-// Each figure is the best of three runs.
+//     row (target below a second: Cancel is answered within it), and the
+//     time from a Cancel pressed halfway to the export's end, the file of the
+//     records written so far in place, beside the same (target below a
+//     second; one run).
+// Each other figure is the best of three runs.
 //
 // Usage: bench_RecordMaintenance [all|browser|delete|export [records]]
 // (default: all three on 1,000,000 records, 40 for each pair)
@@ -159,11 +162,21 @@ public:
         std::printf("export alert: %s\n", qPrintable(text));
     }
     void PercentComplete(double, int&) override { called(); }
-    void HeartBeat(int&) override { called(); }
+    void HeartBeat(int& cancelled) override
+    {
+        called();
+        if (++beats == cancelAtBeat) {
+            cancelled = -1;
+            sinceCancel.start();
+        }
+    }
 
     void start() { since.start(); }
     void end() { called(); }
     double longestGapMs = 0;
+    qint64 cancelAtBeat = -1; // Cancel is pressed at this heartbeat
+    qint64 beats = 0;
+    QElapsedTimer sinceCancel; // started as Cancel is pressed
 
 private:
     void called()
@@ -462,6 +475,18 @@ int main(int argc, char** argv)
         std::printf("%-46s %8.1f ms   %-30s %8.1f ms   target < 1000 ms\n",
             csv ? "  longest gap without events, CSV" : "  longest gap without events, formatted",
             progress.longestGapMs, "first row of the ordered query", firstRow.wall);
+        // Cancel pressed halfway: the export ends, the file of the records
+        // written so far in place.
+        SilentProgress cancelling;
+        cancelling.cancelAtBeat = std::max<qint64>(1, outcome.written / 20);
+        cancelling.start();
+        const RecordExportOutcome cancelled = RecordExport::Run(db, job, cancelling);
+        const double afterCancel = cancelling.sinceCancel.nsecsElapsed() / 1e6;
+        if (cancelled.result != RecordExportOutcome::Result::Cancelled)
+            fail("export: the Cancel did not end the export");
+        std::printf("%-46s %8.1f ms   %-30s %8.1f ms   target < 1000 ms\n",
+            csv ? "  from Cancel to its end, CSV" : "  from Cancel to its end, formatted",
+            afterCancel, "first row of the ordered query", firstRow.wall);
         std::fflush(stdout);
     }
     return failed ? 1 : 0;

@@ -26,9 +26,9 @@ namespace {
 const QString Caption = QStringLiteral("Delete Database Records");
 const QString Counting = QStringLiteral("Counting the records selected for deletion...");
 int countDelay = 400;
-// Groups of records counted between two turns of the window's events: a few
-// milliseconds.
-constexpr int CountPiece = 4096;
+// Records of the report index counted between two turns of the window's
+// events: a few milliseconds.
+constexpr int CountPiece = 8192;
 
 // "1 record", "39 records".
 QString records(qint32 n)

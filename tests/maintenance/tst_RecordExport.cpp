@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +37,7 @@ struct Recorder final : RecordExportProgress {
     QStringList info, progress, alerts;
     QList<double> percents;
     int heartbeats = 0;
+    std::atomic<int> beatsSeen = 0; // heartbeats, as another thread sees them
     int cancelAtHeartbeat = -1;
     int cancelAtPercent = -1;
     const qint64* steps = nullptr; // SQLite's steps so far, when counted
@@ -65,6 +68,7 @@ struct Recorder final : RecordExportProgress {
     }
     void HeartBeat(int& cancelled) override
     {
+        ++beatsSeen;
         called();
         if (++heartbeats == cancelAtHeartbeat)
             cancelled = -1;
@@ -101,6 +105,7 @@ private slots:
     void reportsProgressAndStopsOnCancel();
     void theWindowIsToldAllAlong();
     void theFileIsSyncedBesideTheWindow();
+    void aWriteTheSystemHoldsLeavesTheWindowFree();
     void countsAreGroupedAsTheDesktopGroups_data();
     void countsAreGroupedAsTheDesktopGroups();
     void unwritableFolderIsReported();
@@ -409,8 +414,18 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel()
     Recorder progress;
     progress.cancelAtHeartbeat = cancelAtHeartbeat;
     const RecordExportJob j = job(true);
+    auto syncs = std::make_shared<std::atomic<int>>(0);
+    FileUtils::SetFileLayerHook([=](const QString& operation, const QString& path) {
+        if (path == j.path && operation == QLatin1String("sync"))
+            ++*syncs;
+        return 0;
+    });
+    const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
     const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
     QCOMPARE(outcome.written, written);
+    // A whole export waits until the disk has it; a cancelled one is put in
+    // place at once, the system writing it to the disk in its own time.
+    QCOMPARE(syncs->load(), cancelAtHeartbeat < 0 ? 1 : 0);
     QCOMPARE(progress.progress, progressLines);
     QCOMPARE(progress.percents, percents);
     // What was written before the stop is in the file.
@@ -430,8 +445,8 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel()
 // milliseconds: between any two calls SQLite takes a small share of the steps
 // of the whole export (one ordered query would read every record before its
 // first row, and a count of them all is as long), and a Cancel while the
-// records are counted ends the export there, nothing written over the
-// earlier file.
+// records are counted ends the export there, the file of the heading alone
+// put in place.
 void tst_RecordExport::theWindowIsToldAllAlong()
 {
     QList<qint32> aes, drugs;
@@ -469,9 +484,9 @@ void tst_RecordExport::theWindowIsToldAllAlong()
     QCOMPARE(cancelled.result, RecordExportOutcome::Result::Cancelled);
     QCOMPARE(cancelled.written, 0);
     QCOMPARE(cancelling.info.last(),
-        QStringLiteral(
-            "Export cancelled before any record was output.  No file has been written."));
-    QCOMPARE(TestEnvironment::readFile(j.path), written);
+        QStringLiteral("Export cancelled before any record was output: ") + j.path
+            + QStringLiteral(" holds the heading alone."));
+    QCOMPARE(TestEnvironment::readFile(j.path), lines.at(0) + '\n');
     QVERIFY2(steps.count() * 5 < wholeExport,
         qPrintable(QStringLiteral("%1 of %2 steps").arg(steps.count()).arg(wholeExport)));
 }
@@ -498,6 +513,39 @@ void tst_RecordExport::theFileIsSyncedBesideTheWindow()
     QCOMPARE(syncs->load(), 1);
     QCOMPARE(onTheWindowsThread->load(), 0);
     QCOMPARE(TestEnvironment::readFile(j.path).count("\r\n"), 3);
+}
+
+// A write of the file that the system holds (the disk behind with other
+// programs' writes) never holds the window's thread: its events go on, and a
+// Cancel pressed meanwhile is taken. The first block's write here waits until
+// the window has had three more heartbeats, for a few seconds at most.
+void tst_RecordExport::aWriteTheSystemHoldsLeavesTheWindowFree()
+{
+    for (int i = 0; i < 3000; ++i)
+        study->addReport(headache, beta, QDate(2005, 1, 1).addDays(i % 500), i, 100);
+    const RecordExportJob j = job(true);
+    Recorder progress;
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    auto writes = std::make_shared<std::atomic<int>>(0);
+    FileUtils::SetFileLayerHook([=, &progress](const QString& operation, const QString& path) {
+        if (path != j.path || operation != QLatin1String("write") || ++*writes > 1)
+            return 0;
+        const int beats = progress.beatsSeen;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (progress.beatsSeen < beats + 3) {
+            if (std::chrono::steady_clock::now() > until) {
+                *held = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    });
+    const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QVERIFY2(!held->load(), "the window's thread waited for the write");
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Written);
+    QCOMPARE(TestEnvironment::readFile(j.path).count("\r\n"), 3003);
 }
 
 // The counts the export tells are grouped as the desktop groups numbers, as

@@ -8,6 +8,7 @@
 #include "SmallDiskVfs.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
+#include "import/ImportTextReader.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
@@ -34,6 +35,7 @@ private slots:
     void studyFailureKeepsWhatWasCommitted_data();
     void studyFailureKeepsWhatWasCommitted();
     void aStudyRefusingTheStartMergesNothing();
+    void aPartWrittenOverSinceItWasReadMergesNothing();
     void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void fullDiskUnderTheLeftoverFiles();
@@ -205,6 +207,32 @@ void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
             QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.")});
     disk.quota = -1;
     QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+}
+
+// A merge of only the lines after a part merged before reads that part again
+// first: a file whose part was written over since it was read (a line of it
+// changed, the length the same) merges nothing, not even the lines after it,
+// and says why.
+void tst_MergeFailures::aPartWrittenOverSinceItWasReadMergesNothing()
+{
+    const QByteArray part = "A,Drug,1,2,01/15/2001\nB,Drug,1,2,01/16/2001\n";
+    const QByteArray after = "C,Drug,1,2,01/17/2001\n";
+    const QString file = writeImport(QStringLiteral("grown.csv"), part + after);
+    const MergeStart start {part.size(), ImportTextReader::Digest(file, part.size())};
+    QVERIFY(!start.digest.isEmpty());
+    QByteArray changed = part;
+    changed[0] = 'Z';
+    QVERIFY(TestEnvironment::writeFile(file, changed + after));
+    QStringList alerts;
+    connect(db.get(), &clsDB32API::AlertMessage, this,
+        [&](const QString& text, qint16&) { alerts << text; });
+    db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"), start);
+    disconnect(db.get(), nullptr, this, nullptr);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+    QCOMPARE(alerts,
+        QStringList {QStringLiteral("Nothing was merged: the file ") + file
+            + QStringLiteral(" changed since it was read, and its first lines are no longer the "
+                             "part merged before. Merge it again to be asked anew.")});
 }
 
 void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge_data()

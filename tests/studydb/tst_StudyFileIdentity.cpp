@@ -411,6 +411,10 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile_data()
     // numbered since tell.
     QTest::newRow("an older copy of the study, changed elsewhere since")
         << "older, changed elsewhere" << false;
+    // The study changed since its copy only by rows written over: every count
+    // of numbered rows is as the copy has it, and its change counter tells.
+    QTest::newRow("an older copy of the study, no row numbered since")
+        << "older, no row numbered" << false;
 }
 
 void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
@@ -429,7 +433,15 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
     ScriptedPrompts closing;
     clsDB32API db;
     QVERIFY(db.LoadSite(study));
-    if (copied != QLatin1String("other")) {
+    if (copied == QLatin1String("older, no row numbered")) {
+        db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        QVERIFY(QFile::remove(source) && QFile::copy(study, source));
+        db.SaveUserDBFields(QStringLiteral("Alpha 2"), QString(), QString());
+        QVERIFY(db.StillAtItsPath());
+        const QString sequences = QStringLiteral("SELECT \"name\" || '=' || \"seq\" FROM "
+                                                 "\"sqlite_sequence\" ORDER BY \"name\"");
+        QCOMPARE(StudyFixture::column(source, sequences), StudyFixture::column(study, sequences));
+    } else if (copied != QLatin1String("other")) {
         // The study changes after its copy was made.
         db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
         QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);

@@ -1,4 +1,5 @@
 // tst_StudyLock: the study lock on what is no regular file.
+#include "FifoWatchdog.h"
 #include "TestEnvironment.h"
 #include "studydb/StudyLock.h"
 
@@ -6,13 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <atomic>
-#include <fcntl.h>
+#include <chrono>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 class tst_StudyLock : public QObject {
     Q_OBJECT
@@ -31,31 +28,22 @@ void tst_StudyLock::aFifoIsNeverWaitedOn_data()
 }
 
 // A FIFO at the study's path: the lock's open never waits for a writer, and a
-// FIFO is no study to lock. The call runs beside the test, which meanwhile
-// opens the FIFO for writing whenever a reader waits in it: a waiting open is
-// let go that way, and its answer then shows that it waited.
+// FIFO is no study to lock. Nothing opens the FIFO's other end unless the call
+// is still at work after a while: the watchdog then lets a waiting open go,
+// and tells that it had to.
 void tst_StudyLock::aFifoIsNeverWaitedOn()
 {
     QFETCH(bool, acquire);
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("study.vxs"));
-    const QByteArray name = QFile::encodeName(fifo);
-    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    std::atomic<bool> done = false;
-    bool answer = false;
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     StudyLock lock;
-    std::thread call([&] {
+    bool answer = false;
+    {
+        FifoWatchdog watchdog(fifo, std::chrono::seconds(2));
         answer = acquire ? lock.acquire(fifo) : StudyLock::heldByAnyone(fifo);
-        done = true;
-    });
-    int writer = -1;
-    while (!done && writer < 0) {
-        writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        QThread::yieldCurrentThread();
+        QVERIFY2(watchdog.finished(), "the lock's open waited for a writer to the FIFO");
     }
-    call.join();
-    if (writer >= 0)
-        ::close(writer);
     // Not taken: acquire refuses it, and heldByAnyone tells it is no study to use.
     QCOMPARE(answer, !acquire);
     QVERIFY(!lock.held());
