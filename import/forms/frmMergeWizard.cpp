@@ -315,6 +315,12 @@ void frmMergeWizard::buildControls()
         cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
     connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this,
         &frmMergeWizard::cboNumberLanguage_Click);
+    // An entry the user picks is their choice, even the one the box showed:
+    // no index changes then, but the choice is made.
+    connect(cboDateFormat, &QComboBox::activated, this,
+        [this] { PickedInTheBox(OwnCsvExport::Dates); });
+    connect(cboNumberLanguage, &QComboBox::activated, this,
+        [this] { PickedInTheBox(OwnCsvExport::Numbers); });
     // However the entry is chosen (by the user, the format file, restored).
     connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this, [this] {
         fitNumberLanguage();
@@ -593,6 +599,18 @@ void frmMergeWizard::cboDateFormat_Click()
     UpdateFormatStatus();
     GetFormatFromControls(CurrentMergeFormat(), false);
     recut();
+}
+
+void frmMergeWizard::PickedInTheBox(int part)
+{
+    if (UpdatingControls || Loading)
+        return;
+    if (part == OwnCsvExport::Dates)
+        dateOrderChosen = true;
+    if (fileSetup.active()) {
+        fileSetup.userSet(part);
+        UpdateOwnExportNote();
+    }
 }
 
 void frmMergeWizard::cboNumberLanguage_Click()

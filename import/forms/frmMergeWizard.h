@@ -15,7 +15,8 @@
 // Where the store keeps no date format of the user's, the window starts in
 // the desktop's date order, and Merge asks about a file whose dates read two
 // ways in it (DateOrderLook); Close then keeps the format without that order,
-// so that it is never taken for the user's choice.
+// so that it is never taken for the user's choice. An entry the user picks
+// in the box, the one shown included, is their choice.
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -100,6 +101,9 @@ private:
     void cboDelimiter_Change();
     void cboDateFormat_Click();
     void cboNumberLanguage_Click();
+    // The user picked an entry of the date or the Numbers box (part: an
+    // OwnCsvExport::Part), the one shown included: that part is their choice.
+    void PickedInTheBox(int part);
     // The Numbers list at least as wide as its chosen entry's text.
     void fitNumberLanguage();
     // After the window grew: moves it left as far as its frame now runs past

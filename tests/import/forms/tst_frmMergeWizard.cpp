@@ -16,6 +16,7 @@
 #include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -98,6 +99,18 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// Picks the entry at index in a list box as the user does, with the list
+// open: the entry it shows already included.
+void pick(QComboBox* box, int index)
+{
+    box->showPopup();
+    settle();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(box->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+}
+
 QStringList checks(const frmMergeWizard& w)
 {
     QStringList out;
@@ -147,6 +160,7 @@ private slots:
     void datesAreStoredAsMeantOrAskedAbout();
     void anOrderChosenIsKeptAndTheStartIsNot();
     void aRestoredFormatFileChoosesTheOrder();
+    void aDateFormatPickedInTheListIsChosen();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -1154,6 +1168,53 @@ void tst_frmMergeWizard::aRestoredFormatFileChoosesTheOrder()
     chooseDated(w, prompts, QStringLiteral("march.txt"), {"01.03.2019", "01.04.2019"});
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.titles(), QStringList());
+    QCOMPARE(study.dateFormat, 1);
+    w->close();
+}
+
+// An entry picked in the date list is the user's choice even where the list
+// showed it already, as the desktop's order the window started in: a file
+// whose dates read two ways is then merged without a question, and Close
+// keeps the order for the next opening. Until then the question says where
+// the order shown came from.
+void tst_frmMergeWizard::aDateFormatPickedInTheListIsChosen()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QByteArrayList firsts {"01.03.2019", "01.04.2019"};
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    auto* dateFormat = control<QComboBox>(w, "cboDateFormat");
+    QCOMPARE(dateFormat->currentText(), QStringLiteral("dd/mm/yyyy"));
+    chooseDated(w, prompts, QStringLiteral("march.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Day or Month First?")});
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("the date format dd/mm/yyyy is the desktop's order, which the "
+                                "window starts in: it was not chosen for this file.")),
+        qPrintable(prompts.shown.first().text));
+
+    pick(dateFormat, 1);
+    QCOMPARE(dateFormat->currentText(), QStringLiteral("dd/mm/yyyy"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(study.dateFormat, 1);
+
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QVariantList stored;
+    INISettings::ReadINISetting("DataFormat", "Date", QString(), QString(), stored, 5,
+        INISettings::TypeText, INISettings::UseStore);
+    QCOMPARE(stored.value(4).toString(), QStringLiteral("1"));
+    // Next month's file: the order is the user's, no question.
+    w = open();
+    w->setMyDB(&study);
+    study.dateFormat = -1;
+    chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(study.dateFormat, 1);
     w->close();
 }
