@@ -472,8 +472,9 @@ bool frmMergeWizard::LoadFormatFile(const QString& path)
 
 void frmMergeWizard::CheckFormatAltered()
 {
-    // What the user changed of a format set from the file is theirs.
-    if (fileSetup.active()) {
+    // What the user changed of a format set from the file, or answered for
+    // it, is theirs.
+    if (fileSetup.holdsFileParts()) {
         fileSetup.userChanged(m_Shown, CurrentMergeFormat());
         UpdateOwnExportNote();
     }
@@ -607,7 +608,7 @@ void frmMergeWizard::PickedInTheBox(int part)
         return;
     if (part == OwnCsvExport::Dates)
         dateOrderChosen = true;
-    if (fileSetup.active()) {
+    if (fileSetup.holdsFileParts()) {
         fileSetup.userSet(part);
         UpdateOwnExportNote();
     }
@@ -696,9 +697,9 @@ void frmMergeWizard::TakeOwnExportFormat(const QString& path)
     const clsMergeFormat own = OwnFormat();
     const std::optional<OwnCsvExport::Recognition> recognised = OwnCsvExport::Recognise(path, own);
     if (!recognised) {
-        // The user's own format comes back: what was set from the last file
-        // was for that file alone.
-        if (fileSetup.active()) {
+        // The user's own format comes back: what was set from the last file,
+        // or answered for it, was for that file alone.
+        if (fileSetup.holdsFileParts()) {
             fileSetup.end();
             ApplyFormat(own);
         }
@@ -750,7 +751,9 @@ void frmMergeWizard::cmdMerge_Click()
         = fileSetup.active() && (fileSetup.partsFromFile() & OwnCsvExport::Dates) != 0;
     if (!exportDates)
         request.dateOrder = DateOrderLook::ReadingOf(format);
-    const bool orderChosen = dateOrderChosen || dateOrderAnsweredFor == DataFileName;
+    // An order answered for this file holds.
+    const bool orderChosen
+        = dateOrderChosen || (fileSetup.answeredParts() & OwnCsvExport::Dates) != 0;
     if (!myDB->ReadBeforeMerge(request, read)) {
         myDB->TellNothingMerged(QStringLiteral("Merge cancelled while the file was read: "
                                                "nothing was merged."));
@@ -780,19 +783,23 @@ void frmMergeWizard::cmdMerge_Click()
             return;
         }
         // The answer is the order of this file's dates: the next file is asked again.
-        dateOrderAnsweredFor = DataFileName;
+        fileSetup.answered(OwnCsvExport::Dates, format);
         clsMergeFormat answered;
         answered.copy(format);
         answered.DateFormat = qint16(dateFormat);
         ApplyFormat(answered);
     }
-    const ThousandsLook::Merge how = OwnCsvExport::MergeAsSet(DataFileName, format)
-        ? ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format)
-        : ThousandsLook::Merge::Nothing;
+    // How the counts are read, once answered for this file, holds for it.
+    const bool countsAnswered = (fileSetup.answeredParts() & OwnCsvExport::Numbers) != 0;
+    const ThousandsLook::Merge how = !OwnCsvExport::MergeAsSet(DataFileName, format)
+        ? ThousandsLook::Merge::Nothing
+        : countsAnswered ? ThousandsLook::Merge::AsRead
+                         : ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format);
+    // An answer to the question is this file's, never the user's own
+    // format: the next file is looked at again.
+    if (!countsAnswered && read.tally.looksGrouped() && how != ThousandsLook::Merge::Nothing)
+        fileSetup.answered(OwnCsvExport::Numbers, format);
     if (how == ThousandsLook::Merge::Grouped) {
-        // The answer is the format's from now on, shown under Numbers: the
-        // user's own choice.
-        fileSetup.userSet(OwnCsvExport::Numbers);
         clsMergeFormat grouped;
         grouped.copy(format);
         grouped.NumberLanguage = QLocale().name();
@@ -862,7 +869,7 @@ void frmMergeWizard::cmdSaveSettings_Click()
         clsMergeFormat fmt;
         fmt.copy(CurrentMergeFormat());
         GetFormatFromControls(fmt, false);
-        if (fileSetup.active())
+        if (fileSetup.holdsFileParts())
             fmt = fileSetup.own(fmt);
         // The file becomes the format file in use only once it holds the
         // format: one refused by the check or by the disk leaves the window's
@@ -872,7 +879,7 @@ void frmMergeWizard::cmdSaveSettings_Click()
                 INISettings::TellSaveFailure(*failure);
             } else {
                 FormatFileName = path;
-                if (!fileSetup.active())
+                if (!fileSetup.holdsFileParts())
                     CurrentMergeFormat().copy(fmt);
                 m_LoadedFormat.copy(fmt);
                 FormatFileLoaded = true;

@@ -16,7 +16,8 @@
 // the desktop's date order, and Merge asks about a file whose dates read two
 // ways in it (DateOrderLook); Close then keeps the format without that order,
 // so that it is never taken for the user's choice. An entry the user picks
-// in the box, the one shown included, is their choice.
+// in the box, the one shown included, is their choice. What the user answers
+// at Merge (the dates' order, how the counts are read) is the file's alone.
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -192,8 +193,7 @@ private:
     // nothing was restored the window starts in the desktop's order, which
     // reads a date such as 01.03.2019 for no file in particular.
     bool dateOrderChosen = false;
-    QString dateOrderAnsweredFor; // the file whose dates' order the user told at Merge
-    bool merging = false;         // a merge runs: the wizard stays until it ends
+    bool merging = false; // a merge runs: the wizard stays until it ends
     bool Altered = false;
     bool AlteredWhenOpened = false;
     bool Loading = true;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -161,6 +162,7 @@ private slots:
     void anOrderChosenIsKeptAndTheStartIsNot();
     void aRestoredFormatFileChoosesTheOrder();
     void aDateFormatPickedInTheListIsChosen();
+    void aThousandsAnswerHoldsForItsFileAlone();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -1105,7 +1107,7 @@ void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.titles(), QStringList {asked});
     QCOMPARE(study.dateFormat, 1);
-    // Another file is asked about again, though the list shows the answer.
+    // Another file is asked about again: the answer was for march.txt alone.
     study.dateFormat = -1;
     chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
@@ -1216,6 +1218,63 @@ void tst_frmMergeWizard::aDateFormatPickedInTheListIsChosen()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(study.dateFormat, 1);
+    w->close();
+}
+
+// Yes to "Thousands or Decimals?" on a German desktop reads that file as
+// German writes numbers, and that file alone: Merge again takes it so, but
+// the next file is looked at again, Close keeps the user's own Numbers, and
+// an English file merged on an English desktop next is read as English.
+void tst_frmMergeWizard::aThousandsAnswerHoldsForItsFileAlone()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    {
+        DesktopLanguage desktop(QStringLiteral("de_DE"));
+        QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+        frmMergeWizard* w = open();
+        w->setMyDB(&study);
+        const QString file = chooseGroupedThousands(w, prompts);
+        auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+        prompts.answer(Prompt::Yes);
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+        QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+
+        // The same counts in another file: asked again, nothing merged.
+        study.numberLanguage = QStringLiteral("none");
+        const QString next = write(QStringLiteral("Next.txt"), TestEnvironment::readFile(file));
+        choose(w, prompts, next);
+        QCOMPARE(numbers->currentData().toString(), QString());
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+        QCOMPARE(prompts.shown.size(), 2);
+        QCOMPARE(study.numberLanguage, QStringLiteral("none"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+        settle();
+    }
+    QCOMPARE(INISettings::ReadINIValue(
+                 "DataFormat", "NumberLanguage", QString(), INISettings::TypeWholeText)
+                 .toString(),
+        QString());
+
+    DesktopLanguage english(QStringLiteral("en_US"));
+    const QLocale shown;
+    if (!english.ok())
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(shown); });
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts,
+        write(QStringLiteral("English.txt"),
+            "Rash;Aspirin;1;381.621;01/01/2010\r\nRash;Aspirin;1;2.5;01/01/2010\r\n"));
+    QCOMPARE(control<QComboBox>(w, "cboNumberLanguage")->currentData().toString(), QString());
+    QVERIFY2(checks(*w).value(0).contains(QStringLiteral("381.621 \u2192 381.621;")),
+        qPrintable(checks(*w).value(0)));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(study.numberLanguage, QString());
     w->close();
 }
 
