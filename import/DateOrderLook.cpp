@@ -206,19 +206,25 @@ int AskBeforeMerge(const Tally& dates, const QString& path, int dateFormat, bool
         const QDate date = dayOf(text, format);
         return date.isValid() ? Spelled(date, desktop) : QStringLiteral("no date");
     };
+    // Where the format shown was not the user's pick, the question says
+    // where it came from: the user may take it for a choice of theirs.
+    const QString shown = orderChosen ? formatName(dateFormat)
+                                      : formatName(dateFormat)
+            + QStringLiteral(" (the desktop's order, which the window starts in)");
     QString why;
     if (dates.other > 0) {
         why = QStringLiteral("Dates of %1 read only %2, not %3 as the date format %4 reads "
                              "them: %5 can only be %6.")
-                  .arg(path, orderWord(partner), orderWord(dateFormat), formatName(dateFormat),
-                      dates.otherExample, day(dates.otherExample, partner));
+                  .arg(path, orderWord(partner), orderWord(dateFormat), shown, dates.otherExample,
+                      day(dates.otherExample, partner));
         if (dates.chosen > 0)
             why += QStringLiteral(" Other dates of the file read only %1: no one order reads "
                                   "them all.")
                        .arg(orderWord(dateFormat));
     } else {
         why = QStringLiteral("No date of %1 says whether it is written day first or month "
-                             "first, and the date format %2 was not chosen for this file.")
+                             "first, and the date format %2 is the desktop's order, which the "
+                             "window starts in: it was not chosen for this file.")
                   .arg(path, formatName(dateFormat));
     }
     if (dates.eitherWay > 0)

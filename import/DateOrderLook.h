@@ -14,7 +14,9 @@
 // Before a merge the user is asked when the file's dates show the other order
 // (a date only the partner reads), or when some date reads two ways, none
 // tells the order, and the order was not chosen for this file: the wizard
-// started in the desktop's order and the user left it there. The program's
+// started in the desktop's order and the user left it there (an entry picked
+// in the list, an answer for the file or for the file it continues, a format
+// restored all choose it). The program's
 // own exports are read for their order apart (ExportDateOrder).
 #pragma once
 
@@ -102,8 +104,10 @@ private:
 // whole file) by the date format dateFormat: when they are in doubt
 // (Tally::inDoubt), asks in which order the file writes them, naming one of
 // its dates and the days it can be; Yes reads it month first, No day first,
-// Cancel (the default) merges nothing. The date format to merge with: the
-// answer's, dateFormat itself when nothing is asked, -1 for nothing.
+// Cancel (the default) merges nothing. Where the order was not chosen for the
+// file, the question says that dateFormat is the desktop's order, the one the
+// window starts in. The date format to merge with: the answer's, dateFormat
+// itself when nothing is asked, -1 for nothing.
 [[nodiscard]] int AskBeforeMerge(const Tally& dates, const QString& path, int dateFormat,
     bool orderChosen, const QLocale& desktop = QLocale());
 

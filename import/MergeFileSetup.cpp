@@ -18,6 +18,7 @@ void MergeFileSetup::take(const clsMergeFormat& own, ExportDateOrder::Order date
 {
     ownFormat.copy(own);
     fromFile = OwnCsvExport::AllParts;
+    answers = 0;
     dateOrder = dates;
     settled = false;
     allDatesRead = allRead;
@@ -26,6 +27,7 @@ void MergeFileSetup::take(const clsMergeFormat& own, ExportDateOrder::Order date
 void MergeFileSetup::end()
 {
     fromFile = 0;
+    answers = 0;
     dateOrder = ExportDateOrder::Order::YearFirst;
     allDatesRead = false;
 }
@@ -48,25 +50,33 @@ void MergeFileSetup::userChanged(const clsMergeFormat& before, const clsMergeFor
     userSet(changed);
 }
 
+void MergeFileSetup::answered(int parts, const clsMergeFormat& inForce)
+{
+    ownFormat = own(inForce);
+    answers |= parts;
+}
+
 void MergeFileSetup::userSet(int parts)
 {
     fromFile &= ~parts;
+    answers &= ~parts;
 }
 
 clsMergeFormat MergeFileSetup::own(const clsMergeFormat& inForce) const
 {
+    const int held = fromFile | answers;
     clsMergeFormat format;
-    format.copy(active() ? ownFormat : inForce);
-    if (!active())
+    format.copy(held ? ownFormat : inForce);
+    if (!held)
         return format;
-    if (!(fromFile & OwnCsvExport::Columns)) {
+    if (!(held & OwnCsvExport::Columns)) {
         format.Delimited = inForce.Delimited;
         format.Delimiter = inForce.Delimiter;
         format.Fields = inForce.Fields;
     }
-    if (!(fromFile & OwnCsvExport::Dates))
+    if (!(held & OwnCsvExport::Dates))
         format.DateFormat = inForce.DateFormat;
-    if (!(fromFile & OwnCsvExport::Numbers))
+    if (!(held & OwnCsvExport::Numbers))
         format.NumberLanguage = inForce.NumberLanguage;
     return format;
 }

@@ -1,10 +1,12 @@
 // MergeFileSetup: what the merge wizard sets itself on recognising a file (the
-// program's own export: its columns, date order and number language) belongs
-// to that file's merge alone. The user's own format stays beside it: it comes
-// back with the next file, and it is what Close, Save and the next start keep.
-// What the user changes while the file's setup is in force is theirs from then
-// on, kept with their format (a user who chooses "As programs write them"
-// keeps it); what the file set and the user left alone goes with the file.
+// program's own export: its columns, date order and number language), and what
+// the user answers for one file at its merge (its dates' order, how its counts
+// are read), belongs to that file's merge alone. The user's own format stays
+// beside it: it comes back with the next file, and it is what Close, Save and
+// the next start keep. What the user changes or picks while the file's setup
+// is in force is theirs from then on, kept with their format (a user who
+// chooses "As programs write them" keeps it); what the file set or was
+// answered for it, and the user left alone, goes with the file.
 #pragma once
 
 #include "import/ExportDateOrder.h"
@@ -39,6 +41,17 @@ public:
         settled = true;
     }
 
+    // The user answered parts (OwnCsvExport::Dates, Numbers) for the chosen
+    // file at its merge, or they hold for it as for the file it continues:
+    // they are the file's, in force for it alone. inForce is the format in
+    // force before the answer is put in force.
+    void answered(int parts, const clsMergeFormat& inForce);
+    // The parts answered for the chosen file and still as answered.
+    int answeredParts() const { return answers; }
+    // Whether any part of the format in force is the file's, set from it or
+    // answered for it.
+    bool holdsFileParts() const { return fromFile != 0 || answers != 0; }
+
     // The user changed the format in force from before to after: the parts
     // that differ are theirs from now on (the segmentation and delimiter
     // standing for the columns; a column edit says so itself, userSet).
@@ -46,14 +59,15 @@ public:
     // The user chose parts (OwnCsvExport::Part) themselves.
     void userSet(int parts);
 
-    // The user's own format: inForce where no setup is taken from a file;
-    // else their format as it was when the file was chosen, with the parts
-    // they have changed since as inForce has them.
+    // The user's own format: inForce where no part is the file's; else their
+    // format as it was when the file was chosen (or answered for), with the
+    // parts that are not the file's as inForce has them.
     clsMergeFormat own(const clsMergeFormat& inForce) const;
 
 private:
     clsMergeFormat ownFormat;
-    int fromFile = 0;
+    int fromFile = 0; // the parts still as set from the file
+    int answers = 0;  // the parts still as answered for the file
     ExportDateOrder::Order dateOrder = ExportDateOrder::Order::YearFirst;
     bool settled = false;      // the merge has read the dates' order, or asked it
     bool allDatesRead = false; // the recognition read every date of the file

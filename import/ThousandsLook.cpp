@@ -321,8 +321,9 @@ Merge AskBeforeMerge(
         question.text
             += QStringLiteral("\r\nRead the file as %1 writes numbers, with its thousands "
                               "grouped (%2 is %3)?\r\nYes reads it so, and Numbers > "
-                              "Language becomes %1; No merges the file as its numbers "
-                              "are read now; Cancel merges nothing.")
+                              "Language becomes %1 for this file and its continuation "
+                              "files; No merges the file as its numbers are read now; "
+                              "Cancel merges nothing.")
                    .arg(name, example, shown(whole, desktop));
         question.buttons = Prompt::Buttons::YesNoCancel;
         question.defaultButton = 3;

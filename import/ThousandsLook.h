@@ -154,6 +154,7 @@ enum class Merge {
     AsRead,  // the counts as the desktop's language reads them now
     Grouped, // the file read as the desktop's language alone, thousands grouped
              // ("6.978" is 6978 on a German desktop): the format is to name it
+             // for this file and its continuation files, not the next file
 };
 
 // Before a merge of the file at path by format, whose counts are tallied in

@@ -10,6 +10,7 @@
 #include "import/DateOrderLook.h"
 #include "import/DelimiterName.h"
 #include "import/ExportDateOrder.h"
+#include "import/FileAnswers.h"
 #include "import/Latin1Note.h"
 #include "import/MergeHeadings.h"
 #include "import/MergePreviewCheck.h"
@@ -317,6 +318,12 @@ void frmMergeWizard::buildControls()
         cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
     connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this,
         &frmMergeWizard::cboNumberLanguage_Click);
+    // An entry the user picks is their choice, even the one the box showed:
+    // no index changes then, but the choice is made.
+    connect(cboDateFormat, &QComboBox::activated, this,
+        [this] { PickedInTheBox(OwnCsvExport::Dates); });
+    connect(cboNumberLanguage, &QComboBox::activated, this,
+        [this] { PickedInTheBox(OwnCsvExport::Numbers); });
     // However the entry is chosen (by the user, the format file, restored).
     connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this, [this] {
         fitNumberLanguage();
@@ -470,8 +477,9 @@ bool frmMergeWizard::LoadFormatFile(const QString& path)
 
 void frmMergeWizard::CheckFormatAltered()
 {
-    // What the user changed of a format set from the file is theirs.
-    if (fileSetup.active()) {
+    // What the user changed of a format set from the file, or answered for
+    // it, is theirs.
+    if (fileSetup.holdsFileParts()) {
         fileSetup.userChanged(m_Shown, CurrentMergeFormat());
         UpdateOwnExportNote();
     }
@@ -517,9 +525,13 @@ void frmMergeWizard::ApplyFormat(const clsMergeFormat& fmt)
 
 void frmMergeWizard::UpdateOwnExportNote()
 {
-    const QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(CurrentMergeFormat(),
-                             fileSetup.partsFromFile(), fileSetup.dates(), fileSetup.datesAllRead())
-                                            : QString();
+    QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(CurrentMergeFormat(),
+                       fileSetup.partsFromFile(), fileSetup.dates(), fileSetup.datesAllRead())
+                                      : QString();
+    // A continuation file says where its reading came from.
+    if (note.isEmpty() && !continued.isEmpty())
+        note = continued.Note((fileSetup.answeredParts() & OwnCsvExport::Dates) != 0,
+            (fileSetup.answeredParts() & OwnCsvExport::Numbers) != 0);
     lblOwnExport->setText(note);
     lblOwnExport->setVisible(!note.isEmpty());
 }
@@ -599,6 +611,18 @@ void frmMergeWizard::cboDateFormat_Click()
     recut();
 }
 
+void frmMergeWizard::PickedInTheBox(int part)
+{
+    if (UpdatingControls || Loading)
+        return;
+    if (part == OwnCsvExport::Dates)
+        dateOrderChosen = true;
+    if (fileSetup.holdsFileParts()) {
+        fileSetup.userSet(part);
+        UpdateOwnExportNote();
+    }
+}
+
 void frmMergeWizard::cboNumberLanguage_Click()
 {
     // Taken from the controls, checked and shown again as a new delimiter is.
@@ -653,6 +677,7 @@ void frmMergeWizard::cmdSelect_Click()
     cmdMerge->setEnabled(true);
     cmdMerge->setFocus();
     TakeOwnExportFormat(path);
+    TakeFileAnswers(path);
 
     QString why;
     bool read = false;
@@ -682,9 +707,9 @@ void frmMergeWizard::TakeOwnExportFormat(const QString& path)
     const clsMergeFormat own = OwnFormat();
     const std::optional<OwnCsvExport::Recognition> recognised = OwnCsvExport::Recognise(path, own);
     if (!recognised) {
-        // The user's own format comes back: what was set from the last file
-        // was for that file alone.
-        if (fileSetup.active()) {
+        // The user's own format comes back: what was set from the last file,
+        // or answered for it, was for that file alone.
+        if (fileSetup.holdsFileParts()) {
             fileSetup.end();
             ApplyFormat(own);
         }
@@ -692,6 +717,51 @@ void frmMergeWizard::TakeOwnExportFormat(const QString& path)
     }
     fileSetup.take(own, recognised->dates, recognised->allRead);
     ApplyFormat(recognised->format);
+}
+
+void frmMergeWizard::TakeFileAnswers(const QString& path)
+{
+    continued = FileAnswers();
+    const FileAnswers answers = myDB ? myDB->AnswersFor(path) : FileAnswers();
+    clsMergeFormat format;
+    format.copy(CurrentMergeFormat());
+    int parts = 0;
+    if (answers.dateFormat >= 0 && answers.dateFormat < cboDateFormat->count()) {
+        format.DateFormat = qint16(answers.dateFormat);
+        parts |= OwnCsvExport::Dates;
+    }
+    if (answers.countsAnswered()) {
+        format.NumberLanguage = answers.numberLanguage;
+        parts |= OwnCsvExport::Numbers;
+    }
+    if (parts == 0) {
+        UpdateOwnExportNote();
+        return;
+    }
+    continued = answers;
+    fileSetup.answered(parts, CurrentMergeFormat());
+    ApplyFormat(format);
+}
+
+FileAnswers frmMergeWizard::AnswersToKeep(
+    const DateOrderLook::Reading& looked, const DateOrderLook::Tally& dates) const
+{
+    const clsMergeFormat& format = CurrentMergeFormat();
+    const int answered = fileSetup.answeredParts();
+    FileAnswers answers;
+    // The order answered, or told by the file's own dates (some read only
+    // in it, none only in the other): its rest is read in it too.
+    if ((answered & OwnCsvExport::Dates) != 0
+        || (looked.dateFormat >= 0 && looked.dateFormat == format.DateFormat && dates.chosen > 0
+            && dates.other == 0))
+        answers.dateFormat = format.DateFormat;
+    if ((answered & OwnCsvExport::Numbers) != 0) {
+        if (format.NumberLanguage.isEmpty())
+            answers.countsAsReadOn = QLocale().name();
+        else
+            answers.numberLanguage = format.NumberLanguage;
+    }
+    return answers;
 }
 
 void frmMergeWizard::cmdMerge_Click()
@@ -736,7 +806,9 @@ void frmMergeWizard::cmdMerge_Click()
         = fileSetup.active() && (fileSetup.partsFromFile() & OwnCsvExport::Dates) != 0;
     if (!exportDates)
         request.dateOrder = DateOrderLook::ReadingOf(format);
-    const bool orderChosen = dateOrderChosen || dateOrderAnsweredFor == DataFileName;
+    // An order answered for this file (or for the file it continues) holds.
+    const bool orderChosen
+        = dateOrderChosen || (fileSetup.answeredParts() & OwnCsvExport::Dates) != 0;
     if (!myDB->ReadBeforeMerge(request, read)) {
         myDB->TellNothingMerged(QStringLiteral("Merge cancelled while the file was read: "
                                                "nothing was merged."));
@@ -765,26 +837,32 @@ void frmMergeWizard::cmdMerge_Click()
             myDB->HideStatus();
             return;
         }
-        // The answer is the order of this file's dates: the next file is asked again.
-        dateOrderAnsweredFor = DataFileName;
+        // The answer is the order of this file's dates and its continuation
+        // files': the next file is asked again.
+        fileSetup.answered(OwnCsvExport::Dates, format);
         clsMergeFormat answered;
         answered.copy(format);
         answered.DateFormat = qint16(dateFormat);
         ApplyFormat(answered);
     }
-    const ThousandsLook::Merge how = OwnCsvExport::MergeAsSet(DataFileName, format)
-        ? ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format)
-        : ThousandsLook::Merge::Nothing;
+    // How the counts are read, once answered for this file (or for the file
+    // it continues), holds for it.
+    const bool countsAnswered = (fileSetup.answeredParts() & OwnCsvExport::Numbers) != 0;
+    const ThousandsLook::Merge how = !OwnCsvExport::MergeAsSet(DataFileName, format)
+        ? ThousandsLook::Merge::Nothing
+        : countsAnswered ? ThousandsLook::Merge::AsRead
+                         : ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format);
+    // An answer to the question is this file's and its continuation files',
+    // never the user's own format: the next file is looked at again.
+    if (!countsAnswered && read.tally.looksGrouped() && how != ThousandsLook::Merge::Nothing)
+        fileSetup.answered(OwnCsvExport::Numbers, format);
     if (how == ThousandsLook::Merge::Grouped) {
-        // The answer is the format's from now on, shown under Numbers: the
-        // user's own choice.
-        fileSetup.userSet(OwnCsvExport::Numbers);
         clsMergeFormat grouped;
         grouped.copy(format);
         grouped.NumberLanguage = QLocale().name();
         ApplyFormat(grouped);
     }
-    const std::optional<MergeStart> start = how == ThousandsLook::Merge::Nothing
+    std::optional<MergeStart> start = how == ThousandsLook::Merge::Nothing
         ? std::nullopt
         : myDB->ConfirmMerge(DataFileName, format, read);
     if (!start) {
@@ -792,6 +870,8 @@ void frmMergeWizard::cmdMerge_Click()
         myDB->HideStatus();
         return;
     }
+    // Kept with the merge, for the continuation files it may make.
+    start->answers = AnswersToKeep(request.dateOrder, read.dateOrder);
     myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"), *start);
     myDB->HideStatus();
 }
@@ -848,7 +928,7 @@ void frmMergeWizard::cmdSaveSettings_Click()
         clsMergeFormat fmt;
         fmt.copy(CurrentMergeFormat());
         GetFormatFromControls(fmt, false);
-        if (fileSetup.active())
+        if (fileSetup.holdsFileParts())
             fmt = fileSetup.own(fmt);
         // The file becomes the format file in use only once it holds the
         // format: one refused by the check or by the disk leaves the window's
@@ -858,7 +938,7 @@ void frmMergeWizard::cmdSaveSettings_Click()
                 INISettings::TellSaveFailure(*failure);
             } else {
                 FormatFileName = path;
-                if (!fileSetup.active())
+                if (!fileSetup.holdsFileParts())
                     CurrentMergeFormat().copy(fmt);
                 m_LoadedFormat.copy(fmt);
                 FormatFileLoaded = true;

@@ -401,8 +401,8 @@ void tst_ThousandsLook::mergeAsksFirst()
             told
                 + "\r\nRead the file as German (Germany) writes numbers, with its thousands "
                   "grouped (\"6.978\" is 6978)?\r\nYes reads it so, and Numbers > Language "
-                  "becomes German (Germany); No merges the file as its numbers are read now; "
-                  "Cancel merges nothing.");
+                  "becomes German (Germany) for this file and its continuation files; No "
+                  "merges the file as its numbers are read now; Cancel merges nothing.");
         QCOMPARE(asked.buttons, Prompt::Buttons::YesNoCancel);
         QCOMPARE(Prompt::defaultAnswer(asked), Prompt::Cancel);
     } else {

@@ -21,10 +21,12 @@
 #include <QComboBox>
 #include <QGlyphRun>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -49,11 +51,14 @@ class FakeStudy : public MergeRunner {
 public:
     QStringList calls;
     QString delimiter;
-    QString numberLanguage; // the format's, as the merge received it
-    int dateFormat = -1;    // the format's, as the merge received it
-    bool failMerge = false; // the merge throws, as a failing study would
-    bool confirm = true;    // the answer to whether the file is to be merged
-    bool takes = true;      // whether the study can take a merge at all
+    QString numberLanguage;                 // the format's, as the merge received it
+    int dateFormat = -1;                    // the format's, as the merge received it
+    bool failMerge = false;                 // the merge throws, as a failing study would
+    bool confirm = true;                    // the answer to whether the file is to be merged
+    bool takes = true;                      // whether the study can take a merge at all
+    MergeStart started;                     // where the merge began, and the answers it keeps
+    QHash<QString, FileAnswers> continuing; // by continuation file: what held for its file
+    FileAnswers AnswersFor(const QString& file) override { return continuing.value(file); }
     bool StudyTakesMerge() override
     {
         if (!takes)
@@ -75,9 +80,10 @@ public:
     void TellNothingMerged(const QString& why) override { calls << "Told " + why; }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(const QString& file, const clsMergeFormat& fmt, const QString& comment,
-        const MergeStart& = {}) override
+        const MergeStart& start = {}) override
     {
         calls << "Merge " + file + " | " + comment;
+        started = start;
         delimiter = fmt.Delimiter;
         numberLanguage = fmt.NumberLanguage;
         dateFormat = fmt.DateFormat;
@@ -99,6 +105,18 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// Picks the entry at index in a list box as the user does, with the list
+// open: the entry it shows already included.
+void pick(QComboBox* box, int index)
+{
+    box->showPopup();
+    settle();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(box->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
 }
 
 QStringList checks(const frmMergeWizard& w)
@@ -151,6 +169,10 @@ private slots:
     void datesAreStoredAsMeantOrAskedAbout();
     void anOrderChosenIsKeptAndTheStartIsNot();
     void aRestoredFormatFileChoosesTheOrder();
+    void aDateFormatPickedInTheListIsChosen();
+    void aThousandsAnswerHoldsForItsFileAlone();
+    void aContinuationFileIsReadAsTheFileItContinues_data();
+    void aContinuationFileIsReadAsTheFileItContinues();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -1088,6 +1110,9 @@ void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout()
         return;
     }
     QCOMPARE(study.dateFormat, merged);
+    // Answered, or told by the file's own dates: kept with the merge for the
+    // continuation files it may make.
+    QCOMPARE(study.started.answers.dateFormat, merged);
     // The window shows the order merged, and each line's day as stored.
     QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), merged);
     settle();
@@ -1121,7 +1146,7 @@ void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.titles(), QStringList {asked});
     QCOMPARE(study.dateFormat, 1);
-    // Another file is asked about again, though the list shows the answer.
+    // Another file is asked about again: the answer was for march.txt alone.
     study.dateFormat = -1;
     chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
@@ -1152,6 +1177,9 @@ void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 3);
     QCOMPARE(study.dateFormat, 5);
+    // The user's choice, which no date of the file told: nothing of the
+    // file's own to keep with the merge.
+    QCOMPARE(study.started.answers.dateFormat, -1);
     QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
     settle();
     w = open();
@@ -1185,6 +1213,206 @@ void tst_frmMergeWizard::aRestoredFormatFileChoosesTheOrder()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.titles(), QStringList());
     QCOMPARE(study.dateFormat, 1);
+    w->close();
+}
+
+// An entry picked in the date list is the user's choice even where the list
+// showed it already, as the desktop's order the window started in: a file
+// whose dates read two ways is then merged without a question, and Close
+// keeps the order for the next opening. Until then the question says where
+// the order shown came from.
+void tst_frmMergeWizard::aDateFormatPickedInTheListIsChosen()
+{
+    DesktopLanguage desktop(QStringLiteral("de_DE"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QByteArrayList firsts {"01.03.2019", "01.04.2019"};
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    auto* dateFormat = control<QComboBox>(w, "cboDateFormat");
+    QCOMPARE(dateFormat->currentText(), QStringLiteral("dd/mm/yyyy"));
+    chooseDated(w, prompts, QStringLiteral("march.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Day or Month First?")});
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("the date format dd/mm/yyyy is the desktop's order, which the "
+                                "window starts in: it was not chosen for this file.")),
+        qPrintable(prompts.shown.first().text));
+
+    pick(dateFormat, 1);
+    QCOMPARE(dateFormat->currentText(), QStringLiteral("dd/mm/yyyy"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(study.dateFormat, 1);
+
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QVariantList stored;
+    INISettings::ReadINISetting("DataFormat", "Date", QString(), QString(), stored, 5,
+        INISettings::TypeText, INISettings::UseStore);
+    QCOMPARE(stored.value(4).toString(), QStringLiteral("1"));
+    // Next month's file: the order is the user's, no question.
+    w = open();
+    w->setMyDB(&study);
+    study.dateFormat = -1;
+    chooseDated(w, prompts, QStringLiteral("april.txt"), firsts);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(study.dateFormat, 1);
+    w->close();
+}
+
+// Yes to "Thousands or Decimals?" on a German desktop reads that file as
+// German writes numbers, and that file alone: Merge again takes it so, but
+// the next file is looked at again, Close keeps the user's own Numbers, and
+// an English file merged on an English desktop next is read as English.
+void tst_frmMergeWizard::aThousandsAnswerHoldsForItsFileAlone()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    {
+        DesktopLanguage desktop(QStringLiteral("de_DE"));
+        QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+        frmMergeWizard* w = open();
+        w->setMyDB(&study);
+        const QString file = chooseGroupedThousands(w, prompts);
+        auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+        prompts.answer(Prompt::Yes);
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+        QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+
+        // The same counts in another file: asked again, nothing merged.
+        study.numberLanguage = QStringLiteral("none");
+        const QString next = write(QStringLiteral("Next.txt"), TestEnvironment::readFile(file));
+        choose(w, prompts, next);
+        QCOMPARE(numbers->currentData().toString(), QString());
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+        QCOMPARE(prompts.shown.size(), 2);
+        QCOMPARE(study.numberLanguage, QStringLiteral("none"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+        settle();
+    }
+    QCOMPARE(INISettings::ReadINIValue(
+                 "DataFormat", "NumberLanguage", QString(), INISettings::TypeWholeText)
+                 .toString(),
+        QString());
+
+    DesktopLanguage english(QStringLiteral("en_US"));
+    const QLocale shown;
+    if (!english.ok())
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(shown); });
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts,
+        write(QStringLiteral("English.txt"),
+            "Rash;Aspirin;1;381.621;01/01/2010\r\nRash;Aspirin;1;2.5;01/01/2010\r\n"));
+    QCOMPARE(control<QComboBox>(w, "cboNumberLanguage")->currentData().toString(), QString());
+    QVERIFY2(checks(*w).value(0).contains(QStringLiteral("381.621 \u2192 381.621;")),
+        qPrintable(checks(*w).value(0)));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(study.numberLanguage, QString());
+    w->close();
+}
+
+// A continuation file is read as the file it continues was: the dates'
+// order and the counts' reading answered for that file are put in force when
+// it is chosen, said in the status bar, merged without the questions and
+// kept with its merge in turn; the next file has the user's own format.
+void tst_frmMergeWizard::aContinuationFileIsReadAsTheFileItContinues_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<int>("dateFormat");    // answered for the file it continues; -1 none
+    QTest::addColumn<QString>("language");  // answered so; "" none
+    QTest::addColumn<QString>("asReadOn");  // answered so; "" none
+    QTest::addColumn<QByteArray>("atRisk"); // the continuation's counts at risk
+    QTest::addColumn<QString>("note");      // the status bar's, after "Continues <file>: "
+    QTest::addColumn<QStringList>("asked"); // the questions Merge asks
+    QTest::addColumn<int>("merged");        // the date format merged with
+    QTest::addColumn<QString>("mergedIn");  // the number language merged with
+    const QString dates = QStringLiteral("its dates (dd/mm/yyyy) are read as they were for it.");
+    QTest::newRow("day first on an English desktop")
+        << "en_US" << 1 << QString() << QString() << QByteArray("2") << dates << QStringList() << 1
+        << QString();
+    QTest::newRow("German counts")
+        << "de_DE" << 1 << "de_DE" << QString() << QByteArray("6.978")
+        << "its dates (dd/mm/yyyy) and numbers (German (Germany)) are read as they were for it."
+        << QStringList() << 1 << "de_DE";
+    QTest::newRow("counts as read, on the same desktop")
+        << "de_DE" << 1 << QString() << "de_DE" << QByteArray("6.978")
+        << "its dates (dd/mm/yyyy) and numbers (as the desktop reads them) are read as they "
+           "were for it."
+        << QStringList() << 1 << QString();
+    QTest::newRow("counts as read on another desktop are looked at again")
+        << "de_DE" << 1 << QString() << "en_US" << QByteArray("6.978") << dates
+        << QStringList {"Thousands or Decimals?"} << -1 << QString();
+}
+
+void tst_frmMergeWizard::aContinuationFileIsReadAsTheFileItContinues()
+{
+    QFETCH(QString, desktop);
+    QFETCH(int, dateFormat);
+    QFETCH(QString, language);
+    QFETCH(QString, asReadOn);
+    QFETCH(QByteArray, atRisk);
+    QFETCH(QString, note);
+    QFETCH(QStringList, asked);
+    QFETCH(int, merged);
+    QFETCH(QString, mergedIn);
+    DesktopLanguage on(desktop);
+    const QLocale shown;
+    if (!on.ok())
+        QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(shown); });
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QString first = dir.filePath(QStringLiteral("reports.txt"));
+    const QString continuation = write(QStringLiteral("REPORTS.DAT"),
+        "Rash;Aspirin;1;" + atRisk + ";01.03.2019\r\nRash;Aspirin;1;" + atRisk + ";01.04.2019\r\n");
+    FileAnswers answers;
+    answers.dateFormat = dateFormat;
+    answers.numberLanguage = language;
+    answers.countsAsReadOn = asReadOn;
+    answers.continues = first;
+    study.continuing.insert(continuation, answers);
+
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    const QString ownDates = control<QComboBox>(w, "cboDateFormat")->currentText();
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    auto* label = control<QLabel>(w, "lblOwnExport");
+    // Cut at ";" first, as the user does: that is the user's own format.
+    chooseDated(w, prompts, QStringLiteral("other.txt"), {"13.03.2019"});
+    const QString status = w->statusText();
+    choose(w, prompts, continuation);
+    // Not the user's doing: their format is as it was.
+    QCOMPARE(w->statusText(), status);
+    QCOMPARE(label->text(), "Continues " + first + ": " + note);
+    if (dateFormat >= 0)
+        QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), dateFormat);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), asked);
+    if (merged >= 0) {
+        QCOMPARE(study.calls.filter(QStringLiteral("Merge ")).size(), 1);
+        QCOMPARE(study.dateFormat, merged);
+        QCOMPARE(study.numberLanguage, mergedIn);
+        // Kept with this merge too, for a continuation file it makes.
+        QCOMPARE(study.started.answers.dateFormat, merged);
+        QCOMPARE(study.started.answers.numberLanguage, language);
+        QCOMPARE(study.started.answers.countsAsReadOn, asReadOn);
+    }
+
+    // The next file: the user's own format, nothing said of it.
+    choose(w, prompts, dir.filePath(QStringLiteral("other.txt")));
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), ownDates);
+    QCOMPARE(numbers->currentData().toString(), QString());
+    QVERIFY(!label->isVisible());
+    QCOMPARE(w->statusText(), status);
     w->close();
 }
 
@@ -1246,7 +1474,9 @@ void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
             "Merge " + file + " | Merged File", QStringLiteral("HideStatus")}));
     QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
     QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
-    QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
+    // Kept with the merge for its continuation files: the answer is the
+    // file's (aThousandsAnswerHoldsForItsFileAlone).
+    QCOMPARE(study.started.answers.numberLanguage, QStringLiteral("de_DE"));
     settle();
     QCOMPARE(checks(*w).value(0),
         QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978; Date 01/01/2010 "
