@@ -126,6 +126,47 @@ double PressMerge(frmMergeWizard& wizard)
     return seconds;
 }
 
+// Writes the lines of `from` to `to` in the opposite order, reading `from`
+// backwards a block at a time: the memory of a block, whatever the file's size.
+bool WriteReversed(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 Block = qint64(1) << 20;
+    qint64 at = in.size();
+    QByteArray tail; // the start of a line whose beginning lies in the block before
+    bool last = true;
+    while (at > 0) {
+        const qint64 size = std::min(Block, at);
+        at -= size;
+        if (!in.seek(at))
+            return false;
+        QByteArray block = in.read(size);
+        if (block.size() != size)
+            return false;
+        block += tail;
+        if (last && block.endsWith('\n'))
+            block.chop(1); // the last line's end, written again after it
+        last = false;
+        // The lines that begin in this block, the last first; the first is
+        // whole only at the file's start.
+        qsizetype end = block.size();
+        QByteArray reversed;
+        for (qsizetype cut = block.lastIndexOf('\n', end - 1); cut >= 0;
+            cut = cut > 0 ? block.lastIndexOf('\n', cut - 1) : -1) {
+            reversed += QByteArrayView(block).sliced(cut + 1, end - cut - 1);
+            reversed += '\n';
+            end = cut;
+        }
+        tail = block.left(end);
+        if (out.write(reversed) != reversed.size())
+            return false;
+    }
+    return out.write(tail + '\n') == tail.size() + 1;
+}
+
 void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
 {
     if (reference[0] == '\0')
@@ -287,18 +328,8 @@ int main(int argc, char** argv)
                 2 * reports + GrownBy, qPrintable(prompts.titles().join(", ")));
 
         // The same lines in the opposite order.
-        {
-            QFile from(importPath);
-            if (!from.open(QIODevice::ReadOnly))
-                qFatal("cannot read %s", qPrintable(importPath));
-            QList<QByteArray> all = from.readAll().split('\n');
-            if (!all.isEmpty() && all.last().isEmpty())
-                all.removeLast();
-            std::reverse(all.begin(), all.end());
-            QFile reversed(reversedPath);
-            if (!reversed.open(QIODevice::WriteOnly) || reversed.write(all.join('\n') + '\n') <= 0)
-                qFatal("cannot write %s", qPrintable(reversedPath));
-        }
+        if (!WriteReversed(importPath, reversedPath))
+            qFatal("cannot write %s", qPrintable(reversedPath));
         prompts.chooseFile(reversedPath);
         wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         QCoreApplication::processEvents();
@@ -324,7 +355,7 @@ int main(int argc, char** argv)
     timer.restart();
     const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(importPath, &digested);
     const double lookUp = Seconds(timer);
-    if (!earlier || earlier->records != reports || earlier->times != 2)
+    if (!earlier || earlier->records != 2 * reports || earlier->times != 2)
         qFatal("the look-up found no earlier merge of all %lld reports twice", reports);
     timer.restart();
     {
