@@ -32,7 +32,8 @@
 //                          up in the study, which holds every record, and the
 //                          question is answered No (its default); reference: the
 //                          read before the merge
-//   Records held look      that look-up alone; reference: the merge alone
+//   Records held look      that look-up alone, beside the waiting thread as the
+//                          wizard makes it; reference: the merge alone
 //   Merged Before count    what the question tells, looked up once the file is
 //                          read (the two merges of the file, the records each
 //                          holds); reference: one merge's records counted in
@@ -155,7 +156,7 @@ bool WriteReversed(const QString& from, const QString& to)
         qsizetype end = block.size();
         QByteArray reversed;
         for (qsizetype cut = block.lastIndexOf('\n', end - 1); cut >= 0;
-            cut = cut > 0 ? block.lastIndexOf('\n', cut - 1) : -1) {
+             cut = cut > 0 ? block.lastIndexOf('\n', cut - 1) : -1) {
             reversed += QByteArrayView(block).sliced(cut + 1, end - cut - 1);
             reversed += '\n';
             end = cut;
@@ -375,10 +376,13 @@ int main(int argc, char** argv)
     if (!MergeFileScan::Run(sampleRequest, sampled, sampling))
         qFatal("the read of the reversed file stopped");
     timer.restart();
-    const RecordsHeld::Look held = db->RecordsHeldOf(sampled.sample, format);
+    // As the merge wizard looks, beside the window's thread.
+    const std::optional<RecordsHeld::Look> held
+        = db->RecordsHeldOf(sampled.sample, format, [](double) { return true; });
     const double look = Seconds(timer);
-    if (!held.most())
-        qFatal("the look found %lld of %lld records held", held.held, held.records);
+    if (!held || !held->most())
+        qFatal("the look found %lld of %lld records held", held ? held->held : 0,
+            held ? held->records : 0);
 
     Line("read (wc -l)", read, "", 0);
     Line("read before the merge", before, "read (wc -l)", read);

@@ -160,9 +160,9 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
 // read and when, every record of those lines the study holds and the merges
 // they came by, how many lines of this file follow what it read and how many
 // of their records the study holds already, and that merging adds those
-// records once more. With lines after
-// that part (EarlierMerge::restOffered) it is asked with Yes (the whole file),
-// No (only the lines that follow) and Cancel (nothing); else with Yes and No.
+// records once more. With lines after that part (EarlierMerge::restOffered)
+// it is asked with Yes (the whole file), No (only the lines that follow) and
+// Cancel (nothing); else with Yes and No.
 QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

@@ -4,6 +4,7 @@
 // once, seconds in a study of millions of reports: it runs on a thread of its
 // own while the progress window shows it. SQLite's progress handler counts
 // its steps there, which moves the gauge and stops the look on a Cancel.
+// The look reads with a small page cache of its own.
 #include "studydb/clsDB32API.h"
 
 #include "import/RecordSample.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr int LookBeatSteps = 1000;
 constexpr double StepsPerReport = 11;
 constexpr double StepsPerLookup = 40;
+
+// The page cache of the look, in KiB.
+constexpr int LookCacheKiB = 2048;
 
 // How often the waiting thread tells the progress and looks for a stop.
 constexpr int LookBeatMs = 50;
@@ -73,6 +77,21 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
         &beats);
     const auto removeHandler
         = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    // Each sampled record looked up reads pages of its own, a few thousand
+    // of them, none of use to the merge: a small cache serves the look as well
+    // as a large one, and keeps them from staying in memory after it.
+    qint64 cacheSize = 0;
+    {
+        SqliteStatement current(handle, "PRAGMA cache_size");
+        if (current.step())
+            cacheSize = current.intAt(0);
+    }
+    SqliteStatement::exec(
+        handle, QByteArray("PRAGMA cache_size = -" + QByteArray::number(LookCacheKiB)).constData());
+    const auto restoreCache = qScopeGuard([handle, cacheSize] {
+        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
+        sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+    });
 
     // The look's thread has the connection to itself until it returns: the
     // object is busy, so that nothing the progress lets run reaches the study.
