@@ -128,24 +128,25 @@ double PressMerge(frmMergeWizard& wizard)
 }
 
 // Writes the lines of `from` to `to` in the opposite order, reading `from`
-// backwards a block at a time: the memory of a block, whatever the file's size.
+// backwards a block at a time into one buffer: the memory of a block,
+// whatever the file's size.
 bool WriteReversed(const QString& from, const QString& to)
 {
     QFile in(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !out.open(QIODevice::WriteOnly))
         return false;
     constexpr qint64 Block = qint64(1) << 20;
     qint64 at = in.size();
+    QByteArray block;
+    block.reserve(2 * Block);
     QByteArray tail; // the start of a line whose beginning lies in the block before
     bool last = true;
     while (at > 0) {
         const qint64 size = std::min(Block, at);
         at -= size;
-        if (!in.seek(at))
-            return false;
-        QByteArray block = in.read(size);
-        if (block.size() != size)
+        block.resize(size);
+        if (!in.seek(at) || in.read(block.data(), size) != size)
             return false;
         block += tail;
         if (last && block.endsWith('\n'))
@@ -154,16 +155,14 @@ bool WriteReversed(const QString& from, const QString& to)
         // The lines that begin in this block, the last first; the first is
         // whole only at the file's start.
         qsizetype end = block.size();
-        QByteArray reversed;
         for (qsizetype cut = block.lastIndexOf('\n', end - 1); cut >= 0;
              cut = cut > 0 ? block.lastIndexOf('\n', cut - 1) : -1) {
-            reversed += QByteArrayView(block).sliced(cut + 1, end - cut - 1);
-            reversed += '\n';
+            if (out.write(block.constData() + cut + 1, end - cut - 1) != end - cut - 1
+                || !out.putChar('\n'))
+                return false;
             end = cut;
         }
         tail = block.left(end);
-        if (out.write(reversed) != reversed.size())
-            return false;
     }
     return out.write(tail + '\n') == tail.size() + 1;
 }
