@@ -432,7 +432,8 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         if (earlier.heldAfterFrom.isEmpty())
             text += QStringLiteral("merged another way");
         else
-            text += QStringLiteral("most of them from ")
+            text += (earlier.heldAfter == 1 ? QStringLiteral("from ")
+                                            : QStringLiteral("most of them from "))
                 + (SameFile(earlier.heldAfterFrom, file) ? QStringLiteral("its merge on ")
                                                          : QStringLiteral("the file ")
                             + earlier.heldAfterFrom + QStringLiteral(", merged on "))
