@@ -32,7 +32,8 @@
 //                          up in the study, which holds every record, and the
 //                          question is answered No (its default); reference: the
 //                          read before the merge
-//   Records held look      that look-up alone; reference: the merge alone
+//   Records held look      that look-up alone, beside the waiting thread as the
+//                          wizard makes it; reference: the merge alone
 //   Merged Before count    what the question tells, looked up once the file is
 //                          read (the two merges of the file, the records each
 //                          holds); reference: one merge's records counted in
@@ -124,6 +125,46 @@ double PressMerge(frmMergeWizard& wizard)
     if (frmStatus::isLoaded())
         qFatal("the progress window stayed: the merge told something to be read");
     return seconds;
+}
+
+// Writes the lines of `from` to `to` in the opposite order, reading `from`
+// backwards a block at a time into one buffer: the memory of a block,
+// whatever the file's size.
+bool WriteReversed(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !out.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 Block = qint64(1) << 20;
+    qint64 at = in.size();
+    QByteArray block;
+    block.reserve(2 * Block);
+    QByteArray tail; // the start of a line whose beginning lies in the block before
+    bool last = true;
+    while (at > 0) {
+        const qint64 size = std::min(Block, at);
+        at -= size;
+        block.resize(size);
+        if (!in.seek(at) || in.read(block.data(), size) != size)
+            return false;
+        block += tail;
+        if (last && block.endsWith('\n'))
+            block.chop(1); // the last line's end, written again after it
+        last = false;
+        // The lines that begin in this block, the last first; the first is
+        // whole only at the file's start.
+        qsizetype end = block.size();
+        for (qsizetype cut = block.lastIndexOf('\n', end - 1); cut >= 0;
+             cut = cut > 0 ? block.lastIndexOf('\n', cut - 1) : -1) {
+            if (out.write(block.constData() + cut + 1, end - cut - 1) != end - cut - 1
+                || !out.putChar('\n'))
+                return false;
+            end = cut;
+        }
+        tail = block.left(end);
+    }
+    return out.write(tail + '\n') == tail.size() + 1;
 }
 
 void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
@@ -287,18 +328,8 @@ int main(int argc, char** argv)
                 2 * reports + GrownBy, qPrintable(prompts.titles().join(", ")));
 
         // The same lines in the opposite order.
-        {
-            QFile from(importPath);
-            if (!from.open(QIODevice::ReadOnly))
-                qFatal("cannot read %s", qPrintable(importPath));
-            QList<QByteArray> all = from.readAll().split('\n');
-            if (!all.isEmpty() && all.last().isEmpty())
-                all.removeLast();
-            std::reverse(all.begin(), all.end());
-            QFile reversed(reversedPath);
-            if (!reversed.open(QIODevice::WriteOnly) || reversed.write(all.join('\n') + '\n') <= 0)
-                qFatal("cannot write %s", qPrintable(reversedPath));
-        }
+        if (!WriteReversed(importPath, reversedPath))
+            qFatal("cannot write %s", qPrintable(reversedPath));
         prompts.chooseFile(reversedPath);
         wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         QCoreApplication::processEvents();
@@ -324,7 +355,7 @@ int main(int argc, char** argv)
     timer.restart();
     const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(importPath, &digested);
     const double lookUp = Seconds(timer);
-    if (!earlier || earlier->records != reports || earlier->times != 2)
+    if (!earlier || earlier->records != 2 * reports || earlier->times != 2)
         qFatal("the look-up found no earlier merge of all %lld reports twice", reports);
     timer.restart();
     {
@@ -344,10 +375,13 @@ int main(int argc, char** argv)
     if (!MergeFileScan::Run(sampleRequest, sampled, sampling))
         qFatal("the read of the reversed file stopped");
     timer.restart();
-    const RecordsHeld::Look held = db->RecordsHeldOf(sampled.sample, format);
+    // As the merge wizard looks, beside the window's thread.
+    const std::optional<RecordsHeld::Look> held
+        = db->RecordsHeldOf(sampled.sample, format, [](double) { return true; });
     const double look = Seconds(timer);
-    if (!held.most())
-        qFatal("the look found %lld of %lld records held", held.held, held.records);
+    if (!held || !held->most())
+        qFatal("the look found %lld of %lld records held", held ? held->held : 0,
+            held ? held->records : 0);
 
     Line("read (wc -l)", read, "", 0);
     Line("read before the merge", before, "read (wc -l)", read);

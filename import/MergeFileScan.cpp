@@ -6,7 +6,9 @@
 #include "import/OwnCsvExport.h"
 
 #include <algorithm>
+#include <list>
 #include <optional>
+#include <utility>
 
 namespace MergeFileScan {
 
@@ -41,12 +43,17 @@ bool Run(const Request& request, Result& result, Progress& progress)
     // The lines read up to each end where the file begins with an earlier
     // part: the lines after it are counted to the file's end.
     QHash<qint64, qint64> linesTo;
+    // The samples of the lines after those ends, each filled from the line
+    // after the one its end falls in (a list: its elements stay where they are).
+    std::list<std::pair<qint64, RecordSample>> sampling;
     const auto take = [&](qint64 end, const QByteArray& digest) {
         if (digest.isEmpty())
             return;
         result.digests.insert(end, digest);
-        if (request.earlier.contains(end, digest))
+        if (request.earlier.contains(end, digest)) {
             linesTo.insert(end, lines);
+            sampling.emplace_back(end, RecordSample());
+        }
     };
     // The digests of the ends the line last read reaches: its end, or a
     // place inside it, where an earlier read ended before the line went on.
@@ -98,9 +105,13 @@ bool Run(const Request& request, Result& result, Progress& progress)
                 tally->add(line);
             if (datesWanted())
                 result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
-            if (request.sample && !MergeRecordCut::Blank(line)
-                && !OwnCsvExport::IsHeadingLine(line))
-                result.sample.add(line);
+            if ((request.sample || !sampling.empty()) && !MergeRecordCut::Blank(line)
+                && !OwnCsvExport::IsHeadingLine(line)) {
+                if (request.sample)
+                    result.sample.add(line);
+                for (auto& after : sampling)
+                    after.second.add(line);
+            }
             if (orderWanted())
                 dateOrder->add(line);
         }
@@ -117,6 +128,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
         result.tally = tally->tally();
     if (dateOrder)
         result.dateOrder = dateOrder->tally();
+    for (auto& after : sampling)
+        result.samplesAfter.insert(after.first, std::move(after.second));
     for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it) {
         result.linesAfter.insert(it.key(), lines - it.value());
         result.linesBefore.insert(it.key(), it.value());

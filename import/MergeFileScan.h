@@ -4,10 +4,10 @@
 // older export for their order (ExportDateOrder), the dates of any other file
 // for the order the format reads them in (DateOrderLook), and takes the digests of the
 // first parts the study's merge log asks about (whether the file was merged
-// before, or begins with what an earlier merge read), counting the lines that
-// follow such a part, and a sample of its lines (RecordSample) to look up in
-// the study, which tells how many of its records the study holds already,
-// whatever road they came by. Lines are looked at in their bytes; a pass stops as
+// before, or begins with what an earlier merge read), counting and sampling
+// the lines that follow such a part, and a sample of its lines (RecordSample)
+// to look up in the study, which tells how many of its records the study
+// holds already, whatever road they came by. Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
 // asked: a file whose number language the format names and whose date format
 // puts the year first (no other order to read its dates in), merged into a
@@ -70,6 +70,10 @@ struct Result {
     QHash<qint64, qint64> linesAfter;
     // The lines of the file before each of those offsets.
     QHash<qint64, qint64> linesBefore;
+    // A sample of the lines after each of those offsets that may be records
+    // (not blank, no heading): the lines that follow a part merged before are
+    // judged by themselves, whatever the study holds of the part.
+    QHash<qint64, RecordSample> samplesAfter;
     // The sample of the lines that may be records (not blank, no heading), when
     // the request asked for it.
     RecordSample sample;

@@ -13,7 +13,9 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace MergeLog {
 
@@ -279,7 +281,13 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
             return std::nullopt;
         read = &own;
     }
-    std::optional<EarlierMerge> latest;
+    // The merges whose lines the file begins with and whose records the
+    // study holds, latest first.
+    struct Matched {
+        const Candidate* candidate;
+        qint64 records;
+    };
+    QList<Matched> matched;
     for (const Candidate& candidate : found) {
         if (read->digests.value(candidate.end) != candidate.digest)
             continue;
@@ -295,26 +303,97 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
         }
         // A merge whose records are gone (none read, or all deleted since)
         // adds nothing twice.
-        if (records <= 0)
-            continue;
-        if (latest) {
-            ++latest->times;
-            continue;
-        }
-        latest = EarlierMerge {candidate.id, StudySql::DateOf(candidate.date),
-            Value(candidate.log, QStringLiteral("MergeFileName")), records, candidate.whole,
-            read->linesAfter.value(candidate.end),
-            Value(candidate.log, QStringLiteral("ContinueFile")), 1, candidate.end,
-            candidate.digest, read->linesBefore.value(candidate.end)};
+        if (records > 0)
+            matched << Matched {&candidate, records};
     }
-    return latest;
+    if (matched.isEmpty())
+        return std::nullopt;
+    // The one that read the most of the file, the latest of those.
+    const Matched* widest = &matched.first();
+    for (const Matched& each : matched)
+        if (each.candidate->end > widest->candidate->end)
+            widest = &each;
+    const Candidate& latest = *widest->candidate;
+    EarlierMerge earlier {latest.id, StudySql::DateOf(latest.date),
+        Value(latest.log, QStringLiteral("MergeFileName")), 0, latest.whole,
+        read->linesAfter.value(latest.end), Value(latest.log, QStringLiteral("ContinueFile")), 1,
+        latest.end, latest.digest, read->linesBefore.value(latest.end)};
+    for (auto it = matched.crbegin(); it != matched.crend(); ++it) {
+        const Candidate& candidate = *it->candidate;
+        const qint64 from = std::min(MergeFrom(candidate.log), candidate.end);
+        earlier.records += it->records;
+        earlier.parts << MergedPart {candidate.id, StudySql::DateOf(candidate.date),
+            Value(candidate.log, QStringLiteral("MergeFileName")), it->records, from, candidate.end,
+            read->linesBefore.value(from, from == 0 ? 0 : -1)};
+    }
+    // How often the study holds each line up to the end: the merges that read
+    // it, counted between every two places where one begins or ends.
+    QList<qint64> places {0, latest.end};
+    for (const MergedPart& part : std::as_const(earlier.parts))
+        places << part.from << part.end;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    earlier.times = -1;
+    for (qsizetype i = 0; i + 1 < places.size(); ++i) {
+        int reading = 0;
+        for (const MergedPart& part : std::as_const(earlier.parts))
+            reading += part.from <= places[i] && part.end >= places[i + 1] ? 1 : 0;
+        earlier.times = earlier.times < 0 || earlier.times == reading ? reading : 0;
+    }
+    if (earlier.times < 0) // a part of nothing: as often as its merges read it
+        earlier.times = int(earlier.parts.size());
+    return earlier;
 }
+
+namespace {
+
+QString recordsText(const QLocale& locale, qint64 records)
+{
+    return locale.toString(records)
+        + (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
+// One merge among several of the lines a file begins with: how many of their
+// records the study holds from it, and which merge it was.
+QString partText(const QLocale& locale, const QString& file, const MergedPart& part)
+{
+    const QString count = locale.toString(part.records) + QStringLiteral(" from ");
+    const QString when = TypedDate::ShortText(part.date);
+    const bool same = SameFile(part.mergedAs, file);
+    if (part.from == 0)
+        return count
+            + (same ? QStringLiteral("its merge on ") + when
+                    : QStringLiteral("the file ") + part.mergedAs + QStringLiteral(", merged on ")
+                        + when);
+    const QString lines = part.linesFrom >= 0
+        ? QStringLiteral("its lines from line ") + locale.toString(part.linesFrom + 1)
+            + QStringLiteral(" on")
+        : QStringLiteral("the lines that follow a part merged before");
+    return count + lines + QStringLiteral(", merged ")
+        + (same ? QString() : QStringLiteral("as ") + part.mergedAs + QLatin1Char(' '))
+        + QStringLiteral("on ") + when;
+}
+
+// How often the lines are merged once more: "a second time" for lines held once.
+QString onceMore(int times)
+{
+    switch (times) {
+    case 1:
+        return QStringLiteral("a second time");
+    case 2:
+        return QStringLiteral("a third time");
+    case 3:
+        return QStringLiteral("a fourth time");
+    default:
+        return QStringLiteral("once more");
+    }
+}
+
+} // namespace
 
 QString Question(const QString& file, const EarlierMerge& earlier)
 {
     const QLocale locale;
-    const QString records = locale.toString(earlier.records)
-        + (earlier.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
     const QString when = TypedDate::ShortText(earlier.date);
     const bool same = SameFile(earlier.mergedAs, file);
     const bool longer = earlier.linesAfter > 0;
@@ -334,10 +413,24 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         text = QStringLiteral("The file ") + file + QStringLiteral(" begins with ") + part
             + earlier.mergedAs + QStringLiteral(", which was merged into this study on ") + when;
     }
-    text += QStringLiteral(": the study holds the ") + records + QStringLiteral(" it gave.");
-    if (earlier.times > 1)
-        text += QStringLiteral(" It was merged %1 times in all.")
-                    .arg(locale.toString(earlier.times));
+    // Every record of those lines the study holds, and the merges it came by
+    // when they are not the same lines each time.
+    const qsizetype merges = std::max<qsizetype>(1, earlier.parts.size());
+    if (merges == 1) {
+        text += QStringLiteral(": the study holds the ") + recordsText(locale, earlier.records)
+            + QStringLiteral(" it gave.");
+    } else if (earlier.times == merges) {
+        text += QStringLiteral(": the study holds the ") + recordsText(locale, earlier.records)
+            + QStringLiteral(" its %1 merges gave. It was merged %1 times in all.")
+                  .arg(locale.toString(merges));
+    } else {
+        text += QStringLiteral(": the study holds ") + recordsText(locale, earlier.records)
+            + (longer ? QStringLiteral(" of that part: ") : QStringLiteral(" of its lines: "));
+        for (qsizetype i = 0; i < merges; ++i)
+            text += (i == 0 ? QString() : QStringLiteral("; "))
+                + partText(locale, file, earlier.parts[i]);
+        text += QLatin1Char('.');
+    }
     if (longer)
         text += QLatin1Char(' ') + locale.toString(earlier.linesAfter)
             + (earlier.linesAfter == 1 ? QStringLiteral(" line follows")
@@ -346,14 +439,28 @@ QString Question(const QString& file, const EarlierMerge& earlier)
     text += QStringLiteral("\r\nMerging it ")
         + (same || !longer ? QStringLiteral("again ") : QString()) + QStringLiteral("adds ")
         + (longer ? QStringLiteral("the records of that part") : QStringLiteral("these records"))
-        + QStringLiteral(" a second time.");
-    if (longer && !earlier.restOffered())
+        + QLatin1Char(' ') + onceMore(earlier.times) + QLatin1Char('.');
+    // The lines that follow may be held too, by another road: the
+    // continuation file of a kept Cancel merged, for one.
+    if (longer && earlier.heldAfter > 0) {
         text += QStringLiteral(" The study holds ")
             + (earlier.heldAfterExact ? QString() : QStringLiteral("about "))
             + locale.toString(earlier.heldAfter)
-            + QStringLiteral(" records of the lines that follow as well, merged another way (a "
-                             "continuation file, for one): merging them adds them a second "
-                             "time too.");
+            + (earlier.heldAfter == 1 ? QStringLiteral(" record") : QStringLiteral(" records"))
+            + QStringLiteral(" of the lines that follow as well, ");
+        if (earlier.heldAfterFrom.isEmpty())
+            text += QStringLiteral("merged another way");
+        else
+            text += (earlier.heldAfter == 1 ? QStringLiteral("from ")
+                                            : QStringLiteral("most of them from "))
+                + (SameFile(earlier.heldAfterFrom, file) ? QStringLiteral("its merge on ")
+                                                         : QStringLiteral("the file ")
+                            + earlier.heldAfterFrom + QStringLiteral(", merged on "))
+                + TypedDate::ShortText(earlier.heldAfterOn);
+        text += earlier.heldAfter == 1
+            ? QStringLiteral(": merging it adds it a second time too.")
+            : QStringLiteral(": merging them adds them a second time too.");
+    }
     if (!earlier.restOffered())
         return text + QStringLiteral("\r\n\r\nMerge the file again?");
     // The continuation file of this very file holds the lines that follow:

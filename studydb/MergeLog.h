@@ -44,25 +44,46 @@ QString Value(const QString& log, const QString& key);
 // exist, else the same absolute path).
 bool SameFile(const QString& a, const QString& b);
 
-// The latest merge into the study of what the file begins with.
+// A merge of lines the file begins with, whose records the study holds.
+struct MergedPart {
+    qint32 batchID = 0;    // its edit-log row
+    QDate date;            // the day it was made
+    QString mergedAs;      // the file name it merged
+    qint64 records = 0;    // the records it gave that the study holds now
+    qint64 from = 0;       // the offset of the first line it read as a record
+    qint64 end = 0;        // the offset after the lines it read
+    qint64 linesFrom = -1; // the file's lines before `from`; -1 when the read does not know
+};
+
+// The latest merge into the study of what the file begins with, and every
+// merge of the lines of that part.
 struct EarlierMerge {
-    qint32 batchID = 0;     // that merge's edit-log row
-    QDate date;             // the day it was made
-    QString mergedAs;       // the file name it merged
-    qint64 records = 0;     // the records it gave that the study holds now
-    bool whole = true;      // it read its file's every line (else it stopped before its end)
-    qint64 linesAfter = 0;  // the lines of the file asked about after what it read
-    QString continuation;   // its continuation file; "" for none
-    int times = 1;          // merges of this part whose records the study holds
+    qint32 batchID = 0; // that merge's edit-log row
+    QDate date;         // the day it was made
+    QString mergedAs;   // the file name it merged
+    // The records of the lines of that part the study holds, from every merge
+    // of them (parts): the same lines merged twice are held twice.
+    qint64 records = 0;
+    bool whole = true;     // it read its file's every line (else it stopped before its end)
+    qint64 linesAfter = 0; // the lines of the file asked about after what it read
+    QString continuation;  // its continuation file; "" for none
+    // How often the study holds each line of that part, when that is the same
+    // for all of them (the same lines merged `times` times); 0 when it is not.
+    int times = 1;
     qint64 end = 0;         // the offset after the part it read, in the file asked about
     QByteArray digest;      // the digest of that part
     qint64 linesBefore = 0; // the lines of that part
     // The records of the lines after that part the study holds as well, by
-    // another road (its continuation file merged, for one), by the file's
-    // sample; when they are most of those lines, merging only them is not
-    // offered.
+    // another road (its continuation file merged, for one), looked up for
+    // those lines alone; when they are most of those lines, merging only them
+    // is not offered.
     qint64 heldAfter = 0;
     bool heldAfterExact = true; // heldAfter is counted, not estimated from a sample
+    QString heldAfterFrom {};   // the file most of them came from; "" when not known
+    QDate heldAfterOn {};       // the day that file was merged
+    // Every merge of the lines of that part whose records the study holds,
+    // the oldest first; the latest merge alone when empty.
+    QList<MergedPart> parts {};
 
     // Whether only the lines after the part merged before may be merged: there
     // are such lines, and the study does not hold most of their records.
@@ -128,7 +149,10 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
 
 // The latest merge into the study whose lines read the file begins with, as
 // it is now (the whole file, or its first part, whatever the names), among
-// the merges whose records the study still holds; nullopt for none. The
+// the merges whose records the study still holds, the one that read the most
+// of it; nullopt for none. Its parts are every such merge, each line of the
+// file counted as often as the merges that read it as a record (a merge of
+// the lines that follow a part merged before read only those). The
 // digests and the lines after them come from `read`, the read made before the
 // merge with the file's EarlierParts, or from a read of the file made here
 // when it is null. A continuation file the merge log names and that has not
@@ -141,10 +165,12 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
     const CountProgress& progress = {}, bool* stopped = nullptr);
 
 // The question asked before file is merged again: the file the earlier merge
-// read and when, what it gave, how many lines of this file follow what it
-// read, and that merging adds those records a second time. With lines after
-// that part (EarlierMerge::restOffered) it is asked with Yes (the whole file),
-// No (only the lines that follow) and Cancel (nothing); else with Yes and No.
+// read and when, every record of those lines the study holds and the merges
+// they came by, how many lines of this file follow what it read and how many
+// of their records the study holds already, and that merging adds those
+// records once more. With lines after that part (EarlierMerge::restOffered)
+// it is asked with Yes (the whole file), No (only the lines that follow) and
+// Cancel (nothing); else with Yes and No.
 QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

@@ -391,6 +391,20 @@ public:
     // the study cannot be read.
     [[nodiscard]] RecordsHeld::Look RecordsHeldOf(
         const RecordSample& sample, const clsMergeFormat& MergeFormat);
+    // The same look on a thread of its own, which has the study's connection
+    // to itself meanwhile (the object is busy), while progress is told here
+    // every few hundredths of a second how far it is (0..1: a study without
+    // its report index is read through, which takes seconds in a large one),
+    // so that the window's events run. False from progress stops the look,
+    // and nullopt is answered; nullopt with no study open. DatabaseError when
+    // the study cannot be read, or what progress threw, once the look ended.
+    [[nodiscard]] std::optional<RecordsHeld::Look> RecordsHeldOf(const RecordSample& sample,
+        const clsMergeFormat& MergeFormat, const std::function<bool(double done)>& progress);
+    // Runs on the look's thread before it looks, with the flag that stops it:
+    // tests hold the look there, as a slow disk would, until the user has done
+    // what they test. Empty for none.
+    using LookGate = std::function<void(const std::atomic<bool>& stop)>;
+    static void setRecordsHeldGate(LookGate gate);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }

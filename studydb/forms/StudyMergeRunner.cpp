@@ -4,6 +4,7 @@
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmStatus.h"
+#include "import/RecordSample.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
@@ -148,24 +149,55 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
             threeWays ? Prompt::Buttons::YesNoCancel : Prompt::Buttons::YesNo, threeWays ? 3 : 2,
             HelpTopics::number(HelpTopic::MergeProgress)});
     };
-    // How many of the file's records the study holds, by its sample; an
-    // empty look when the study cannot be read, which the merge tells.
-    const auto recordsHeld = [&]() -> RecordsHeld::Look {
-        if (read.sample.lines() == 0)
-            return {};
+    // How many of the sampled records the study holds; an empty look when
+    // the study cannot be read, which the merge tells. The look runs beside
+    // the window, which shows it with a working Cancel (nothing is stored
+    // yet: it merges nothing); nullopt when the user cancelled it.
+    const auto recordsHeld = [&](const RecordSample& sample) -> std::optional<RecordsHeld::Look> {
+        if (sample.lines() == 0)
+            return RecordsHeld::Look {};
+        bool looking = false;
+        const auto lookProgress = [&](double done) {
+            if (!shown)
+                return true;
+            if (!frmStatus::isLoaded())
+                return false;
+            frmStatus* status = frmStatus::instance();
+            int cancel = 0;
+            if (!looking) {
+                looking = true;
+                status->AskKeepOnCancel = false;
+                status->ProgressMessage(QStringLiteral("Looking for the records of ") + DatFileName
+                        + QStringLiteral(" in the study"),
+                    cancel);
+            }
+            status->PercentComplete(done, cancel);
+            return cancel == 0;
+        };
+        std::optional<RecordsHeld::Look> look;
         try {
-            return study->RecordsHeldOf(read.sample, MergeFormat);
+            look = study->RecordsHeldOf(sample, MergeFormat, lookProgress);
         } catch (const DatabaseError&) {
-            return {};
+            look = RecordsHeld::Look {};
         }
+        if (looking && frmStatus::isLoaded())
+            frmStatus::instance()->AskKeepOnCancel = true;
+        return look;
     };
     if (earlier) {
-        // Lines after the part merged before may be merged alone, unless the
-        // study holds their records already by another road.
+        // The lines after the part merged before are looked up by themselves:
+        // only they may be merged alone, unless the study holds most of their
+        // records already by another road.
         if (earlier->linesAfter > 0) {
-            const RecordsHeld::Look look = recordsHeld();
-            earlier->heldAfter = std::max<qint64>(0, look.held - earlier->records);
-            earlier->heldAfterExact = look.exact;
+            const auto after = read.samplesAfter.constFind(earlier->end);
+            const std::optional<RecordsHeld::Look> look
+                = recordsHeld(after == read.samplesAfter.constEnd() ? RecordSample() : *after);
+            if (!look)
+                return std::nullopt;
+            earlier->heldAfter = look->held;
+            earlier->heldAfterExact = look->exact;
+            earlier->heldAfterFrom = look->mergedAs;
+            earlier->heldAfterOn = look->mergedOn;
         }
         const bool rest = earlier->restOffered();
         const Prompt::Answer answer = ask(MergeLog::Question(DatFileName, *earlier), rest);
@@ -177,8 +209,10 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     }
     // Not the beginning of a file merged before: the study may hold most of
     // its records all the same, by another road.
-    const RecordsHeld::Look look = recordsHeld();
-    if (!look.most() || ask(RecordsHeld::Question(DatFileName, look), false) == Prompt::Yes)
+    const std::optional<RecordsHeld::Look> look = recordsHeld(read.sample);
+    if (!look)
+        return std::nullopt;
+    if (!look->most() || ask(RecordsHeld::Question(DatFileName, *look), false) == Prompt::Yes)
         return MergeStart {};
     return std::nullopt;
 }

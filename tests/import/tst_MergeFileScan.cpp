@@ -61,6 +61,8 @@ private slots:
     void initTestCase();
     void oneReadTalliesAndTakesEveryDigest();
     void theReadStopsWhenItKnowsAllItWasAsked();
+    void theLinesAfterAnEarlierPartAreSampledAlone_data();
+    void theLinesAfterAnEarlierPartAreSampledAlone();
     void nothingIsReadWhenNothingIsAsked();
     void theDatesAreReadForTheirOrder();
     void aStopEndsTheRead();
@@ -165,6 +167,57 @@ void tst_MergeFileScan::theReadStopsWhenItKnowsAllItWasAsked()
     QCOMPARE(counted.read.load(), qint64(bytes.size()));
     // 20,002 lines: the first, a blank one, and the reports.
     QCOMPARE(result.linesAfter, (QHash<qint64, qint64> {{middle, 10002}}));
+}
+
+// The lines after a part an earlier merge read are sampled by themselves,
+// those that may be records (no blank line, no heading): the line the part
+// ends in (a last line the merge read before it had its end) is no line after
+// it. A file that does not begin with that part has no such sample.
+void tst_MergeFileScan::theLinesAfterAnEarlierPartAreSampledAlone_data()
+{
+    QTest::addColumn<QByteArray>("part");   // what the earlier merge read
+    QTest::addColumn<QByteArray>("file");   // the file read now
+    QTest::addColumn<QStringList>("after"); // the lines sampled after the part; {"-"}: none
+    const QByteArray first = reports(30);
+    QTest::newRow("a report file that grew")
+        << first << first + "New;Aspirin;1;2;15.01.2010\n\r\nOther;Aspirin;1;2;15.01.2010\n"
+        << QStringList {"New;Aspirin;1;2;15.01.2010", "Other;Aspirin;1;2;15.01.2010"};
+    QTest::newRow("its last line ended after the merge")
+        << first + "Last;Aspirin;1;2;15.01.2010"
+        << first + "Last;Aspirin;1;2;15.01.2010\nNew;Aspirin;1;2;15.01.2010\n"
+        << QStringList {"New;Aspirin;1;2;15.01.2010"};
+    QTest::newRow("nothing follows") << first << first << QStringList {};
+    QTest::newRow("another beginning")
+        << first << "Changed" + first.mid(4) + "New;Aspirin;1;2;15.01.2010\n"
+        << QStringList {"-"};
+}
+
+void tst_MergeFileScan::theLinesAfterAnEarlierPartAreSampledAlone()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, after);
+    const qint64 end = part.size();
+    const QByteArray digest = ImportTextReader::Digest(write(part), end);
+    MergeFileScan::Request request
+        = MergeFileScan::ForMerge(write(file), semicolons(), {{end, digest}});
+    request.sample = true;
+    MergeFileScan::Result result;
+    MergeFileScan::Progress progress;
+    QVERIFY(MergeFileScan::Run(request, result, progress));
+    if (after == QStringList {"-"}) {
+        QVERIFY(result.samplesAfter.isEmpty());
+        return;
+    }
+    QVERIFY(result.samplesAfter.contains(end));
+    const RecordSample& sampled = result.samplesAfter.value(end);
+    QVERIFY(sampled.whole());
+    QStringList lines;
+    for (const RecordSample::Line& line : sampled.sample())
+        lines << QString::fromLatin1(line.bytes);
+    lines.sort();
+    QCOMPARE(lines, after);
+    QCOMPARE(sampled.lines(), qint64(after.size()));
 }
 
 void tst_MergeFileScan::nothingIsReadWhenNothingIsAsked()

@@ -80,7 +80,7 @@ void tst_MergeLog::earlierMergeOf_data()
     // without the column that keeps it.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("asked");
-    QTest::addColumn<int>("records"); // -1: no earlier merge is found
+    QTest::addColumn<int>("records"); // of every merge of its lines; -1: no earlier merge is found
     QTest::addColumn<bool>("whole");  // the earlier merge read its file to the end
     QTest::addColumn<int>("linesAfter");
     QTest::addColumn<int>("times");
@@ -89,7 +89,7 @@ void tst_MergeLog::earlierMergeOf_data()
     QTest::newRow("never merged") << QStringList {} << "reports.csv" << -1 << true << 0 << 0 << "";
     QTest::newRow("merged once") << QStringList {"merge"} << "reports.csv" << 3 << true << 0 << 1
                                  << "";
-    QTest::newRow("merged twice") << QStringList {"merge", "merge"} << "reports.csv" << 3 << true
+    QTest::newRow("merged twice") << QStringList {"merge", "merge"} << "reports.csv" << 6 << true
                                   << 0 << 2 << "";
     QTest::newRow("a copy under another name")
         << QStringList {"merge", "copy"} << "copy.csv" << 3 << true << 0 << 1 << "";
@@ -130,7 +130,7 @@ void tst_MergeLog::earlierMergeOf_data()
     QTest::newRow("one of its records deleted with Delete Records")
         << QStringList {"merge", "delete A"} << "reports.csv" << 2 << true << 0 << 1 << "";
     QTest::newRow("merged twice, a record of each deleted with Delete Records")
-        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 2 << true << 0 << 2 << "";
+        << QStringList {"merge", "merge", "delete A"} << "reports.csv" << 4 << true << 0 << 2 << "";
     QTest::newRow("logged uncounted")
         << QStringList {"merge", "uncounted"} << "reports.csv" << 3 << true << 0 << 1 << "";
     QTest::newRow("logged uncounted, one record deleted since")
@@ -143,7 +143,7 @@ void tst_MergeLog::earlierMergeOf_data()
         << QStringList {"merge", "old study", "delete one"} << "reports.csv" << 2 << true << 0 << 1
         << "";
     QTest::newRow("an old study merged into again")
-        << QStringList {"merge", "old study", "merge", "delete one"} << "reports.csv" << 3 << true
+        << QStringList {"merge", "old study", "merge", "delete one"} << "reports.csv" << 5 << true
         << 0 << 2 << "";
 }
 

@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -100,6 +101,10 @@ private slots:
     void aFileThatBeginsWithAMergedOneIsAskedAtEveryPress();
     void onlyTheLinesThatFollowArePartAreMerged();
     void linesThatFollowHeldAnotherWayAreNotOfferedAlone();
+    void theNewLinesOfAGrownFileAreJudgedByThemselves();
+    void theQuestionNamesEveryRecordOfTheFileTheStudyHolds_data();
+    void theQuestionNamesEveryRecordOfTheFileTheStudyHolds();
+    void theLookForRecordsHeldRunsBesideTheWindow();
     void aFileTheStudyHoldsMostOfIsAsked_data();
     void aFileTheStudyHoldsMostOfIsAsked();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
@@ -504,10 +509,199 @@ void tst_StudyMergeRunner::linesThatFollowHeldAnotherWayAreNotOfferedAlone()
     const Prompt::Message& asked = prompts.shown.first();
     QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
     QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
-    QVERIFY2(asked.text.contains(QStringLiteral(
-                 "The study holds 2 records of the lines that follow as well, merged another way")),
+    QVERIFY2(asked.text.contains(
+                 QStringLiteral("The study holds 2 records of the lines that follow as well, most "
+                                "of them from the file ")
+                 + continuation + QStringLiteral(", merged on ")),
         qPrintable(asked.text));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"7"});
+}
+
+// The new lines of a report file that grew are offered alone whatever the
+// sample of the whole file says: they are looked up by themselves, all of
+// them when they are few. A study of more lines than the sample holds.
+void tst_StudyMergeRunner::theNewLinesOfAGrownFileAreJudgedByThemselves()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QByteArray merged;
+    for (int i = 0; i < 20000; ++i)
+        merged += "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ",1,100,01/"
+            + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2019\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, merged));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QByteArray added;
+    for (int i = 0; i < 5; ++i)
+        added += "Nov" + QByteArray::number(i) + ",Drug1,1,100,01/02/2020\n";
+    const QString grown = dir->filePath(QStringLiteral("grown.csv"));
+    QVERIFY(TestEnvironment::writeFile(grown, merged + added));
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);
+    const std::optional<MergeStart> start = startOf(runner, grown);
+    QCOMPARE(prompts.titles(), QStringList {"Merged Before"});
+    const Prompt::Message& asked = prompts.shown.first();
+    QCOMPARE(asked.buttons, Prompt::Buttons::YesNoCancel);
+    QVERIFY2(!asked.text.contains(QStringLiteral("The study holds")), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("No merges only the 5 lines that follow that "
+                                                "part, from line 20,001 on.")),
+        qPrintable(asked.text));
+    QVERIFY(start.has_value());
+    QCOMPARE(start->offset, qint64(merged.size()));
+}
+
+// The question on a file merged before names every record of it the study
+// holds, by whichever of its merges they came (this file's own, an earlier
+// file's it begins with, a continuation file's), says "merged N times" only of
+// the same lines merged N times, and Yes adds what it says: the whole file.
+void tst_StudyMergeRunner::theQuestionNamesEveryRecordOfTheFileTheStudyHolds_data()
+{
+    // "merge F" merges F, "rest F" merges only the lines of F that follow
+    // the part merged before, "keep F" merges F with a kept Cancel as line 4
+    // is read, "continue" merges the continuation file that leaves.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("yesAdds");
+    QTest::addColumn<QString>("question"); // {a}, {grown}, {dir}, {date}
+    QTest::newRow("merged twice")
+        << QStringList {"merge a", "merge a"} << "a" << 5
+        << "The file {a} was merged into this study before, on {date}: the study holds the 10 "
+           "records its 2 merges gave. It was merged 2 times in all.\r\nMerging it again adds "
+           "these records a third time.\r\n\r\nMerge the file again?";
+    QTest::newRow("its lines that follow merged alone")
+        << QStringList {"merge a", "rest grown"} << "grown" << 7
+        << "The file {grown} was merged into this study before, on {date}: the study holds 7 "
+           "records of its lines: 5 from the file {a}, merged on {date}; 2 from its lines from "
+           "line 6 on, merged on {date}.\r\nMerging it again adds these records a second "
+           "time.\r\n\r\nMerge the file again?";
+    QTest::newRow("merged whole, and the file it begins with before")
+        << QStringList {"merge a", "merge grown"} << "grown" << 7
+        << "The file {grown} was merged into this study before, on {date}: the study holds 12 "
+           "records of its lines: 5 from the file {a}, merged on {date}; 7 from its merge on "
+           "{date}.\r\nMerging it again adds these records once more.\r\n\r\nMerge the file "
+           "again?";
+    QTest::newRow("a kept Cancel and its continuation")
+        << QStringList {"keep a", "continue"} << "a" << 5
+        << "The first part of the file {a} was merged into this study before, on {date}: the "
+           "study holds the 3 records it gave. 2 lines follow the part merged before.\r\nMerging "
+           "it again adds the records of that part a second time. The study holds 2 records of "
+           "the lines that follow as well, most of them from the file {dir}/REPORTS.DAT, merged "
+           "on {date}: merging them adds them a second time too.\r\n\r\nMerge the file again?";
+}
+
+void tst_StudyMergeRunner::theQuestionNamesEveryRecordOfTheFileTheStudyHolds()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, asked);
+    QFETCH(int, yesAdds);
+    QFETCH(QString, question);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QString grown = dir->filePath(QStringLiteral("grown.csv"));
+    QVERIFY(
+        TestEnvironment::writeFile(grown, FiveLines + "F,D,1,2,01/06/2001\nG,D,1,2,01/07/2001\n"));
+    const auto fileOf
+        = [&](const QString& name) { return name == QLatin1String("a") ? importFile : grown; };
+    StudyMergeRunner runner(DBWrapper());
+    clsDB32API* db = DBWrapper().clsMyDB();
+    for (const QString& step : steps) {
+        const QString file = fileOf(step.section(QLatin1Char(' '), 1));
+        if (step.startsWith(QLatin1String("merge "))) {
+            runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+        } else if (step.startsWith(QLatin1String("rest "))) {
+            ScriptedPrompts answers;
+            answers.answer(Prompt::No);
+            const std::optional<MergeStart> start = startOf(runner, file);
+            QVERIFY(start.has_value() && start->offset > 0);
+            runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), *start);
+        } else if (step.startsWith(QLatin1String("keep "))) {
+            int lines = 0;
+            const QMetaObject::Connection cancel = connect(
+                db, &clsDB32API::PercentComplete, this, [&](float fraction, qint16& code) {
+                    if (fraction < 1 && ++lines == 3)
+                        code = 1; // keep what is merged
+                });
+            runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+            disconnect(cancel);
+        } else if (step == QLatin1String("continue")) {
+            runner.MergeSampleData(dir->filePath(QStringLiteral("REPORTS.DAT")), csvFormat(),
+                QStringLiteral("Merged File"));
+        }
+    }
+    const int before = column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")).value(0).toInt();
+
+    ScriptedPrompts prompts;
+    QVERIFY(!confirmed(runner, fileOf(asked))); // the default merges nothing
+    QCOMPARE(prompts.titles(), QStringList {"Merged Before"});
+    const QString date = TypedDate::ShortText(QDate::currentDate());
+    QCOMPARE(prompts.shown.first().text,
+        question.replace(QStringLiteral("{a}"), importFile)
+            .replace(QStringLiteral("{grown}"), grown)
+            .replace(QStringLiteral("{dir}"), dir->path())
+            .replace(QStringLiteral("{date}"), date));
+
+    prompts.answer(Prompt::Yes);
+    const std::optional<MergeStart> start = startOf(runner, fileOf(asked));
+    QVERIFY(start.has_value());
+    runner.MergeSampleData(fileOf(asked), csvFormat(), QStringLiteral("Merged File"), *start);
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {QString::number(before + yesAdds)});
+}
+
+// The look for the file's records in a study without its report index reads
+// every report: it runs beside the window, which shows it and keeps drawing
+// and answering, and its Cancel stops it with no question, merging nothing.
+void tst_StudyMergeRunner::theLookForRecordsHeldRunsBesideTheWindow()
+{
+    QByteArray first, reversed;
+    for (int i = 0; i < 40; ++i)
+        first += "AE" + QByteArray::number(i) + ",D,1,100,01/01/2019\n";
+    for (int i = 39; i >= 0; --i)
+        reversed += "AE" + QByteArray::number(i) + ",D,1,100,01/01/2019\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, first));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(
+        QSqlQuery(DBWrapper().clsMyDB()->connection()).exec(QStringLiteral("DROP INDEX \"Key\"")));
+    const QString file = dir->filePath(QStringLiteral("reversed.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, reversed));
+
+    // The look waits for the Cancel, as a large study's read would take its
+    // time; a look on the window's thread would see none, and go on after a while.
+    bool stopSeen = false;
+    clsDB32API::setRecordsHeldGate([&stopSeen](const std::atomic<bool>& stop) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!stop.load() && waited.elapsed() < 5000)
+            QThread::msleep(5);
+        stopSeen = stop.load();
+    });
+    const auto noGate = qScopeGuard([] { clsDB32API::setRecordsHeldGate({}); });
+    ScriptedPrompts prompts;
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    auto* shown = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"));
+    QString told;
+    QTimer watch; // the window's events while the look runs
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!shown->text().startsWith(QStringLiteral("Looking for")))
+            return;
+        told = shown->text();
+        watch.stop();
+        pressStatusButton();
+    });
+    watch.start(10);
+    QVERIFY(!startOf(runner, file).has_value());
+    QVERIFY(stopSeen);
+    QCOMPARE(told,
+        QStringLiteral("Looking for the records of ") + file + QStringLiteral(" in the study"));
+    QCOMPARE(prompts.shown.size(), 0);
+    QVERIFY(frmStatus::instance()->AskKeepOnCancel);
+    runner.TellNothingMerged(QStringLiteral("Nothing was merged."));
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    runner.HideStatus();
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"40"});
 }
 
 // Records the study holds already, most of a file's, come back by many roads:

@@ -1,0 +1,136 @@
+// clsDB32API: the look for a file's records in the study, beside the window.
+//
+// The look (RecordsHeld::Find) reads a study without its report index through
+// once, seconds in a study of millions of reports: it runs on a thread of its
+// own while the progress window shows it. SQLite's progress handler counts
+// its steps there, which moves the gauge and stops the look on a Cancel.
+// The look reads with a small page cache of its own.
+#include "studydb/clsDB32API.h"
+
+#include "import/RecordSample.h"
+#include "studydb/SqliteStatement.h"
+
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+// SQLite calls the progress handler every LookBeatSteps of its virtual
+// machine's steps. Reading a report through takes about StepsPerReport steps
+// (its eight columns, the row, the next), looking one record up by the index
+// about StepsPerLookup.
+constexpr int LookBeatSteps = 1000;
+constexpr double StepsPerReport = 11;
+constexpr double StepsPerLookup = 40;
+
+// The page cache of the look, in KiB.
+constexpr int LookCacheKiB = 2048;
+
+// How often the waiting thread tells the progress and looks for a stop.
+constexpr int LookBeatMs = 50;
+
+clsDB32API::LookGate& lookGate()
+{
+    static clsDB32API::LookGate gate;
+    return gate;
+}
+
+} // namespace
+
+void clsDB32API::setRecordsHeldGate(LookGate gate)
+{
+    lookGate() = std::move(gate);
+}
+
+std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& sample,
+    const clsMergeFormat& MergeFormat, const std::function<bool(double done)>& progress)
+{
+    if (!hasOpenStudy())
+        return std::nullopt;
+    if (!progress)
+        return RecordsHeldOf(sample, MergeFormat);
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
+    // The steps the look will take, for the gauge.
+    double steps = StepsPerLookup * double(std::max<qint64>(1, sample.sample().size()));
+    if (ReportIndexMissing()) {
+        SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
+        if (highest.step())
+            steps += StepsPerReport * double(highest.intAt(0));
+    }
+    struct Beats {
+        std::atomic<qint64> counted {0}; // beats so far
+        std::atomic<bool> stop {false};  // set to stop the look
+    } beats;
+    sqlite3_progress_handler(
+        handle, LookBeatSteps,
+        [](void* context) {
+            auto* beats = static_cast<Beats*>(context);
+            beats->counted.fetch_add(1, std::memory_order_relaxed);
+            return beats->stop.load(std::memory_order_relaxed) ? 1 : 0;
+        },
+        &beats);
+    const auto removeHandler
+        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    // Each sampled record looked up reads pages of its own, a few thousand
+    // of them, none of use to the merge: a small cache serves the look as well
+    // as a large one, and keeps them from staying in memory after it.
+    qint64 cacheSize = 0;
+    {
+        SqliteStatement current(handle, "PRAGMA cache_size");
+        if (current.step())
+            cacheSize = current.intAt(0);
+    }
+    SqliteStatement::exec(
+        handle, QByteArray("PRAGMA cache_size = -" + QByteArray::number(LookCacheKiB)).constData());
+    const auto restoreCache = qScopeGuard([handle, cacheSize] {
+        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
+        sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+    });
+
+    // The look's thread has the connection to itself until it returns: the
+    // object is busy, so that nothing the progress lets run reaches the study.
+    std::optional<RecordsHeld::Look> look;
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> looker(
+        QThread::create([handle, &sample, &MergeFormat, &beats, &look, &failed, gate = lookGate()] {
+            if (gate)
+                gate(beats.stop);
+            try {
+                look = RecordsHeld::Find(handle, sample, MergeFormat);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }));
+    ++eventsRaised;
+    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    std::exception_ptr escaped;
+    looker->start();
+    while (!looker->wait(QDeadlineTimer(LookBeatMs))) {
+        if (beats.stop.load(std::memory_order_relaxed))
+            continue;
+        const double done = std::min(
+            0.99, double(beats.counted.load(std::memory_order_relaxed)) * LookBeatSteps / steps);
+        try {
+            if (!progress(done))
+                beats.stop = true;
+        } catch (...) {
+            escaped = std::current_exception();
+            beats.stop = true;
+        }
+    }
+    if (escaped)
+        std::rethrow_exception(escaped);
+    // A stop that came as the look ended stops it all the same: nothing is
+    // merged on a Cancel.
+    if (beats.stop.load(std::memory_order_relaxed))
+        return std::nullopt;
+    if (failed)
+        std::rethrow_exception(failed);
+    return look;
+}
