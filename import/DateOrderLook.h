@@ -15,7 +15,8 @@
 // (a date only the partner reads), or when some date reads two ways, none
 // tells the order, and the order was not chosen for this file: the wizard
 // started in the desktop's order and the user left it there (an entry picked
-// in the list, an answer for the file, a format restored all choose it). The program's
+// in the list, an answer for the file or for the file it continues, a format
+// restored all choose it). The program's
 // own exports are read for their order apart (ExportDateOrder).
 #pragma once
 

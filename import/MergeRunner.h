@@ -39,6 +39,15 @@ public:
         Q_UNUSED(DatFileName);
         return {};
     }
+    // How the file is read where that is the file's own: for a continuation
+    // file, what held for the file it continues (FileAnswers, from the merge
+    // log of the merge that made it); empty for any other file, and from a
+    // runner that keeps no merge log.
+    virtual FileAnswers AnswersFor(const QString& DatFileName)
+    {
+        Q_UNUSED(DatFileName);
+        return {};
+    }
     // Whether the read before the merge samples the file's lines, to look up
     // how many of its records the study holds already (ConfirmMerge asks
     // about a file it holds most of); a runner that keeps no records does not.

@@ -38,6 +38,25 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file)
     return named;
 }
 
+FileAnswers AnswersFor(const QSqlDatabase& study, const QString& file)
+{
+    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+        return {};
+    QSqlQuery logs = StudySql::Prepare(study,
+        QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
+                       " AND instr(\"Settings\", 'ContinueFile=') > 0 ORDER BY \"ID\" DESC"));
+    StudySql::Exec(logs);
+    while (logs.next()) {
+        const QString log = logs.value(0).toString();
+        if (!SameFile(Value(log, QStringLiteral("ContinueFile")), file))
+            continue;
+        FileAnswers answers = FileAnswers::FromLog(log);
+        answers.continues = Value(log, QStringLiteral("MergeFileName"));
+        return answers;
+    }
+    return {};
+}
+
 QString Value(const QString& log, const QString& key)
 {
     const QString prefix = key + QLatin1Char('=');

@@ -18,6 +18,8 @@
 // counted in the reports when asked.
 #pragma once
 
+#include "import/FileAnswers.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
@@ -109,6 +111,12 @@ using CountProgress = std::function<bool(double done)>;
 // yet: it is merged without a question. DatabaseError when the study cannot
 // be read.
 bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
+
+// What held for the file that the continuation file `file` continues: the
+// answers the latest merge log that names it as its continuation file keeps
+// (FileAnswers), with that merge's file in `continues`; empty when no log
+// names it so, or keeps none. DatabaseError when the study cannot be read.
+[[nodiscard]] FileAnswers AnswersFor(const QSqlDatabase& study, const QString& file);
 
 // The digests of the lines earlier merges read, by the offset after the last
 // of them (MergeFileScan::EarlierParts), that the file may begin with: none

@@ -377,6 +377,10 @@ public:
     [[nodiscard]] std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName,
         const MergeFileScan::Result* read = nullptr, const MergeLog::CountProgress& progress = {},
         bool* stopped = nullptr);
+    // What held for the file that the continuation file DatFileName continues
+    // (MergeLog::AnswersFor); empty for any other file, and when no study is
+    // open. DatabaseError when the study cannot be read.
+    [[nodiscard]] FileAnswers MergeAnswersFor(const QString& DatFileName);
     // Whether the study may hold records of the file: it holds reports, and
     // the file is not a continuation file a merge made and none has read yet
     // (that one is merged without a question). DatabaseError when the study
@@ -689,7 +693,7 @@ private:
     // dropReportKey: mergeDropsReportKey's answer, asked once before the batch.
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-        bool dropReportKey, qint64 linesBefore);
+        bool dropReportKey, qint64 linesBefore, const FileAnswers& answers);
     // Reads the part of the file a merge from `start` leaves out, counting its
     // lines into *lines: true when it is still the part the user was asked
     // about; false after telling why nothing was merged (it changed, or the

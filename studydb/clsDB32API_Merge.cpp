@@ -524,8 +524,8 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     try {
-        mergeBatch(
-            reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey, linesBefore);
+        mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey,
+            linesBefore, start.answers);
     } catch (const MergeInterrupted&) {
         throw;
     } catch (const DatabaseError& failure) {
@@ -691,6 +691,7 @@ struct clsDB32API::MergePass {
     qint64 linesBefore = 0;           // lines before the start, merged before
     bool writtenOver = false;         // the file was written over while it was read
     QString continuation;             // the continuation file offered; "" for none
+    FileAnswers answers;              // the file's own reading, which its continuation takes
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
     Outcome outcome = Outcome::EndOfFile;
@@ -721,13 +722,14 @@ struct clsDB32API::MergePass {
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-    bool dropReportKey, qint64 linesBefore)
+    bool dropReportKey, qint64 linesBefore, const FileAnswers& answers)
 {
     MergePass pass(
         reader, DatFileName, MergeFormat, fileLength, [this](const QString& text, qint16& code) {
             raise(&clsDB32API::AlertMessage, text, code);
         });
     pass.linesRead = pass.linesBefore = linesBefore;
+    pass.answers = answers;
     try {
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
@@ -796,8 +798,10 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
             + System::GetComputerNameString() + CRLF
             + MergeLog::ReportsAboveLine(
                 ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection())))
-            + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos())
-                                    : QString()),
+            + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos()) : QString())
+            // Kept from the start: a continuation file made when the study
+            // next opens (the merge never ended) is merged alike too.
+            + (pass.answers.isEmpty() ? QString() : CRLF + pass.answers.LogLines()),
         3);
     // The log row is committed on its own: a merge that fails or is cut short
     // before its first records are committed still leaves its row, and a row
@@ -1469,6 +1473,13 @@ std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& Da
     if (!hasOpenStudy())
         return std::nullopt;
     return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, read, progress, stopped);
+}
+
+FileAnswers clsDB32API::MergeAnswersFor(const QString& DatFileName)
+{
+    if (!hasOpenStudy())
+        return {};
+    return MergeLog::AnswersFor(studyConnection(), DatFileName);
 }
 
 bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)

@@ -10,6 +10,7 @@
 #include "import/DateOrderLook.h"
 #include "import/DelimiterName.h"
 #include "import/ExportDateOrder.h"
+#include "import/FileAnswers.h"
 #include "import/Latin1Note.h"
 #include "import/MergeHeadings.h"
 #include "import/MergePreviewCheck.h"
@@ -520,9 +521,13 @@ void frmMergeWizard::ApplyFormat(const clsMergeFormat& fmt)
 
 void frmMergeWizard::UpdateOwnExportNote()
 {
-    const QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(CurrentMergeFormat(),
-                             fileSetup.partsFromFile(), fileSetup.dates(), fileSetup.datesAllRead())
-                                            : QString();
+    QString note = fileSetup.active() ? OwnCsvExport::RecognisedNote(CurrentMergeFormat(),
+                       fileSetup.partsFromFile(), fileSetup.dates(), fileSetup.datesAllRead())
+                                      : QString();
+    // A continuation file says where its reading came from.
+    if (note.isEmpty() && !continued.isEmpty())
+        note = continued.Note((fileSetup.answeredParts() & OwnCsvExport::Dates) != 0,
+            (fileSetup.answeredParts() & OwnCsvExport::Numbers) != 0);
     lblOwnExport->setText(note);
     lblOwnExport->setVisible(!note.isEmpty());
 }
@@ -668,6 +673,7 @@ void frmMergeWizard::cmdSelect_Click()
     cmdMerge->setEnabled(true);
     cmdMerge->setFocus();
     TakeOwnExportFormat(path);
+    TakeFileAnswers(path);
 
     QString why;
     bool read = false;
@@ -707,6 +713,51 @@ void frmMergeWizard::TakeOwnExportFormat(const QString& path)
     }
     fileSetup.take(own, recognised->dates, recognised->allRead);
     ApplyFormat(recognised->format);
+}
+
+void frmMergeWizard::TakeFileAnswers(const QString& path)
+{
+    continued = FileAnswers();
+    const FileAnswers answers = myDB ? myDB->AnswersFor(path) : FileAnswers();
+    clsMergeFormat format;
+    format.copy(CurrentMergeFormat());
+    int parts = 0;
+    if (answers.dateFormat >= 0 && answers.dateFormat < cboDateFormat->count()) {
+        format.DateFormat = qint16(answers.dateFormat);
+        parts |= OwnCsvExport::Dates;
+    }
+    if (answers.countsAnswered()) {
+        format.NumberLanguage = answers.numberLanguage;
+        parts |= OwnCsvExport::Numbers;
+    }
+    if (parts == 0) {
+        UpdateOwnExportNote();
+        return;
+    }
+    continued = answers;
+    fileSetup.answered(parts, CurrentMergeFormat());
+    ApplyFormat(format);
+}
+
+FileAnswers frmMergeWizard::AnswersToKeep(
+    const DateOrderLook::Reading& looked, const DateOrderLook::Tally& dates) const
+{
+    const clsMergeFormat& format = CurrentMergeFormat();
+    const int answered = fileSetup.answeredParts();
+    FileAnswers answers;
+    // The order answered, or told by the file's own dates (some read only
+    // in it, none only in the other): its rest is read in it too.
+    if ((answered & OwnCsvExport::Dates) != 0
+        || (looked.dateFormat >= 0 && looked.dateFormat == format.DateFormat && dates.chosen > 0
+            && dates.other == 0))
+        answers.dateFormat = format.DateFormat;
+    if ((answered & OwnCsvExport::Numbers) != 0) {
+        if (format.NumberLanguage.isEmpty())
+            answers.countsAsReadOn = QLocale().name();
+        else
+            answers.numberLanguage = format.NumberLanguage;
+    }
+    return answers;
 }
 
 void frmMergeWizard::cmdMerge_Click()
@@ -751,7 +802,7 @@ void frmMergeWizard::cmdMerge_Click()
         = fileSetup.active() && (fileSetup.partsFromFile() & OwnCsvExport::Dates) != 0;
     if (!exportDates)
         request.dateOrder = DateOrderLook::ReadingOf(format);
-    // An order answered for this file holds.
+    // An order answered for this file (or for the file it continues) holds.
     const bool orderChosen
         = dateOrderChosen || (fileSetup.answeredParts() & OwnCsvExport::Dates) != 0;
     if (!myDB->ReadBeforeMerge(request, read)) {
@@ -782,21 +833,23 @@ void frmMergeWizard::cmdMerge_Click()
             myDB->HideStatus();
             return;
         }
-        // The answer is the order of this file's dates: the next file is asked again.
+        // The answer is the order of this file's dates and its continuation
+        // files': the next file is asked again.
         fileSetup.answered(OwnCsvExport::Dates, format);
         clsMergeFormat answered;
         answered.copy(format);
         answered.DateFormat = qint16(dateFormat);
         ApplyFormat(answered);
     }
-    // How the counts are read, once answered for this file, holds for it.
+    // How the counts are read, once answered for this file (or for the file
+    // it continues), holds for it.
     const bool countsAnswered = (fileSetup.answeredParts() & OwnCsvExport::Numbers) != 0;
     const ThousandsLook::Merge how = !OwnCsvExport::MergeAsSet(DataFileName, format)
         ? ThousandsLook::Merge::Nothing
         : countsAnswered ? ThousandsLook::Merge::AsRead
                          : ThousandsLook::AskBeforeMerge(read.tally, DataFileName, format);
-    // An answer to the question is this file's, never the user's own
-    // format: the next file is looked at again.
+    // An answer to the question is this file's and its continuation files',
+    // never the user's own format: the next file is looked at again.
     if (!countsAnswered && read.tally.looksGrouped() && how != ThousandsLook::Merge::Nothing)
         fileSetup.answered(OwnCsvExport::Numbers, format);
     if (how == ThousandsLook::Merge::Grouped) {
@@ -805,7 +858,7 @@ void frmMergeWizard::cmdMerge_Click()
         grouped.NumberLanguage = QLocale().name();
         ApplyFormat(grouped);
     }
-    const std::optional<MergeStart> start = how == ThousandsLook::Merge::Nothing
+    std::optional<MergeStart> start = how == ThousandsLook::Merge::Nothing
         ? std::nullopt
         : myDB->ConfirmMerge(DataFileName, format, read);
     if (!start) {
@@ -813,6 +866,8 @@ void frmMergeWizard::cmdMerge_Click()
         myDB->HideStatus();
         return;
     }
+    // Kept with the merge, for the continuation files it may make.
+    start->answers = AnswersToKeep(request.dateOrder, read.dateOrder);
     myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"), *start);
     myDB->HideStatus();
 }

@@ -17,11 +17,14 @@
 // ways in it (DateOrderLook); Close then keeps the format without that order,
 // so that it is never taken for the user's choice. An entry the user picks
 // in the box, the one shown included, is their choice. What the user answers
-// at Merge (the dates' order, how the counts are read) is the file's alone.
+// at Merge (the dates' order, how the counts are read) is the file's alone:
+// kept with the merge for its continuation files, and put in force again
+// when one of them is chosen.
 #pragma once
 
 #include "app/HelpTopic.h"
 
+#include "import/FileAnswers.h"
 #include "import/MergeColumnModel.h"
 #include "import/MergeFileSetup.h"
 #include "import/clsMergeFormat.h"
@@ -30,6 +33,10 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace DateOrderLook {
+struct Reading;
+struct Tally;
+} // namespace DateOrderLook
 class MergePreviewModel;
 class MergeRunner;
 class QCheckBox;
@@ -115,7 +122,16 @@ private:
     // export (OwnCsvExport), and says so in the status bar.
     // Any other file brings the user's own format back.
     void TakeOwnExportFormat(const QString& path);
-    // The status bar's note on the parts of the format set from the file.
+    // Puts in force what held for the file that the file at path continues
+    // (a continuation file the study's merge log names), as the file's own.
+    void TakeFileAnswers(const QString& path);
+    // What of the format in force is the chosen file's own reading, kept with
+    // its merge for the continuation files it makes: the parts answered for
+    // it, and a date order its dates told (looked: what they were read by).
+    FileAnswers AnswersToKeep(
+        const DateOrderLook::Reading& looked, const DateOrderLook::Tally& dates) const;
+    // The status bar's note on the parts of the format set from the file, or
+    // taken from the file it continues.
     void UpdateOwnExportNote();
     // The user's own format (MergeFileSetup::own).
     clsMergeFormat OwnFormat() const;
@@ -193,7 +209,8 @@ private:
     // nothing was restored the window starts in the desktop's order, which
     // reads a date such as 01.03.2019 for no file in particular.
     bool dateOrderChosen = false;
-    bool merging = false; // a merge runs: the wizard stays until it ends
+    FileAnswers continued; // what held for the file the chosen file continues
+    bool merging = false;  // a merge runs: the wizard stays until it ends
     bool Altered = false;
     bool AlteredWhenOpened = false;
     bool Loading = true;

@@ -75,6 +75,18 @@ MergeFileScan::EarlierParts StudyMergeRunner::EarlierParts(const QString& DatFil
     }
 }
 
+FileAnswers StudyMergeRunner::AnswersFor(const QString& DatFileName)
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return {};
+    try {
+        return study->MergeAnswersFor(DatFileName);
+    } catch (const DatabaseError&) {
+        return {}; // the merge tells a study that cannot be read
+    }
+}
+
 bool StudyMergeRunner::LooksForRecordsHeld(const QString& DatFileName)
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();

@@ -23,6 +23,10 @@ public:
     // The first parts whose digests the study's merge log compares; none for
     // a study that cannot be read, which the merge tells.
     MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName) override;
+    // What held for the file the continuation file continues, from the
+    // study's merge log (clsDB32API::MergeAnswersFor); empty for a study that
+    // cannot be read, which the merge tells.
+    FileAnswers AnswersFor(const QString& DatFileName) override;
     // Whether the study holds reports the file's records may be among
     // (clsDB32API::LooksForRecordsHeld); false for a study that cannot be
     // read, which the merge tells.

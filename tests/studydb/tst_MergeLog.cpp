@@ -18,6 +18,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,6 +46,8 @@ private slots:
     void questionNamesWhenAndWhat();
     void recordsHeldQuestionNamesEachFileOnce_data();
     void recordsHeldQuestionNamesEachFileOnce();
+    void answersHoldForTheContinuationFile_data();
+    void answersHoldForTheContinuationFile();
 };
 
 void tst_MergeLog::initTestCase()
@@ -352,6 +356,56 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
     const QString expected = text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day));
     QVERIFY2(question.startsWith(expected + QStringLiteral("\r\nMerging it adds")),
         qPrintable(question));
+}
+
+// What was answered for a file (its dates' order, how its counts are read)
+// is kept in its merge log and found again for the continuation file that
+// merge made, and for no other file.
+void tst_MergeLog::answersHoldForTheContinuationFile_data()
+{
+    QTest::addColumn<int>("dateFormat");
+    QTest::addColumn<QString>("numberLanguage");
+    QTest::addColumn<QString>("asReadOn");
+    QTest::addColumn<QStringList>("logLines"); // what the merge log holds of them
+    QTest::newRow("day first, German counts")
+        << 1 << "de_DE" << QString()
+        << QStringList {"FileDateFormat=dd/mm/yyyy", "FileNumberLanguage=de_DE"};
+    QTest::newRow("counts as an English desktop reads them")
+        << -1 << QString() << "en_US" << QStringList {"FileCountsAsRead=en_US"};
+    QTest::newRow("month first, two-digit years")
+        << 4 << QString() << QString() << QStringList {"FileDateFormat=mm/dd/yy"};
+    QTest::newRow("nothing answered") << -1 << QString() << QString() << QStringList();
+}
+
+void tst_MergeLog::answersHoldForTheContinuationFile()
+{
+    QFETCH(int, dateFormat);
+    QFETCH(QString, numberLanguage);
+    QFETCH(QString, asReadOn);
+    QFETCH(QStringList, logLines);
+    const QString file = writeImport(QStringLiteral("reports.csv"), ThreeRecords);
+    MergeStart start;
+    start.answers.dateFormat = dateFormat;
+    start.answers.numberLanguage = numberLanguage;
+    start.answers.countsAsReadOn = asReadOn;
+    // Kept when cancelled before line 2: its other lines go to REPORTS.DAT.
+    merge(*db, file, 2, 1, StudyFixture::csvFormat(), start);
+    const QString continuation = work.file(QStringLiteral("REPORTS.DAT"));
+    QVERIFY(QFileInfo::exists(continuation));
+    const QStringList log = mergeLogOf(*db).split(QStringLiteral("\r\n"));
+    for (const QString& line : logLines)
+        QVERIFY2(log.contains(line), qPrintable(log.join(u'|')));
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^File"))).size(), logLines.size());
+
+    const FileAnswers found = db->MergeAnswersFor(continuation);
+    QCOMPARE(found.dateFormat, dateFormat);
+    QCOMPARE(found.numberLanguage, numberLanguage);
+    QCOMPARE(found.countsAsReadOn, asReadOn);
+    QCOMPARE(found.isEmpty(), logLines.isEmpty());
+    QCOMPARE(found.continues, file);
+    // The file itself, and another file, are no continuation files.
+    QVERIFY(db->MergeAnswersFor(file).isEmpty());
+    QVERIFY(db->MergeAnswersFor(writeImport(QStringLiteral("other.csv"), ThreeRecords)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_MergeLog)

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,11 +49,14 @@ class FakeStudy : public MergeRunner {
 public:
     QStringList calls;
     QString delimiter;
-    QString numberLanguage; // the format's, as the merge received it
-    int dateFormat = -1;    // the format's, as the merge received it
-    bool failMerge = false; // the merge throws, as a failing study would
-    bool confirm = true;    // the answer to whether the file is to be merged
-    bool takes = true;      // whether the study can take a merge at all
+    QString numberLanguage;                 // the format's, as the merge received it
+    int dateFormat = -1;                    // the format's, as the merge received it
+    bool failMerge = false;                 // the merge throws, as a failing study would
+    bool confirm = true;                    // the answer to whether the file is to be merged
+    bool takes = true;                      // whether the study can take a merge at all
+    MergeStart started;                     // where the merge began, and the answers it keeps
+    QHash<QString, FileAnswers> continuing; // by continuation file: what held for its file
+    FileAnswers AnswersFor(const QString& file) override { return continuing.value(file); }
     bool StudyTakesMerge() override
     {
         if (!takes)
@@ -74,9 +78,10 @@ public:
     void TellNothingMerged(const QString& why) override { calls << "Told " + why; }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(const QString& file, const clsMergeFormat& fmt, const QString& comment,
-        const MergeStart& = {}) override
+        const MergeStart& start = {}) override
     {
         calls << "Merge " + file + " | " + comment;
+        started = start;
         delimiter = fmt.Delimiter;
         numberLanguage = fmt.NumberLanguage;
         dateFormat = fmt.DateFormat;
@@ -163,6 +168,8 @@ private slots:
     void aRestoredFormatFileChoosesTheOrder();
     void aDateFormatPickedInTheListIsChosen();
     void aThousandsAnswerHoldsForItsFileAlone();
+    void aContinuationFileIsReadAsTheFileItContinues_data();
+    void aContinuationFileIsReadAsTheFileItContinues();
     void aDelimiterOfTwoCharactersIsRefused();
     void controlsKeepTheirTextAtLeastWidth();
     void numbersEntryShowsWhole_data();
@@ -1074,6 +1081,9 @@ void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout()
         return;
     }
     QCOMPARE(study.dateFormat, merged);
+    // Answered, or told by the file's own dates: kept with the merge for the
+    // continuation files it may make.
+    QCOMPARE(study.started.answers.dateFormat, merged);
     // The window shows the order merged, and each line's day as stored.
     QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), merged);
     settle();
@@ -1138,6 +1148,9 @@ void tst_frmMergeWizard::anOrderChosenIsKeptAndTheStartIsNot()
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 3);
     QCOMPARE(study.dateFormat, 5);
+    // The user's choice, which no date of the file told: nothing of the
+    // file's own to keep with the merge.
+    QCOMPARE(study.started.answers.dateFormat, -1);
     QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
     settle();
     w = open();
@@ -1278,6 +1291,102 @@ void tst_frmMergeWizard::aThousandsAnswerHoldsForItsFileAlone()
     w->close();
 }
 
+// A continuation file is read as the file it continues was: the dates'
+// order and the counts' reading answered for that file are put in force when
+// it is chosen, said in the status bar, merged without the questions and
+// kept with its merge in turn; the next file has the user's own format.
+void tst_frmMergeWizard::aContinuationFileIsReadAsTheFileItContinues_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<int>("dateFormat");    // answered for the file it continues; -1 none
+    QTest::addColumn<QString>("language");  // answered so; "" none
+    QTest::addColumn<QString>("asReadOn");  // answered so; "" none
+    QTest::addColumn<QByteArray>("atRisk"); // the continuation's counts at risk
+    QTest::addColumn<QString>("note");      // the status bar's, after "Continues <file>: "
+    QTest::addColumn<QStringList>("asked"); // the questions Merge asks
+    QTest::addColumn<int>("merged");        // the date format merged with
+    QTest::addColumn<QString>("mergedIn");  // the number language merged with
+    const QString dates = QStringLiteral("its dates (dd/mm/yyyy) are read as they were for it.");
+    QTest::newRow("day first on an English desktop")
+        << "en_US" << 1 << QString() << QString() << QByteArray("2") << dates << QStringList() << 1
+        << QString();
+    QTest::newRow("German counts")
+        << "de_DE" << 1 << "de_DE" << QString() << QByteArray("6.978")
+        << "its dates (dd/mm/yyyy) and numbers (German (Germany)) are read as they were for it."
+        << QStringList() << 1 << "de_DE";
+    QTest::newRow("counts as read, on the same desktop")
+        << "de_DE" << 1 << QString() << "de_DE" << QByteArray("6.978")
+        << "its dates (dd/mm/yyyy) and numbers (as the desktop reads them) are read as they "
+           "were for it."
+        << QStringList() << 1 << QString();
+    QTest::newRow("counts as read on another desktop are looked at again")
+        << "de_DE" << 1 << QString() << "en_US" << QByteArray("6.978") << dates
+        << QStringList {"Thousands or Decimals?"} << -1 << QString();
+}
+
+void tst_frmMergeWizard::aContinuationFileIsReadAsTheFileItContinues()
+{
+    QFETCH(QString, desktop);
+    QFETCH(int, dateFormat);
+    QFETCH(QString, language);
+    QFETCH(QString, asReadOn);
+    QFETCH(QByteArray, atRisk);
+    QFETCH(QString, note);
+    QFETCH(QStringList, asked);
+    QFETCH(int, merged);
+    QFETCH(QString, mergedIn);
+    DesktopLanguage on(desktop);
+    const QLocale shown;
+    if (!on.ok())
+        QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(shown); });
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    const QString first = dir.filePath(QStringLiteral("reports.txt"));
+    const QString continuation = write(QStringLiteral("REPORTS.DAT"),
+        "Rash;Aspirin;1;" + atRisk + ";01.03.2019\r\nRash;Aspirin;1;" + atRisk + ";01.04.2019\r\n");
+    FileAnswers answers;
+    answers.dateFormat = dateFormat;
+    answers.numberLanguage = language;
+    answers.countsAsReadOn = asReadOn;
+    answers.continues = first;
+    study.continuing.insert(continuation, answers);
+
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    const QString ownDates = control<QComboBox>(w, "cboDateFormat")->currentText();
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    auto* label = control<QLabel>(w, "lblOwnExport");
+    // Cut at ";" first, as the user does: that is the user's own format.
+    chooseDated(w, prompts, QStringLiteral("other.txt"), {"13.03.2019"});
+    const QString status = w->statusText();
+    choose(w, prompts, continuation);
+    // Not the user's doing: their format is as it was.
+    QCOMPARE(w->statusText(), status);
+    QCOMPARE(label->text(), "Continues " + first + ": " + note);
+    if (dateFormat >= 0)
+        QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentIndex(), dateFormat);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), asked);
+    if (merged >= 0) {
+        QCOMPARE(study.calls.filter(QStringLiteral("Merge ")).size(), 1);
+        QCOMPARE(study.dateFormat, merged);
+        QCOMPARE(study.numberLanguage, mergedIn);
+        // Kept with this merge too, for a continuation file it makes.
+        QCOMPARE(study.started.answers.dateFormat, merged);
+        QCOMPARE(study.started.answers.numberLanguage, language);
+        QCOMPARE(study.started.answers.countsAsReadOn, asReadOn);
+    }
+
+    // The next file: the user's own format, nothing said of it.
+    choose(w, prompts, dir.filePath(QStringLiteral("other.txt")));
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), ownDates);
+    QCOMPARE(numbers->currentData().toString(), QString());
+    QVERIFY(!label->isVisible());
+    QCOMPARE(w->statusText(), status);
+    w->close();
+}
+
 // The delimiter box takes one character or a named delimiter: a second
 // character typed is refused there, and the window says why.
 void tst_frmMergeWizard::aDelimiterOfTwoCharactersIsRefused()
@@ -1336,7 +1445,9 @@ void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
             "Merge " + file + " | Merged File", QStringLiteral("HideStatus")}));
     QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
     QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
-    QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
+    // Kept with the merge for its continuation files: the answer is the
+    // file's (aThousandsAnswerHoldsForItsFileAlone).
+    QCOMPARE(study.started.answers.numberLanguage, QStringLiteral("de_DE"));
     settle();
     QCOMPARE(checks(*w).value(0),
         QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978; Date 01/01/2010 "
