@@ -9,8 +9,10 @@
 // the study, which tells how many of its records the study holds already,
 // whatever road they came by. Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
-// asked (a file whose number language the format names, merged into a study
-// that holds no reports yet).
+// asked: a file whose number language the format names and whose date format
+// puts the year first (no other order to read its dates in), merged into a
+// study that holds no reports and no merge it may begin with. A file whose
+// language is named is still read for its dates' order otherwise.
 //
 // It runs on a thread of its own while the progress window shows how far it
 // is, so it shares its progress through atomics and stops when asked to.
