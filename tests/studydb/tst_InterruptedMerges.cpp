@@ -77,7 +77,10 @@ int mergeUntilKilled(const QString& study, const QString& file)
         if (++lines == KillAtLine)
             ::raise(SIGKILL);
     });
-    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    // Its dates' order answered for the file, as the merge wizard hands it on.
+    MergeStart start;
+    start.answers.dateFormat = 5;
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
     return 3; // not reached
 }
 
@@ -210,6 +213,8 @@ void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
                     .endsWith(QStringLiteral("\r\nStatus=Merge interrupted after 100 records"
                                              "\r\nRecordsMerged=100\r\nContinueFile=")
                         + continuation));
+        // The continuation file is read as the merge it continues was.
+        QCOMPARE(db.MergeAnswersFor(continuation).dateFormat, 5);
         // The lines after the last committed record, to be merged later.
         QCOMPARE(TestEnvironment::readFile(continuation),
             lines.mid(LastCommittedLine).join("\r\n") + "\r\n");
