@@ -151,6 +151,11 @@ int clsDB32API::NoteOwnCommit(void* study)
     auto* self = static_cast<clsDB32API*>(study);
     self->ownWrites = true;
     ++self->ownCommits;
+    // Rows changed since the last commit or rollback are committed now.
+    const qint64 total
+        = sqlite3_total_changes64(SqliteStatement::handleOf(self->cnnCurrentSiteConnection));
+    if (total != self->changesSettled.exchange(total))
+        self->changedSinceOpened = true;
     return 0;
 }
 
@@ -164,8 +169,13 @@ void clsDB32API::watchFile()
             auto* study = static_cast<clsDB32API*>(self);
             study->ownWrites = true;
             study->ownRollback = true;
+            // What was rolled back changed nothing.
+            study->changesSettled = sqlite3_total_changes64(
+                SqliteStatement::handleOf(study->cnnCurrentSiteConnection));
         },
         this);
+    changesSettled = sqlite3_total_changes64(db);
+    changedSinceOpened = false;
     seenStamp = lock.stamp();
     seenHeader = lock.header();
     seenDataVersion = dataVersionOf(db);
@@ -436,6 +446,7 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
     StudyReadFailure::KeptAtClose kept;
     kept.studyPath = site.filename;
     kept.overwritten = lock.overwritten();
+    kept.changed = changedSinceOpened;
     kept.onlyCopy = lock.fileUnlinked();
     kept.movedTo = kept.overwritten ? QString() : lock.whereNow();
     const QString backup = backupOfLeftStudy();

@@ -785,4 +785,8 @@ private:
     mutable std::atomic<bool> ownWrites {false};
     mutable std::atomic<bool> ownRollback {false};
     mutable std::atomic<quint32> ownCommits {0}; // the connection's commits since
+    // SQLite's count of the connection's changed rows at its last commit or
+    // rollback, and whether a commit since the opening changed a row.
+    std::atomic<qint64> changesSettled {0};
+    std::atomic<bool> changedSinceOpened {false};
 };

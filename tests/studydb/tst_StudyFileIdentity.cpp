@@ -260,6 +260,12 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
                          .arg(study)),
             qPrintable(prompts.shown.first().text));
         QVERIFY(prompts.shown.first().text.contains(backup));
+        // Nothing was changed since the opening: its backup holds it whole.
+        QVERIFY2(prompts.shown.first().text.contains(
+                     QStringLiteral("it no longer holds the study that was opened, which was not "
+                                    "changed since it was opened.")),
+            qPrintable(prompts.shown.first().text));
+        QVERIFY(!prompts.shown.first().text.contains(QStringLiteral("went with it")));
     }
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
     QVERIFY(QFile::exists(backup));
