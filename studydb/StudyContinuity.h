@@ -3,7 +3,10 @@
 // that study, or holds bytes copied in from another file.
 //
 // The rule. The changed file still holds the study, and the study goes on with
-// it, when all three hold:
+// it, when all of these hold:
+//  - it reads as a study: SQLite reads its schema and the rows below without
+//    finding it damaged, and its header's page count (where SQLite keeps one)
+//    is its length;
 //  - it carries the study's identity, its "UniqueID" (the identity backups
 //    and results are known by: another study has another);
 //  - SQLite's file change counter (header bytes 24 to 27, which every
@@ -15,9 +18,9 @@
 //    AUTOINCREMENT high-water marks, sqlite_sequence) has gone back or gone:
 //    a row once numbered keeps its number counted, whatever is deleted
 //    later, so a file with fewer numbered is no continuation of the study.
-// Otherwise another file's bytes were copied in (cp, cat, a sync tool
-// writing in place, with or without the time put back): another study, or
-// an older copy of this one, told as overwritten.
+// Otherwise another file's bytes were copied in (cp, cat, dd, a sync tool
+// writing in place, with or without the time put back): another study, an
+// older copy of this one, or bytes that damaged it, told as overwritten.
 //
 // The file is read for this by a connection of its own, which reads every
 // page from the file: the study's connection keeps the pages it read while
@@ -27,7 +30,10 @@
 // What no file can tell: a copy of the study made earlier that went its own
 // way since (opened elsewhere and changed there) and came back with at least
 // as many writes and rows numbered as this study had since; it is taken as
-// the study changed by another program.
+// the study changed by another program. A damage that
+// leaves the header, the schema and the rows read here as they were (pages
+// of another study's table written over the study's own by dd) reads as the
+// study until SQLite meets it.
 #pragma once
 
 #include <QByteArray>
@@ -49,6 +55,12 @@ struct Marks {
     QHash<QString, qint64> sequences; // each table's AUTOINCREMENT high-water mark
 };
 
+// What reading a file's marks found.
+struct FileMarks {
+    std::optional<Marks> marks; // the marks; none when not read
+    bool damaged = false;       // not read because the file does not read as a study
+};
+
 // The change counter in the first bytes of a study file's header (0 when
 // they are too few).
 quint32 ChangeCounterOf(const QByteArray& header);
@@ -59,10 +71,12 @@ quint32 ChangeCounterOf(const QByteArray& header);
 std::optional<Marks> OfConnection(sqlite3* study, const QByteArray& header);
 
 // The marks of the file the lock holds, read by a connection of its own at
-// the path it was locked by; nothing when they cannot be read now (another
+// the path it was locked by. No marks when they cannot be read now: another
 // program holds the file as it writes it, or that path no longer leads to
-// the locked file).
-std::optional<Marks> OfFile(const StudyLock& lock);
+// the locked file; or, told as damaged, the file does not read as a study
+// (SQLite finds it malformed or no database, or its length is not the one
+// its header gives).
+FileMarks OfFile(const StudyLock& lock);
 
 // True when `now` still holds the study last seen with `seen` (the rule).
 bool Continues(const Marks& seen, const Marks& now);

@@ -256,11 +256,18 @@ bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header
 {
     // The file's stamp was taken before this read: a write meanwhile shows
     // again at the next look, and is judged then.
-    const std::optional<StudyContinuity::Marks> marks = StudyContinuity::OfFile(lock);
+    const StudyContinuity::FileMarks file = StudyContinuity::OfFile(lock);
+    // A file that no longer reads as a study is not written into: SQLite
+    // would write the study's cached pages into what another left there.
+    if (file.damaged) {
+        lock.markOverwritten();
+        return true;
+    }
     // Not readable now (another program is writing it): looked at again by
     // the next use; SQLite itself waits for the writer meanwhile.
-    if (!marks)
+    if (!file.marks)
         return false;
+    const std::optional<StudyContinuity::Marks>& marks = file.marks;
     // Without what the study was seen as, nothing tells another file: the file
     // is taken as the study, as it is.
     if (seenMarks && !StudyContinuity::Continues(*seenMarks, *marks)) {

@@ -627,8 +627,9 @@ private:
     bool overwrittenNow() const;
     // The file changed by another than the connection (stamped now, with
     // header): true, the lock marked, when it no longer holds the study
-    // (StudyContinuity); else it is taken as seen, and SQLite's cache and the
-    // study's record are read again.
+    // (StudyContinuity) or no longer reads as one; else
+    // it is taken as seen, and SQLite's cache and the study's record are read
+    // again.
     bool changedByAnother(const FileStamp& now, const QByteArray& header) const;
     // The refusal RefuseIfNotAtItsPath throws.
     QString notTheStudyText(const QString& action, const QString& nothingDone) const;

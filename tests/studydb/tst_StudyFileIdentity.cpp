@@ -66,6 +66,24 @@ bool setTimeNs(const QString& path, qint64 ns)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// SQLite's change counter of the file at path.
+quint32 counterOf(const QString& path)
+{
+    return qFromBigEndian<quint32>(headerOf(path).constData());
+}
+
+// Moves the change counter of the study file at path on to `counter` by
+// commits of another program that change nothing the study relies on; false
+// when it does not get there.
+bool commitUntil(const QString& path, quint32 counter)
+{
+    for (int i = 0; i < 100 && counterOf(path) < counter; ++i)
+        StudyFixture::run(path,
+            {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = hex(randomblob(8)) WHERE "
+                            "\"Tag\" = 'Author'")});
+    return counterOf(path) >= counter;
+}
+
 // Moves source over target in one step, as `mv` does.
 bool renameOver(const QString& source, const QString& target)
 {
@@ -88,6 +106,8 @@ private slots:
     void aFileThatStillHoldsTheStudyIsTheStudy();
     void bytesCopiedInAreAnotherFile_data();
     void bytesCopiedInAreAnotherFile();
+    void aStudyDamagedFromOutsideIsNotWrittenInto_data();
+    void aStudyDamagedFromOutsideIsNotWrittenInto();
     void aReaderByTheNameReadsOnlyTheOpenStudy_data();
     void aReaderByTheNameReadsOnlyTheOpenStudy();
 
@@ -474,6 +494,65 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
     QVERIFY(kept->overwritten);
     QCOMPARE(kept->backup, StudyBackup::PathOf(study));
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
+}
+
+// The first pages of another study written over the open study's file in
+// place, as `dd` writes them (its header and schema page, and more), leave a
+// file that does not read as the study: nothing is written into it, and its
+// closing keeps the backup and names it, as for a file overwritten.
+void tst_StudyFileIdentity::aStudyDamagedFromOutsideIsNotWrittenInto_data()
+{
+    QTest::addColumn<int>("bytes");      // written over the study from the other study's start
+    QTest::addColumn<int>("otherAhead"); // the other study's change counter beyond the study's
+    QTest::newRow("two pages") << 8192 << 5;
+    QTest::newRow("the header's page alone") << 4096 << 5;
+}
+
+void tst_StudyFileIdentity::aStudyDamagedFromOutsideIsNotWrittenInto()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, otherAhead);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString other = path(QStringLiteral("bravo.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    StudyFixture::makeStudy(other, QStringLiteral("Bravo"));
+    // The other study holds more, laid out in pages of its own.
+    StudyFixture::run(other,
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "300) INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") "
+                        "SELECT 'Drug ' || i, 0, 0 FROM n")});
+    QVERIFY(StudyBackup::Make(study));
+    const QString backup = StudyBackup::PathOf(study);
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(db.StillAtItsPath());
+    QVERIFY(commitUntil(other, counterOf(study) + quint32(otherAhead)));
+
+    QByteArray pages = TestEnvironment::readFile(other).left(bytes);
+    QCOMPARE(pages.size(), bytes);
+    {
+        QFile file(study);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // in place, nothing cut off
+        QCOMPARE(file.write(pages), qint64(bytes));
+    }
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QVERIFY(kept->overwritten);
+    QCOMPARE(kept->backup, backup);
+    ScriptedPrompts prompts;
+    StudyReadFailure::ShowBackupKeptAtClose(*kept);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Study Backup Kept")});
+    QVERIFY(prompts.shown.first().text.contains(backup));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    QVERIFY(QFile::exists(backup));
 }
 
 // A reader that opens the study by its file's name after the study handed it
