@@ -2,6 +2,7 @@
 #include "studydb/StudyContinuity.h"
 
 #include "platform/FileStamp.h"
+#include "studydb/CommitMark.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySql.h"
 
@@ -15,7 +16,7 @@ namespace {
 // Long enough for another program's commit of a few rows to end.
 constexpr int BusyWaitMs = 1000;
 
-// Reads the identity and the high-water marks into marks:
+// Reads the identity, the high-water marks and the commit mark into marks:
 // SQLITE_OK, or the code of the statement that failed (busy included). A
 // database without the study's settings table is read as no study.
 int readRows(sqlite3* db, StudyContinuity::Marks& marks)
@@ -41,10 +42,15 @@ int readRows(sqlite3* db, StudyContinuity::Marks& marks)
         const int failed = sqlite3_errcode(db);
         return failed == SQLITE_ERROR ? SQLITE_OK : failed;
     }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        marks.sequences.insert(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
-            sqlite3_column_int64(stmt, 1));
+    const QString markName = QString::fromUtf8(CommitMark::MarkName);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString name
+            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (name == markName)
+            marks.commitMark = sqlite3_column_int64(stmt, 1);
+        else
+            marks.sequences.insert(name, sqlite3_column_int64(stmt, 1));
+    }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -156,6 +162,9 @@ bool Continues(const Marks& seen, const Marks& now)
     // The counter wraps after 2^32 writes: "back" is a step of less than half
     // the circle backwards.
     if (qint32(now.changeCounter - seen.changeCounter) < 0)
+        return false;
+    // The study's last commit left its mark: a copy taken before holds another.
+    if (seen.commitMark && now.commitMark != seen.commitMark)
         return false;
     for (auto mark = seen.sequences.cbegin(); mark != seen.sequences.cend(); ++mark) {
         const auto found = now.sequences.constFind(mark.key());

@@ -9,6 +9,9 @@
 //    is its length;
 //  - it carries the study's identity, its "UniqueID" (the identity backups
 //    and results are known by: another study has another);
+//  - it holds the mark of this program's own last commit (CommitMark), where
+//    the study had one: a copy of the study taken before that commit and
+//    changed elsewhere since holds another;
 //  - SQLite's file change counter (header bytes 24 to 27, which every
 //    transaction that writes through SQLite moves one on) has not gone back
 //    from what the study last saw: a write through SQLite (the sqlite3 shell
@@ -19,18 +22,18 @@
 //    a row once numbered keeps its number counted, whatever is deleted
 //    later, so a file with fewer numbered is no continuation of the study.
 // Otherwise another file's bytes were copied in (cp, cat, dd, a sync tool
-// writing in place, with or without the time put back): another study, an
-// older copy of this one, or bytes that damaged it, told as overwritten.
+// writing in place, with or without the time put back): another study, a
+// copy of this one that went its own way, or bytes that damaged it, told as
+// overwritten.
 //
 // The file is read for this by a connection of its own, which reads every
 // page from the file: the study's connection keeps the pages it read while
 // the header's counters stay as they were, and would answer from them for a
 // file copied in with the same counters.
 //
-// What no file can tell: a copy of the study made earlier that went its own
-// way since (opened elsewhere and changed there) and came back with at least
-// as many writes and rows numbered as this study had since; it is taken as
-// the study changed by another program. A damage that
+// What no file can tell: a copy of the study taken after this program's last
+// commit and changed elsewhere since through SQLite is the study changed in
+// place by another program (it holds all the program wrote); a damage that
 // leaves the header, the schema and the rows read here as they were (pages
 // of another study's table written over the study's own by dd) reads as the
 // study until SQLite meets it.
@@ -53,6 +56,7 @@ struct Marks {
     QString identity;                 // the study's "UniqueID"; "" when it has none
     quint32 changeCounter = 0;        // SQLite's file change counter
     QHash<QString, qint64> sequences; // each table's AUTOINCREMENT high-water mark
+    std::optional<qint64> commitMark; // the mark of the last commit (CommitMark); none unmarked
 };
 
 // What reading a file's marks found.

@@ -106,6 +106,10 @@ private slots:
     void aFileThatStillHoldsTheStudyIsTheStudy();
     void bytesCopiedInAreAnotherFile_data();
     void bytesCopiedInAreAnotherFile();
+    void anotherProgramsWriteRightAfterTheStudysOwnKeepsIt_data();
+    void anotherProgramsWriteRightAfterTheStudysOwnKeepsIt();
+    void aCopyThatWentItsOwnWayIsNotTheStudy_data();
+    void aCopyThatWentItsOwnWayIsNotTheStudy();
     void aStudyDamagedFromOutsideIsNotWrittenInto_data();
     void aStudyDamagedFromOutsideIsNotWrittenInto();
     void aReaderByTheNameReadsOnlyTheOpenStudy_data();
@@ -494,6 +498,130 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
     QVERIFY(kept->overwritten);
     QCOMPARE(kept->backup, StudyBackup::PathOf(study));
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
+}
+
+// Another program's write through SQLite right after the study's own commits,
+// before the study looked at its file again, keeps the study: the mark its
+// commits left is still there, whatever a rolled back savepoint undid.
+void tst_StudyFileIdentity::anotherProgramsWriteRightAfterTheStudysOwnKeepsIt_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::newRow("a commit") << "commit";
+    QTest::newRow("a commit whose inner savepoint was rolled back") << "savepoint rolled back";
+    QTest::newRow("a commit after an inner savepoint that set the mark was rolled back")
+        << "savepoint rolled back, then a change";
+}
+
+void tst_StudyFileIdentity::anotherProgramsWriteRightAfterTheStudysOwnKeepsIt()
+{
+    QFETCH(QString, own);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(db.StillAtItsPath());
+    if (own == QLatin1String("commit")) {
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+    } else {
+        QVERIFY(db.BeginTrans());
+        if (own.endsWith(QLatin1String("a change")))
+            QVERIFY(db.NextEditLogRecord(QStringLiteral("kept"), QString(), 1) > 0);
+        QVERIFY(db.BeginTrans());
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("undone"), QString(), 1) > 0);
+        db.RollbackTrans();
+        if (own.endsWith(QLatin1String("a change")))
+            db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        db.CommitTrans();
+    }
+    StudyFixture::run(study,
+        {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = 'Renamed elsewhere' WHERE "
+                        "\"Tag\" = 'Name'")});
+    QVERIFY(db.StillAtItsPath());
+    QCOMPARE(db.Site().Name, QStringLiteral("Renamed elsewhere"));
+    db.SaveUserDBFields(QStringLiteral("Alpha 2"), QString(), QString());
+    QVERIFY(db.StillAtItsPath());
+    QVERIFY(!db.KeepLeftStudy());
+}
+
+// A copy of the open study taken as it opened, changed by another program
+// (records added, as a merge elsewhere adds them) and copied back over it in
+// place, holds another state of the study than the study's own last commit
+// left: whatever its change counter and row numbering, it is not the study.
+// Nothing is written into it, and the closing tells it as overwritten, with
+// the changes made since the opening gone with it.
+void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy_data()
+{
+    QTest::addColumn<int>("counterAhead"); // the copy's change counter beyond the study's
+    QTest::addColumn<bool>("lookedSince"); // the study looked at its file after its last commit
+    for (const bool looked : {false, true}) {
+        const char* since = looked ? ", looked at since" : "";
+        // SQLite itself then sees no change: it compares the header's counters.
+        QTest::addRow("the same change counter%s", since) << 0 << looked;
+        QTest::addRow("a higher change counter%s", since) << 3 << looked;
+    }
+}
+
+void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy()
+{
+    QFETCH(int, counterAhead);
+    QFETCH(bool, lookedSince);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString copy = path(QStringLiteral("copy of alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    QVERIFY(StudyBackup::Make(study));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(QFile::copy(study, copy));
+
+    // The study's own work since it opened: two edit-log rows, each committed.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+    if (lookedSince)
+        QVERIFY(db.StillAtItsPath());
+
+    // Elsewhere, in one commit: ten records and two edit-log rows of its own,
+    // so that nothing the study numbered is numbered less in the copy.
+    const QString editRow = QStringLiteral(
+        "INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", \"EditType\") VALUES "
+        "('2026-01-01 00:00:00', 0, 'elsewhere', 1)");
+    StudyFixture::run(copy,
+        {QStringLiteral("BEGIN"),
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < 10) INSERT INTO \"AE\" (\"Name\", \"Selected\", "
+                           "\"AliasedTo\", \"BatchID\") SELECT 'Elsewhere ' || i, 0, 0, 0 FROM n"),
+            editRow, editRow, QStringLiteral("COMMIT")});
+    const quint32 target = counterOf(study) + quint32(counterAhead);
+    QVERIFY(counterOf(copy) <= target);
+    QVERIFY(commitUntil(copy, target));
+    QCOMPARE(counterOf(copy), target);
+
+    QVERIFY(copyInPlace(copy, study));
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY(StudyLock::OverwrittenHere(study));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db.StudyTakesMerge());
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QVERIFY(kept->overwritten);
+    QVERIFY(kept->changed);
+    QCOMPARE(kept->backup, StudyBackup::PathOf(study));
+    ScriptedPrompts prompts;
+    StudyReadFailure::ShowBackupKeptAtClose(*kept);
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("the changes made since it was opened went with it")),
+        qPrintable(prompts.shown.first().text));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    QCOMPARE(StudyFixture::column(study,
+                 QStringLiteral("SELECT count(*) FROM \"AE\" WHERE \"Name\" LIKE 'Elsewhere %'")),
+        QStringList {QStringLiteral("10")});
 }
 
 // The first pages of another study written over the open study's file in
