@@ -155,6 +155,38 @@ FileMarks OfFile(const StudyLock& lock)
     return found;
 }
 
+std::optional<Marks> OfPath(const QString& path, QByteArray* header)
+{
+    sqlite3* db = openReading(path);
+    if (!db)
+        return std::nullopt;
+    Marks marks;
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = readRows(db, marks);
+    QByteArray bytes;
+    if (rc == SQLITE_OK) {
+        // Through SQLite's own descriptor of the file, within the read:
+        // a descriptor of our own, closed, would drop the fcntl locks of
+        // every connection of this process to the file.
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+            && file && file->pMethods) {
+            bytes.resize(100);
+            if (file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0) != SQLITE_OK)
+                bytes.clear();
+        }
+        marks.changeCounter = ChangeCounterOf(bytes);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK || bytes.isEmpty())
+        return std::nullopt;
+    if (header)
+        *header = bytes;
+    return marks;
+}
+
 bool Continues(const Marks& seen, const Marks& now)
 {
     if (!now.study || now.identity != seen.identity)

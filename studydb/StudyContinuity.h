@@ -39,6 +39,8 @@
 // study until SQLite meets it.
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -57,12 +59,22 @@ struct Marks {
     quint32 changeCounter = 0;        // SQLite's file change counter
     QHash<QString, qint64> sequences; // each table's AUTOINCREMENT high-water mark
     std::optional<qint64> commitMark; // the mark of the last commit (CommitMark); none unmarked
+
+    bool operator==(const Marks&) const = default;
 };
 
 // What reading a file's marks found.
 struct FileMarks {
     std::optional<Marks> marks; // the marks; none when not read
     bool damaged = false;       // not read because the file does not read as a study
+};
+
+// The study's file as handed to a reader that opens it by its name: what it
+// was then, for the reader to tell afterwards whether it still holds that.
+struct Snapshot {
+    FileStamp stamp;            // the file, its length and times
+    QByteArray header;          // the first 100 bytes of its SQLite header
+    std::optional<Marks> marks; // its marks (OfPath); none when they could not be read
 };
 
 // The change counter in the first bytes of a study file's header (0 when
@@ -81,6 +93,11 @@ std::optional<Marks> OfConnection(sqlite3* study, const QByteArray& header);
 // (SQLite finds it malformed or no database, or its length is not the one
 // its header gives).
 FileMarks OfFile(const StudyLock& lock);
+
+// The marks of the study file at path as read now by a connection of its own,
+// with the counter from its header, and the header's first 100 bytes into
+// *header when given; nothing when they cannot be read.
+std::optional<Marks> OfPath(const QString& path, QByteArray* header = nullptr);
 
 // True when `now` still holds the study last seen with `seen` (the rule).
 bool Continues(const Marks& seen, const Marks& now);

@@ -284,6 +284,11 @@ public:
     // one, unchanged (SortedReports::ReadFile).
     QString StudyFileToRead(
         const QString& action, const QString& nothingDone, FileStamp* stamp) const;
+    // The same, with the file's header and marks as they were under the stamp
+    // (none when they could not be read so), by which a reader tells a file
+    // only touched meanwhile from one written (SortedReports::ReadFile).
+    QString StudyFileToRead(const QString& action, const QString& nothingDone,
+        StudyContinuity::Snapshot* held) const;
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when

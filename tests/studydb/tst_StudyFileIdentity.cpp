@@ -691,6 +691,9 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("why");
     QTest::newRow("unchanged") << "none" << QString();
+    // The same content: the read goes on.
+    QTest::newRow("touched") << "touch" << QString();
+    QTest::newRow("its time put back") << "time put back" << QString();
     QTest::newRow("another study moved over it")
         << "rename over"
         << "the study's file was replaced or moved while the study was open; the file now at "
@@ -716,21 +719,27 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
     ScriptedPrompts closing;
     clsDB32API db;
     QVERIFY(db.LoadSite(study));
-    FileStamp stamp;
-    const QString file = db.StudyFileToRead(QStringLiteral("analyse"), QString(), &stamp);
+    StudyContinuity::Snapshot held;
+    const QString file = db.StudyFileToRead(QStringLiteral("analyse"), QString(), &held);
+    const FileStamp& stamp = held.stamp;
     QVERIFY(!file.isEmpty());
+    QVERIFY(held.marks);
     if (change == QLatin1String("rename over"))
         QVERIFY(renameOver(other, study));
     else if (change.startsWith(QLatin1String("copy over")))
         QVERIFY(copyInPlace(other, study));
+    else if (change == QLatin1String("touch"))
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {study}), 0);
     if (change.endsWith(QLatin1String("time put back"))) {
         QCOMPARE(QFileInfo(other).size(), QFileInfo(study).size());
+        QVERIFY(setTimeNs(study, stamp.changedNs + 1000));
         QVERIFY(setTimeNs(study, stamp.changedNs));
         QVERIFY(FileStamp::OfName(study).unchangedAs(stamp));
     }
+    QVERIFY(change == QLatin1String("none") || !FileStamp::OfName(study).untouchedAs(stamp));
     try {
         const SortedReports reports
-            = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);
+            = SortedReports::ReadFile(file, held, WriteDataSelection {}, 3);
         QVERIFY2(why.isEmpty(), "another file was read");
         QCOMPARE(reports.size(), std::size_t(0));
     } catch (const DatabaseError& failure) {
