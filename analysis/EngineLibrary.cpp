@@ -9,8 +9,8 @@
 #include <QLibrary>
 
 #include <cstdint>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace EngineLibrary {
 

@@ -89,8 +89,8 @@ bool Install(sqlite3* study, Pending* pending)
     if (sqlite3_create_function_v2(study, "vigitrax_mark_due", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
             pending, markDue, nullptr, nullptr, nullptr)
             != SQLITE_OK
-        || sqlite3_create_function_v2(study, "vigitrax_mark", 0,
-               SQLITE_UTF8 | SQLITE_INNOCUOUS, pending, markValue, nullptr, nullptr, nullptr)
+        || sqlite3_create_function_v2(study, "vigitrax_mark", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
+               pending, markValue, nullptr, nullptr, nullptr)
             != SQLITE_OK)
         return false;
     const QString body = QStringLiteral(" WHEN vigitrax_mark_due() BEGIN ") + markStatements()

@@ -176,8 +176,7 @@ bool onlyTouched(const StudyFile& file, const FileStamp& now)
     if (!file.marks || !now.sameFile(file.stamp) || now.size != file.stamp.size)
         return false;
     QByteArray header;
-    const std::optional<StudyContinuity::Marks> marks
-        = StudyContinuity::OfPath(file.path, &header);
+    const std::optional<StudyContinuity::Marks> marks = StudyContinuity::OfPath(file.path, &header);
     return marks && *marks == *file.marks && header == file.header
         && FileStamp::OfName(file.path).unchangedAs(now);
 }

@@ -170,8 +170,8 @@ std::optional<Marks> OfPath(const QString& path, QByteArray* header)
         // a descriptor of our own, closed, would drop the fcntl locks of
         // every connection of this process to the file.
         sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-            && file && file->pMethods) {
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+            && file->pMethods) {
             bytes.resize(100);
             if (file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0) != SQLITE_OK)
                 bytes.clear();

@@ -22,6 +22,7 @@
 
 #include "app/Command.h"
 #include "import/MergeStart.h"
+#include "studydb/CommitMark.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
 #include "studydb/FilteredReports.h"
@@ -30,7 +31,6 @@
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
 #include "studydb/RecordsHeld.h"
-#include "studydb/CommitMark.h"
 #include "studydb/StudyContinuity.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
@@ -287,8 +287,8 @@ public:
     // The same, with the file's header and marks as they were under the stamp
     // (none when they could not be read so), by which a reader tells a file
     // only touched meanwhile from one written (SortedReports::ReadFile).
-    QString StudyFileToRead(const QString& action, const QString& nothingDone,
-        StudyContinuity::Snapshot* held) const;
+    QString StudyFileToRead(
+        const QString& action, const QString& nothingDone, StudyContinuity::Snapshot* held) const;
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when

@@ -738,8 +738,7 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
     }
     QVERIFY(change == QLatin1String("none") || !FileStamp::OfName(study).untouchedAs(stamp));
     try {
-        const SortedReports reports
-            = SortedReports::ReadFile(file, held, WriteDataSelection {}, 3);
+        const SortedReports reports = SortedReports::ReadFile(file, held, WriteDataSelection {}, 3);
         QVERIFY2(why.isEmpty(), "another file was read");
         QCOMPARE(reports.size(), std::size_t(0));
     } catch (const DatabaseError& failure) {

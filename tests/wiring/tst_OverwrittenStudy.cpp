@@ -102,8 +102,9 @@ void tst_OverwrittenStudy::openAndOverwrite(const QString& how)
     };
     for (int i = 0; i < 100 && counter(copied) <= counter(path) + 2; ++i)
         StudyFixture::run(copied,
-            {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = hex(randomblob(8)) WHERE \"Tag\" = "
-                            "'Author'")});
+            {QStringLiteral(
+                "UPDATE \"INISettings\" SET \"Value\" = hex(randomblob(8)) WHERE \"Tag\" = "
+                "'Author'")});
     QCOMPARE(QProcess::execute(QStringLiteral("dd"),
                  {QStringLiteral("if=") + copied, QStringLiteral("of=") + path,
                      QStringLiteral("bs=4096"), QStringLiteral("count=2"),
@@ -122,18 +123,28 @@ void tst_OverwrittenStudy::everyCommandTellsTheTrueCause_data()
 {
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<QString>("how"); // "cp" or "dd" (see openAndOverwrite)
-    QTest::newRow("Study Information") << "mnuDatabaseProperties" << "cp";
+    QTest::newRow("Study Information") << "mnuDatabaseProperties"
+                                       << "cp";
     QTest::newRow("Study Information, pages written over by dd") << "mnuDatabaseProperties"
-                                                                  << "dd";
-    QTest::newRow("Run Intra-Drug Analysis, pages written over by dd") << "mnuIntra" << "dd";
-    QTest::newRow("Select Adverse Events") << "mnuSelectAE" << "cp";
-    QTest::newRow("Statistical Options") << "mnuStatOps" << "cp";
-    QTest::newRow("Set Time Windows") << "mnuSetTime" << "cp";
-    QTest::newRow("Edit Records") << "mnuEditDatabase" << "cp";
-    QTest::newRow("Export Records") << "mnuExportDatabase" << "cp";
-    QTest::newRow("Delete Records") << "mnuDeleteDBRecords" << "cp";
-    QTest::newRow("Run Inter-Drug Analysis") << "mnuInter" << "cp";
-    QTest::newRow("Run Intra-Drug Analysis") << "mnuIntra" << "cp";
+                                                                 << "dd";
+    QTest::newRow("Run Intra-Drug Analysis, pages written over by dd") << "mnuIntra"
+                                                                       << "dd";
+    QTest::newRow("Select Adverse Events") << "mnuSelectAE"
+                                           << "cp";
+    QTest::newRow("Statistical Options") << "mnuStatOps"
+                                         << "cp";
+    QTest::newRow("Set Time Windows") << "mnuSetTime"
+                                      << "cp";
+    QTest::newRow("Edit Records") << "mnuEditDatabase"
+                                  << "cp";
+    QTest::newRow("Export Records") << "mnuExportDatabase"
+                                    << "cp";
+    QTest::newRow("Delete Records") << "mnuDeleteDBRecords"
+                                    << "cp";
+    QTest::newRow("Run Inter-Drug Analysis") << "mnuInter"
+                                             << "cp";
+    QTest::newRow("Run Intra-Drug Analysis") << "mnuIntra"
+                                             << "cp";
 }
 
 void tst_OverwrittenStudy::everyCommandTellsTheTrueCause()

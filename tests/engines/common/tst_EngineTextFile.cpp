@@ -112,8 +112,8 @@ private slots:
         const QString kept = work.file(QStringLiteral("study.vxs"));
         work.write(QStringLiteral("study.vxs"), "the open study");
         const QString output = work.file(QStringLiteral("inter.plt"));
-        QCOMPARE(::link(QFile::encodeName(kept).constData(), QFile::encodeName(output).constData()),
-            0);
+        QCOMPARE(
+            ::link(QFile::encodeName(kept).constData(), QFile::encodeName(output).constData()), 0);
         struct stat file { };
         QCOMPARE(::stat(QFile::encodeName(kept).constData(), &file), 0);
         guarded = {(unsigned long long)file.st_dev, (unsigned long long)file.st_ino};
