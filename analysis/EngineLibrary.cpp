@@ -2,6 +2,7 @@
 #include "analysis/EngineLibrary.h"
 
 #include "analysis/AnalysisError.h"
+#include "platform/StudyFileGuard.h"
 
 #include <QDir>
 #include <QHash>
@@ -9,12 +10,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <sys/stat.h>
 
 namespace EngineLibrary {
 
 namespace {
 
 using EntryPoint = void (*)(const char* folder, std::int32_t folderLength);
+
+// The engines' outputs go through the program's write guard: never into the
+// open study's file, by whatever name the run's folder holds it.
+const char* refusedByGuard(unsigned long long device, unsigned long long inode)
+{
+    struct stat file { };
+    file.st_dev = dev_t(device);
+    file.st_ino = ino_t(inode);
+    thread_local QByteArray study;
+    study = StudyFileGuard::StudyOf(file).toUtf8();
+    return study.isEmpty() ? nullptr : study.constData();
+}
 
 // The libraries loaded so far, by path; never unloaded, as the engines keep
 // no state that a later run could trip over and a reload would cost each run.
@@ -40,6 +54,13 @@ void Call(const QString& programFolder, const QString& libraryName, const char* 
     if (entry == nullptr)
         throw AnalysisError(QStringLiteral("The analysis engine %1 has no entry point %2.")
                                 .arg(libraryName, QLatin1String(entryName)));
+    using SetGuard = void (*)(const char* (*)(unsigned long long, unsigned long long));
+    const auto setGuard = reinterpret_cast<SetGuard>(library->resolve("engineSetWriteGuard"));
+    if (setGuard == nullptr)
+        throw AnalysisError(
+            QStringLiteral("The analysis engine %1 cannot keep its files off the open study.")
+                .arg(libraryName));
+    setGuard(&refusedByGuard);
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');

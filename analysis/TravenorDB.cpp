@@ -438,7 +438,9 @@ std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData
     }
     if (db == nullptr || !db->hasOpenStudy())
         return [folder] { return WriteDataLines(nullptr, folder); };
-    FileStamp stamp;
+    // With the file's header and marks: a file only touched while the run
+    // reads it (its time set, a backup tool's look) lets the run go on.
+    StudyContinuity::Snapshot stamp;
     const QString study = db->StudyFileToRead(QStringLiteral("analyse"),
         QStringLiteral("Nothing was run, and the earlier results stay as they were."), &stamp);
     if (study.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "studydb/DatabaseError.h"
 #include "studydb/NameCollation.h"
 #include "studydb/SqliteStatement.h"
+#include "studydb/StudyContinuity.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"
 
@@ -162,7 +163,23 @@ Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
 struct StudyFile {
     QString path;
     FileStamp stamp;
+    // The file's SQLite header and study marks as they were under `stamp`;
+    // no marks when they are not known (every change then refuses).
+    QByteArray header;
+    std::optional<StudyContinuity::Marks> marks;
 };
+
+// Whether the file at the name, whose stamp is now, holds what it held under
+// the study file's stamp: the same file, only touched (its time set).
+bool onlyTouched(const StudyFile& file, const FileStamp& now)
+{
+    if (!file.marks || !now.sameFile(file.stamp) || now.size != file.stamp.size)
+        return false;
+    QByteArray header;
+    const std::optional<StudyContinuity::Marks> marks = StudyContinuity::OfPath(file.path, &header);
+    return marks && *marks == *file.marks && header == file.header
+        && FileStamp::OfName(file.path).unchangedAs(now);
+}
 
 // Throws the refusal of a study file that is no longer the study that is
 // open, or was written by another program while it was read, when it is so.
@@ -171,7 +188,7 @@ void RefuseIfNotTheStudy(const StudyFile& file)
     // Its time set back (a copy that keeps its source's time) still shows in
     // the file's status time.
     const FileStamp now = FileStamp::OfName(file.path);
-    if (now.untouchedAs(file.stamp))
+    if (now.untouchedAs(file.stamp) || onlyTouched(file, now))
         return;
     throw DatabaseError(
         StudyWriteFailure::Message(QStringLiteral("read"), file.path,
@@ -498,10 +515,10 @@ SortedReports SortedReports::Read(sqlite3* db, const WriteDataSelection& selecti
     return SortedReports(Build(Rank(db, selection), 1, 0, db, StudyFile {}));
 }
 
-SortedReports SortedReports::ReadFile(const QString& path, const FileStamp& stamp,
+SortedReports SortedReports::ReadFile(const QString& path, const StudyContinuity::Snapshot& held,
     const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows)
 {
-    const StudyFile file {path, stamp};
+    const StudyFile file {path, held.stamp, held.header, held.marks};
     const OwnConnection first(file);
     std::unique_ptr<Impl> read;
     try {
@@ -516,6 +533,12 @@ SortedReports SortedReports::ReadFile(const QString& path, const FileStamp& stam
     // Written meanwhile, what was read may be another study's in part.
     RefuseIfNotTheStudy(file);
     return reports;
+}
+
+SortedReports SortedReports::ReadFile(const QString& path, const FileStamp& stamp,
+    const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows)
+{
+    return ReadFile(path, StudyContinuity::Snapshot {stamp, {}, {}}, selection, threads, pieceRows);
 }
 
 std::size_t SortedReports::size() const

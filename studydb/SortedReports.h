@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/FileStamp.h"
+#include "studydb/StudyContinuity.h"
 #include "studydb/WriteDataSelection.h"
 
 #include <QDate>
@@ -49,7 +50,15 @@ public:
     // (clsDB32API::StudyFileToRead). Each connection makes sure the file it
     // opened by the name is that one, unchanged, and the read is refused when
     // it was written meanwhile: a DatabaseError numbered
-    // StudyWriteFailure::NotTheStudy that says which.
+    // StudyWriteFailure::NotTheStudy that says which. A file only touched
+    // meanwhile (its time set) goes on: the same file, of the same length,
+    // whose SQLite header (every commit through SQLite changes it) and whose
+    // study marks (identity, commit mark, row numbering: StudyContinuity) are
+    // still those read before the read began.
+    static SortedReports ReadFile(const QString& path, const StudyContinuity::Snapshot& held,
+        const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows = 0);
+    // The same with the stamp alone: every change of the file meanwhile,
+    // a touch included, refuses the read.
     static SortedReports ReadFile(const QString& path, const FileStamp& stamp,
         const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows = 0);
 

@@ -225,13 +225,13 @@ void StudyLock::markOverwritten() const
     }
 }
 
-QByteArray StudyLock::header() const
+QByteArray StudyLock::header(int length) const
 {
-    if (fd < 0)
+    if (fd < 0 || length <= 0)
         return QByteArray();
     // pread on the lock's descriptor: opening and closing one of our own
     // would drop SQLite's fcntl locks on the file.
-    QByteArray bytes(40, Qt::Uninitialized);
+    QByteArray bytes(length, Qt::Uninitialized);
     const ssize_t read = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     bytes.resize(read > 0 ? int(read) : 0);
     return bytes;

@@ -43,12 +43,13 @@ public:
     void markOverwritten() const;
     bool overwritten() const { return fd >= 0 && overwrittenMark; }
     // The locked file as the system knows it now (FileStamp::OfOpen), and the
-    // first 40 bytes of SQLite's header (its magic text, then from offset 24
-    // what every commit changes: the change counter, page count and free-page
-    // list), read from the lock's own descriptor: nothing of SQLite's is
-    // touched. Not valid, and short, when not held or unreadable.
+    // first `length` bytes of SQLite's header (by default 40: its magic text,
+    // then from offset 24 what every commit changes: the change counter, page
+    // count and free-page list), read from the lock's own descriptor: nothing
+    // of SQLite's is touched. Not valid, and short, when not held or
+    // unreadable.
     FileStamp stamp() const { return FileStamp::OfOpen(fd); }
-    QByteArray header() const;
+    QByteArray header(int length = 40) const;
     // The canonical path the file had when it was locked; "" when not held.
     QString lockedPath() const { return canonicalPath; }
     // True when the locked file has no name left (deleted, or replaced by a

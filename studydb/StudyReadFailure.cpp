@@ -69,10 +69,17 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
     QString text;
     if (kept.overwritten) {
         // The file the study was is still at its name, with another content:
-        // what the session changed went with what was overwritten.
-        text = QStringLiteral("The study file %1 was overwritten by another program while the "
-                              "study was open: it no longer holds the study that was opened, "
-                              "and the changes made since it was opened went with it.\r\n")
+        // what the session changed went with what was overwritten; a study
+        // not changed since it was opened is whole in its backup.
+        text = (kept.changed
+                       ? QStringLiteral("The study file %1 was overwritten by another program "
+                                        "while the study was open: it no longer holds the study "
+                                        "that was opened, and the changes made since it was "
+                                        "opened went with it.\r\n")
+                       : QStringLiteral("The study file %1 was overwritten by another program "
+                                        "while the study was open: it no longer holds the study "
+                                        "that was opened, which was not changed since it was "
+                                        "opened.\r\n"))
                    .arg(kept.studyPath)
             + (kept.backup.isEmpty()
                     ? QStringLiteral("It had no backup: none was made when it was opened.")

@@ -40,6 +40,7 @@ struct KeptAtClose {
     bool onlyCopy = false;    // the study's file has no name left and goes as it closes
     QString movedTo;          // the file's path now, when moved and known; "" otherwise
     bool overwritten = false; // the file was overwritten in place by another program
+    bool changed = false;     // the session committed a change to the study
     QString lastState;        // the copy of the study as it closed; "" when none was made
     QString lastStateFailure; // why that copy could not be made; "" when made or not needed
 };

@@ -6,6 +6,7 @@
 #include "app/System.h"
 #include "app/TypeConvUtils.h"
 #include "platform/StudyFileGuard.h"
+#include "studydb/CommitMark.h"
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
@@ -151,6 +152,23 @@ int clsDB32API::NoteOwnCommit(void* study)
     auto* self = static_cast<clsDB32API*>(study);
     self->ownWrites = true;
     ++self->ownCommits;
+    // What this commit left as its mark (CommitMark): the number the triggers
+    // set, unless a savepoint rolled back meanwhile may have undone it. The
+    // next transaction marks its commit afresh, with another number.
+    const bool set = self->commitMark.set.exchange(false);
+    if (self->markInDoubt.exchange(false)) {
+        self->markSince = MarkNotKnown;
+        self->commitMark.value = CommitMark::NewValue();
+    } else if (set) {
+        self->committedMark = self->commitMark.value.load();
+        self->markSince = MarkCommitted;
+        self->commitMark.value = CommitMark::NewValue();
+    }
+    // Rows changed since the last commit or rollback are committed now.
+    const qint64 total
+        = sqlite3_total_changes64(SqliteStatement::handleOf(self->cnnCurrentSiteConnection));
+    if (total != self->changesSettled.exchange(total))
+        self->changedSinceOpened = true;
     return 0;
 }
 
@@ -164,8 +182,20 @@ void clsDB32API::watchFile()
             auto* study = static_cast<clsDB32API*>(self);
             study->ownWrites = true;
             study->ownRollback = true;
+            study->commitMark.set = false;
+            study->markInDoubt = false;
+            // What was rolled back changed nothing.
+            study->changesSettled = sqlite3_total_changes64(
+                SqliteStatement::handleOf(study->cnnCurrentSiteConnection));
         },
         this);
+    commitMark.set = false;
+    markInDoubt = false;
+    markSince = MarkAsSeen;
+    changesSettled = sqlite3_total_changes64(db);
+    changedSinceOpened = false;
+    // A study without sqlite_sequence has no mark: the other rules still hold.
+    marksCommits = CommitMark::Install(db, &commitMark);
     seenStamp = lock.stamp();
     seenHeader = lock.header();
     seenDataVersion = dataVersionOf(db);
@@ -213,7 +243,7 @@ bool clsDB32API::overwrittenNow() const
         }
         if (!database)
             return false;
-        return changedByAnother(now, header);
+        return changedByAnother(now, header, seenMarks);
     }
     // The connection wrote since: SQLite compares the header with its own
     // each time it begins to read, and counts a difference (another's write)
@@ -228,11 +258,33 @@ bool clsDB32API::overwrittenNow() const
         && StudyContinuity::ChangeCounterOf(header) - StudyContinuity::ChangeCounterOf(seenHeader)
             <= ownCommits;
     if (version != seenDataVersion && database && !ownCounter)
-        return changedByAnother(now, header);
-    // The connection's own writes alone: the study as it wrote it.
-    if (const std::optional<StudyContinuity::Marks> marks
-        = StudyContinuity::OfConnection(db, header))
-        seenMarks = *marks;
+        return changedByAnother(now, header, expectedMarks());
+    // The connection's own writes alone, as SQLite sees it: the study as it
+    // wrote it. SQLite looks at the header's counters alone, which a copy
+    // of the study (or of another) written over it may carry as well: the
+    // file itself must hold what the connection's last commit left.
+    // What the connection's commits left is known by the mark they set, and
+    // read back through the connection (where a statement rolled back undid
+    // the setting, the mark it found stays): the file must hold either.
+    std::optional<StudyContinuity::Marks> own = StudyContinuity::OfConnection(db, header);
+    if (own && database) {
+        const StudyContinuity::FileMarks file = StudyContinuity::OfFile(lock);
+        const std::optional<StudyContinuity::Marks> expected = expectedMarks();
+        if (file.damaged
+            || (file.marks && !StudyContinuity::Continues(*own, *file.marks)
+                && (!expected || !StudyContinuity::Continues(*expected, *file.marks)))) {
+            lock.markOverwritten();
+            return true;
+        }
+        // Not readable now (another program writes it): looked at again.
+        if (!file.marks)
+            return false;
+        own = file.marks;
+    }
+    if (own) {
+        seenMarks = *own;
+        markSince = MarkAsSeen;
+    }
     seenStamp = now;
     seenHeader = header;
     seenDataVersion = version;
@@ -242,18 +294,40 @@ bool clsDB32API::overwrittenNow() const
     return false;
 }
 
-bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header) const
+std::optional<StudyContinuity::Marks> clsDB32API::expectedMarks() const
+{
+    std::optional<StudyContinuity::Marks> expected = seenMarks;
+    if (!expected)
+        return expected;
+    // The connection's commits since it was seen set a mark of their own;
+    // row numbers only grow with them.
+    if (markSince == MarkCommitted)
+        expected->commitMark = committedMark.load();
+    else if (markSince == MarkNotKnown)
+        expected->commitMark.reset();
+    return expected;
+}
+
+bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header,
+    const std::optional<StudyContinuity::Marks>& expected) const
 {
     // The file's stamp was taken before this read: a write meanwhile shows
     // again at the next look, and is judged then.
-    const std::optional<StudyContinuity::Marks> marks = StudyContinuity::OfFile(lock);
+    const StudyContinuity::FileMarks file = StudyContinuity::OfFile(lock);
+    // A file that no longer reads as a study is not written into: SQLite
+    // would write the study's cached pages into what another left there.
+    if (file.damaged) {
+        lock.markOverwritten();
+        return true;
+    }
     // Not readable now (another program is writing it): looked at again by
     // the next use; SQLite itself waits for the writer meanwhile.
-    if (!marks)
+    if (!file.marks)
         return false;
+    const std::optional<StudyContinuity::Marks>& marks = file.marks;
     // Without what the study was seen as, nothing tells another file: the file
     // is taken as the study, as it is.
-    if (seenMarks && !StudyContinuity::Continues(*seenMarks, *marks)) {
+    if (expected && !StudyContinuity::Continues(*expected, *marks)) {
         lock.markOverwritten();
         return true;
     }
@@ -265,6 +339,7 @@ bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header
     sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
     sqlite3_db_release_memory(db);
     seenMarks = *marks;
+    markSince = MarkAsSeen;
     seenStamp = now;
     seenHeader = header;
     seenDataVersion = dataVersionOf(db);
@@ -436,6 +511,7 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
     StudyReadFailure::KeptAtClose kept;
     kept.studyPath = site.filename;
     kept.overwritten = lock.overwritten();
+    kept.changed = changedSinceOpened;
     kept.onlyCopy = lock.fileUnlinked();
     kept.movedTo = kept.overwritten ? QString() : lock.whereNow();
     const QString backup = backupOfLeftStudy();
@@ -537,10 +613,22 @@ bool clsDB32API::BeginTrans()
     return true;
 }
 
+void clsDB32API::markBeforeCommit()
+{
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    // Rows changed by statements no trigger marks (the reports'): the
+    // transaction sets the mark as it commits. Should that fail, the commit
+    // that follows fails as well, or leaves the mark as it was.
+    if (marksCommits && !commitMark.set && sqlite3_total_changes64(db) != changesSettled)
+        (void)CommitMark::Set(db, &commitMark);
+}
+
 void clsDB32API::CommitTrans()
 {
     if (intTransactionDepth <= 0)
         return;
+    if (intTransactionDepth == 1)
+        markBeforeCommit();
     if (intTransactionDepth == 1 && outermostIsTransaction)
         StudySql::Run(studyConnection(), QStringLiteral("COMMIT"));
     else
@@ -558,6 +646,7 @@ void clsDB32API::CommitTrans(const std::function<void()>& beat)
     // The connection is the thread's alone until the commit returns: the
     // object is busy, so that nothing the beat lets run reaches the study.
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
+    markBeforeCommit();
     std::exception_ptr failed;
     std::unique_ptr<QThread> committer(QThread::create([handle, &failed] {
         try {
@@ -601,6 +690,10 @@ void clsDB32API::RollbackTrans()
         StudySql::Run(studyConnection(), QStringLiteral("ROLLBACK"));
     } else {
         const QString name = savepointName(intTransactionDepth);
+        // The mark the transaction set may go with what is rolled back: set
+        // again by its next change, and not known at its commit.
+        commitMark.set = false;
+        markInDoubt = true;
         StudySql::Run(studyConnection(), QStringLiteral("ROLLBACK TO ") + name);
         StudySql::Run(studyConnection(), QStringLiteral("RELEASE ") + name);
     }

@@ -22,6 +22,7 @@
 
 #include "app/Command.h"
 #include "import/MergeStart.h"
+#include "studydb/CommitMark.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
 #include "studydb/FilteredReports.h"
@@ -283,6 +284,11 @@ public:
     // one, unchanged (SortedReports::ReadFile).
     QString StudyFileToRead(
         const QString& action, const QString& nothingDone, FileStamp* stamp) const;
+    // The same, with the file's header and marks as they were under the stamp
+    // (none when they could not be read so), by which a reader tells a file
+    // only touched meanwhile from one written (SortedReports::ReadFile).
+    QString StudyFileToRead(
+        const QString& action, const QString& nothingDone, StudyContinuity::Snapshot* held) const;
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when
@@ -636,6 +642,9 @@ private:
     // the report index (see SetMergeIndexThreshold).
     bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
+    // Sets the commit mark in the outermost transaction about to commit, when
+    // it changed rows and no trigger set the mark (CommitMark::Set).
+    void markBeforeCommit();
     // Notes the connection's own commits and rollbacks from now on, and the
     // study's file as it is now (see StillAtItsPath).
     void watchFile();
@@ -645,9 +654,14 @@ private:
     bool overwrittenNow() const;
     // The file changed by another than the connection (stamped now, with
     // header): true, the lock marked, when it no longer holds the study
-    // (StudyContinuity); else it is taken as seen, and SQLite's cache and the
-    // study's record are read again.
-    bool changedByAnother(const FileStamp& now, const QByteArray& header) const;
+    // (StudyContinuity, against `expected`) or no longer reads as one; else
+    // it is taken as seen, and SQLite's cache and the study's record are read
+    // again.
+    bool changedByAnother(const FileStamp& now, const QByteArray& header,
+        const std::optional<StudyContinuity::Marks>& expected) const;
+    // What the file must hold to be the study: the marks it was last seen
+    // with, the commit mark of the connection's own commits since.
+    std::optional<StudyContinuity::Marks> expectedMarks() const;
     // The refusal RefuseIfNotAtItsPath throws.
     QString notTheStudyText(const QString& action, const QString& nothingDone) const;
     void deleteBackup();
@@ -803,4 +817,18 @@ private:
     mutable std::atomic<bool> ownWrites {false};
     mutable std::atomic<bool> ownRollback {false};
     mutable std::atomic<quint32> ownCommits {0}; // the connection's commits since
+    // The commit mark of the transaction under way (CommitMark), and what the
+    // connection's commits since the study was last seen left as the mark:
+    // as seen (seenMarks), committedMark, or not known (a savepoint rolled
+    // back in the transaction, which may have undone its setting).
+    CommitMark::Pending commitMark;
+    enum : int { MarkAsSeen, MarkCommitted, MarkNotKnown };
+    mutable std::atomic<int> markSince {MarkAsSeen};
+    std::atomic<qint64> committedMark {0};
+    std::atomic<bool> markInDoubt {false}; // a savepoint was rolled back in the transaction
+    bool marksCommits = false;             // the mark's triggers are on the connection
+    // SQLite's count of the connection's changed rows at its last commit or
+    // rollback, and whether a commit since the opening changed a row.
+    std::atomic<qint64> changesSettled {0};
+    std::atomic<bool> changedSinceOpened {false};
 };

@@ -51,3 +51,19 @@ QString clsDB32API::StudyFileToRead(
     *stamp = lock.stamp();
     return file;
 }
+
+QString clsDB32API::StudyFileToRead(
+    const QString& action, const QString& nothingDone, StudyContinuity::Snapshot* held) const
+{
+    const QString file = StudyFileToRead(action, nothingDone, &held->stamp);
+    held->header.clear();
+    held->marks.reset();
+    if (file.isEmpty())
+        return file;
+    // Read by a connection of the reader's kind; kept only when the file was
+    // still as stamped once they were read.
+    held->marks = StudyContinuity::OfPath(file, &held->header);
+    if (!lock.stamp().untouchedAs(held->stamp))
+        held->marks.reset();
+    return file;
+}

@@ -1,6 +1,7 @@
 // EngineTextFile: whole-file reads and buffered CR LF writes.
 #include "engines/common/EngineTextFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,7 +48,8 @@ int openFlags(EngineFileUse use)
 {
     switch (use) {
     case EngineFileUse::Output:
-        return O_WRONLY | O_CREAT | O_TRUNC;
+        // Emptied once the file opened is known to be no file the guard keeps.
+        return O_WRONLY | O_CREAT;
     case EngineFileUse::WorkingInput:
         return O_RDONLY | O_CREAT;
     case EngineFileUse::InstalledInput:
@@ -56,7 +58,14 @@ int openFlags(EngineFileUse use)
     return O_RDONLY;
 }
 
+std::atomic<EngineWriteGuard> writeGuard {nullptr};
+
 } // namespace
+
+void engineSetWriteGuard(EngineWriteGuard guard)
+{
+    writeGuard = guard;
+}
 
 int openEngineFile(const std::string& path, EngineFileUse use)
 {
@@ -78,6 +87,20 @@ int openEngineFile(const std::string& path, EngineFileUse use)
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         throw EngineRunError(verb + " " + path + ": it is not a regular file");
+    }
+    if (use == EngineFileUse::Output) {
+        // What was opened is what is looked at and emptied: no name is looked up twice.
+        if (const EngineWriteGuard guard = writeGuard.load()) {
+            const char* study
+                = guard((unsigned long long)info.st_dev, (unsigned long long)info.st_ino);
+            if (study && *study) {
+                ::close(fd);
+                throw EngineRunError(
+                    verb + " " + path + ": it is the open study's file " + std::string(study));
+            }
+        }
+        if (::ftruncate(fd, 0) != 0)
+            closeAndFail(fd, use, path);
     }
     // Reads and writes from here on wait for the disk as any other.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

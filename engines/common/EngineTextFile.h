@@ -30,7 +30,21 @@ enum class EngineFileUse {
 // as usual. A link, a FIFO, a device or a folder at the name throws EngineRunError
 // ("cannot create <path>: it is a symbolic link" for an output, "cannot open <path>: it is
 // not a regular file" for an input, and so on) and is left as it was.
+//
+// An output is emptied only once the file opened is known not to be one the program's
+// write guard keeps (engineSetWriteGuard): the open study's file under any name, another
+// hard link of it included. Such a file throws EngineRunError ("cannot create <path>: it
+// is the open study's file <study>") and is left as it was.
 int openEngineFile(const std::string& path, EngineFileUse use);
+
+// The program's write guard: the reason (UTF-8, valid until the next call on the thread)
+// why the file with that device and inode must not be written, or null when it may be.
+using EngineWriteGuard = const char* (*)(unsigned long long device, unsigned long long inode);
+
+// Sets the guard every output of this library's runs is opened through (null: none, as
+// for an engine run outside the program). Exported by each engine library beside its run
+// entry, so that the program that loads it hands it its guard.
+extern "C" __attribute__((visibility("default"))) void engineSetWriteGuard(EngineWriteGuard guard);
 
 class EngineTextReader {
 public:

@@ -119,6 +119,7 @@ private slots:
     void runsTheRealEngines();
     void fullDiskNeverReportsSuccess_data();
     void fullDiskNeverReportsSuccess();
+    void anEngineNeverWritesTheOpenStudy();
 
 private:
     // The study of the real-engine runs, with the engines' program folder made current;
@@ -1394,6 +1395,36 @@ void tst_AnalysisRun::RestoreFolder()
     if (!previousFolder.isEmpty())
         QDir::setCurrent(previousFolder);
     previousFolder.clear();
+}
+
+// Another name of the open study's file put at an engine output's name in the
+// run's folder after the run looked there, just before the engine: the engine
+// opens the output through the program's write guard, which refuses the
+// study's file before anything of it is emptied.
+void tst_AnalysisRun::anEngineNeverWritesTheOpenStudy()
+{
+    if (!RealStudy(false))
+        return;
+    const QString studyFile = study->db()->SiteAsRead().filename;
+    const QByteArray before = TestEnvironment::readFile(studyFile);
+    AnalysisRun::Hooks hooks;
+    hooks.callEngine = [&](const QString& programFolder, const QString& library, const char* entry,
+                           const QString& dir) {
+        QFile::remove(dir + QStringLiteral("intra.plt"));
+        QCOMPARE(::link(QFile::encodeName(studyFile).constData(),
+                     QFile::encodeName(dir + QStringLiteral("intra.plt")).constData()),
+            0);
+        EngineLibrary::Call(programFolder, library, entry, dir);
+    };
+    const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
+    RestoreFolder();
+    QVERIFY(!result);
+    QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
+    QVERIFY2(prompts->shown[0].text.contains(
+                 QStringLiteral("intra.plt: it is the open study's file ") + studyFile),
+        qPrintable(prompts->shown[0].text));
+    QCOMPARE(TestEnvironment::readFile(studyFile), before);
+    QVERIFY(study->db()->StillAtItsPath());
 }
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()

@@ -76,8 +76,10 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy_data()
         << "Couldn't analyse the study {study}: the study's file was overwritten by another "
            "program while the study was open, and no longer holds the study that was opened. "
            "Nothing was run, and the earlier results stay as they were.";
-    QTest::newRow("touched while it is read")
-        << "touch while read"
+    // Only touched, it holds what was read: the run goes on.
+    QTest::newRow("touched while it is read") << "touch while read" << QString();
+    QTest::newRow("changed through SQLite while it is read")
+        << "update while read"
         << "Couldn't analyse the study {study}: another program changed the study's file while "
            "the analysis read it; the file still holds the study. Nothing was run, and the "
            "earlier results stay as they were. Run the analysis again.";
@@ -142,6 +144,10 @@ void tst_AnalysisRunStudyFile::aRunReadsOnlyTheOpenStudy()
             QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
         if (step == QLatin1String("data.in") && change == QLatin1String("touch while read"))
             QCOMPARE(QProcess::execute(QStringLiteral("touch"), {path}), 0);
+        if (step == QLatin1String("data.in") && change == QLatin1String("update while read"))
+            StudyFixture::run(path,
+                {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = 'Elsewhere' WHERE "
+                                "\"Tag\" = 'Author'")});
         work();
     };
     hooks.callEngine

@@ -66,6 +66,24 @@ bool setTimeNs(const QString& path, qint64 ns)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// SQLite's change counter of the file at path.
+quint32 counterOf(const QString& path)
+{
+    return qFromBigEndian<quint32>(headerOf(path).constData());
+}
+
+// Moves the change counter of the study file at path on to `counter` by
+// commits of another program that change nothing the study relies on; false
+// when it does not get there.
+bool commitUntil(const QString& path, quint32 counter)
+{
+    for (int i = 0; i < 100 && counterOf(path) < counter; ++i)
+        StudyFixture::run(path,
+            {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = hex(randomblob(8)) WHERE "
+                            "\"Tag\" = 'Author'")});
+    return counterOf(path) >= counter;
+}
+
 // Moves source over target in one step, as `mv` does.
 bool renameOver(const QString& source, const QString& target)
 {
@@ -88,6 +106,12 @@ private slots:
     void aFileThatStillHoldsTheStudyIsTheStudy();
     void bytesCopiedInAreAnotherFile_data();
     void bytesCopiedInAreAnotherFile();
+    void anotherProgramsWriteRightAfterTheStudysOwnKeepsIt_data();
+    void anotherProgramsWriteRightAfterTheStudysOwnKeepsIt();
+    void aCopyThatWentItsOwnWayIsNotTheStudy_data();
+    void aCopyThatWentItsOwnWayIsNotTheStudy();
+    void aStudyDamagedFromOutsideIsNotWrittenInto_data();
+    void aStudyDamagedFromOutsideIsNotWrittenInto();
     void aReaderByTheNameReadsOnlyTheOpenStudy_data();
     void aReaderByTheNameReadsOnlyTheOpenStudy();
 
@@ -260,6 +284,12 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
                          .arg(study)),
             qPrintable(prompts.shown.first().text));
         QVERIFY(prompts.shown.first().text.contains(backup));
+        // Nothing was changed since the opening: its backup holds it whole.
+        QVERIFY2(prompts.shown.first().text.contains(
+                     QStringLiteral("it no longer holds the study that was opened, which was not "
+                                    "changed since it was opened.")),
+            qPrintable(prompts.shown.first().text));
+        QVERIFY(!prompts.shown.first().text.contains(QStringLiteral("went with it")));
     }
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
     QVERIFY(QFile::exists(backup));
@@ -482,6 +512,189 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
 }
 
+// Another program's write through SQLite right after the study's own commits,
+// before the study looked at its file again, keeps the study: the mark its
+// commits left is still there, whatever a rolled back savepoint undid.
+void tst_StudyFileIdentity::anotherProgramsWriteRightAfterTheStudysOwnKeepsIt_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::newRow("a commit") << "commit";
+    QTest::newRow("a commit whose inner savepoint was rolled back") << "savepoint rolled back";
+    QTest::newRow("a commit after an inner savepoint that set the mark was rolled back")
+        << "savepoint rolled back, then a change";
+}
+
+void tst_StudyFileIdentity::anotherProgramsWriteRightAfterTheStudysOwnKeepsIt()
+{
+    QFETCH(QString, own);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(db.StillAtItsPath());
+    if (own == QLatin1String("commit")) {
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+    } else {
+        QVERIFY(db.BeginTrans());
+        if (own.endsWith(QLatin1String("a change")))
+            QVERIFY(db.NextEditLogRecord(QStringLiteral("kept"), QString(), 1) > 0);
+        QVERIFY(db.BeginTrans());
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("undone"), QString(), 1) > 0);
+        db.RollbackTrans();
+        if (own.endsWith(QLatin1String("a change")))
+            db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        db.CommitTrans();
+    }
+    StudyFixture::run(study,
+        {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = 'Renamed elsewhere' WHERE "
+                        "\"Tag\" = 'Name'")});
+    QVERIFY(db.StillAtItsPath());
+    QCOMPARE(db.Site().Name, QStringLiteral("Renamed elsewhere"));
+    db.SaveUserDBFields(QStringLiteral("Alpha 2"), QString(), QString());
+    QVERIFY(db.StillAtItsPath());
+    QVERIFY(!db.KeepLeftStudy());
+}
+
+// A copy of the open study taken as it opened, changed by another program
+// (records added, as a merge elsewhere adds them) and copied back over it in
+// place, holds another state of the study than the study's own last commit
+// left: whatever its change counter and row numbering, it is not the study.
+// Nothing is written into it, and the closing tells it as overwritten, with
+// the changes made since the opening gone with it.
+void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy_data()
+{
+    QTest::addColumn<int>("counterAhead"); // the copy's change counter beyond the study's
+    QTest::addColumn<bool>("lookedSince"); // the study looked at its file after its last commit
+    for (const bool looked : {false, true}) {
+        const char* since = looked ? ", looked at since" : "";
+        // SQLite itself then sees no change: it compares the header's counters.
+        QTest::addRow("the same change counter%s", since) << 0 << looked;
+        QTest::addRow("a higher change counter%s", since) << 3 << looked;
+    }
+}
+
+void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy()
+{
+    QFETCH(int, counterAhead);
+    QFETCH(bool, lookedSince);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString copy = path(QStringLiteral("copy of alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    QVERIFY(StudyBackup::Make(study));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(QFile::copy(study, copy));
+
+    // The study's own work since it opened: two edit-log rows, each committed.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+    if (lookedSince)
+        QVERIFY(db.StillAtItsPath());
+
+    // Elsewhere, in one commit: ten records and two edit-log rows of its own,
+    // so that nothing the study numbered is numbered less in the copy.
+    const QString editRow = QStringLiteral(
+        "INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", \"EditType\") VALUES "
+        "('2026-01-01 00:00:00', 0, 'elsewhere', 1)");
+    StudyFixture::run(copy,
+        {QStringLiteral("BEGIN"),
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                           "i < 10) INSERT INTO \"AE\" (\"Name\", \"Selected\", "
+                           "\"AliasedTo\", \"BatchID\") SELECT 'Elsewhere ' || i, 0, 0, 0 FROM n"),
+            editRow, editRow, QStringLiteral("COMMIT")});
+    const quint32 target = counterOf(study) + quint32(counterAhead);
+    QVERIFY(counterOf(copy) <= target);
+    QVERIFY(commitUntil(copy, target));
+    QCOMPARE(counterOf(copy), target);
+
+    QVERIFY(copyInPlace(copy, study));
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY(StudyLock::OverwrittenHere(study));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db.StudyTakesMerge());
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QVERIFY(kept->overwritten);
+    QVERIFY(kept->changed);
+    QCOMPARE(kept->backup, StudyBackup::PathOf(study));
+    ScriptedPrompts prompts;
+    StudyReadFailure::ShowBackupKeptAtClose(*kept);
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("the changes made since it was opened went with it")),
+        qPrintable(prompts.shown.first().text));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    QCOMPARE(StudyFixture::column(study,
+                 QStringLiteral("SELECT count(*) FROM \"AE\" WHERE \"Name\" LIKE 'Elsewhere %'")),
+        QStringList {QStringLiteral("10")});
+}
+
+// The first pages of another study written over the open study's file in
+// place, as `dd` writes them (its header and schema page, and more), leave a
+// file that does not read as the study: nothing is written into it, and its
+// closing keeps the backup and names it, as for a file overwritten.
+void tst_StudyFileIdentity::aStudyDamagedFromOutsideIsNotWrittenInto_data()
+{
+    QTest::addColumn<int>("bytes");      // written over the study from the other study's start
+    QTest::addColumn<int>("otherAhead"); // the other study's change counter beyond the study's
+    QTest::newRow("two pages") << 8192 << 5;
+    QTest::newRow("the header's page alone") << 4096 << 5;
+}
+
+void tst_StudyFileIdentity::aStudyDamagedFromOutsideIsNotWrittenInto()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, otherAhead);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString other = path(QStringLiteral("bravo.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    StudyFixture::makeStudy(other, QStringLiteral("Bravo"));
+    // The other study holds more, laid out in pages of its own.
+    StudyFixture::run(other,
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "300) INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") "
+                        "SELECT 'Drug ' || i, 0, 0 FROM n")});
+    QVERIFY(StudyBackup::Make(study));
+    const QString backup = StudyBackup::PathOf(study);
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(db.StillAtItsPath());
+    QVERIFY(commitUntil(other, counterOf(study) + quint32(otherAhead)));
+
+    QByteArray pages = TestEnvironment::readFile(other).left(bytes);
+    QCOMPARE(pages.size(), bytes);
+    {
+        QFile file(study);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // in place, nothing cut off
+        QCOMPARE(file.write(pages), qint64(bytes));
+    }
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QVERIFY(kept->overwritten);
+    QCOMPARE(kept->backup, backup);
+    ScriptedPrompts prompts;
+    StudyReadFailure::ShowBackupKeptAtClose(*kept);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Study Backup Kept")});
+    QVERIFY(prompts.shown.first().text.contains(backup));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
+    QVERIFY(QFile::exists(backup));
+}
+
 // A reader that opens the study by its file's name after the study handed it
 // out (an analysis run's parallel read) reads nothing from another file, nor
 // from the study's file written by another program meanwhile.
@@ -490,6 +703,9 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("why");
     QTest::newRow("unchanged") << "none" << QString();
+    // The same content: the read goes on.
+    QTest::newRow("touched") << "touch" << QString();
+    QTest::newRow("its time put back") << "time put back" << QString();
     QTest::newRow("another study moved over it")
         << "rename over"
         << "the study's file was replaced or moved while the study was open; the file now at "
@@ -515,21 +731,26 @@ void tst_StudyFileIdentity::aReaderByTheNameReadsOnlyTheOpenStudy()
     ScriptedPrompts closing;
     clsDB32API db;
     QVERIFY(db.LoadSite(study));
-    FileStamp stamp;
-    const QString file = db.StudyFileToRead(QStringLiteral("analyse"), QString(), &stamp);
+    StudyContinuity::Snapshot held;
+    const QString file = db.StudyFileToRead(QStringLiteral("analyse"), QString(), &held);
+    const FileStamp& stamp = held.stamp;
     QVERIFY(!file.isEmpty());
+    QVERIFY(held.marks);
     if (change == QLatin1String("rename over"))
         QVERIFY(renameOver(other, study));
     else if (change.startsWith(QLatin1String("copy over")))
         QVERIFY(copyInPlace(other, study));
+    else if (change == QLatin1String("touch"))
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {study}), 0);
     if (change.endsWith(QLatin1String("time put back"))) {
         QCOMPARE(QFileInfo(other).size(), QFileInfo(study).size());
+        QVERIFY(setTimeNs(study, stamp.changedNs + 1000));
         QVERIFY(setTimeNs(study, stamp.changedNs));
         QVERIFY(FileStamp::OfName(study).unchangedAs(stamp));
     }
+    QVERIFY(change == QLatin1String("none") || !FileStamp::OfName(study).untouchedAs(stamp));
     try {
-        const SortedReports reports
-            = SortedReports::ReadFile(file, stamp, WriteDataSelection {}, 3);
+        const SortedReports reports = SortedReports::ReadFile(file, held, WriteDataSelection {}, 3);
         QVERIFY2(why.isEmpty(), "another file was read");
         QCOMPARE(reports.size(), std::size_t(0));
     } catch (const DatabaseError& failure) {

@@ -1,9 +1,10 @@
 // Every command of the main window's menus that uses the open study, on a
 // study whose file another program overwrote in place while it was open
 // (another sound study copied over it, as `cp` or a sync tool writing in
-// place does): the command tells that as it is, naming the study's backup,
-// never as a damaged file, opens no window and writes nothing into the other
-// study's file; closing the study keeps its backup and says so.
+// place does, or its first pages written over it, as `dd` does): the command
+// tells that as it is, naming the study's backup, never as a damaged file,
+// opens no window and writes nothing into the file; closing the study keeps
+// its backup and says so.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/HelpTopic.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 class tst_OverwrittenStudy : public QObject {
     Q_OBJECT
@@ -33,20 +35,22 @@ private slots:
     void cleanup();
     void everyCommandTellsTheTrueCause_data();
     void everyCommandTellsTheTrueCause();
+    void closingKeepsTheBackup_data();
     void closingKeepsTheBackup();
     void aStudyTouchedOrEditedElsewhereGoesOn();
 
 private:
     // Opens a study in the program, with its backup, then copies another
-    // study over its file in place.
-    void openAndOverwrite();
+    // study over its file in place ("cp"), or that study's first two pages,
+    // written last after the open study's last commit ("dd").
+    void openAndOverwrite(const QString& how = QStringLiteral("cp"));
     QString overwritten() const;
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<frmMain> main;
     QString path;
-    QByteArray other; // the other study's bytes
+    QByteArray other; // the bytes at the study's name once overwritten
 };
 
 void tst_OverwrittenStudy::init()
@@ -67,7 +71,7 @@ void tst_OverwrittenStudy::cleanup()
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-void tst_OverwrittenStudy::openAndOverwrite()
+void tst_OverwrittenStudy::openAndOverwrite(const QString& how)
 {
     {
         StudyFixture fixture(path);
@@ -84,7 +88,30 @@ void tst_OverwrittenStudy::openAndOverwrite()
     main->SetDatabaseMenu(main.get());
     QVERIFY(QFile::exists(StudyBackup::PathOf(path)));
     QCOMPARE(prompts->titles(), QStringList());
-    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {copied, path}), 0);
+    if (how == QLatin1String("cp")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {copied, path}), 0);
+        return;
+    }
+    // A study of other records, laid out in pages of its own, and its change
+    // counter beyond the study's, as a study used longer has them.
+    StudyFixture::run(copied,
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "300) INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") "
+                        "SELECT 'Drug ' || i, 0, 0 FROM n")});
+    const auto counter = [](const QString& file) {
+        return qFromBigEndian<quint32>(TestEnvironment::readFile(file).constData() + 24);
+    };
+    for (int i = 0; i < 100 && counter(copied) <= counter(path) + 2; ++i)
+        StudyFixture::run(copied,
+            {QStringLiteral(
+                "UPDATE \"INISettings\" SET \"Value\" = hex(randomblob(8)) WHERE \"Tag\" = "
+                "'Author'")});
+    QCOMPARE(QProcess::execute(QStringLiteral("dd"),
+                 {QStringLiteral("if=") + copied, QStringLiteral("of=") + path,
+                     QStringLiteral("bs=4096"), QStringLiteral("count=2"),
+                     QStringLiteral("conv=notrunc"), QStringLiteral("status=none")}),
+        0);
+    other = TestEnvironment::readFile(path);
 }
 
 QString tst_OverwrittenStudy::overwritten() const
@@ -96,21 +123,36 @@ QString tst_OverwrittenStudy::overwritten() const
 void tst_OverwrittenStudy::everyCommandTellsTheTrueCause_data()
 {
     QTest::addColumn<QString>("menuItem");
-    QTest::newRow("Study Information") << "mnuDatabaseProperties";
-    QTest::newRow("Select Adverse Events") << "mnuSelectAE";
-    QTest::newRow("Statistical Options") << "mnuStatOps";
-    QTest::newRow("Set Time Windows") << "mnuSetTime";
-    QTest::newRow("Edit Records") << "mnuEditDatabase";
-    QTest::newRow("Export Records") << "mnuExportDatabase";
-    QTest::newRow("Delete Records") << "mnuDeleteDBRecords";
-    QTest::newRow("Run Inter-Drug Analysis") << "mnuInter";
-    QTest::newRow("Run Intra-Drug Analysis") << "mnuIntra";
+    QTest::addColumn<QString>("how"); // "cp" or "dd" (see openAndOverwrite)
+    QTest::newRow("Study Information") << "mnuDatabaseProperties"
+                                       << "cp";
+    QTest::newRow("Study Information, pages written over by dd") << "mnuDatabaseProperties"
+                                                                 << "dd";
+    QTest::newRow("Run Intra-Drug Analysis, pages written over by dd") << "mnuIntra"
+                                                                       << "dd";
+    QTest::newRow("Select Adverse Events") << "mnuSelectAE"
+                                           << "cp";
+    QTest::newRow("Statistical Options") << "mnuStatOps"
+                                         << "cp";
+    QTest::newRow("Set Time Windows") << "mnuSetTime"
+                                      << "cp";
+    QTest::newRow("Edit Records") << "mnuEditDatabase"
+                                  << "cp";
+    QTest::newRow("Export Records") << "mnuExportDatabase"
+                                    << "cp";
+    QTest::newRow("Delete Records") << "mnuDeleteDBRecords"
+                                    << "cp";
+    QTest::newRow("Run Inter-Drug Analysis") << "mnuInter"
+                                             << "cp";
+    QTest::newRow("Run Intra-Drug Analysis") << "mnuIntra"
+                                             << "cp";
 }
 
 void tst_OverwrittenStudy::everyCommandTellsTheTrueCause()
 {
     QFETCH(QString, menuItem);
-    openAndOverwrite();
+    QFETCH(QString, how);
+    openAndOverwrite(how);
 
     QStringList opened;
     QTimer closer;
@@ -144,9 +186,17 @@ void tst_OverwrittenStudy::everyCommandTellsTheTrueCause()
     QVERIFY(DBWrapper().clsMyDB());
 }
 
+void tst_OverwrittenStudy::closingKeepsTheBackup_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another study copied over it") << "cp";
+    QTest::newRow("another study's first pages written over it") << "dd";
+}
+
 void tst_OverwrittenStudy::closingKeepsTheBackup()
 {
-    openAndOverwrite();
+    QFETCH(QString, how);
+    openAndOverwrite(how);
     QAction* exit = main->findChild<QAction*>(QStringLiteral("mnuExit"));
     QVERIFY(exit);
     exit->trigger();

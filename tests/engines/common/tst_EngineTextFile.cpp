@@ -9,9 +9,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
 #include <optional>
+
+namespace {
+
+// The file the test's guard keeps, by device and inode, and the name it tells.
+std::pair<unsigned long long, unsigned long long> guarded;
+std::string guardedName;
+
+} // namespace
 
 class tst_EngineTextFile : public QObject {
     Q_OBJECT
@@ -89,6 +102,45 @@ private slots:
                 .arg(output ? QStringLiteral("cannot create") : QStringLiteral("cannot open"), path,
                     reason));
         QCOMPARE(NotAFile::State(path), before);
+    }
+
+    // An output whose name leads to a file the write guard keeps (another hard link of the
+    // open study's file) is refused before anything of it is emptied; any other file is
+    // written as before.
+    void outputNeverEmptiesAGuardedFile()
+    {
+        const QString kept = work.file(QStringLiteral("study.vxs"));
+        work.write(QStringLiteral("study.vxs"), "the open study");
+        const QString output = work.file(QStringLiteral("inter.plt"));
+        QCOMPARE(
+            ::link(QFile::encodeName(kept).constData(), QFile::encodeName(output).constData()), 0);
+        struct stat file { };
+        QCOMPARE(::stat(QFile::encodeName(kept).constData(), &file), 0);
+        guarded = {(unsigned long long)file.st_dev, (unsigned long long)file.st_ino};
+        guardedName = kept.toStdString();
+        engineSetWriteGuard([](unsigned long long device, unsigned long long inode) {
+            return std::make_pair(device, inode) == guarded ? guardedName.c_str() : nullptr;
+        });
+        const auto unguard = qScopeGuard([] { engineSetWriteGuard(nullptr); });
+
+        QString failure;
+        try {
+            EngineTextWriter out(output.toStdString());
+            out.writeLine("written over");
+            out.close();
+        } catch (const EngineRunError& e) {
+            failure = QString::fromStdString(e.what());
+        }
+        QCOMPARE(failure,
+            QStringLiteral("cannot create %1: it is the open study's file %2").arg(output, kept));
+        QCOMPARE(TestEnvironment::readFile(kept), QByteArray("the open study"));
+
+        const QString other = work.file(QStringLiteral("inter.tbl"));
+        work.write(QStringLiteral("inter.tbl"), "an earlier table");
+        EngineTextWriter out(other.toStdString());
+        out.writeLine("new");
+        out.close();
+        QCOMPARE(TestEnvironment::readFile(other), QByteArray("new\r\n"));
     }
 
     // A missing working input is made empty and reads as empty; one that is there is read as
