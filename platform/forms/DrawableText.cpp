@@ -32,7 +32,8 @@ QString For(const QString& text, const QFont& font)
         if (CanDraw(character, font))
             drawable += character;
         else
-            drawable += QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+            drawable += QStringLiteral("<U+%1>").arg(
+                QString::number(uint(c), 16).toUpper(), 4, QLatin1Char('0'));
     }
     return drawable;
 }

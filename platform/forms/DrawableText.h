@@ -1,7 +1,7 @@
 // DrawableText: a text as the desktop's fonts can draw it. A character no
 // installed font has (a separator of a script the desktop lacks, such as the
 // reversed comma of Adlam) would show as an empty box; it is written as its
-// code instead ("U+2E41"), which every font draws.
+// code instead ("<U+2E41>"), which every font draws.
 #pragma once
 
 #include <QFont>
@@ -13,8 +13,8 @@ namespace DrawableText {
 // falls back to.
 bool CanDraw(const QString& text, const QFont& font);
 
-// text with each character CanDraw refuses written as "U+" and its code in
-// four to six hexadecimal digits; text itself when all can be drawn.
+// text with each character CanDraw refuses written as "<U+", its code in
+// four to six hexadecimal digits and ">"; text itself when all can be drawn.
 QString For(const QString& text, const QFont& font);
 
 } // namespace DrawableText
