@@ -8,6 +8,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/CommitMark.h"
 #include "studydb/SortedReports.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
@@ -468,8 +469,12 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
         QVERIFY(QFile::remove(source) && QFile::copy(study, source));
         db.SaveUserDBFields(QStringLiteral("Alpha 2"), QString(), QString());
         QVERIFY(db.StillAtItsPath());
+        // The rows' numbering alone: the mark of the study's last commit,
+        // kept beside it, differs by its nature.
         const QString sequences = QStringLiteral("SELECT \"name\" || '=' || \"seq\" FROM "
-                                                 "\"sqlite_sequence\" ORDER BY \"name\"");
+                                                 "\"sqlite_sequence\" WHERE \"name\" <> '%1' "
+                                                 "ORDER BY \"name\"")
+                                      .arg(QLatin1String(CommitMark::MarkName));
         QCOMPARE(StudyFixture::column(source, sequences), StudyFixture::column(study, sequences));
     } else if (copied != QLatin1String("other")) {
         // The study changes after its copy was made.
