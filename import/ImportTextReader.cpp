@@ -104,6 +104,7 @@ void ImportTextReader::close()
     opened = FileStamp();
     stopAtSize = false;
     heldBack = false;
+    watching = false;
     digest = 0;
     digestPending.clear();
     digestResult.clear();
@@ -133,6 +134,7 @@ void ImportTextReader::watchForRewrite()
     if (!lines)
         return;
     vouched = opened;
+    watching = true;
     lines->setBlockCheck(
         [this](qint64 at, QByteArrayView bytes) { return blockReadBeforeAnyChange(at, bytes); });
 }
@@ -291,6 +293,15 @@ void ImportTextReader::fail(const QString& why)
     error = why;
 }
 
+void ImportTextReader::failShrunk()
+{
+    // The block read last was vouched for; a read past what the file holds
+    // now reads nothing, so no block check saw the change.
+    if (watching)
+        rewrittenWhileRead = true;
+    fail(Shrunk);
+}
+
 bool ImportTextReader::seek(qint64 offset)
 {
     if (readFailed || !lines)
@@ -313,7 +324,7 @@ bool ImportTextReader::atEnd()
     if (lines->failed())
         fail(rewrittenWhileRead ? WrittenOver : file.errorString());
     else if (pos() < fileSize)
-        fail(Shrunk);
+        failShrunk();
     return true;
 }
 
@@ -347,7 +358,7 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
     if (!lines->lastLineEnded()) {
         // A last line that ends before the length the file had was cut short.
         if (pos() < fileSize) {
-            fail(Shrunk);
+            failShrunk();
             bytes = QByteArrayView();
             return false;
         }
@@ -380,7 +391,7 @@ bool ImportTextReader::readPiece(QByteArrayView& bytes)
         // line: cut short, or perhaps still being written.
         bytes = QByteArrayView();
         if (pos() < fileSize) {
-            fail(Shrunk);
+            failShrunk();
             return false;
         }
         if (stopAtSize && currentSize() > fileSize) {

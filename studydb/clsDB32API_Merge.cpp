@@ -45,9 +45,12 @@
 // file whole, and the merge log notes where the copy stopped (ContinueSource
 // and its end, length and digest), so that the merge of the continuation file
 // goes on with whatever the file has gained since, to a next continuation
-// file, until the file stays as it was. One changed in another way (cut short
-// or written over after it was read, replaced by another file) is said to
-// have changed; what was merged is what was read.
+// file, until the file stays as it was. A file written over or cut short
+// while it is read stops the merge before any line it cannot vouch for, and
+// the study keeps what came from the content that is gone only on the user's
+// Yes. One changed after its last line was read (written over, cut short,
+// replaced by another file) is said to have changed; what was merged is what
+// was read.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -1058,9 +1061,16 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
         ? QStringLiteral("its line ") + grouped(pass.linesRead)
         : QStringLiteral("its lines ") + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
             + grouped(pass.linesRead);
+    // A file cut short, or saved anew with less, has lost lines the merge
+    // read as much as one written over with more.
+    const qint64 now = pass.reader.currentSize();
+    const bool shorter = now >= 0 && now < pass.fileLength;
     const QString what = QStringLiteral("The file ") + pass.file
-        + QStringLiteral(" was written over while it was merged: the merge stopped before line ")
-        + grouped(pass.linesRead + 1) + QStringLiteral(". ");
+        + (shorter ? QStringLiteral(" became shorter while it was merged (it was cut short, or "
+                                    "written over with other lines)")
+                   : QStringLiteral(" was written over while it was merged"))
+        + QStringLiteral(": the merge stopped before line ") + grouped(pass.linesRead + 1)
+        + QStringLiteral(". ");
     if (pass.merged == 0) {
         raise(&clsDB32API::AlertMessage,
             what
@@ -1069,10 +1079,12 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
             pass.cancel);
         return true; // nothing to keep or remove
     }
+    // The content the records came from, by what is known of it: its length.
+    const QString content = QStringLiteral(" as they were in the content of ")
+        + grouped(pass.fileLength) + QStringLiteral(" bytes the file had when the merge began");
     const QString held = QStringLiteral("The study holds the ") + records(pass.merged)
-        + QStringLiteral(" merged from ") + lines
-        + QStringLiteral(" as they were before it was written over; none of the lines it holds "
-                         "now was merged.");
+        + QStringLiteral(" merged from ") + lines + content
+        + QStringLiteral("; none of the lines it holds now was merged.");
     raise(&clsDB32API::AlertMessage, what + held, pass.cancel);
     const bool keep
         = Prompt::show({QStringLiteral("File Written Over"),
@@ -1085,8 +1097,7 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
     if (keep)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Kept the ") + records(pass.merged) + QStringLiteral(" merged from ")
-                + lines + QStringLiteral(" of ") + pass.file
-                + QStringLiteral(" as they were before it was written over."),
+                + lines + QStringLiteral(" of ") + pass.file + content + QLatin1Char('.'),
             pass.cancel);
     return keep;
 }

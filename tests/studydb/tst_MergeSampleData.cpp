@@ -54,6 +54,7 @@ private slots:
     void refusedRecordGoesToTheLeftoverFile();
     void invalidLinesAddNothing_data();
     void invalidLinesAddNothing();
+    void fileThatShrinksEndsTheMerge_data();
     void fileThatShrinksEndsTheMerge();
     void fileThatChangesWhileMerged_data();
     void fileThatChangesWhileMerged();
@@ -351,10 +352,26 @@ void tst_MergeSampleData::invalidLinesAddNothing()
                               .arg(work.file(QStringLiteral("INVALID.REC")))));
 }
 
-// An import file cut short during the merge ends the merge with a message: the
-// records merged stay, and the log says the merge was interrupted.
+void tst_MergeSampleData::fileThatShrinksEndsTheMerge_data()
+{
+    QTest::addColumn<QByteArray>("after"); // what the file holds once shortened, "" cut short
+    QTest::addColumn<int>("answer");       // to whether the records merged stay
+    // Saved anew as many programs save a file: emptied, then written again,
+    // shorter than what the merge has read.
+    QByteArray other;
+    for (int i = 0; i < 100; ++i)
+        other += "Fever,NEW,1,2,01/01/2001\r\n";
+    QTest::newRow("written again, shorter; No, the default") << other << int(Prompt::No);
+    QTest::newRow("cut short; Yes") << QByteArray() << int(Prompt::Yes);
+}
+
+// An import file that becomes shorter while it is merged has lost lines the
+// merge read: the merge stops before any line it cannot vouch for, says which
+// lines of which content the study holds, and keeps them only on a Yes.
 void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
 {
+    QFETCH(QByteArray, after);
+    QFETCH(int, answer);
     QByteArray bytes;
     const QByteArray line = "Rash,Aspirin,1,2,01/01/2001," + QByteArray(970, 'x') + "\r\n";
     while (bytes.size() < 2 * (1 << 20))
@@ -362,24 +379,54 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
     const QString file = writeImport(QStringLiteral("shrinks.csv"), bytes);
     bool cut = false;
     const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
-        if (!cut)
-            cut = QFile::resize(file, 100 * line.size());
+        if (cut)
+            return;
+        cut = true;
+        if (after.isEmpty()) {
+            QVERIFY(QFile::resize(file, 100 * line.size()));
+            return;
+        }
+        QFile again(file);
+        QVERIFY(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(again.write(after), after.size());
     });
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
     const Told told = merge(*db, file);
     QObject::disconnect(link);
     QVERIFY(cut);
-    const int merged = count(*db, QStringLiteral("Report"));
-    QVERIFY(merged > 0 && merged < bytes.size() / line.size());
-    QVERIFY2(
-        !told.alerts.filter(QStringLiteral("the file became shorter while it was read")).isEmpty(),
-        qPrintable(told.alerts.join('\n')));
-    const QString log = column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\"")).value(0);
-    QVERIFY2(
-        log.endsWith(QStringLiteral("Status=Merge interrupted after %1 records, without leftovers"
-                                    "\r\nRecordsMerged=%1")
-                         .arg(merged)),
-        qPrintable(log));
+
+    QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    const QStringList stopped = told.alerts.filter(
+        QRegularExpression(QStringLiteral("^The file .* became shorter while it was merged \\(it "
+                                          "was cut short, or written over with other lines\\): "
+                                          "the merge stopped before line ([0-9,.]+)\\. The "
+                                          "study holds the ([0-9,.]+) records merged from its "
+                                          "lines 1 to \\2 as they were in the content of ")
+            + QRegularExpression::escape(QLocale().toString(bytes.size()))
+            + QStringLiteral(" bytes the file had when the merge began; none of the lines it "
+                             "holds now was merged\\.$")));
+    QVERIFY2(stopped.size() == 1, qPrintable(told.alerts.join('\n')));
+    QVERIFY(told.alerts.filter(QStringLiteral("could not be read to its end")).isEmpty());
+    const int read
+        = QLocale().toInt(stopped.first()
+                              .section(QStringLiteral("records merged from its lines 1 to "), 1)
+                              .section(QLatin1Char(' '), 0, 0));
+    QVERIFY(read > 0 && read < bytes.size() / line.size());
+    const bool kept = answer == Prompt::Yes;
+    QCOMPARE(count(*db, QStringLiteral("Report")), kept ? read : 0);
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"Name\" = 'NEW'")),
+        QStringList {"0"});
+    // Nothing to go on from: what followed in the file is gone.
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
     QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
+    if (kept)
+        QVERIFY2(mergeLogOf(*db).contains(
+                     QStringLiteral("Status=Merge interrupted after %1 records").arg(read)),
+            qPrintable(mergeLogOf(*db)));
+    else
+        QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
 }
 
 void tst_MergeSampleData::fileThatChangesWhileMerged_data()
@@ -552,10 +599,11 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
     const QString held
         = QStringLiteral("The file %1 was written over while it was merged: the "
                          "merge stopped before line %2. The study holds the %3 "
-                         "records merged from its lines 1 to %3 as they were "
-                         "before it was written over; none of the lines it holds "
-                         "now was merged.")
-              .arg(file, QLocale().toString(inFirstBlock + 1), QLocale().toString(inFirstBlock));
+                         "records merged from its lines 1 to %3 as they were in "
+                         "the content of %4 bytes the file had when the merge "
+                         "began; none of the lines it holds now was merged.")
+              .arg(file, QLocale().toString(inFirstBlock + 1), QLocale().toString(inFirstBlock),
+                  QLocale().toString(before.size()));
     QVERIFY2(result.alerts.contains(held), qPrintable(result.alerts.join('\n')));
     QCOMPARE(count(*db, QStringLiteral("Report")), kept ? inFirstBlock : 0);
     QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"Name\" = 'NEW'")),
