@@ -186,7 +186,7 @@ public:
     // False, after the failure message, when the line could not be written.
     bool append(const QByteArray& line, qint16& cancel)
     {
-        named(cancel);
+        named();
         // The line goes in whole or not at all, so the file never ends in
         // part of a record.
         const int error
@@ -196,6 +196,7 @@ public:
             return false;
         }
         ++count;
+        announce(cancel);
         return true;
     }
 
@@ -206,7 +207,7 @@ public:
     bool appendPart(QByteArrayView part, qint16& cancel)
     {
         if (!open) {
-            named(cancel);
+            named();
             if (name.isEmpty())
                 return failed(ENOENT, cancel);
             open.emplace(name);
@@ -224,6 +225,7 @@ public:
         if (error)
             return failed(error, cancel);
         ++count;
+        announce(cancel);
         return true;
     }
     void abandonLine() { open.reset(); }
@@ -239,15 +241,20 @@ public:
 
 private:
     // Names the file at its first line.
-    void named(qint16& cancel)
+    void named()
     {
-        if (!name.isEmpty())
+        if (name.isEmpty())
+            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
+    }
+    // Tells the file once its first line is in it whole: a long line a
+    // Cancel stops leaves no file, and none is told.
+    void announce(qint16& cancel)
+    {
+        if (count != 1)
             return;
-        name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
-        if (!name.isEmpty())
-            alert(QStringLiteral("Leftover records are being saved to the file ") + name
-                    + QStringLiteral("."),
-                cancel);
+        alert(QStringLiteral("Leftover records are being saved to the file ") + name
+                + QStringLiteral("."),
+            cancel);
     }
     bool failed(int error, qint16& cancel)
     {
@@ -376,9 +383,10 @@ QString unfinishedLine(qint64 line, const QString& file, const QString& continua
     return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
         + QStringLiteral(" had no line end yet: it was still being written, so it was neither "
                          "merged nor put in ")
-        + continuation + QStringLiteral(". Merging ") + continuation
-        + QStringLiteral(" goes on to it, and to any line added to ") + file
-        + QStringLiteral(" since.");
+        + continuation + QStringLiteral(". When you merge ") + continuation
+        + QStringLiteral(", this line (once it is finished) and any line added to ") + file
+        + QStringLiteral(" since are written to a new continuation file, which that merge names "
+                         "for you to merge in turn.");
 }
 
 } // namespace

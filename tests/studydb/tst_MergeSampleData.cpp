@@ -633,8 +633,9 @@ void tst_MergeSampleData::followingTheAdviceMergesEveryLineOnce_data()
     // neither merged nor refused in part, and comes in whole once complete.
     const QString unfinished = QStringLiteral(
         "Line 5 of {file} had no line end yet: it was still being written, so it was neither "
-        "merged nor put in {dat}. Merging {dat} goes on to it, and to any line added to {file} "
-        "since.");
+        "merged nor put in {dat}. When you merge {dat}, this line (once it is finished) and any "
+        "line added to {file} since are written to a new continuation file, which that merge "
+        "names for you to merge in turn.");
     QTest::newRow("a last line unfinished, then completed")
         << QByteArray("D,D,1,2,01/04/2001\nAE199,Drug0") << QByteArray("1,7,7,12/31/2001\n") << five
         << unfinished;
@@ -835,22 +836,24 @@ void tst_MergeSampleData::cancelWithinALongLine()
     const qint64 nuls = ImportTextReader::LongestLine + (8 << 20);
     const QString file = WriteWithLongLine(work.file(QStringLiteral("stop.csv")), 2, nuls);
     db->SetMergeProgressInterval(0);
-    bool inLongLine = false;
+    // The gauge moves once a line, then once a piece of the long third line:
+    // the sixth time is its third piece.
     int beats = 0;
-    const auto leftover
-        = connect(db.get(), &clsDB32API::AlertMessage, [&](const QString& text, qint16&) {
-              inLongLine = inLongLine || text.startsWith(QLatin1String("Leftover records"));
-          });
+    QStringList alerts;
+    const auto alert = connect(
+        db.get(), &clsDB32API::AlertMessage, [&](const QString& text, qint16&) { alerts << text; });
     const auto beat = connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16& cancel) {
-        if (inLongLine && ++beats == 3)
+        if (++beats == 6)
             cancel = qint16(code);
     });
     db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
-    disconnect(leftover);
+    disconnect(alert);
     disconnect(beat);
-    QCOMPARE(beats >= 3, true);
+    QCOMPARE(beats >= 6, true);
     QCOMPARE(count(*db, QStringLiteral("Report")), kept);
+    // The line was not left over: no leftover file is made, nor named.
     QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+    QVERIFY2(alerts.filter(QStringLiteral("STOP.REC")).isEmpty(), qPrintable(alerts.join('\n')));
     if (code == 1)
         QVERIFY(HoldsNulsThen(work.file(QStringLiteral("STOP.DAT")), nuls,
             "\r\n" + Records[2] + "\r\n" + Records[3] + "\r\n" + Records[4] + "\r\n"));
