@@ -104,6 +104,7 @@ void ImportTextReader::close()
     opened = FileStamp();
     stopAtSize = false;
     heldBack = false;
+    growing = false;
     watching = false;
     digest = 0;
     digestPending.clear();
@@ -302,6 +303,11 @@ void ImportTextReader::failShrunk()
     fail(Shrunk);
 }
 
+bool ImportTextReader::mayGoOn() const
+{
+    return stopAtSize && (growing || currentSize() > fileSize);
+}
+
 bool ImportTextReader::seek(qint64 offset)
 {
     if (readFailed || !lines)
@@ -364,7 +370,7 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
         }
         // One that ends at that length while the file goes on may be a line
         // still being written: it stays for the reading after the limit.
-        if (stopAtSize && currentSize() > fileSize) {
+        if (mayGoOn()) {
             const qint64 start = pos() - bytes.size();
             bytes = QByteArrayView();
             heldBack = lines->seek(start - firstLine);
@@ -394,7 +400,7 @@ bool ImportTextReader::readPiece(QByteArrayView& bytes)
             failShrunk();
             return false;
         }
-        if (stopAtSize && currentSize() > fileSize) {
+        if (mayGoOn()) {
             longDigestValid = false;
             heldBack = lines->seek(longStart - firstLine);
             if (!heldBack)

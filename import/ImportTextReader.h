@@ -111,6 +111,14 @@ public:
     // Whether the watch stopped the reading: the file was written over (or
     // became shorter, which leaves a part of what was read gone as well).
     bool writtenOver() const { return rewrittenWhileRead; }
+    // Tells the reader that the file is still being written: it grew since
+    // an earlier read of it. With stopAtOpenedSize, a last line without its
+    // line end is then held back as when the file grows while it is read,
+    // though the file is no longer now than when it was opened.
+    void stillBeingWritten() { growing = true; }
+    // Whether the reading ended before a last line without its line end that
+    // may still be being written (stopAtOpenedSize): pos() is that line's start.
+    bool lastLineHeldBack() const { return heldBack; }
     // The file's length now (the open file's, which a Replaced name does not
     // name any more); -1 when it cannot be looked at.
     qint64 currentSize() const;
@@ -190,6 +198,9 @@ private:
     // The file ended before its length when opened: a failure, and a rewrite
     // when watched.
     void failShrunk();
+    // Whether a last line without its line end at the opened length may
+    // still be being written.
+    bool mayGoOn() const;
     // Reads what remains of a long line; false when it cannot be read.
     bool skipPieces();
 
@@ -202,6 +213,7 @@ private:
     FileStamp opened;                // the file as it was when opened
     bool stopAtSize = false;         // see stopAtOpenedSize
     bool heldBack = false;           // a last line cut by size() is not handed out
+    bool growing = false;            // see stillBeingWritten
     bool watching = false;           // see watchForRewrite
     bool readFailed = false;         // see failed()
     bool rewrittenWhileRead = false; // see writtenOver()

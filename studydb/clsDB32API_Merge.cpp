@@ -45,12 +45,14 @@
 // file whole, and the merge log notes where the copy stopped (ContinueSource
 // and its end, length and digest), so that the merge of the continuation file
 // goes on with whatever the file has gained since, to a next continuation
-// file, until the file stays as it was. A file written over or cut short
-// while it is read stops the merge before any line it cannot vouch for, and
-// the study keeps what came from the content that is gone only on the user's
-// Yes. One changed after its last line was read (written over, cut short,
-// replaced by another file) is said to have changed; what was merged is what
-// was read.
+// file, until the file stays as it was. A file that grew since the read
+// before the merge is still being written too: its last line, while it has
+// no line end, is not read, and is offered later as a line that follows. A
+// file written over or cut short while it is read stops the merge before any
+// line it cannot vouch for, and the study keeps what came from the content
+// that is gone only on the user's Yes. One changed after its last line was
+// read (written over, cut short, replaced by another file) is said to have
+// changed; what was merged is what was read.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -389,6 +391,18 @@ QString unfinishedLine(qint64 line, const QString& file, const QString& continua
                          "for you to merge in turn.");
 }
 
+// A last line without its line end in a file that grew since it was read
+// before the merge: it may be only the start of a line, so it was not read.
+QString lineStillWritten(qint64 line, const QString& file)
+{
+    return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
+        + QStringLiteral(" has no line end yet: the file is still being written, so that line "
+                         "was not merged. Once it is finished, merge ")
+        + file
+        + QStringLiteral(" again: you are offered the lines that follow those merged now, that "
+                         "line first.");
+}
+
 } // namespace
 
 bool clsDB32API::StudyTakesMerge()
@@ -473,6 +487,11 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     // its new content is read: the study never holds lines of two contents
     // without the user's choice.
     reader.watchForRewrite();
+    // A file longer now than at the read before the merge is still being
+    // written: its last line, while it has no line end, may be only the
+    // start of one, and is left for a later merge of the lines that follow.
+    if (start.readLength >= 0 && fileLength > start.readLength)
+        reader.stillBeingWritten();
 
     // The lines the merge does not take go to files beside the import file.
     // Where those cannot be made, lines would be lost: nothing is merged, and
@@ -773,6 +792,9 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         noticeChangedFile(pass);
     if (pass.outcome == MergePass::Outcome::EndOfFile) {
         tellMergeCompleted(pass);
+        if (pass.reader.lastLineHeldBack())
+            raise(&clsDB32API::AlertMessage, lineStillWritten(pass.linesRead + 1, pass.file),
+                pass.cancel);
         continueFileStillWritten(pass);
     } else if (pass.outcome == MergePass::Outcome::Keep
         || pass.outcome == MergePass::Outcome::Failed || pass.outcome == MergePass::Outcome::Grew)

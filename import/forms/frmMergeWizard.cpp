@@ -788,7 +788,10 @@ void frmMergeWizard::cmdMerge_Click()
         myDB->HideStatus();
         return;
     }
-    myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"), *start);
+    // A file that grew since it was read is still being written.
+    MergeStart from = *start;
+    from.readLength = read.length;
+    myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"), from);
     myDB->HideStatus();
 }
 

@@ -54,7 +54,7 @@ QByteArray toLatin1(const QByteArray& utf8)
 }
 
 Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine, qint16 code,
-    const clsMergeFormat& format)
+    const clsMergeFormat& format, const MergeStart& start)
 {
     Told told;
     int linesRead = 0;
@@ -82,7 +82,7 @@ Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine, qint16 cod
                 cancel = code;
         });
     try {
-        db.MergeSampleData(file, format, QStringLiteral("Merged File"));
+        db.MergeSampleData(file, format, QStringLiteral("Merged File"), start);
     } catch (...) {
         for (const auto& link : links)
             QObject::disconnect(link);

@@ -44,10 +44,10 @@ struct Told {
     QStringList all; // every message in order, with its kind
 };
 
-// Runs a merge. cancelBeforeLine > 0 answers Cancel with `code` just before
-// that line (counted from 1) is read.
+// Runs a merge, from where start says. cancelBeforeLine > 0 answers Cancel
+// with `code` just before that line (counted from 1) is read.
 Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine = 0, qint16 code = 0,
-    const clsMergeFormat& format = StudyFixture::csvFormat());
+    const clsMergeFormat& format = StudyFixture::csvFormat(), const MergeStart& start = {});
 // Runs a merge that a failure of the study stops: the failure's words, or ""
 // when the merge ended without one.
 QString mergeFailure(clsDB32API& db, const QString& file);

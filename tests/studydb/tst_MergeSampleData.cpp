@@ -60,6 +60,7 @@ private slots:
     void fileThatChangesWhileMerged();
     void fileWrittenOverStopsBeforeItsNewContent_data();
     void fileWrittenOverStopsBeforeItsNewContent();
+    void aLineStillWrittenBeforeTheMergeIsLeftForLater();
     void followingTheAdviceMergesEveryLineOnce_data();
     void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
@@ -618,6 +619,46 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
 
 // A very long line is held once, as its text (two bytes a character): the
 // merge's peak memory grows by about that, not by several copies of it.
+// A file that grew after it was read before the merge, its last line without
+// a line end (still being written): that line is neither merged nor left
+// over; once it is finished, merging the file again offers it as a line that
+// follows what was merged, and every line is then in the study once.
+void tst_MergeSampleData::aLineStillWrittenBeforeTheMergeIsLeftForLater()
+{
+    const QByteArray read = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\n";
+    const QString file = writeImport(QStringLiteral("half.csv"), read + "C,D,1,2,01/0");
+    MergeStart start;
+    start.readLength = read.size();
+    const Told told = merge(*db, file, 0, 0, StudyFixture::csvFormat(), start);
+
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"FilePosition\" FROM \"Report\"")),
+        (QStringList {"1", QString::number(read.indexOf('B') + 1)}));
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
+    QVERIFY2(told.alerts.contains(QStringLiteral("Line 3 of ") + file
+                 + QStringLiteral(" has no line end yet: the file is still being written, so that "
+                                  "line was not merged. Once it is finished, merge ")
+                 + file
+                 + QStringLiteral(" again: you are offered the lines that follow those merged "
+                                  "now, that line first.")),
+        qPrintable(told.alerts.join('\n')));
+
+    QFile growing(file);
+    QVERIFY(growing.open(QIODevice::Append));
+    QVERIFY(growing.write("3/2001\n") > 0);
+    growing.close();
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(file);
+    QVERIFY(earlier);
+    QCOMPARE(earlier->end, qint64(read.size()));
+    QCOMPARE(earlier->linesAfter, 1);
+    merge(*db, file, 0, 0, StudyFixture::csvFormat(), MergeStart {earlier->end, earlier->digest});
+    QCOMPARE(column(*db,
+                 QStringLiteral("SELECT \"AE\".\"Name\" FROM \"Report\" JOIN \"AE\" ON "
+                                "\"AE\".\"ID\" = \"Report\".\"AEID\" ORDER BY \"Report\".\"ID\"")),
+        (QStringList {"A", "B", "C"}));
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+}
+
 void tst_MergeSampleData::followingTheAdviceMergesEveryLineOnce_data()
 {
     QTest::addColumn<QByteArray>("during");  // added as the first line is merged

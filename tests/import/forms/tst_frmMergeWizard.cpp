@@ -46,11 +46,13 @@ class FakeStudy : public MergeRunner {
 public:
     QStringList calls;
     QString delimiter;
-    QString numberLanguage; // the format's, as the merge received it
-    int dateFormat = -1;    // the format's, as the merge received it
-    bool failMerge = false; // the merge throws, as a failing study would
-    bool confirm = true;    // the answer to whether the file is to be merged
-    bool takes = true;      // whether the study can take a merge at all
+    QString numberLanguage;    // the format's, as the merge received it
+    int dateFormat = -1;       // the format's, as the merge received it
+    bool failMerge = false;    // the merge throws, as a failing study would
+    bool confirm = true;       // the answer to whether the file is to be merged
+    bool takes = true;         // whether the study can take a merge at all
+    QByteArray addedAfterRead; // appended to the file once it was read, as by its program
+    qint64 readLength = -2;    // the MergeStart's, as the merge received it
     bool StudyTakesMerge() override
     {
         if (!takes)
@@ -61,7 +63,13 @@ public:
         const MergeFileScan::Request& request, MergeFileScan::Result& result) override
     {
         calls << "Read " + request.path;
-        return MergeRunner::ReadBeforeMerge(request, result);
+        const bool read = MergeRunner::ReadBeforeMerge(request, result);
+        if (!addedAfterRead.isEmpty()) {
+            QFile file(request.path);
+            if (file.open(QIODevice::Append))
+                file.write(addedAfterRead);
+        }
+        return read;
     }
     std::optional<MergeStart> ConfirmMerge(
         const QString& file, const clsMergeFormat&, const MergeFileScan::Result&) override
@@ -72,9 +80,10 @@ public:
     void TellNothingMerged(const QString& why) override { calls << "Told " + why; }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(const QString& file, const clsMergeFormat& fmt, const QString& comment,
-        const MergeStart& = {}) override
+        const MergeStart& start = {}) override
     {
         calls << "Merge " + file + " | " + comment;
+        readLength = start.readLength;
         delimiter = fmt.Delimiter;
         numberLanguage = fmt.NumberLanguage;
         dateFormat = fmt.DateFormat;
@@ -171,6 +180,7 @@ private slots:
     void mergeCallsTheStudyInOrder_data();
     void mergeCallsTheStudyInOrder();
     void failedMergeLeavesTheWizardUsable();
+    void theMergeKnowsTheLengthTheFileWasRead();
     void keysFollowFocusAndLists();
     void nameDragMakesBracketedField();
     void mouseDragInTheHeadings();
@@ -1814,6 +1824,27 @@ void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
     QCOMPARE(study.calls, calls);
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+    w->close();
+}
+
+// A file whose program writes on while it is read before the merge: the
+// merge is told the length that was read, so that it knows the file is still
+// being written.
+void tst_frmMergeWizard::theMergeKnowsTheLengthTheFileWasRead()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    study.addedAfterRead = "Rash      Aspi";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixed.txt"));
+    QVERIFY(QFile::copy(kData + "/fixed.txt", path));
+    const qint64 length = QFileInfo(path).size();
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts, path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QVERIFY(study.calls.contains("Merge " + path + " | Merged File"));
+    QCOMPARE(study.readLength, length);
     w->close();
 }
 
