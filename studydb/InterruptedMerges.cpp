@@ -49,6 +49,12 @@ void Offer(clsDB32API& study)
         // opens the merge page's answer, not the page of opening a study.
         const Prompt::HelpScope help(HelpTopics::number(HelpTopic::InterruptedMerge));
         for (const clsDB32API::UnfinishedMerge& merge : study.UnfinishedMerges()) {
+            // Cut short before it stored anything (or refused at its start):
+            // nothing to keep, nothing to go on from.
+            if (merge.recordsMerged == 0) {
+                study.EndUnfinishedMerge(merge, false);
+                continue;
+            }
             const QString which = merge.importFile.isEmpty()
                 ? QStringLiteral("A merge into this study")
                 : QStringLiteral("The merge of ") + merge.importFile

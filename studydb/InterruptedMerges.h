@@ -2,7 +2,7 @@
 // failure left unfinished are reported one by one, and for each the user keeps
 // what it merged (it then ends as a kept cancel ends, with a continuation file
 // for the lines it did not reach) or has it removed, as Cancel offers during a
-// merge.
+// merge. A merge that stored nothing is ended without a question.
 #pragma once
 
 #include "studydb/ProgressWindowHook.h"

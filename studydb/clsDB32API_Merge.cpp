@@ -823,20 +823,17 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     if (!StartBatchAdd(unused))
         return false;
     MergeLog::KeepRecordCounts(studyConnection());
-    pass.batchID = NextEditLogRecord(strComment,
-        QStringLiteral("MergeFileName=") + pass.file + CRLF + QStringLiteral("MergeFileLength=")
-            + QString::number(pass.fileLength) + CRLF + QStringLiteral("Computer=")
-            + System::GetComputerNameString() + CRLF
-            + MergeLog::ReportsAboveLine(
-                ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection())))
-            + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos())
-                                    : QString()),
-        3);
-    // The log row is committed on its own: a merge that fails or is cut short
-    // before its first records are committed still leaves its row, and a row
-    // whose log has no Status line marks a merge that never finished.
-    CommitTrans();
-    BeginTrans();
+    const QString opening = QStringLiteral("MergeFileName=") + pass.file + CRLF
+        + QStringLiteral("MergeFileLength=") + QString::number(pass.fileLength) + CRLF
+        + QStringLiteral("Computer=") + System::GetComputerNameString() + CRLF
+        + MergeLog::ReportsAboveLine(
+            ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection())))
+        + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos()) : QString());
+    pass.batchID = NextEditLogRecord(strComment, opening, 3);
+    // The log row belongs to the batch's first transaction: a merge refused
+    // or cut short before its first records are committed leaves nothing,
+    // so nothing is asked about it at the next opening. A row whose log has
+    // no Status line marks a merge that stored records and never finished.
 
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).

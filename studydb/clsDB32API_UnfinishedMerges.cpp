@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -120,6 +121,12 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         *stopped = false;
     if (!hasOpenStudy())
         return QString();
+    if (!Keep && merge.recordsMerged == 0) {
+        // Nothing stored: its traces go without a word or a gauge.
+        const QSignalBlocker quiet(this);
+        RemoveMergedBatch(merge.batchID);
+        return QString();
+    }
     if (!Keep) {
         qint16 cancel = 0;
         raise(&clsDB32API::ProgressMessage,

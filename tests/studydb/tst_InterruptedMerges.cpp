@@ -12,6 +12,7 @@
 #include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -143,7 +144,7 @@ private slots:
     void theRemovalReadsOnlyTheMergesOwnReports();
     void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
     void theRecordsAreCountedAsTheDesktopWritesNumbers();
-    void aMergeOfTheLinesAfterAPartGoesOnAfterIt();
+    void aMergeThatStoredNothingIsNotAskedAbout();
 
 private:
     // A study in dir whose merge of reports.csv was killed after Committed
@@ -437,10 +438,11 @@ void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers()
         qPrintable(text));
 }
 
-// A merge of only the lines after a part merged before, cut short before its
-// first record was stored: kept, it goes on after that part, never from the
-// file's first line, which would bring the part's records a second time.
-void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
+// A merge of only the lines after a part merged before, cut short before it
+// stored a record (refused at its start by a full disk, as an earlier version
+// left it), then merged again in full: the next opening asks nothing about
+// it and writes no file of those lines, which the study holds already.
+void tst_InterruptedMerges::aMergeThatStoredNothingIsNotAskedAbout()
 {
     QTemporaryDir dir;
     const QString study = dir.filePath(QStringLiteral("study.vxs"));
@@ -454,9 +456,9 @@ void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
     QVERIFY(
         TestEnvironment::writeFile(file, part + "C,Drug,1,2,01/17/2001\nD,Drug,1,2,01/18/2001\n"));
     const qint64 offset = part.size();
-    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"),
-        MergeStart {offset, ImportTextReader::Digest(file, offset)});
-    // As a merge killed before its first commit leaves it: no record, no end.
+    const MergeStart following {offset, ImportTextReader::Digest(file, offset)};
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), following);
+    // As a merge refused before its first commit was left: its log row alone.
     QSqlQuery unfinish(db.connection());
     QVERIFY(unfinish.exec(QStringLiteral(
         "DELETE FROM \"Report\" WHERE \"BatchID\" = (SELECT MAX(\"ID\") FROM \"Edits\")")));
@@ -464,14 +466,21 @@ void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
         "UPDATE \"Edits\" SET \"Settings\" = replace(\"Settings\", char(13, 10) || 'Status=', "
         "char(13, 10) || 'Stopped=') WHERE \"ID\" = (SELECT MAX(\"ID\") FROM \"Edits\")")));
     unfinish.finish();
+    QCOMPARE(db.UnfinishedMerges().size(), 1);
+    // The retry, once room was made.
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), following);
+    QCOMPARE(
+        StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {"4"});
 
-    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
-    QCOMPARE(merges.size(), 1);
-    QCOMPARE(merges.first().recordsMerged, 0);
-    const QString continuation = db.EndUnfinishedMerge(merges.first(), true);
-    QVERIFY(!continuation.isEmpty());
-    QCOMPARE(TestEnvironment::readFile(continuation).replace("\r\n", "\n"),
-        QByteArray("C,Drug,1,2,01/17/2001\nD,Drug,1,2,01/18/2001\n"));
+    ScriptedPrompts prompts;
+    InterruptedMerges::Offer(db);
+    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(db.UnfinishedMerges().isEmpty());
+    QCOMPARE(
+        StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
+        QStringList {"2"});
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
 }
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "SmallDiskVfs.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
@@ -19,6 +20,7 @@
 
 #include <optional>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace MergeTests;
@@ -34,6 +36,7 @@ private slots:
     void studyFailureKeepsWhatWasCommitted_data();
     void studyFailureKeepsWhatWasCommitted();
     void aStudyRefusingTheStartMergesNothing();
+    void aMergeRefusedAfterItsLogRowLeavesNoTrace();
     void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void fullDiskUnderTheLeftoverFiles();
@@ -104,8 +107,10 @@ void tst_MergeFailures::studyFailureKeepsWhatWasCommitted()
     QVERIFY(openStudy());
     db->SetRecordsPerCommit(50);
     QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    // Room for the merge's first transaction (its log row, the report index
+    // dropped, the first records) and a few more, not for the whole file.
     if (disk)
-        disk->quota = disk->used() + 64 * 1024;
+        disk->quota = disk->used() + 80 * 1024;
     const QString modTime = QStringLiteral("SELECT \"Value\" FROM \"INISettings\" WHERE "
                                            "\"Section\" = 'Main' AND \"Tag\" = 'DBModTime'");
     const QStringList modifiedBefore = column(*db, modTime);
@@ -205,6 +210,32 @@ void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
             QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.")});
     disk.quota = -1;
     QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+}
+
+// A merge the study refuses once its log row is made (here: the report
+// index, which a large merge drops, may not be dropped) leaves nothing behind:
+// no log row that the next opening would take for a merge cut short.
+void tst_MergeFailures::aMergeRefusedAfterItsLogRowLeavesNoTrace()
+{
+    const QString file = writeImport(QStringLiteral("small.csv"), "Rash,Aspirin,1,2,01/01/2001\n");
+    db->SetMergeIndexThreshold(0);
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+    const auto refuseIndexDrop
+        = [](void*, int action, const char*, const char*, const char*, const char*) {
+              return action == SQLITE_DROP_INDEX ? SQLITE_DENY : SQLITE_OK;
+          };
+    sqlite3_set_authorizer(handle, refuseIndexDrop, nullptr);
+    const auto allow = qScopeGuard([handle] { sqlite3_set_authorizer(handle, nullptr, nullptr); });
+    QString failure;
+    try {
+        merge(*db, file);
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    QVERIFY2(failure.contains(QStringLiteral("not authorized")), qPrintable(failure));
+    QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+    QVERIFY(db->UnfinishedMerges().isEmpty());
 }
 
 void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge_data()
