@@ -76,6 +76,7 @@
 #include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergeReadPoint.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/ReportRemoval.h"
@@ -724,9 +725,11 @@ struct clsDB32API::MergePass {
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
     Outcome outcome = Outcome::EndOfFile;
-    bool endRecorded = false; // the merge log holds the merge's end
-    QByteArray readDigest;    // ImportTextReader's digest of the lines read; "" for none
-    qint64 readUpTo = 0;      // the offset after the last of them
+    bool endRecorded = false;    // the merge log holds the merge's end
+    QByteArray readDigest;       // ImportTextReader's digest of the lines read; "" for none
+    qint64 readUpTo = 0;         // the offset after the last of them
+    QString openingLog;          // the opening lines of the merge log
+    bool readPointNoted = false; // the log holds how far the file was read (MergeReadPoint)
 
     QElapsedTimer sinceProgress; // since the last progress signals
     bool progressShown = false;  // whether any progress signals were raised
@@ -833,7 +836,19 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     // The log row belongs to the batch's first transaction: a merge refused
     // or cut short before its first records are committed leaves nothing,
     // so nothing is asked about it at the next opening. A row whose log has
-    // no Status line marks a merge that stored records and never finished.
+    // no Status line marks a merge that stored records and never finished;
+    // at every commit its log says how far the file was read
+    // (MergeReadPoint), so that it is continued only from that content.
+    pass.openingLog = opening;
+    const qint32 batchID = pass.batchID;
+    if (batch
+        && DBUtils::HasField(
+            studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+        batch->beforeCommit = [this, &pass, batchID] {
+            MergeReadPoint::Note(studyConnection(), batchID, pass.openingLog,
+                {pass.reader.digestSoFar(), pass.reader.readInOrderUpTo(), pass.linesRead});
+            pass.readPointNoted = true;
+        };
 
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).
@@ -1135,6 +1150,8 @@ void clsDB32API::commitMergeBatch(MergePass& pass)
         return;
     try {
         flushReports();
+        if (batch && batch->beforeCommit)
+            batch->beforeCommit();
         CommitTrans();
     } catch (const std::exception& failure) {
         pass.studyFailure = asDatabaseError(failure);
@@ -1416,6 +1433,9 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
             raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
     MergeLog::SetRecordsHeld(studyConnection(), pass.batchID, pass.merged);
+    // An ended merge's log tells what it read in its closing lines.
+    if (pass.readPointNoted)
+        MergeReadPoint::Clear(studyConnection(), pass.batchID, pass.openingLog);
     AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
     pass.endRecorded = true;
     if (!pass.continuation.isEmpty())

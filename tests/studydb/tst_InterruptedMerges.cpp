@@ -145,6 +145,9 @@ private slots:
     void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
     void theRecordsAreCountedAsTheDesktopWritesNumbers();
     void aMergeThatStoredNothingIsNotAskedAbout();
+    void aFileWithOtherContentIsNotContinued_data();
+    void aFileWithOtherContentIsNotContinued();
+    void linesALaterMergeHoldsAreNotWrittenAgain();
 
 private:
     // A study in dir whose merge of reports.csv was killed after Committed
@@ -433,8 +436,7 @@ void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers()
     InterruptedMerges::Offer(db);
     QVERIFY(!prompts.shown.isEmpty());
     const QString text = prompts.shown.first().text;
-    QVERIFY2(text.contains(QStringLiteral(" was interrupted after ") + told
-                 + QStringLiteral(".\r\nWould you like")),
+    QVERIFY2(text.contains(QStringLiteral(" was interrupted after ") + told + QStringLiteral(".")),
         qPrintable(text));
 }
 
@@ -481,6 +483,68 @@ void tst_InterruptedMerges::aMergeThatStoredNothingIsNotAskedAbout()
         StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
         QStringList {"2"});
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+}
+
+void tst_InterruptedMerges::aFileWithOtherContentIsNotContinued_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No, the default, removes the records") << int(Prompt::No);
+    QTest::newRow("Yes keeps them") << int(Prompt::Yes);
+}
+
+// A merge killed, its file then holding other content of the same size: the
+// question says the file changed, its default removes the records, and no
+// continuation file is written from the new content.
+void tst_InterruptedMerges::aFileWithOtherContentIsNotContinued()
+{
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    QByteArray other = TestEnvironment::readFile(file);
+    other.replace("Drug ", "Nerf ");
+    QVERIFY(TestEnvironment::writeFile(file, other));
+
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
+    InterruptedMerges::Offer(db);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("was interrupted after 100 records. The file has changed since: "
+                                "it no longer holds its lines 1 to %1 as that merge read them")
+                     .arg(LastCommittedLine)),
+        qPrintable(prompts.shown.first().text));
+    const bool kept = answer == Prompt::Yes;
+    QCOMPARE(
+        StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {kept ? QString::number(Committed) : QStringLiteral("0")});
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    QVERIFY(db.UnfinishedMerges().isEmpty());
+}
+
+// A merge killed, its file then merged again in full: kept, the merge writes
+// no continuation file of lines the study holds already, and says so.
+void tst_InterruptedMerges::linesALaterMergeHoldsAreNotWrittenAgain()
+{
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Yes);
+    InterruptedMerges::Offer(db);
+    QCOMPARE(prompts.titles(), (QStringList {"Interrupted Merge", "Interrupted Merge"}));
+    QVERIFY2(prompts.shown.last().text.startsWith(QStringLiteral("The lines of ") + file
+                 + QStringLiteral(" after those records were merged again on ")),
+        qPrintable(prompts.shown.last().text));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    QVERIFY(db.UnfinishedMerges().isEmpty());
 }
 
 int main(int argc, char** argv)
