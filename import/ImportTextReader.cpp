@@ -104,6 +104,8 @@ void ImportTextReader::close()
     opened = FileStamp();
     stopAtSize = false;
     heldBack = false;
+    growing = false;
+    watching = false;
     digest = 0;
     digestPending.clear();
     digestResult.clear();
@@ -133,6 +135,7 @@ void ImportTextReader::watchForRewrite()
     if (!lines)
         return;
     vouched = opened;
+    watching = true;
     lines->setBlockCheck(
         [this](qint64 at, QByteArrayView bytes) { return blockReadBeforeAnyChange(at, bytes); });
 }
@@ -291,6 +294,20 @@ void ImportTextReader::fail(const QString& why)
     error = why;
 }
 
+void ImportTextReader::failShrunk()
+{
+    // The block read last was vouched for; a read past what the file holds
+    // now reads nothing, so no block check saw the change.
+    if (watching)
+        rewrittenWhileRead = true;
+    fail(Shrunk);
+}
+
+bool ImportTextReader::mayGoOn() const
+{
+    return stopAtSize && (growing || currentSize() > fileSize);
+}
+
 bool ImportTextReader::seek(qint64 offset)
 {
     if (readFailed || !lines)
@@ -313,7 +330,7 @@ bool ImportTextReader::atEnd()
     if (lines->failed())
         fail(rewrittenWhileRead ? WrittenOver : file.errorString());
     else if (pos() < fileSize)
-        fail(Shrunk);
+        failShrunk();
     return true;
 }
 
@@ -347,13 +364,13 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
     if (!lines->lastLineEnded()) {
         // A last line that ends before the length the file had was cut short.
         if (pos() < fileSize) {
-            fail(Shrunk);
+            failShrunk();
             bytes = QByteArrayView();
             return false;
         }
         // One that ends at that length while the file goes on may be a line
         // still being written: it stays for the reading after the limit.
-        if (stopAtSize && currentSize() > fileSize) {
+        if (mayGoOn()) {
             const qint64 start = pos() - bytes.size();
             bytes = QByteArrayView();
             heldBack = lines->seek(start - firstLine);
@@ -380,10 +397,10 @@ bool ImportTextReader::readPiece(QByteArrayView& bytes)
         // line: cut short, or perhaps still being written.
         bytes = QByteArrayView();
         if (pos() < fileSize) {
-            fail(Shrunk);
+            failShrunk();
             return false;
         }
-        if (stopAtSize && currentSize() > fileSize) {
+        if (mayGoOn()) {
             longDigestValid = false;
             heldBack = lines->seek(longStart - firstLine);
             if (!heldBack)

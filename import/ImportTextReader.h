@@ -31,7 +31,8 @@
 // A file that ends before the length it had when it was opened (it shrank
 // while being read) or that cannot be read any more makes the reader fail:
 // failed() is true from then on, with errorString(), and no further line is
-// read.
+// read. Watched for a rewrite (watchForRewrite), a file that shrank was
+// written over: what it held is gone, whatever it holds now.
 //
 // A file may also grow while it is read (a program still writes it). With
 // stopAtOpenedSize, the reader reads the file as long as it was when opened,
@@ -107,8 +108,17 @@ public:
     // bytes there are still those read, no shorter than it was, only grew or
     // was touched and is read on. Off when opened.
     void watchForRewrite();
-    // Whether the watch stopped the reading: the file was written over.
+    // Whether the watch stopped the reading: the file was written over (or
+    // became shorter, which leaves a part of what was read gone as well).
     bool writtenOver() const { return rewrittenWhileRead; }
+    // Tells the reader that the file is still being written: it grew since
+    // an earlier read of it. With stopAtOpenedSize, a last line without its
+    // line end is then held back as when the file grows while it is read,
+    // though the file is no longer now than when it was opened.
+    void stillBeingWritten() { growing = true; }
+    // Whether the reading ended before a last line without its line end that
+    // may still be being written (stopAtOpenedSize): pos() is that line's start.
+    bool lastLineHeldBack() const { return heldBack; }
     // The file's length now (the open file's, which a Replaced name does not
     // name any more); -1 when it cannot be looked at.
     qint64 currentSize() const;
@@ -185,6 +195,12 @@ public:
 
 private:
     void fail(const QString& why);
+    // The file ended before its length when opened: a failure, and a rewrite
+    // when watched.
+    void failShrunk();
+    // Whether a last line without its line end at the opened length may
+    // still be being written.
+    bool mayGoOn() const;
     // Reads what remains of a long line; false when it cannot be read.
     bool skipPieces();
 
@@ -197,6 +213,8 @@ private:
     FileStamp opened;                // the file as it was when opened
     bool stopAtSize = false;         // see stopAtOpenedSize
     bool heldBack = false;           // a last line cut by size() is not handed out
+    bool growing = false;            // see stillBeingWritten
+    bool watching = false;           // see watchForRewrite
     bool readFailed = false;         // see failed()
     bool rewrittenWhileRead = false; // see writtenOver()
     // What watchForRewrite compares: the file as last vouched for, and the

@@ -32,6 +32,7 @@ bool Run(const Request& request, Result& result, Progress& progress)
     ImportTextReader reader;
     if (!reader.open(request.path))
         return true;
+    result.length = reader.size();
     progress.total.store(reader.size(), std::memory_order_relaxed);
     reader.stopAtOpenedSize(true);
 

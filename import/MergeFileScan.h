@@ -57,6 +57,9 @@ bool Needed(const Request& request);
 Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier);
 
 struct Result {
+    // The file's length when the read began; -1 when it was not read. A file
+    // longer when the merge opens it is still being written.
+    qint64 length = -1;
     ThousandsLook::Tally tally;
     ExportDateOrder::Tally dates;
     DateOrderLook::Tally dateOrder;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct BatchNamedRow {
@@ -70,4 +71,7 @@ struct BatchAddState {
     QHash<qint64, qint32> dates;                // Julian day -> SampleDate ID
     qint32 added = 0;                           // records added since StartBatchAdd
     qint32 committed = 0; // of those, the records already committed to the study
+    // Called in the transaction of each commit of the records, before it is
+    // committed: a merge notes in its log how far it read its file.
+    std::function<void()> beforeCommit;
 };

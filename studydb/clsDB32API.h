@@ -448,13 +448,34 @@ public:
         qint64 importFileLength = -1; // from its log; -1 when not recorded
         qint32 recordsMerged = 0;     // its records in the study
         qint64 lastFilePosition = -1; // FilePosition of its last record; -1 for none
+        QByteArray readDigest;        // the digest of what it read by its last commit; "" unknown
+        qint64 readEnd = -1;          // the offset after what it read; -1 unknown
+        qint64 linesRead = 0;         // the lines it read
+        // The import file now against what the merge read (LookAtImportFile).
+        enum class File {
+            NotLooked, // not looked at yet
+            Same,      // it still begins with the lines the merge read
+            Changed,   // it holds other lines now
+            Missing,   // it is not there, or cannot be read
+            Unchecked  // the merge's log keeps nothing to check it by (an earlier version)
+        };
+        File file = File::NotLooked;
+        qint64 resumeAt = -1; // where the lines it did not reach begin; -1 when none remain
+        QDate heldByLater;    // the day of a later merge that holds those lines; null for none
     };
-    // The unfinished merges of the open study, oldest first; none when no study
-    // is open.
+    // The unfinished merges of the open study, oldest first; none when no
+    // study is open. One cut short before it stored any record has
+    // recordsMerged 0: nothing to keep or go on from.
     QList<UnfinishedMerge> UnfinishedMerges();
+    // Looks at the merge's import file: whether it still holds the lines the
+    // merge read (the digest its log keeps), where the lines it did not reach
+    // begin, and whether a later merge holds them already. Reads the file.
+    // DatabaseError when the study cannot be read.
+    void LookAtImportFile(UnfinishedMerge& merge);
     // Ends an unfinished merge as a cancelled merge ends. Keep: its pending rows
     // become final, the lines after its last record go to a continuation file
-    // (while the import file has the length the merge met), and its log is
+    // (only while the import file still holds the lines the merge read, and
+    // no later merge holds those that follow), and its log is
     // completed with "Status=Merge interrupted after N records", "RecordsMerged=N"
     // and the continuation file; answers that file's name, or "". Otherwise
     // every row it added and its log row are removed, in one transaction, the

@@ -277,6 +277,8 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     ++batch->added;
     if (batch->added % std::max(recordsPerCommit, 1) == 0) {
         flushReports();
+        if (batch->beforeCommit)
+            batch->beforeCommit();
         CommitTrans();
         batch->committed = batch->added;
         BeginTrans();

@@ -45,9 +45,14 @@
 // file whole, and the merge log notes where the copy stopped (ContinueSource
 // and its end, length and digest), so that the merge of the continuation file
 // goes on with whatever the file has gained since, to a next continuation
-// file, until the file stays as it was. One changed in another way (cut short
-// or written over after it was read, replaced by another file) is said to
-// have changed; what was merged is what was read.
+// file, until the file stays as it was. A file that grew since the read
+// before the merge is still being written too: its last line, while it has
+// no line end, is not read, and is offered later as a line that follows. A
+// file written over or cut short while it is read stops the merge before any
+// line it cannot vouch for, and the study keeps what came from the content
+// that is gone only on the user's Yes. One changed after its last line was
+// read (written over, cut short, replaced by another file) is said to have
+// changed; what was merged is what was read.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -71,6 +76,7 @@
 #include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergeReadPoint.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/ReportRemoval.h"
@@ -183,7 +189,7 @@ public:
     // False, after the failure message, when the line could not be written.
     bool append(const QByteArray& line, qint16& cancel)
     {
-        named(cancel);
+        named();
         // The line goes in whole or not at all, so the file never ends in
         // part of a record.
         const int error
@@ -193,6 +199,7 @@ public:
             return false;
         }
         ++count;
+        announce(cancel);
         return true;
     }
 
@@ -203,7 +210,7 @@ public:
     bool appendPart(QByteArrayView part, qint16& cancel)
     {
         if (!open) {
-            named(cancel);
+            named();
             if (name.isEmpty())
                 return failed(ENOENT, cancel);
             open.emplace(name);
@@ -221,6 +228,7 @@ public:
         if (error)
             return failed(error, cancel);
         ++count;
+        announce(cancel);
         return true;
     }
     void abandonLine() { open.reset(); }
@@ -236,15 +244,20 @@ public:
 
 private:
     // Names the file at its first line.
-    void named(qint16& cancel)
+    void named()
     {
-        if (!name.isEmpty())
+        if (name.isEmpty())
+            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
+    }
+    // Tells the file once its first line is in it whole: a long line a
+    // Cancel stops leaves no file, and none is told.
+    void announce(qint16& cancel)
+    {
+        if (count != 1)
             return;
-        name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
-        if (!name.isEmpty())
-            alert(QStringLiteral("Leftover records are being saved to the file ") + name
-                    + QStringLiteral("."),
-                cancel);
+        alert(QStringLiteral("Leftover records are being saved to the file ") + name
+                + QStringLiteral("."),
+            cancel);
     }
     bool failed(int error, qint16& cancel)
     {
@@ -373,9 +386,22 @@ QString unfinishedLine(qint64 line, const QString& file, const QString& continua
     return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
         + QStringLiteral(" had no line end yet: it was still being written, so it was neither "
                          "merged nor put in ")
-        + continuation + QStringLiteral(". Merging ") + continuation
-        + QStringLiteral(" goes on to it, and to any line added to ") + file
-        + QStringLiteral(" since.");
+        + continuation + QStringLiteral(". When you merge ") + continuation
+        + QStringLiteral(", this line (once it is finished) and any line added to ") + file
+        + QStringLiteral(" since are written to a new continuation file, which that merge names "
+                         "for you to merge in turn.");
+}
+
+// A last line without its line end in a file that grew since it was read
+// before the merge: it may be only the start of a line, so it was not read.
+QString lineStillWritten(qint64 line, const QString& file)
+{
+    return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
+        + QStringLiteral(" has no line end yet: the file is still being written, so that line "
+                         "was not merged. Once it is finished, merge ")
+        + file
+        + QStringLiteral(" again: you are offered the lines that follow those merged now, that "
+                         "line first.");
 }
 
 } // namespace
@@ -462,6 +488,11 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     // its new content is read: the study never holds lines of two contents
     // without the user's choice.
     reader.watchForRewrite();
+    // A file longer now than at the read before the merge is still being
+    // written: its last line, while it has no line end, may be only the
+    // start of one, and is left for a later merge of the lines that follow.
+    if (start.readLength >= 0 && fileLength > start.readLength)
+        reader.stillBeingWritten();
 
     // The lines the merge does not take go to files beside the import file.
     // Where those cannot be made, lines would be lost: nothing is merged, and
@@ -695,9 +726,11 @@ struct clsDB32API::MergePass {
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
     Outcome outcome = Outcome::EndOfFile;
-    bool endRecorded = false; // the merge log holds the merge's end
-    QByteArray readDigest;    // ImportTextReader's digest of the lines read; "" for none
-    qint64 readUpTo = 0;      // the offset after the last of them
+    bool endRecorded = false;    // the merge log holds the merge's end
+    QByteArray readDigest;       // ImportTextReader's digest of the lines read; "" for none
+    qint64 readUpTo = 0;         // the offset after the last of them
+    QString openingLog;          // the opening lines of the merge log
+    bool readPointNoted = false; // the log holds how far the file was read (MergeReadPoint)
 
     QElapsedTimer sinceProgress; // since the last progress signals
     bool progressShown = false;  // whether any progress signals were raised
@@ -764,6 +797,9 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         noticeChangedFile(pass);
     if (pass.outcome == MergePass::Outcome::EndOfFile) {
         tellMergeCompleted(pass);
+        if (pass.reader.lastLineHeldBack())
+            raise(&clsDB32API::AlertMessage, lineStillWritten(pass.linesRead + 1, pass.file),
+                pass.cancel);
         continueFileStillWritten(pass);
     } else if (pass.outcome == MergePass::Outcome::Keep
         || pass.outcome == MergePass::Outcome::Failed || pass.outcome == MergePass::Outcome::Grew)
@@ -792,22 +828,32 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     if (!StartBatchAdd(unused))
         return false;
     MergeLog::KeepRecordCounts(studyConnection());
-    pass.batchID = NextEditLogRecord(strComment,
-        QStringLiteral("MergeFileName=") + pass.file + CRLF + QStringLiteral("MergeFileLength=")
-            + QString::number(pass.fileLength) + CRLF + QStringLiteral("Computer=")
-            + System::GetComputerNameString() + CRLF
-            + MergeLog::ReportsAboveLine(
-                ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection())))
-            + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos()) : QString())
-            // Kept from the start: a continuation file made when the study
-            // next opens (the merge never ended) is merged alike too.
-            + (pass.answers.isEmpty() ? QString() : CRLF + pass.answers.LogLines()),
-        3);
-    // The log row is committed on its own: a merge that fails or is cut short
-    // before its first records are committed still leaves its row, and a row
-    // whose log has no Status line marks a merge that never finished.
-    CommitTrans();
-    BeginTrans();
+    const QString opening = QStringLiteral("MergeFileName=") + pass.file + CRLF
+        + QStringLiteral("MergeFileLength=") + QString::number(pass.fileLength) + CRLF
+        + QStringLiteral("Computer=") + System::GetComputerNameString() + CRLF
+        + MergeLog::ReportsAboveLine(
+            ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection())))
+        + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos()) : QString())
+        // Kept from the start: a continuation file made when the study next
+        // opens (the merge never ended) is merged alike too.
+        + (pass.answers.isEmpty() ? QString() : CRLF + pass.answers.LogLines());
+    pass.batchID = NextEditLogRecord(strComment, opening, 3);
+    // The log row belongs to the batch's first transaction: a merge refused
+    // or cut short before its first records are committed leaves nothing,
+    // so nothing is asked about it at the next opening. A row whose log has
+    // no Status line marks a merge that stored records and never finished;
+    // at every commit its log says how far the file was read
+    // (MergeReadPoint), so that it is continued only from that content.
+    pass.openingLog = opening;
+    const qint32 batchID = pass.batchID;
+    if (batch
+        && DBUtils::HasField(
+            studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+        batch->beforeCommit = [this, &pass, batchID] {
+            MergeReadPoint::Note(studyConnection(), batchID, pass.openingLog,
+                {pass.reader.digestSoFar(), pass.reader.readInOrderUpTo(), pass.linesRead});
+            pass.readPointNoted = true;
+        };
 
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).
@@ -1062,9 +1108,16 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
         ? QStringLiteral("its line ") + grouped(pass.linesRead)
         : QStringLiteral("its lines ") + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
             + grouped(pass.linesRead);
+    // A file cut short, or saved anew with less, has lost lines the merge
+    // read as much as one written over with more.
+    const qint64 now = pass.reader.currentSize();
+    const bool shorter = now >= 0 && now < pass.fileLength;
     const QString what = QStringLiteral("The file ") + pass.file
-        + QStringLiteral(" was written over while it was merged: the merge stopped before line ")
-        + grouped(pass.linesRead + 1) + QStringLiteral(". ");
+        + (shorter ? QStringLiteral(" became shorter while it was merged (it was cut short, or "
+                                    "written over with other lines)")
+                   : QStringLiteral(" was written over while it was merged"))
+        + QStringLiteral(": the merge stopped before line ") + grouped(pass.linesRead + 1)
+        + QStringLiteral(". ");
     if (pass.merged == 0) {
         raise(&clsDB32API::AlertMessage,
             what
@@ -1073,10 +1126,12 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
             pass.cancel);
         return true; // nothing to keep or remove
     }
+    // The content the records came from, by what is known of it: its length.
+    const QString content = QStringLiteral(" as they were in the content of ")
+        + grouped(pass.fileLength) + QStringLiteral(" bytes the file had when the merge began");
     const QString held = QStringLiteral("The study holds the ") + records(pass.merged)
-        + QStringLiteral(" merged from ") + lines
-        + QStringLiteral(" as they were before it was written over; none of the lines it holds "
-                         "now was merged.");
+        + QStringLiteral(" merged from ") + lines + content
+        + QStringLiteral("; none of the lines it holds now was merged.");
     raise(&clsDB32API::AlertMessage, what + held, pass.cancel);
     const bool keep
         = Prompt::show({QStringLiteral("File Written Over"),
@@ -1089,8 +1144,7 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
     if (keep)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Kept the ") + records(pass.merged) + QStringLiteral(" merged from ")
-                + lines + QStringLiteral(" of ") + pass.file
-                + QStringLiteral(" as they were before it was written over."),
+                + lines + QStringLiteral(" of ") + pass.file + content + QLatin1Char('.'),
             pass.cancel);
     return keep;
 }
@@ -1101,6 +1155,8 @@ void clsDB32API::commitMergeBatch(MergePass& pass)
         return;
     try {
         flushReports();
+        if (batch && batch->beforeCommit)
+            batch->beforeCommit();
         CommitTrans();
     } catch (const std::exception& failure) {
         pass.studyFailure = asDatabaseError(failure);
@@ -1382,6 +1438,9 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
             raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
     MergeLog::SetRecordsHeld(studyConnection(), pass.batchID, pass.merged);
+    // An ended merge's log tells what it read in its closing lines.
+    if (pass.readPointNoted)
+        MergeReadPoint::Clear(studyConnection(), pass.batchID, pass.openingLog);
     AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
     pass.endRecorded = true;
     if (!pass.continuation.isEmpty())

@@ -2,8 +2,10 @@
 // study's opening. Their traces are the pending rows of a merge batch (AE and
 // drug rows with a negative BatchID) and a merge log without its Status line.
 // Kept, such a merge ends as a kept cancel ends, with a continuation file of
-// the lines after its last record while the import file is as it was; removed,
-// its records go among its own run of report IDs, the gauge moving.
+// the lines after its last record, written only while the import file still
+// holds the lines the merge read (the digest its log keeps, MergeReadPoint)
+// and only when no later merge holds them already; removed, its records go
+// among its own run of report IDs, the gauge moving.
 #include "studydb/clsDB32API.h"
 
 #include "app/FileUtils.h"
@@ -11,6 +13,7 @@
 #include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergeReadPoint.h"
 #include "studydb/RecordCount.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
@@ -19,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -27,26 +31,38 @@ using RecordCount::records;
 
 namespace {
 
-// The continuation file of an unfinished merge: the lines after its last
-// record, while the import file still has the length the merge met. A
-// record's line is at least two bytes long, so the first line that begins
-// after the record's position is the next one, whether positions count from
-// 0 or from 1. "" when there is no such file or nothing remains.
-QString continueUnfinished(const clsDB32API::UnfinishedMerge& merge)
+// Where the lines after the merge's last record begin in its import file,
+// which holds the lines it read: the first line that begins after that
+// record's position (a record's line is at least two bytes long, so it is the
+// next one, whether positions count from 0 or from 1). -1 when no line is left.
+qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge)
 {
-    const QFileInfo info(merge.importFile);
-    if (merge.importFile.isEmpty() || !info.isFile() || info.size() != merge.importFileLength)
-        return QString();
     ImportTextReader reader;
     if (!reader.open(merge.importFile))
-        return QString();
+        return -1;
     qint64 from = reader.pos();
     while (from <= merge.lastFilePosition && reader.skipLine())
         from = reader.pos();
-    if (!reader.seek(from) || reader.atEnd())
-        return QString();
-    const QString name = FileUtils::MakeUniqueFileName(merge.importFile, QStringLiteral("dat"));
-    return ContinuationCopy::writeContinuation(reader, name, from, {}) ? name : QString();
+    if (reader.failed() || !reader.seek(from) || reader.atEnd())
+        return -1;
+    return from;
+}
+
+// Whether the import file still begins with the lines the merge read.
+clsDB32API::UnfinishedMerge::File contentNow(const clsDB32API::UnfinishedMerge& merge)
+{
+    using File = clsDB32API::UnfinishedMerge::File;
+    if (merge.importFile.isEmpty() || !QFileInfo(merge.importFile).isFile())
+        return File::Missing;
+    if (merge.readDigest.isEmpty() || merge.readEnd < 0)
+        return File::Unchecked;
+    ImportTextReader reader;
+    if (!reader.open(merge.importFile))
+        return File::Missing;
+    reader.close();
+    return ImportTextReader::Digest(merge.importFile, merge.readEnd) == merge.readDigest
+        ? File::Same
+        : File::Changed;
 }
 
 } // namespace
@@ -106,12 +122,34 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         }
         records.finish();
         // A merge of the lines after a part merged before goes on after that
-        // part, records or none.
+        // part.
         if (const qint64 from = MergeLog::MergeFrom(log); from > 0)
             merge.lastFilePosition = std::max(merge.lastFilePosition, from - 1);
+        const MergeReadPoint::Point read = MergeReadPoint::Of(log);
+        merge.readDigest = read.digest;
+        merge.readEnd = read.end;
+        merge.linesRead = read.lines;
         found << merge;
     }
     return found;
+}
+
+void clsDB32API::LookAtImportFile(UnfinishedMerge& merge)
+{
+    merge.file = contentNow(merge);
+    merge.resumeAt = -1;
+    merge.heldByLater = QDate();
+    if (merge.file != UnfinishedMerge::File::Same || !hasOpenStudy())
+        return;
+    merge.resumeAt = resumePoint(merge);
+    if (merge.resumeAt < 0)
+        return;
+    // A later merge of the same lines (the file merged again, or only the
+    // lines after a part) holds what a continuation file would hold.
+    const std::optional<MergeLog::EarlierMerge> later
+        = MergeLog::EarlierMergeOf(studyConnection(), merge.importFile);
+    if (later && later->batchID > merge.batchID && later->end > merge.resumeAt)
+        merge.heldByLater = later->date.isValid() ? later->date : QDate::currentDate();
 }
 
 QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
@@ -120,6 +158,12 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         *stopped = false;
     if (!hasOpenStudy())
         return QString();
+    if (!Keep && merge.recordsMerged == 0) {
+        // Nothing stored: its traces go without a word or a gauge.
+        const QSignalBlocker quiet(this);
+        RemoveMergedBatch(merge.batchID);
+        return QString();
+    }
     if (!Keep) {
         qint16 cancel = 0;
         raise(&clsDB32API::ProgressMessage,
@@ -149,7 +193,18 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         }
         return QString();
     }
-    const QString continuation = continueUnfinished(merge);
+    // Looked at again as it is ended: the file may have changed while the
+    // user was asked.
+    UnfinishedMerge now = merge;
+    LookAtImportFile(now);
+    QString continuation;
+    if (now.resumeAt >= 0 && now.heldByLater.isNull()) {
+        ImportTextReader reader;
+        const QString name = FileUtils::MakeUniqueFileName(now.importFile, QStringLiteral("dat"));
+        if (reader.open(now.importFile)
+            && ContinuationCopy::writeContinuation(reader, name, now.resumeAt, {}))
+            continuation = name;
+    }
     StudyTransaction transaction(*this);
     for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
         QSqlQuery final = StudySql::Prepare(studyConnection(),

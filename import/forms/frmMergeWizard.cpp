@@ -872,6 +872,8 @@ void frmMergeWizard::cmdMerge_Click()
     }
     // Kept with the merge, for the continuation files it may make.
     start->answers = AnswersToKeep(request.dateOrder, read.dateOrder);
+    // A file that grew since it was read is still being written.
+    start->readLength = read.length;
     myDB->MergeSampleData(DataFileName, format, QStringLiteral("Merged File"), *start);
     myDB->HideStatus();
 }

@@ -275,22 +275,35 @@ private slots:
         QVERIFY(!reader.isOpen());
     }
 
+    void fileThatShrinksFails_data()
+    {
+        QTest::addColumn<bool>("watched"); // watchForRewrite
+        QTest::newRow("read") << false;
+        QTest::newRow("watched for a rewrite") << true;
+    }
+
     // A file cut short while it is read ends the reading as a failure, not as
-    // the end of the file.
+    // the end of the file; watched, it was written over: lines read are gone
+    // from it, though the next read found nothing to look at.
     void fileThatShrinksFails()
     {
+        QFETCH(bool, watched);
         QByteArray bytes;
         while (bytes.size() < 3 * (1 << 20))
             bytes += "Headache        Aspirin   1         10        01/02/2001\r\n";
         const QString path = write(QStringLiteral("shrinks.txt"), bytes);
         ImportTextReader reader;
         QVERIFY(reader.open(path));
+        if (watched)
+            reader.watchForRewrite();
         QString line;
         QVERIFY(reader.readLine(line));
-        QVERIFY(QFile::resize(path, bytes.size() / 2));
+        // Shorter than the block read first: the next read reads nothing.
+        QVERIFY(QFile::resize(path, bytes.size() / 4));
         while (reader.readLine(line)) { }
         QVERIFY(reader.failed());
         QCOMPARE(reader.errorString(), QStringLiteral("the file became shorter while it was read"));
+        QCOMPARE(reader.writtenOver(), watched);
         QVERIFY(reader.atEnd());
     }
 

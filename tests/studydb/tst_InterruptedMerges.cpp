@@ -12,6 +12,7 @@
 #include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -146,7 +147,10 @@ private slots:
     void theRemovalReadsOnlyTheMergesOwnReports();
     void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
     void theRecordsAreCountedAsTheDesktopWritesNumbers();
-    void aMergeOfTheLinesAfterAPartGoesOnAfterIt();
+    void aMergeThatStoredNothingIsNotAskedAbout();
+    void aFileWithOtherContentIsNotContinued_data();
+    void aFileWithOtherContentIsNotContinued();
+    void linesALaterMergeHoldsAreNotWrittenAgain();
 
 private:
     // A study in dir whose merge of reports.csv was killed after Committed
@@ -437,15 +441,15 @@ void tst_InterruptedMerges::theRecordsAreCountedAsTheDesktopWritesNumbers()
     InterruptedMerges::Offer(db);
     QVERIFY(!prompts.shown.isEmpty());
     const QString text = prompts.shown.first().text;
-    QVERIFY2(text.contains(QStringLiteral(" was interrupted after ") + told
-                 + QStringLiteral(".\r\nWould you like")),
+    QVERIFY2(text.contains(QStringLiteral(" was interrupted after ") + told + QStringLiteral(".")),
         qPrintable(text));
 }
 
-// A merge of only the lines after a part merged before, cut short before its
-// first record was stored: kept, it goes on after that part, never from the
-// file's first line, which would bring the part's records a second time.
-void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
+// A merge of only the lines after a part merged before, cut short before it
+// stored a record (refused at its start by a full disk, as an earlier version
+// left it), then merged again in full: the next opening asks nothing about
+// it and writes no file of those lines, which the study holds already.
+void tst_InterruptedMerges::aMergeThatStoredNothingIsNotAskedAbout()
 {
     QTemporaryDir dir;
     const QString study = dir.filePath(QStringLiteral("study.vxs"));
@@ -459,9 +463,9 @@ void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
     QVERIFY(
         TestEnvironment::writeFile(file, part + "C,Drug,1,2,01/17/2001\nD,Drug,1,2,01/18/2001\n"));
     const qint64 offset = part.size();
-    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"),
-        MergeStart {offset, ImportTextReader::Digest(file, offset)});
-    // As a merge killed before its first commit leaves it: no record, no end.
+    const MergeStart following {offset, ImportTextReader::Digest(file, offset)};
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), following);
+    // As a merge refused before its first commit was left: its log row alone.
     QSqlQuery unfinish(db.connection());
     QVERIFY(unfinish.exec(QStringLiteral(
         "DELETE FROM \"Report\" WHERE \"BatchID\" = (SELECT MAX(\"ID\") FROM \"Edits\")")));
@@ -469,14 +473,83 @@ void tst_InterruptedMerges::aMergeOfTheLinesAfterAPartGoesOnAfterIt()
         "UPDATE \"Edits\" SET \"Settings\" = replace(\"Settings\", char(13, 10) || 'Status=', "
         "char(13, 10) || 'Stopped=') WHERE \"ID\" = (SELECT MAX(\"ID\") FROM \"Edits\")")));
     unfinish.finish();
+    QCOMPARE(db.UnfinishedMerges().size(), 1);
+    // The retry, once room was made.
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), following);
+    QCOMPARE(
+        StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {"4"});
 
-    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
-    QCOMPARE(merges.size(), 1);
-    QCOMPARE(merges.first().recordsMerged, 0);
-    const QString continuation = db.EndUnfinishedMerge(merges.first(), true);
-    QVERIFY(!continuation.isEmpty());
-    QCOMPARE(TestEnvironment::readFile(continuation).replace("\r\n", "\n"),
-        QByteArray("C,Drug,1,2,01/17/2001\nD,Drug,1,2,01/18/2001\n"));
+    ScriptedPrompts prompts;
+    InterruptedMerges::Offer(db);
+    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(db.UnfinishedMerges().isEmpty());
+    QCOMPARE(
+        StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
+        QStringList {"2"});
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+}
+
+void tst_InterruptedMerges::aFileWithOtherContentIsNotContinued_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No, the default, removes the records") << int(Prompt::No);
+    QTest::newRow("Yes keeps them") << int(Prompt::Yes);
+}
+
+// A merge killed, its file then holding other content of the same size: the
+// question says the file changed, its default removes the records, and no
+// continuation file is written from the new content.
+void tst_InterruptedMerges::aFileWithOtherContentIsNotContinued()
+{
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    QByteArray other = TestEnvironment::readFile(file);
+    other.replace("Drug ", "Nerf ");
+    QVERIFY(TestEnvironment::writeFile(file, other));
+
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
+    InterruptedMerges::Offer(db);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("was interrupted after 100 records. The file has changed since: "
+                                "it no longer holds its lines 1 to %1 as that merge read them")
+                     .arg(LastCommittedLine)),
+        qPrintable(prompts.shown.first().text));
+    const bool kept = answer == Prompt::Yes;
+    QCOMPARE(
+        StudyFixture::column(db.connection(), QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {kept ? QString::number(Committed) : QStringLiteral("0")});
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    QVERIFY(db.UnfinishedMerges().isEmpty());
+}
+
+// A merge killed, its file then merged again in full: kept, the merge writes
+// no continuation file of lines the study holds already, and says so.
+void tst_InterruptedMerges::linesALaterMergeHoldsAreNotWrittenAgain()
+{
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Yes);
+    InterruptedMerges::Offer(db);
+    QCOMPARE(prompts.titles(), (QStringList {"Interrupted Merge", "Interrupted Merge"}));
+    QVERIFY2(prompts.shown.last().text.startsWith(QStringLiteral("The lines of ") + file
+                 + QStringLiteral(" after those records were merged again on ")),
+        qPrintable(prompts.shown.last().text));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    QVERIFY(db.UnfinishedMerges().isEmpty());
 }
 
 int main(int argc, char** argv)

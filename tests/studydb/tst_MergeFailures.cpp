@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
 #include "import/ImportTextReader.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
@@ -20,6 +21,7 @@
 
 #include <optional>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace MergeTests;
@@ -36,6 +38,7 @@ private slots:
     void studyFailureKeepsWhatWasCommitted();
     void aStudyRefusingTheStartMergesNothing();
     void aPartWrittenOverSinceItWasReadMergesNothing();
+    void aMergeRefusedAfterItsLogRowLeavesNoTrace();
     void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void fullDiskUnderTheLeftoverFiles();
@@ -106,8 +109,10 @@ void tst_MergeFailures::studyFailureKeepsWhatWasCommitted()
     QVERIFY(openStudy());
     db->SetRecordsPerCommit(50);
     QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    // Room for the merge's first transaction (its log row, the report index
+    // dropped, the first records) and a few more, not for the whole file.
     if (disk)
-        disk->quota = disk->used() + 64 * 1024;
+        disk->quota = disk->used() + 80 * 1024;
     const QString modTime = QStringLiteral("SELECT \"Value\" FROM \"INISettings\" WHERE "
                                            "\"Section\" = 'Main' AND \"Tag\" = 'DBModTime'");
     const QStringList modifiedBefore = column(*db, modTime);
@@ -233,6 +238,32 @@ void tst_MergeFailures::aPartWrittenOverSinceItWasReadMergesNothing()
         QStringList {QStringLiteral("Nothing was merged: the file ") + file
             + QStringLiteral(" changed since it was read, and its first lines are no longer the "
                              "part merged before. Merge it again to be asked anew.")});
+}
+
+// A merge the study refuses once its log row is made (here: the report
+// index, which a large merge drops, may not be dropped) leaves nothing behind:
+// no log row that the next opening would take for a merge cut short.
+void tst_MergeFailures::aMergeRefusedAfterItsLogRowLeavesNoTrace()
+{
+    const QString file = writeImport(QStringLiteral("small.csv"), "Rash,Aspirin,1,2,01/01/2001\n");
+    db->SetMergeIndexThreshold(0);
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+    const auto refuseIndexDrop
+        = [](void*, int action, const char*, const char*, const char*, const char*) {
+              return action == SQLITE_DROP_INDEX ? SQLITE_DENY : SQLITE_OK;
+          };
+    sqlite3_set_authorizer(handle, refuseIndexDrop, nullptr);
+    const auto allow = qScopeGuard([handle] { sqlite3_set_authorizer(handle, nullptr, nullptr); });
+    QString failure;
+    try {
+        merge(*db, file);
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    QVERIFY2(failure.contains(QStringLiteral("not authorized")), qPrintable(failure));
+    QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+    QVERIFY(db->UnfinishedMerges().isEmpty());
 }
 
 void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge_data()

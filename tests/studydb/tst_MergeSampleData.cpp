@@ -54,11 +54,13 @@ private slots:
     void refusedRecordGoesToTheLeftoverFile();
     void invalidLinesAddNothing_data();
     void invalidLinesAddNothing();
+    void fileThatShrinksEndsTheMerge_data();
     void fileThatShrinksEndsTheMerge();
     void fileThatChangesWhileMerged_data();
     void fileThatChangesWhileMerged();
     void fileWrittenOverStopsBeforeItsNewContent_data();
     void fileWrittenOverStopsBeforeItsNewContent();
+    void aLineStillWrittenBeforeTheMergeIsLeftForLater();
     void followingTheAdviceMergesEveryLineOnce_data();
     void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
@@ -351,10 +353,26 @@ void tst_MergeSampleData::invalidLinesAddNothing()
                               .arg(work.file(QStringLiteral("INVALID.REC")))));
 }
 
-// An import file cut short during the merge ends the merge with a message: the
-// records merged stay, and the log says the merge was interrupted.
+void tst_MergeSampleData::fileThatShrinksEndsTheMerge_data()
+{
+    QTest::addColumn<QByteArray>("after"); // what the file holds once shortened, "" cut short
+    QTest::addColumn<int>("answer");       // to whether the records merged stay
+    // Saved anew as many programs save a file: emptied, then written again,
+    // shorter than what the merge has read.
+    QByteArray other;
+    for (int i = 0; i < 100; ++i)
+        other += "Fever,NEW,1,2,01/01/2001\r\n";
+    QTest::newRow("written again, shorter; No, the default") << other << int(Prompt::No);
+    QTest::newRow("cut short; Yes") << QByteArray() << int(Prompt::Yes);
+}
+
+// An import file that becomes shorter while it is merged has lost lines the
+// merge read: the merge stops before any line it cannot vouch for, says which
+// lines of which content the study holds, and keeps them only on a Yes.
 void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
 {
+    QFETCH(QByteArray, after);
+    QFETCH(int, answer);
     QByteArray bytes;
     const QByteArray line = "Rash,Aspirin,1,2,01/01/2001," + QByteArray(970, 'x') + "\r\n";
     while (bytes.size() < 2 * (1 << 20))
@@ -362,24 +380,54 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
     const QString file = writeImport(QStringLiteral("shrinks.csv"), bytes);
     bool cut = false;
     const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
-        if (!cut)
-            cut = QFile::resize(file, 100 * line.size());
+        if (cut)
+            return;
+        cut = true;
+        if (after.isEmpty()) {
+            QVERIFY(QFile::resize(file, 100 * line.size()));
+            return;
+        }
+        QFile again(file);
+        QVERIFY(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(again.write(after), after.size());
     });
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
     const Told told = merge(*db, file);
     QObject::disconnect(link);
     QVERIFY(cut);
-    const int merged = count(*db, QStringLiteral("Report"));
-    QVERIFY(merged > 0 && merged < bytes.size() / line.size());
-    QVERIFY2(
-        !told.alerts.filter(QStringLiteral("the file became shorter while it was read")).isEmpty(),
-        qPrintable(told.alerts.join('\n')));
-    const QString log = column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\"")).value(0);
-    QVERIFY2(
-        log.endsWith(QStringLiteral("Status=Merge interrupted after %1 records, without leftovers"
-                                    "\r\nRecordsMerged=%1")
-                         .arg(merged)),
-        qPrintable(log));
+
+    QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    const QStringList stopped = told.alerts.filter(
+        QRegularExpression(QStringLiteral("^The file .* became shorter while it was merged \\(it "
+                                          "was cut short, or written over with other lines\\): "
+                                          "the merge stopped before line ([0-9,.]+)\\. The "
+                                          "study holds the ([0-9,.]+) records merged from its "
+                                          "lines 1 to \\2 as they were in the content of ")
+            + QRegularExpression::escape(QLocale().toString(bytes.size()))
+            + QStringLiteral(" bytes the file had when the merge began; none of the lines it "
+                             "holds now was merged\\.$")));
+    QVERIFY2(stopped.size() == 1, qPrintable(told.alerts.join('\n')));
+    QVERIFY(told.alerts.filter(QStringLiteral("could not be read to its end")).isEmpty());
+    const int read
+        = QLocale().toInt(stopped.first()
+                              .section(QStringLiteral("records merged from its lines 1 to "), 1)
+                              .section(QLatin1Char(' '), 0, 0));
+    QVERIFY(read > 0 && read < bytes.size() / line.size());
+    const bool kept = answer == Prompt::Yes;
+    QCOMPARE(count(*db, QStringLiteral("Report")), kept ? read : 0);
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"Name\" = 'NEW'")),
+        QStringList {"0"});
+    // Nothing to go on from: what followed in the file is gone.
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
     QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
+    if (kept)
+        QVERIFY2(mergeLogOf(*db).contains(
+                     QStringLiteral("Status=Merge interrupted after %1 records").arg(read)),
+            qPrintable(mergeLogOf(*db)));
+    else
+        QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
 }
 
 void tst_MergeSampleData::fileThatChangesWhileMerged_data()
@@ -552,10 +600,11 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
     const QString held
         = QStringLiteral("The file %1 was written over while it was merged: the "
                          "merge stopped before line %2. The study holds the %3 "
-                         "records merged from its lines 1 to %3 as they were "
-                         "before it was written over; none of the lines it holds "
-                         "now was merged.")
-              .arg(file, QLocale().toString(inFirstBlock + 1), QLocale().toString(inFirstBlock));
+                         "records merged from its lines 1 to %3 as they were in "
+                         "the content of %4 bytes the file had when the merge "
+                         "began; none of the lines it holds now was merged.")
+              .arg(file, QLocale().toString(inFirstBlock + 1), QLocale().toString(inFirstBlock),
+                  QLocale().toString(before.size()));
     QVERIFY2(result.alerts.contains(held), qPrintable(result.alerts.join('\n')));
     QCOMPARE(count(*db, QStringLiteral("Report")), kept ? inFirstBlock : 0);
     QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"Name\" = 'NEW'")),
@@ -570,6 +619,46 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
 
 // A very long line is held once, as its text (two bytes a character): the
 // merge's peak memory grows by about that, not by several copies of it.
+// A file that grew after it was read before the merge, its last line without
+// a line end (still being written): that line is neither merged nor left
+// over; once it is finished, merging the file again offers it as a line that
+// follows what was merged, and every line is then in the study once.
+void tst_MergeSampleData::aLineStillWrittenBeforeTheMergeIsLeftForLater()
+{
+    const QByteArray read = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\n";
+    const QString file = writeImport(QStringLiteral("half.csv"), read + "C,D,1,2,01/0");
+    MergeStart start;
+    start.readLength = read.size();
+    const Told told = merge(*db, file, 0, 0, StudyFixture::csvFormat(), start);
+
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"FilePosition\" FROM \"Report\"")),
+        (QStringList {"1", QString::number(read.indexOf('B') + 1)}));
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
+    QVERIFY2(told.alerts.contains(QStringLiteral("Line 3 of ") + file
+                 + QStringLiteral(" has no line end yet: the file is still being written, so that "
+                                  "line was not merged. Once it is finished, merge ")
+                 + file
+                 + QStringLiteral(" again: you are offered the lines that follow those merged "
+                                  "now, that line first.")),
+        qPrintable(told.alerts.join('\n')));
+
+    QFile growing(file);
+    QVERIFY(growing.open(QIODevice::Append));
+    QVERIFY(growing.write("3/2001\n") > 0);
+    growing.close();
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(file);
+    QVERIFY(earlier);
+    QCOMPARE(earlier->end, qint64(read.size()));
+    QCOMPARE(earlier->linesAfter, 1);
+    merge(*db, file, 0, 0, StudyFixture::csvFormat(), MergeStart {earlier->end, earlier->digest});
+    QCOMPARE(column(*db,
+                 QStringLiteral("SELECT \"AE\".\"Name\" FROM \"Report\" JOIN \"AE\" ON "
+                                "\"AE\".\"ID\" = \"Report\".\"AEID\" ORDER BY \"Report\".\"ID\"")),
+        (QStringList {"A", "B", "C"}));
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+}
+
 void tst_MergeSampleData::followingTheAdviceMergesEveryLineOnce_data()
 {
     QTest::addColumn<QByteArray>("during");  // added as the first line is merged
@@ -585,8 +674,9 @@ void tst_MergeSampleData::followingTheAdviceMergesEveryLineOnce_data()
     // neither merged nor refused in part, and comes in whole once complete.
     const QString unfinished = QStringLiteral(
         "Line 5 of {file} had no line end yet: it was still being written, so it was neither "
-        "merged nor put in {dat}. Merging {dat} goes on to it, and to any line added to {file} "
-        "since.");
+        "merged nor put in {dat}. When you merge {dat}, this line (once it is finished) and any "
+        "line added to {file} since are written to a new continuation file, which that merge "
+        "names for you to merge in turn.");
     QTest::newRow("a last line unfinished, then completed")
         << QByteArray("D,D,1,2,01/04/2001\nAE199,Drug0") << QByteArray("1,7,7,12/31/2001\n") << five
         << unfinished;
@@ -787,22 +877,24 @@ void tst_MergeSampleData::cancelWithinALongLine()
     const qint64 nuls = ImportTextReader::LongestLine + (8 << 20);
     const QString file = WriteWithLongLine(work.file(QStringLiteral("stop.csv")), 2, nuls);
     db->SetMergeProgressInterval(0);
-    bool inLongLine = false;
+    // The gauge moves once a line, then once a piece of the long third line:
+    // the sixth time is its third piece.
     int beats = 0;
-    const auto leftover
-        = connect(db.get(), &clsDB32API::AlertMessage, [&](const QString& text, qint16&) {
-              inLongLine = inLongLine || text.startsWith(QLatin1String("Leftover records"));
-          });
+    QStringList alerts;
+    const auto alert = connect(
+        db.get(), &clsDB32API::AlertMessage, [&](const QString& text, qint16&) { alerts << text; });
     const auto beat = connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16& cancel) {
-        if (inLongLine && ++beats == 3)
+        if (++beats == 6)
             cancel = qint16(code);
     });
     db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
-    disconnect(leftover);
+    disconnect(alert);
     disconnect(beat);
-    QCOMPARE(beats >= 3, true);
+    QCOMPARE(beats >= 6, true);
     QCOMPARE(count(*db, QStringLiteral("Report")), kept);
+    // The line was not left over: no leftover file is made, nor named.
     QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+    QVERIFY2(alerts.filter(QStringLiteral("STOP.REC")).isEmpty(), qPrintable(alerts.join('\n')));
     if (code == 1)
         QVERIFY(HoldsNulsThen(work.file(QStringLiteral("STOP.DAT")), nuls,
             "\r\n" + Records[2] + "\r\n" + Records[3] + "\r\n" + Records[4] + "\r\n"));

@@ -59,6 +59,8 @@ public:
     MergeStart started;                     // where the merge began, and the answers it keeps
     QHash<QString, FileAnswers> continuing; // by continuation file: what held for its file
     FileAnswers AnswersFor(const QString& file) override { return continuing.value(file); }
+    QByteArray addedAfterRead; // appended to the file once it was read, as by its program
+    qint64 readLength = -2;    // the MergeStart's, as the merge received it
     bool StudyTakesMerge() override
     {
         if (!takes)
@@ -69,7 +71,13 @@ public:
         const MergeFileScan::Request& request, MergeFileScan::Result& result) override
     {
         calls << "Read " + request.path;
-        return MergeRunner::ReadBeforeMerge(request, result);
+        const bool read = MergeRunner::ReadBeforeMerge(request, result);
+        if (!addedAfterRead.isEmpty()) {
+            QFile file(request.path);
+            if (file.open(QIODevice::Append))
+                file.write(addedAfterRead);
+        }
+        return read;
     }
     std::optional<MergeStart> ConfirmMerge(
         const QString& file, const clsMergeFormat&, const MergeFileScan::Result&) override
@@ -84,6 +92,7 @@ public:
     {
         calls << "Merge " + file + " | " + comment;
         started = start;
+        readLength = start.readLength;
         delimiter = fmt.Delimiter;
         numberLanguage = fmt.NumberLanguage;
         dateFormat = fmt.DateFormat;
@@ -197,6 +206,7 @@ private slots:
     void mergeCallsTheStudyInOrder_data();
     void mergeCallsTheStudyInOrder();
     void failedMergeLeavesTheWizardUsable();
+    void theMergeKnowsTheLengthTheFileWasRead();
     void keysFollowFocusAndLists();
     void nameDragMakesBracketedField();
     void mouseDragInTheHeadings();
@@ -2074,6 +2084,27 @@ void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
     QCOMPARE(study.calls, calls);
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+    w->close();
+}
+
+// A file whose program writes on while it is read before the merge: the
+// merge is told the length that was read, so that it knows the file is still
+// being written.
+void tst_frmMergeWizard::theMergeKnowsTheLengthTheFileWasRead()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    study.addedAfterRead = "Rash      Aspi";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixed.txt"));
+    QVERIFY(QFile::copy(kData + "/fixed.txt", path));
+    const qint64 length = QFileInfo(path).size();
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts, path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QVERIFY(study.calls.contains("Merge " + path + " | Merged File"));
+    QCOMPARE(study.readLength, length);
     w->close();
 }
 
