@@ -1,14 +1,21 @@
-// MergeStart: where a merge begins in its file. A file that begins with the
-// whole of what an earlier merge read may be merged from the line after that
-// part only; the merge reads the part again, checks that it is still the part
-// the user was asked about (its digest, ImportTextReader's), and stores from
-// there on, counting the lines of the whole file in everything it tells.
+// MergeStart: where and how a merge begins in its file, as the questions
+// before it were answered. A file that begins with the whole of what an
+// earlier merge read may be merged from the line after that part only; the
+// merge reads the part again, checks that it is still the part the user was
+// asked about (its digest, ImportTextReader's), and stores from there on,
+// counting the lines of the whole file in everything it tells. A file that
+// holds most of earlier merges may be merged in their place: their records
+// are removed once the whole file is merged. A file the study holds records
+// of may be merged for the records the study does not hold yet only.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 struct MergeStart {
-    qint64 offset = 0; // the first line merged starts here; 0: the whole file
-    QByteArray digest; // the digest of the file's lines before offset
+    qint64 offset = 0;          // the first line merged starts here; 0: the whole file
+    QByteArray digest;          // the digest of the file's lines before offset
+    QList<qint32> replace = {}; // the earlier merges (edit-log rows) the file replaces
+    bool onlyNotHeld = false;   // store only the records the study does not hold yet
 };

@@ -64,6 +64,7 @@
 #include "import/MergeRecordCut.h"
 #include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
+#include "import/RecordSample.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
@@ -71,6 +72,7 @@
 #include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/ReportRemoval.h"
@@ -524,8 +526,8 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     try {
-        mergeBatch(
-            reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey, linesBefore);
+        mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey,
+            linesBefore, start);
     } catch (const MergeInterrupted&) {
         throw;
     } catch (const DatabaseError& failure) {
@@ -673,6 +675,7 @@ struct clsDB32API::MergePass {
             closing << QStringLiteral("ContinueFile=") + continuation;
         if (!continuation.isEmpty() && !continuationSource.file.isEmpty())
             closing << continuationSource.logLines();
+        closing << road.logLines();
         return closing;
     }
 
@@ -714,6 +717,7 @@ struct clsDB32API::MergePass {
     std::optional<DatabaseError> reportKeyFailure; // why the report index could not be built
     qint64 unsavedLine = -1; // offset of a leftover line that could not be written
     qint64 lineNotLeft = -1; // offset of a line a Cancel stopped inside, where the reader stayed
+    MergeRoad road;          // what the merge does beside storing its lines
 
     MergeRecordCut cut;   // the line read cut into a record
     QByteArrayView bytes; // the line read, without its line end
@@ -721,7 +725,7 @@ struct clsDB32API::MergePass {
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-    bool dropReportKey, qint64 linesBefore)
+    bool dropReportKey, qint64 linesBefore, const MergeStart& start)
 {
     MergePass pass(
         reader, DatFileName, MergeFormat, fileLength, [this](const QString& text, qint16& code) {
@@ -731,6 +735,9 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     try {
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
+        // A read of the study's records the user stopped stores nothing.
+        if (!beginMergeRoad(pass.road, start, pass.cancel))
+            pass.outcome = MergePass::Outcome::Discard;
     } catch (const DatabaseError& failure) {
         // Refused before its first record (a disk full already): the
         // progress window says that nothing was merged, and waits, as it does
@@ -739,7 +746,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         throw;
     }
     pass.linesShare = dropReportKey ? LinesShare : 1.0f;
-    mergeLines(pass);
+    if (pass.outcome != MergePass::Outcome::Discard)
+        mergeLines(pass);
     if (pass.outcome == MergePass::Outcome::WrittenOver && !keepWrittenOver(pass))
         pass.outcome = MergePass::Outcome::Discard;
     // Taken before the continuation file is copied, which reads on from
@@ -750,6 +758,16 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     if (pass.outcome == MergePass::Outcome::Discard) {
         discardMergeBatch(pass, true);
         return;
+    }
+    // The merges the file replaces go once it is merged whole, committed
+    // with its last records: a merge cut short leaves them.
+    if (pass.outcome == MergePass::Outcome::EndOfFile) {
+        try {
+            replaceEarlierMerges(pass.road, pass.cancel);
+        } catch (const std::exception& failure) {
+            pass.studyFailure = asDatabaseError(failure);
+            pass.outcome = MergePass::Outcome::Failed;
+        }
     }
     // Nothing is announced as merged before it is committed.
     commitMergeBatch(pass);
@@ -885,11 +903,14 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     std::optional<QString> refusal; // the study's reason, when it refused the record
     try {
         valid = pass.cut.cut(pass.bytes);
-        if (valid) {
+        // A record the study holds is left out of a merge of those it does
+        // not hold.
+        if (valid && roadStores(pass.road, pass.cut.record())) {
             const MergeLineCutter::Record& cut = pass.cut.record();
             AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, cut.count, cut.atRisk,
                 *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
             ++pass.merged;
+            pass.road.sketch.add(RecordSample::hashOf(pass.bytes));
         }
     } catch (const std::exception& failure) {
         if (!refusesRecord(failure)) {
@@ -1166,7 +1187,12 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
         + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
     // Done says what was stored; a merge that stored nothing says why, and
     // the window waits for the user to read it.
-    if (pass.merged == 0 && pass.leftovers.count == 0)
+    if (pass.merged == 0 && pass.road.notHeld && pass.road.notHeld->held() > 0)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: the study holds every record of ") + pass.file
+                + QStringLiteral(" already."),
+            pass.cancel);
+    else if (pass.merged == 0 && pass.leftovers.count == 0)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Nothing was merged: ") + pass.file
                 + QStringLiteral(" holds no line to merge: it is empty, or has only blank lines "
@@ -1378,6 +1404,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
             raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
     MergeLog::SetRecordsHeld(studyConnection(), pass.batchID, pass.merged);
+    endMergeRoad(pass.road, pass.batchID, pass.road.replacedAll && !pass.studyFailure, pass.cancel);
     AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
     pass.endRecorded = true;
     if (!pass.continuation.isEmpty())
