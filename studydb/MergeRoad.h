@@ -20,6 +20,7 @@ struct MergeRoad {
     LineSketch sketch;                     // the lines stored
     qint64 replaced = 0;                   // the records of the replaced merges removed
     bool replacedAll = false;              // every replaced merge's records were removed
+    qint64 earlierUpTo = 0;                // the highest report ID as the merge began
 
     // The lines the merge log ends with beside the others: the merges
     // replaced, the records left out as held.

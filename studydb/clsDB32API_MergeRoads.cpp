@@ -38,6 +38,10 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
 {
     MergeOverlap::KeepSketches(studyConnection());
     road.replace = start.replace;
+    // The replaced merges' reports are all among the IDs the study held as
+    // this merge began: the walk that removes them stops there.
+    if (!road.replace.isEmpty())
+        road.earlierUpTo = ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection()));
     if (!start.onlyNotHeld)
         return true;
     raise(&clsDB32API::ProgressMessage,
@@ -82,7 +86,7 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel)
         const ReportRemoval::Removed removed = ReportRemoval::Remove(handle,
             "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\" FROM \"Report\""
             " WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
-            {qint64(id)}, above, ReportRemoval::HighestID(handle), {});
+            {qint64(id)}, above, road.earlierUpTo, {});
         road.replaced += removed.records;
         MergeLog::LowerRecordsHeld(study, removed.byBatch);
     }
