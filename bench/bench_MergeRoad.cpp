@@ -30,10 +30,24 @@
 //   Reversed file, asked   the file's lines in the opposite order, under another
 //                          name: the read samples the lines, the sample is looked
 //                          up in the study, which holds every record, and the
-//                          question is answered No (its default); reference: the
-//                          read before the merge
+//                          question is answered Cancel (its default); reference:
+//                          the read before the merge
 //   Records held look      that look-up alone, beside the waiting thread as the
 //                          wizard makes it; reference: the merge alone
+//   In place of the earlier file
+//                          a cumulative extract (the file's lines in the
+//                          opposite order, every other one of an adverse
+//                          event new to the study) merged in place of the
+//                          file merged before into a study that holds it
+//                          once: that merge's records removed once the file
+//                          is merged whole; reference: the same extract
+//                          merged whole into such a study (Whole File)
+//   Only the records not held
+//                          the same extract merged for the records the study
+//                          does not hold yet (half of them) into such a
+//                          study: the study's records read first, each line
+//                          looked for among them; reference: Whole File
+//   Whole File             that reference; reference: the merge alone
 //   Merged Before count    what the question tells, looked up once the file is
 //                          read (the two merges of the file, the records each
 //                          holds); reference: one merge's records counted in
@@ -170,9 +184,9 @@ bool WriteReversed(const QString& from, const QString& to)
 void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
 {
     if (reference[0] == '\0')
-        std::printf("  %-24s %8.3f s\n", stage, seconds);
+        std::printf("  %-28s %8.3f s\n", stage, seconds);
     else
-        std::printf("  %-24s %8.3f s   %-34s %8.3f s  (%.2f x)\n", stage, seconds, reference,
+        std::printf("  %-28s %8.3f s   %-34s %8.3f s  (%.2f x)\n", stage, seconds, reference,
             referenceSeconds, seconds / referenceSeconds);
 }
 
@@ -333,10 +347,10 @@ int main(int argc, char** argv)
         prompts.chooseFile(reversedPath);
         wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         QCoreApplication::processEvents();
-        prompts.answer(Prompt::No);
+        prompts.answer(Prompt::Cancel);
         reversedAsked = PressMerge(*wizard);
         if (ReportsIn(*db) != 2 * reports + GrownBy || prompts.shown.size() != 4
-            || !prompts.shown.last().text.startsWith(QStringLiteral("The study already holds")))
+            || !prompts.shown.last().text.contains(QStringLiteral("The study already holds")))
             qFatal("the reversed file: %lld of %lld reports, questions %s", ReportsIn(*db),
                 2 * reports + GrownBy, qPrintable(prompts.titles().join(", ")));
         wizard->setMyDB(nullptr);
@@ -383,6 +397,48 @@ int main(int argc, char** argv)
         qFatal("the look found %lld of %lld records held", held ? held->held : 0,
             held ? held->records : 0);
 
+    // The two roads of a cumulative extract, each on a study that holds the
+    // file merged once.
+    const QString cumulativePath = folder.filePath(QStringLiteral("cumulative.csv"));
+    {
+        QFile from(reversedPath);
+        QFile to(cumulativePath);
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(cumulativePath));
+        for (qint64 line = 0; !from.atEnd(); ++line) {
+            const QByteArray bytes = from.readLine();
+            if (to.write(line % 2 == 0 ? bytes : "New " + bytes) <= 0)
+                qFatal("cannot write %s", qPrintable(cumulativePath));
+        }
+    }
+    QFile::remove(reversedPath);
+    const auto roadFrom = [&](const char* name, const MergeStart& start, qint64 expected) {
+        const std::shared_ptr<clsDB32API> study = NewStudy(folder.filePath(QLatin1String(name)));
+        study->MergeSampleData(importPath, format, QStringLiteral("Merged File"));
+        MergeStart from = start;
+        if (!from.replace.isEmpty()) {
+            QSqlQuery merged(study->connection());
+            merged.exec(QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"));
+            merged.next();
+            from.replace = {merged.value(0).toInt()};
+        }
+        QElapsedTimer took;
+        took.start();
+        study->MergeSampleData(cumulativePath, format, QStringLiteral("Merged File"), from);
+        const double seconds = Seconds(took);
+        if (ReportsIn(*study) != expected)
+            qFatal("%s: %lld reports, not %lld", name, ReportsIn(*study), expected);
+        QFile::remove(folder.filePath(QLatin1String(name)));
+        return seconds;
+    };
+    MergeStart replace;
+    replace.replace = {0};
+    const double inPlace = roadFrom("in-place.vxs", replace, reports);
+    MergeStart onlyNew;
+    onlyNew.onlyNotHeld = true;
+    const double notHeld = roadFrom("not-held.vxs", onlyNew, reports + reports / 2);
+    const double wholeFile = roadFrom("whole.vxs", MergeStart {}, 2 * reports);
+
     Line("read (wc -l)", read, "", 0);
     Line("read before the merge", before, "read (wc -l)", read);
     Line("merge alone", alone, "raw load, then index", raw);
@@ -392,6 +448,9 @@ int main(int argc, char** argv)
     Line("Grown file, the rest", grownRest, "read before the merge", before);
     Line("Reversed file, asked", reversedAsked, "read before the merge", before);
     Line("Records held look", look, "merge alone", alone);
+    Line("In place of the earlier file", inPlace, "Whole File", wholeFile);
+    Line("Only the records not held", notHeld, "Whole File", wholeFile);
+    Line("Whole File", wholeFile, "merge alone", alone);
     Line("Merged Before count", lookUp, "count in the reports", scan);
     Line("German read before the merge", germanBefore, "read before the merge (plain)", before);
     Line("German merge alone", germanAlone, "merge alone", alone);

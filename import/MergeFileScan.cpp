@@ -5,6 +5,8 @@
 #include "import/MergeRecordCut.h"
 #include "import/OwnCsvExport.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <list>
 #include <optional>
@@ -78,6 +80,34 @@ bool Run(const Request& request, Result& result, Progress& progress)
         dateOrder.emplace(request.format, request.dateOrder);
     const auto orderWanted = [&] { return dateOrder && !dateOrder->tally().settled(); };
 
+    // A heading is the file's first line that is not blank, when it is no
+    // record: a spreadsheet's column names in any language. It is no record
+    // of the sample's, which would count it as one in its estimate.
+    std::optional<MergeRecordCut> headingCut;
+    if (request.sample)
+        headingCut.emplace(request.format);
+    const auto isRecord = [&](QByteArrayView first) {
+        try {
+            return headingCut->cut(first);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+
+    // Each line is one probe of the hashes of every earlier merge's sketch.
+    QHash<quint64, QList<qint32>> sketched;
+    if (request.sample)
+        for (auto it = request.sketches.constBegin(); it != request.sketches.constEnd(); ++it)
+            for (const quint64 hash : it.value())
+                sketched[hash] << it.key();
+    QSet<quint64> found; // the sketched hashes met
+    const auto sampleLine = [&](QByteArrayView record) {
+        const quint64 hash = RecordSample::hashOf(record);
+        if (!sketched.isEmpty() && sketched.contains(hash))
+            found.insert(hash);
+        result.sample.add(record, hash);
+    };
+
     takeDigests();
     QByteArrayView line;
     // The stop flag and the progress are looked at every few thousand lines:
@@ -108,10 +138,17 @@ bool Run(const Request& request, Result& result, Progress& progress)
                 result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
             if ((request.sample || !sampling.empty()) && !MergeRecordCut::Blank(line)
                 && !OwnCsvExport::IsHeadingLine(line)) {
-                if (request.sample)
-                    result.sample.add(line);
-                for (auto& after : sampling)
-                    after.second.add(line);
+                // The file's first line may be a heading in any language.
+                bool record = true;
+                if (headingCut) {
+                    record = isRecord(line);
+                    headingCut.reset();
+                }
+                if (record && request.sample)
+                    sampleLine(line);
+                if (record)
+                    for (auto& after : sampling)
+                        after.second.add(line);
             }
             if (orderWanted())
                 dateOrder->add(line);
@@ -131,6 +168,9 @@ bool Run(const Request& request, Result& result, Progress& progress)
         result.dateOrder = dateOrder->tally();
     for (auto& after : sampling)
         result.samplesAfter.insert(after.first, std::move(after.second));
+    for (const quint64 hash : std::as_const(found))
+        for (const qint32 merge : sketched.value(hash))
+            ++result.sketchFound[merge];
     for (auto it = linesTo.constBegin(); it != linesTo.constEnd(); ++it) {
         result.linesAfter.insert(it.key(), lines - it.value());
         result.linesBefore.insert(it.key(), it.value());

@@ -7,7 +7,9 @@
 // before, or begins with what an earlier merge read), counting and sampling
 // the lines that follow such a part, and a sample of its lines (RecordSample)
 // to look up in the study, which tells how many of its records the study
-// holds already, whatever road they came by. Lines are looked at in their bytes; a pass stops as
+// holds already, whatever road they came by, looking each of those lines up
+// in the line sketches of earlier merges (LineSketch), which tells which
+// merges' lines the file holds most of. Lines are looked at in their bytes; a pass stops as
 // soon as it knows all it was asked, and is not made at all when nothing is
 // asked: a file whose number language the format names and whose date format
 // puts the year first (no other order to read its dates in), merged into a
@@ -38,13 +40,20 @@ namespace MergeFileScan {
 // one of those there begins with what that merge read.
 using EarlierParts = QMultiHash<qint64, QByteArray>;
 
+// The line sketches of earlier merges (LineSketch's hashes), by the merge's
+// edit-log row: the lines of the file are looked for in them, to know a file
+// that holds most of an earlier merge's lines whatever share of the file
+// they are.
+using Sketches = QHash<qint32, QList<quint64>>;
+
 struct Request {
     QString path;
     clsMergeFormat format;
-    bool tally = false;   // tally the counts, for the thousands question
-    EarlierParts earlier; // the first parts whose digests are wanted
-    bool dates = false;   // tally the dates of the format's date field for their order
-    bool sample = false;  // sample the lines, to look up how many the study holds
+    bool tally = false;     // tally the counts, for the thousands question
+    EarlierParts earlier;   // the first parts whose digests are wanted
+    bool dates = false;     // tally the dates of the format's date field for their order
+    bool sample = false;    // sample the lines, to look up how many the study holds
+    Sketches sketches = {}; // with the sample: the earlier merges' lines to look for
     // Tally the dates for the order the format reads them in, when its
     // dateFormat is set (DateOrderLook::ReadingOf).
     DateOrderLook::Reading dateOrder {};
@@ -80,6 +89,9 @@ struct Result {
     // The sample of the lines that may be records (not blank, no heading), when
     // the request asked for it.
     RecordSample sample;
+    // Of each sketch of the request, how many of its hashes the file's lines
+    // (those of the sample) hold; a sketch none of them holds is not named.
+    QHash<qint32, int> sketchFound;
 };
 
 // What the reading thread shares with the one that waits for it.

@@ -56,6 +56,15 @@ public:
         Q_UNUSED(DatFileName);
         return false;
     }
+    // The line sketches of the earlier merges whose records the study holds,
+    // which the read before the merge looks the file's lines up in, to know
+    // a file that holds most of an earlier merge (MergeOverlap); a runner
+    // that keeps no records has none.
+    virtual MergeFileScan::Sketches EarlierSketches(const QString& DatFileName)
+    {
+        Q_UNUSED(DatFileName);
+        return {};
+    }
     // Reads the file as the request asks, before anything is stored, into
     // result; false when the user cancelled the read. The progress window
     // shows the read as it goes, with a working Cancel. This one reads at once.

@@ -1,4 +1,4 @@
-// RecordSample: the lines of a file with the smallest hashes.
+// RecordSample: the lines of a file at the places with the smallest hashes.
 #include "import/RecordSample.h"
 
 #include <functional>
@@ -6,36 +6,85 @@
 
 namespace {
 
-// The standard library's hash of the bytes: the same in every run (the
-// sample must be the same from one read to the next), and a small part of
-// the cost of reading a line.
-quint64 hashOf(QByteArrayView line)
+// The place's hash: splitmix64's finaliser, which spreads consecutive numbers
+// evenly over all 64 bits (Steele, Lea and Flood, "Fast splittable
+// pseudorandom number generators", 2014).
+quint64 placeHash(qint64 place)
 {
-    return std::hash<std::string_view> {}(std::string_view(line.data(), size_t(line.size())));
+    quint64 z = quint64(place) + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
 }
 
 } // namespace
 
+quint64 RecordSample::hashOf(QByteArrayView line)
+{
+    // The standard library's hash of the bytes: the same in every run, and a
+    // small part of the cost of reading a line.
+    return std::hash<std::string_view> {}(std::string_view(line.data(), size_t(line.size())));
+}
+
 void RecordSample::add(QByteArrayView line)
 {
+    add(line, hashOf(line));
+}
+
+void RecordSample::add(QByteArrayView line, quint64 content)
+{
     ++added;
-    const quint64 hash = hashOf(line);
-    const bool full = kept.size() >= Size;
+    if (!distinctDropped) {
+        const auto found = distinct.find(content);
+        if (found != distinct.end())
+            ++found->times;
+        else if (distinct.size() < Size)
+            distinct.insert(content, Line {line.toByteArray(), 1, {}});
+        else {
+            distinctDropped = true;
+            distinct.clear();
+        }
+    }
+
+    // The lines sampled go on being counted to the file's end.
+    auto known = tracked.find(content);
+    if (known != tracked.end())
+        ++known->seen;
+    const quint64 hash = placeHash(added);
+    const bool full = places.size() >= size_t(Size);
     // Most lines of a large file end here, after one comparison.
-    if (full && hash > largestOnTop.top()) {
-        dropped = true;
+    if (full && hash > places.top().hash) {
         return;
     }
-    const auto found = kept.find(hash);
-    if (found != kept.end()) {
-        ++found->times;
-        return;
-    }
+    if (known == tracked.end())
+        known = tracked.insert(content, Tracked {line.toByteArray(), 1, 0});
+    ++known->places;
+    places.push(Place {hash, content, known->seen - 1});
     if (full) {
-        kept.remove(largestOnTop.top());
-        largestOnTop.pop();
-        dropped = true;
+        const Place out = places.top();
+        places.pop();
+        const auto left = tracked.find(out.content);
+        if (--left->places == 0)
+            tracked.erase(left);
     }
-    kept.insert(hash, Line {line.toByteArray(), 1});
-    largestOnTop.push(hash);
+}
+
+QList<RecordSample::Line> RecordSample::sample() const
+{
+    // A file of few distinct lines is counted whole; one of more has more
+    // than Size lines, and its sample is of places.
+    if (!distinctDropped)
+        return distinct.values();
+    QHash<quint64, Line> byContent;
+    std::priority_queue<Place> all = places;
+    for (; !all.empty(); all.pop()) {
+        const Place& place = all.top();
+        const Tracked& line = tracked[place.content];
+        Line& out = byContent[place.content];
+        if (out.bytes.isNull())
+            out.bytes = line.bytes;
+        ++out.times;
+        out.onwards << line.seen - place.seenTo;
+    }
+    return byContent.values();
 }

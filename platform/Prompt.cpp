@@ -49,9 +49,14 @@ QList<Answer> answersOf(Buttons buttons)
     return {Ok};
 }
 
+QList<Answer> answersOf(const Message& message)
+{
+    return message.choices.isEmpty() ? answersOf(message.buttons) : message.choices;
+}
+
 Answer defaultAnswer(const Message& message)
 {
-    const QList<Answer> answers = answersOf(message.buttons);
+    const QList<Answer> answers = answersOf(message);
     const int index = message.defaultButton - 1;
     return (index >= 0 && index < answers.size()) ? answers.at(index) : answers.first();
 }

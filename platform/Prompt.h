@@ -42,7 +42,7 @@ struct Message {
     QString text;  // message text, may hold line breaks
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
-    int defaultButton = 1; // 1, 2 or 3: position of the default button
+    int defaultButton = 1; // 1, 2, 3...: position of the default button
     int helpTopic = 0;     // not 0: a Help button (and F1) shows this topic, the box stays open
     // A notice: shown beside the windows, neither taking the keys from the
     // window that has them nor waiting for an answer (the default button
@@ -51,10 +51,19 @@ struct Message {
     // The window a notice belongs to when no window of the program is active
     // (the program's main window), or nullptr.
     QWidget* owner = nullptr;
+    // A question of more answers than a set has: the buttons are these, in
+    // this order, instead of the set's; each answers its own code. Escape
+    // answers Cancel when it is among them.
+    QList<Answer> choices = {};
+    // The buttons' own captions, in their order, instead of the standard
+    // ones ("" keeps a standard one); an "&" marks the Alt letter.
+    QStringList captions = {};
 };
 
 // The buttons of a set in their order, as answer codes.
 QList<Answer> answersOf(Buttons buttons);
+// The buttons of a message in their order: its choices, else its set's.
+QList<Answer> answersOf(const Message& message);
 // The answer of the default button of a message.
 Answer defaultAnswer(const Message& message);
 

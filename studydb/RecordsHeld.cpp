@@ -12,6 +12,9 @@
 
 #include <QLocale>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace RecordsHeld {
@@ -20,22 +23,45 @@ namespace {
 
 // A sampled record as the study would store it: the rows its names and day
 // find, and its two counts.
-struct Wanted {
+struct Key {
     qint64 ae = 0, drug = 0, date = 0; // AEID, DrugID, SampleDateID (aliases followed)
     qint64 orgAE = 0, orgDrug = 0;     // the rows the names found
     double count = 0, atRisk = 0;      // as stored
-    qint64 times = 0;                  // how often the file holds the line
 };
 
-bool operator==(const Wanted& a, const Wanted& b)
+bool operator==(const Key& a, const Key& b)
 {
     return a.ae == b.ae && a.drug == b.drug && a.date == b.date && a.orgAE == b.orgAE
         && a.orgDrug == b.orgDrug && a.count == b.count && a.atRisk == b.atRisk;
 }
 
-size_t qHash(const Wanted& w, size_t seed = 0)
+size_t qHash(const Key& k, size_t seed = 0)
 {
-    return qHashMulti(seed, w.ae, w.drug, w.date, w.orgAE, w.orgDrug, w.count, w.atRisk);
+    return qHashMulti(seed, k.ae, k.drug, k.date, k.orgAE, k.orgDrug, k.count, k.atRisk);
+}
+
+// A sampled line whose names and day the study has.
+struct Wanted {
+    Key key;
+    const RecordSample::Line* line = nullptr;
+};
+
+// What the study holds of a record: how many reports, and the batch of one.
+struct Holding {
+    qint64 reports = 0;
+    qint32 batch = 0;
+};
+
+// Of the sampled line's places, those whose record the study holds, of the
+// study's `reports` of it: a record the file holds more often than the study
+// is held as often as the study holds it (the file's last so many of it), the
+// rest not.
+qint64 heldOf(const RecordSample::Line& line, qint64 reports)
+{
+    if (line.onwards.isEmpty())
+        return std::min(line.times, reports);
+    return std::count_if(line.onwards.cbegin(), line.onwards.cend(),
+        [reports](qint64 onwards) { return onwards <= reports; });
 }
 
 bool hasReportIndex(sqlite3* study)
@@ -72,7 +98,7 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     // name that folds alike, the first row of a day.
     const BatchAddState known(study);
     MergeRecordCut cut(format);
-    qint64 weight = 0;    // sampled lines, each as often as the file holds it
+    qint64 weight = 0;    // the sample's lines, repeats counted
     qint64 records = 0;   // of those, records
     QList<Wanted> wanted; // the records whose names and day the study has
     for (const RecordSample::Line& line : lines) {
@@ -94,56 +120,71 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
         if (ae == known.adverseEvents.rows.constEnd() || drug == known.drugs.rows.constEnd()
             || day == known.dates.constEnd())
             continue; // a name or a day the study has never had
-        wanted << Wanted {ae->aliasedTo, drug->aliasedTo, day.value(), ae->id, drug->id,
-            CountText::value(record.count), CountText::value(record.atRisk), line.times};
+        wanted << Wanted {Key {ae->aliasedTo, drug->aliasedTo, day.value(), ae->id, drug->id,
+                              CountText::value(record.count), CountText::value(record.atRisk)},
+            &line};
     }
 
-    qint64 held = 0;
-    QHash<qint32, qint64> byBatch; // held lines by the batch their report came by
+    QHash<Key, Holding> holding; // the study's reports of each wanted record
     if (hasReportIndex(study)) {
         SqliteStatement find(study,
-            "SELECT \"BatchID\" FROM \"Report\" WHERE \"AEID\" = ? AND \"DrugID\" = ?"
-            " AND \"SampleDateID\" = ? AND \"OrgAEID\" = ? AND \"OrgDrugID\" = ?"
-            " AND \"Count\" = ? AND \"AtRisk\" = ? LIMIT 1");
+            "SELECT COUNT(*), MIN(\"BatchID\") FROM \"Report\" WHERE \"AEID\" = ?"
+            " AND \"DrugID\" = ? AND \"SampleDateID\" = ? AND \"OrgAEID\" = ?"
+            " AND \"OrgDrugID\" = ? AND \"Count\" = ? AND \"AtRisk\" = ?");
         for (const Wanted& w : wanted) {
-            find.bind(1, w.ae);
-            find.bind(2, w.drug);
-            find.bind(3, w.date);
-            find.bind(4, w.orgAE);
-            find.bind(5, w.orgDrug);
-            find.bind(6, w.count);
-            find.bind(7, w.atRisk);
-            if (find.step()) {
-                held += w.times;
-                byBatch[qint32(find.intAt(0))] += w.times;
-            }
+            if (holding.contains(w.key))
+                continue;
+            find.bind(1, w.key.ae);
+            find.bind(2, w.key.drug);
+            find.bind(3, w.key.date);
+            find.bind(4, w.key.orgAE);
+            find.bind(5, w.key.orgDrug);
+            find.bind(6, w.key.count);
+            find.bind(7, w.key.atRisk);
+            if (find.step() && find.intAt(0) > 0)
+                holding.insert(w.key, Holding {find.intAt(0), qint32(find.intAt(1))});
             find.reset();
         }
     } else if (!wanted.isEmpty()) {
         // Without the index each look would read every report: one read
         // through them all serves every sampled record instead.
-        QHash<Wanted, qint64> open; // the records not found yet, by their weight
+        QSet<Key> open;
         for (const Wanted& w : wanted)
-            open[w] += w.times;
+            open.insert(w.key);
         SqliteStatement all(study,
             "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"OrgAEID\", \"OrgDrugID\", \"Count\","
-            " \"AtRisk\", \"BatchID\" FROM \"Report\"");
-        while (!open.isEmpty() && all.step()) {
-            const Wanted report {all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3),
-                all.intAt(4), all.doubleAt(5), all.doubleAt(6), 0};
-            const auto found = open.constFind(report);
-            if (found == open.constEnd())
+            " \"AtRisk\", \"BatchID\" FROM \"Report\" ORDER BY \"ID\"");
+        while (all.step()) {
+            const Key report {all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
+                all.doubleAt(5), all.doubleAt(6)};
+            if (!open.contains(report))
                 continue;
-            held += found.value();
-            byBatch[qint32(all.intAt(7))] += found.value();
-            open.erase(found);
+            Holding& found = holding[report];
+            if (found.reports++ == 0)
+                found.batch = qint32(all.intAt(7));
         }
+    }
+    qint64 held = 0;
+    QHash<qint32, qint64> byBatch; // held lines by the batch their report came by
+    for (const Wanted& w : wanted) {
+        const auto found = holding.find(w.key);
+        if (found == holding.end())
+            continue;
+        // Two spellings of one record ("1" and "1.0") share its reports.
+        const qint64 lineHeld = heldOf(*w.line, found->reports);
+        if (w.line->onwards.isEmpty())
+            found->reports -= lineHeld;
+        held += lineHeld;
+        if (lineHeld > 0)
+            byBatch[found->batch] += lineHeld;
     }
 
     // The sample stands for the whole file: its shares, scaled to the lines.
     const double scale = look.exact || weight == 0 ? 1.0 : double(sample.lines()) / double(weight);
     look.records = qint64(std::llround(double(records) * scale));
     look.held = qint64(std::llround(double(held) * scale));
+    for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
+        look.heldByMerge.insert(it.key(), qint64(std::llround(double(it.value()) * scale)));
     qint64 most = 0;
     for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
         if (it.value() > most || (it.value() == most && it.key() > look.mostFrom)) {
@@ -155,7 +196,7 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     return look;
 }
 
-QString Question(const QString& file, const Look& look)
+QString Statement(const QString& file, const Look& look)
 {
     const QLocale locale;
     const QString about = look.exact ? QString() : QStringLiteral("about ");
@@ -176,7 +217,12 @@ QString Question(const QString& file, const Look& look)
     if (!look.exact)
         text += QStringLiteral(" (Counted in a sample of %1 of its lines.)")
                     .arg(locale.toString(look.sampled));
-    return text
+    return text;
+}
+
+QString Question(const QString& file, const Look& look)
+{
+    return Statement(file, look)
         + QStringLiteral("\r\nMerging it adds those records a second time; the same records "
                          "twice are counted twice in every analysis.\r\n\r\nMerge the file all "
                          "the same?");

@@ -9,12 +9,14 @@
 // the merge will use) and held when the study has a report of the same
 // adverse event and drug (the rows their names find, as a merge finds them),
 // the same day and the same two counts. Lines that are no records (a heading,
-// a line the merge would leave over) count neither way. Each sampled line
-// weighs as often as the file holds it; the study holding a record once is
-// enough, so a file that repeats a record the study holds once is held whole.
+// a line the merge would leave over) count neither way. Repeats count: a
+// record the file holds more often than the study holds it is held as often
+// as the study holds it, the rest not, so that the records the study does not
+// hold yet are always the file's records less those it holds.
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
@@ -25,12 +27,15 @@ namespace RecordsHeld {
 
 struct Look {
     qint64 records = 0;  // the file's records (estimated from the sample unless exact)
-    qint64 held = 0;     // those the study holds (the same)
+    qint64 held = 0;     // those the study holds (the same), repeats counted
     bool exact = false;  // the sample held every distinct line of the file
     int sampled = 0;     // the distinct lines looked up
     qint32 mostFrom = 0; // the edit-log row most held sampled records came by; 0 for none
     QString mergedAs;    // the file that merge read, when mostFrom is a merge; "" otherwise
     QDate mergedOn;      // the day of that merge
+    // Of held, how many each merge gave (by its edit-log row; estimated as
+    // held is).
+    QHash<qint32, qint64> heldByMerge;
 
     // Whether the study holds most of the file's records: more than half.
     bool most() const { return held > 0 && 2 * held > records; }
@@ -40,6 +45,10 @@ struct Look {
 // index is read once through instead. DatabaseError when the study cannot be
 // read.
 Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& format);
+
+// What the study holds of the file's records, from which earlier file when
+// the look can tell, and how they were counted: the opening of the questions.
+QString Statement(const QString& file, const Look& look);
 
 // The question asked before a file the study holds most of is merged: how
 // many of its records the study holds, from which earlier file when the look

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "app/Command.h"
+#include "import/MergeLineCutter.h"
 #include "import/MergeStart.h"
 #include "studydb/CommitMark.h"
 #include "studydb/DatabaseError.h"
@@ -28,6 +29,7 @@
 #include "studydb/FilteredReports.h"
 #include "studydb/MemoryRecordset.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergeOverlap.h"
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
 #include "studydb/RecordsHeld.h"
@@ -56,6 +58,7 @@
 
 class ImportTextReader;
 class RecordSample;
+struct MergeRoad;
 class QIODevice;
 class SqliteStatement;
 class clsMergeFormat;
@@ -411,6 +414,15 @@ public:
     // what they test. Empty for none.
     using LookGate = std::function<void(const std::atomic<bool>& stop)>;
     static void setRecordsHeldGate(LookGate gate);
+    // The line sketches of the merges whose records the study holds, for the
+    // read before a merge (MergeOverlap::Sketches); none with no study open.
+    // DatabaseError when the study cannot be read.
+    [[nodiscard]] MergeFileScan::Sketches MergeSketches();
+    // The earlier merges the file holds most of, by the read before the merge
+    // and the look at its records (MergeOverlap::MostHeld); none with no study
+    // open. DatabaseError when the study cannot be read.
+    [[nodiscard]] QList<MergeOverlap::Merge> MergesHeldBy(
+        const MergeFileScan::Result& read, const RecordsHeld::Look& look);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }
@@ -742,13 +754,23 @@ private:
     // dropReportKey: mergeDropsReportKey's answer, asked once before the batch.
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-        bool dropReportKey, qint64 linesBefore, const FileAnswers& answers);
+        bool dropReportKey, qint64 linesBefore, const MergeStart& start);
     // Reads the part of the file a merge from `start` leaves out, counting its
     // lines into *lines: true when it is still the part the user was asked
     // about; false after telling why nothing was merged (it changed, or the
     // user cancelled).
     bool skipMergedPart(ImportTextReader& reader, const QString& DatFileName,
         const MergeStart& start, qint64* lines);
+    // What a merge does beside storing its lines, as the question before it
+    // was answered (clsDB32API_MergeRoads.cpp): begun once the batch is,
+    // reading the study's records for a merge of those it does not hold
+    // (false when the user stopped that read); whether a record is stored;
+    // the replaced merges' records removed once the whole file is merged
+    // (DatabaseError on failure); and the end told and kept in the log.
+    bool beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel);
+    bool roadStores(MergeRoad& road, const MergeLineCutter::Record& record);
+    void replaceEarlierMerges(MergeRoad& road, qint16& cancel);
+    void endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel);
     // The steps of mergeBatch, in their order, and what they hand on
     // (clsDB32API_Merge.cpp).
     struct MergePass;

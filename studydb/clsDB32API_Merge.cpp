@@ -69,6 +69,7 @@
 #include "import/MergeRecordCut.h"
 #include "import/OwnCsvExport.h"
 #include "import/ParseLabData.h"
+#include "import/RecordSample.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
@@ -77,6 +78,7 @@
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
 #include "studydb/MergeReadPoint.h"
+#include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/ReportRemoval.h"
@@ -556,7 +558,7 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     try {
         mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey,
-            linesBefore, start.answers);
+            linesBefore, start);
     } catch (const MergeInterrupted&) {
         throw;
     } catch (const DatabaseError& failure) {
@@ -704,6 +706,7 @@ struct clsDB32API::MergePass {
             closing << QStringLiteral("ContinueFile=") + continuation;
         if (!continuation.isEmpty() && !continuationSource.file.isEmpty())
             closing << continuationSource.logLines();
+        closing << road.logLines();
         return closing;
     }
 
@@ -748,6 +751,7 @@ struct clsDB32API::MergePass {
     std::optional<DatabaseError> reportKeyFailure; // why the report index could not be built
     qint64 unsavedLine = -1; // offset of a leftover line that could not be written
     qint64 lineNotLeft = -1; // offset of a line a Cancel stopped inside, where the reader stayed
+    MergeRoad road;          // what the merge does beside storing its lines
 
     MergeRecordCut cut;   // the line read cut into a record
     QByteArrayView bytes; // the line read, without its line end
@@ -755,17 +759,20 @@ struct clsDB32API::MergePass {
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
-    bool dropReportKey, qint64 linesBefore, const FileAnswers& answers)
+    bool dropReportKey, qint64 linesBefore, const MergeStart& start)
 {
     MergePass pass(
         reader, DatFileName, MergeFormat, fileLength, [this](const QString& text, qint16& code) {
             raise(&clsDB32API::AlertMessage, text, code);
         });
     pass.linesRead = pass.linesBefore = linesBefore;
-    pass.answers = answers;
+    pass.answers = start.answers;
     try {
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
+        // A read of the study's records the user stopped stores nothing.
+        if (!beginMergeRoad(pass.road, start, pass.cancel))
+            pass.outcome = MergePass::Outcome::Discard;
     } catch (const DatabaseError& failure) {
         // Refused before its first record (a disk full already): the
         // progress window says that nothing was merged, and waits, as it does
@@ -774,7 +781,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         throw;
     }
     pass.linesShare = dropReportKey ? LinesShare : 1.0f;
-    mergeLines(pass);
+    if (pass.outcome != MergePass::Outcome::Discard)
+        mergeLines(pass);
     if (pass.outcome == MergePass::Outcome::WrittenOver && !keepWrittenOver(pass))
         pass.outcome = MergePass::Outcome::Discard;
     // Taken before the continuation file is copied, which reads on from
@@ -785,6 +793,16 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     if (pass.outcome == MergePass::Outcome::Discard) {
         discardMergeBatch(pass, true);
         return;
+    }
+    // The merges the file replaces go once it is merged whole, committed
+    // with its last records: a merge cut short leaves them.
+    if (pass.outcome == MergePass::Outcome::EndOfFile) {
+        try {
+            replaceEarlierMerges(pass.road, pass.cancel);
+        } catch (const std::exception& failure) {
+            pass.studyFailure = asDatabaseError(failure);
+            pass.outcome = MergePass::Outcome::Failed;
+        }
     }
     // Nothing is announced as merged before it is committed.
     commitMergeBatch(pass);
@@ -935,11 +953,14 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     std::optional<QString> refusal; // the study's reason, when it refused the record
     try {
         valid = pass.cut.cut(pass.bytes);
-        if (valid) {
+        // A record the study holds is left out of a merge of those it does
+        // not hold.
+        if (valid && roadStores(pass.road, pass.cut.record())) {
             const MergeLineCutter::Record& cut = pass.cut.record();
             AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, cut.count, cut.atRisk,
                 *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
             ++pass.merged;
+            pass.road.sketch.add(RecordSample::hashOf(pass.bytes));
         }
     } catch (const std::exception& failure) {
         if (!refusesRecord(failure)) {
@@ -1226,7 +1247,12 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
         + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
     // Done says what was stored; a merge that stored nothing says why, and
     // the window waits for the user to read it.
-    if (pass.merged == 0 && pass.leftovers.count == 0)
+    if (pass.merged == 0 && pass.road.notHeld && pass.road.notHeld->held() > 0)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: the study holds every record of ") + pass.file
+                + QStringLiteral(" already."),
+            pass.cancel);
+    else if (pass.merged == 0 && pass.leftovers.count == 0)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Nothing was merged: ") + pass.file
                 + QStringLiteral(" holds no line to merge: it is empty, or has only blank lines "
@@ -1441,6 +1467,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
     // An ended merge's log tells what it read in its closing lines.
     if (pass.readPointNoted)
         MergeReadPoint::Clear(studyConnection(), pass.batchID, pass.openingLog);
+    endMergeRoad(pass.road, pass.batchID, pass.road.replacedAll && !pass.studyFailure, pass.cancel);
     AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
     pass.endRecorded = true;
     if (!pass.continuation.isEmpty())

@@ -800,6 +800,9 @@ void frmMergeWizard::cmdMerge_Click()
     request.dates = fileSetup.datesToSettle();
     // A file most of whose records the study holds already is asked about.
     request.sample = myDB->LooksForRecordsHeld(DataFileName);
+    // So is a file that holds most of an earlier merge's lines.
+    if (request.sample)
+        request.sketches = myDB->EarlierSketches(DataFileName);
     // Any other file's dates are read for the order the format reads them in:
     // a date such as 01.03.2019 is stored as the day the file means, or asked about.
     const bool exportDates

@@ -237,9 +237,12 @@ void giveAccentRoom(QMessageBox& box)
 // Cancel and Help have none, and none of the boxes' answers share a letter.
 void addButtons(QMessageBox& box, const Prompt::Message& message)
 {
-    for (Prompt::Answer a : Prompt::answersOf(message.buttons)) {
-        QPushButton* button = box.addButton(standardButtonOf(a));
-        if (a == Prompt::Cancel)
+    const QList<Prompt::Answer> answers = Prompt::answersOf(message);
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        QPushButton* button = box.addButton(standardButtonOf(answers.at(i)));
+        if (i < message.captions.size() && !message.captions.at(i).isEmpty())
+            button->setText(message.captions.at(i));
+        else if (answers.at(i) == Prompt::Cancel)
             button->setText(QStringLiteral("&Cancel"));
     }
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
@@ -285,7 +288,7 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
         ownerOf(message.owner));
     addButtons(box, message);
     giveAccentRoom(box);
-    const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
+    const QList<Prompt::Answer> answers = Prompt::answersOf(message);
     const int pressed = box.exec();
     for (Prompt::Answer a : answers) {
         if (pressed == standardButtonOf(a))

@@ -100,6 +100,19 @@ bool StudyMergeRunner::LooksForRecordsHeld(const QString& DatFileName)
     }
 }
 
+MergeFileScan::Sketches StudyMergeRunner::EarlierSketches(const QString& DatFileName)
+{
+    Q_UNUSED(DatFileName);
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return {};
+    try {
+        return study->MergeSketches();
+    } catch (const DatabaseError&) {
+        return {}; // the merge tells a study that cannot be read
+    }
+}
+
 std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read)
 {
@@ -208,13 +221,50 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
         return std::nullopt;
     }
     // Not the beginning of a file merged before: the study may hold most of
-    // its records all the same, by another road.
-    const std::optional<RecordsHeld::Look> look = recordsHeld(read.sample);
-    if (!look)
+    // its records all the same, by another road, or the file most of an
+    // earlier merge's (a cumulative extract), whatever share of it they are.
+    const std::optional<RecordsHeld::Look> found = recordsHeld(read.sample);
+    if (!found)
         return std::nullopt;
-    if (!look->most() || ask(RecordsHeld::Question(DatFileName, *look), false) == Prompt::Yes)
+    const RecordsHeld::Look& look = *found;
+    QList<MergeOverlap::Merge> held;
+    try {
+        held = study->MergesHeldBy(read, look);
+    } catch (const DatabaseError&) {
+        held.clear(); // the merge tells a study that cannot be read
+    }
+    if (!MergeOverlap::Asked(look, held))
         return MergeStart {};
-    return std::nullopt;
+    Prompt::Message question {QStringLiteral("Merged Before"),
+        MergeOverlap::Question(DatFileName, look, held), Prompt::Icon::Question,
+        Prompt::Buttons::YesNoCancel, 1, HelpTopics::number(HelpTopic::MergeProgress)};
+    // Replace (Yes) only where there are merges to replace; Cancel the
+    // default, as Escape.
+    if (!held.isEmpty()) {
+        question.choices << Prompt::Yes;
+        question.captions << QStringLiteral("&Replace");
+    }
+    question.choices << Prompt::No << Prompt::Ignore << Prompt::Cancel;
+    question.captions << QStringLiteral("&New Records") << QStringLiteral("&Whole File")
+                      << QString();
+    question.defaultButton = int(question.choices.size());
+    switch (Prompt::show(question)) {
+    case Prompt::Yes: {
+        MergeStart start;
+        for (const MergeOverlap::Merge& merge : std::as_const(held))
+            start.replace << merge.batchID;
+        return start;
+    }
+    case Prompt::No: {
+        MergeStart start;
+        start.onlyNotHeld = true;
+        return start;
+    }
+    case Prompt::Ignore:
+        return MergeStart {};
+    default:
+        return std::nullopt;
+    }
 }
 
 void StudyMergeRunner::ShowMergeWizard(clsDBWrapper& wrapper)

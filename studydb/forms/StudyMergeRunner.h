@@ -31,13 +31,19 @@ public:
     // (clsDB32API::LooksForRecordsHeld); false for a study that cannot be
     // read, which the merge tells.
     bool LooksForRecordsHeld(const QString& DatFileName) override;
+    // The line sketches of the study's merges (clsDB32API::MergeSketches);
+    // none for a study that cannot be read, which the merge tells.
+    MergeFileScan::Sketches EarlierSketches(const QString& DatFileName) override;
     // When the file begins with lines the study holds the records of from an
     // earlier merge (by the digests the read took), under any name, asks
     // whether to merge it: with lines after that part, the whole file (Yes),
     // only those lines (No) or nothing (Cancel, the default); else the whole
     // file or nothing (No, the default). Otherwise, when the study holds most
-    // of the file's records by its sample (RecordsHeld), asks whether to merge
-    // it all the same, No the default. The records of a merge logged without
+    // of the file's records by its sample (RecordsHeld), or the file holds
+    // most of an earlier merge's (MergeOverlap), asks how to merge it: in
+    // place of those earlier merges (Replace, only when there are such), only
+    // the records the study does not hold (New Records), the whole file
+    // (Whole File), or nothing (Cancel, the default, and Escape). The records of a merge logged without
     // their count are counted first in the progress window, whose Cancel then
     // merges nothing. A study that cannot be read is left to the merge to tell.
     [[nodiscard]] std::optional<MergeStart> ConfirmMerge(const QString& DatFileName,

@@ -66,6 +66,8 @@ private slots:
     void nothingIsReadWhenNothingIsAsked();
     void theDatesAreReadForTheirOrder();
     void aStopEndsTheRead();
+    void aHeadingIsNoRecordOfTheSample_data();
+    void aHeadingIsNoRecordOfTheSample();
 
 private:
     QString write(const QByteArray& bytes);
@@ -276,6 +278,34 @@ void tst_MergeFileScan::aStopEndsTheRead()
     progress.stop = true;
     QVERIFY(!MergeFileScan::Run(MergeFileScan::ForMerge(path, semicolons(), {}), result, progress));
     QVERIFY(progress.read.load() < QFileInfo(path).size() / 2);
+}
+
+void tst_MergeFileScan::aHeadingIsNoRecordOfTheSample_data()
+{
+    QTest::addColumn<QByteArray>("heading");
+    QTest::addColumn<int>("records");
+    const QByteArray german = "Nebenwirkung;Arzneimittel;Anzahl;Exponierte;Datum\r\n";
+    QTest::newRow("a spreadsheet's heading, a file sampled whole") << german << 50;
+    QTest::newRow("a spreadsheet's heading, a file sampled in part") << german << 30000;
+    QTest::newRow("no heading") << QByteArray() << 30000;
+    QTest::newRow("a blank line before the heading") << "  \r\n" + german << 30000;
+}
+
+// The sample counts the file's records: a heading line, whatever its
+// language, is none of them, even where the sample stands for the file.
+void tst_MergeFileScan::aHeadingIsNoRecordOfTheSample()
+{
+    QFETCH(QByteArray, heading);
+    QFETCH(int, records);
+    const QString path = write(heading + reports(records));
+    MergeFileScan::Request request
+        = MergeFileScan::ForMerge(path, semicolons(QStringLiteral("C")), {});
+    request.sample = true;
+    MergeFileScan::Result result;
+    MergeFileScan::Progress progress;
+    QVERIFY(MergeFileScan::Run(request, result, progress));
+    QCOMPARE(result.sample.lines(), qint64(records));
+    QCOMPARE(result.sample.whole(), records < RecordSample::Size);
 }
 
 QTEST_GUILESS_MAIN(tst_MergeFileScan)

@@ -488,6 +488,45 @@ private slots:
         QCOMPARE(letters, (QStringList {"Alt+C", "Alt+H", "Alt+N", "Alt+Y"}));
     }
 
+    // A question of four answers shows them as its own buttons, in order, each
+    // with its caption and Alt letter, each answering its code; Escape and
+    // the default answer Cancel.
+    void aQuestionOfMoreAnswersShowsItsOwnButtons_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Alt+R") << int(Qt::Key_R) << int(Prompt::Yes);
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << int(Prompt::No);
+        QTest::newRow("Alt+W") << int(Qt::Key_W) << int(Prompt::Ignore);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Prompt::Cancel);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Prompt::Cancel);
+    }
+
+    void aQuestionOfMoreAnswersShowsItsOwnButtons()
+    {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QtPromptBackend backend;
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (const QAbstractButton* button : box->buttons())
+                captions << button->text();
+            QTest::keyClick(box, Qt::Key(key),
+                key == Qt::Key_Escape || key == Qt::Key_Return ? Qt::NoModifier : Qt::AltModifier);
+        });
+        Prompt::Message message {QStringLiteral("Merged Before"), QStringLiteral("Which way?"),
+            Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 4};
+        message.choices = {Prompt::Yes, Prompt::No, Prompt::Ignore, Prompt::Cancel};
+        message.captions = {QStringLiteral("&Replace"), QStringLiteral("&New only"),
+            QStringLiteral("&Whole file"), QString()};
+        QCOMPARE(int(backend.message(message)), answer);
+        captions.sort();
+        QCOMPARE(captions, (QStringList {"&Cancel", "&New only", "&Replace", "&Whole file"}));
+    }
+
     // A path longer than a box is wide wraps within the box, whole, where the
     // box's label would cut it at its edge; the text reads as the message.
     // A box asked for just as the window that had the keys hides (a progress

@@ -33,8 +33,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,9 +65,27 @@ std::optional<MergeStart> startOf(StudyMergeRunner& runner, const QString& file)
     MergeFileScan::Request request
         = MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file));
     request.sample = runner.LooksForRecordsHeld(file);
+    if (request.sample)
+        request.sketches = runner.EarlierSketches(file);
     if (!runner.ReadBeforeMerge(request, read))
         return std::nullopt;
     return runner.ConfirmMerge(file, csvFormat(), read);
+}
+
+// Line i of a monthly extract: its adverse event, drug and day from i, its
+// count as given.
+QByteArray extractLine(int i, int count = 1)
+{
+    return "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ','
+        + QByteArray::number(count) + ",100,01/"
+        + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2019\n";
+}
+
+// The lines in a fixed shuffled order: not the order of any earlier file.
+QByteArray shuffledLines(QList<QByteArray> lines, unsigned seed)
+{
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(seed));
+    return lines.join();
 }
 
 bool confirmed(StudyMergeRunner& runner, const QString& file)
@@ -108,6 +128,12 @@ private slots:
     void aFileTheStudyHoldsMostOfIsAsked_data();
     void aFileTheStudyHoldsMostOfIsAsked();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
+    void aFileHoldingMostOfAnEarlierMergeIsAsked_data();
+    void aFileHoldingMostOfAnEarlierMergeIsAsked();
+    void eachAnswerMergesWhatItSays_data();
+    void eachAnswerMergesWhatItSays();
+    void cumulativeExtractsMergedInPlaceLeaveTheLastOne();
+    void newRecordsOfAFileAllHeldMergeNothingAndSaySo();
     void aStudyReplacedWhileOpenMergesNothing();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion();
@@ -121,6 +147,32 @@ private:
     QStringList column(const QString& sql)
     {
         return StudyFixture::column(DBWrapper().clsMyDB()->connection(), sql);
+    }
+    // The study's records as the file's lines give them, sorted.
+    QStringList records()
+    {
+        QStringList held = column(QStringLiteral(
+            "SELECT \"AE\".\"Name\" || ',' || \"Drug\".\"Name\" || ',' || \"Report\".\"Count\""
+            " || ',' || \"Report\".\"AtRisk\" || ',' || \"SampleDate\".\"Date\" FROM \"Report\""
+            " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"OrgAEID\""
+            " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"OrgDrugID\""
+            " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
+        held.sort();
+        return held;
+    }
+    // Merges the file as answered, when asked; false when nothing was merged.
+    bool mergeAnswering(StudyMergeRunner& runner, const QString& file, Prompt::Answer answer,
+        QList<Prompt::Message>* asked = nullptr)
+    {
+        ScriptedPrompts prompts;
+        prompts.answer(answer);
+        const std::optional<MergeStart> start = startOf(runner, file);
+        if (asked)
+            *asked = prompts.shown;
+        if (!start)
+            return false;
+        runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), *start);
+        return true;
     }
 };
 
@@ -706,57 +758,57 @@ void tst_StudyMergeRunner::theLookForRecordsHeldRunsBesideTheWindow()
 
 // Records the study holds already, most of a file's, come back by many roads:
 // each is asked about before anything is stored, saying how many the study
-// holds and from which file, No (the default) merging nothing; a file that
+// holds and what each answer adds, Cancel (the default) merging nothing; a file that
 // shares a few records by chance merges without a question.
 void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
 {
     QTest::addColumn<int>("merged");       // lines of the file merged first
     QTest::addColumn<QByteArray>("asked"); // the file merged next
     QTest::addColumn<QString>("question"); // "" for none; {merged}, {asked}, {date}
-    // Line i of a monthly extract, its count as given.
-    const auto line = [](int i, int count = 1) {
-        return "AE" + QByteArray::number(i) + ",Drug" + QByteArray::number(i % 7) + ','
-            + QByteArray::number(count) + ",100,01/"
-            + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2019\n";
+    // The question on a file that holds most of the merge of {merged}: the
+    // records held of the records of the file, "about" and the sample when
+    // counted in one.
+    const auto question = [](const QString& held, const QString& records, const QString& added,
+                              const QString& merged, const QString& sample) {
+        const QString about = sample.isEmpty() ? QString() : QStringLiteral("about ");
+        return "The file {asked} holds most of the records of the file {merged}, merged into this "
+               "study on {date} ("
+            + merged + " records).\r\nThe study already holds " + about + held + " of the " + about
+            + records + " records of the file {asked}." + sample + "\r\n\r\nReplace removes the "
+            + merged + " records of that merge and merges the whole file in their place (" + about
+            + records
+            + " records): a report withdrawn since goes, a corrected count takes its new "
+              "value.\r\nNew Records merges only the "
+            + about + added + " records the study does not hold yet.\r\nWhole File merges all "
+            + about + records
+            + " records, adding those it holds a second time: the same records twice are "
+              "counted twice in every analysis.\r\nCancel merges nothing.";
     };
+    // Line i of a monthly extract, its count as given.
+    const auto line = [](int i, int count = 1) { return extractLine(i, count); };
     QByteArray extract; // November's: three lines gone, two counts corrected, five lines new
     for (int i = 0; i < 45; ++i)
         if (i < 5 || i > 7)
             extract += line(i, i == 10 || i == 11 ? 2 : 1);
     QTest::newRow("a cumulative extract, changed a little and grown")
-        << 40 << extract
-        << "The study already holds 35 of the 42 records of the file {asked}, most of them from "
-           "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
-           "those records a second time; the same records twice are counted twice in every "
-           "analysis.\r\n\r\nMerge the file all the same?";
+        << 40 << extract << question("35", "42", "7", "40", "");
     QByteArray reversed;
     for (int i = 39; i >= 0; --i)
         reversed += line(i);
     QTest::newRow("the same lines in another order")
-        << 40 << reversed
-        << "The study already holds 40 of the 40 records of the file {asked}, most of them from "
-           "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
-           "those records a second time; the same records twice are counted twice in every "
-           "analysis.\r\n\r\nMerge the file all the same?";
+        << 40 << reversed << question("40", "40", "0", "40", "");
     // A study left without its report index (a build that failed) is read
     // through once instead of looked up in.
     QTest::newRow("the same lines in another order, the study without its index")
-        << -40 << reversed
-        << "The study already holds 40 of the 40 records of the file {asked}, most of them from "
-           "the file {merged}, which was merged into this study on {date}.\r\nMerging it adds "
-           "those records a second time; the same records twice are counted twice in every "
-           "analysis.\r\n\r\nMerge the file all the same?";
+        << -40 << reversed << question("40", "40", "0", "40", "");
     // More lines than the sample holds: counted in the sample.
     QByteArray shuffled;
     for (int i = 0; i < 6000; ++i)
         shuffled += line(int((qint64(i) * 7919) % 6000));
     QTest::newRow("more lines than the sample, shuffled")
         << 6000 << shuffled
-        << "The study already holds about 6,000 of the about 6,000 records of the file {asked}, "
-           "most of them from the file {merged}, which was merged into this study on {date}. "
-           "(Counted in a sample of 4,096 of its lines.)\r\nMerging it adds those records a "
-           "second time; the same records twice are counted twice in every analysis.\r\n\r\n"
-           "Merge the file all the same?";
+        << question(
+               "6,000", "6,000", "0", "6,000", " (Counted in a sample of 4,096 of its lines.)");
     QByteArray otherSource; // a tenth of its lines equal to lines merged before
     for (int i = 0; i < 40; ++i)
         otherSource += i % 10 == 0 ? line(i) : line(1000 + i);
@@ -795,14 +847,238 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked()
         QCOMPARE(start->offset, qint64(0));
         return;
     }
-    QVERIFY(!start.has_value()); // No, the default
+    QVERIFY(!start.has_value()); // Cancel, the default
     QCOMPARE(prompts.titles(), QStringList {"Merged Before"});
-    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::Cancel);
     QCOMPARE(prompts.shown.first().text,
         question.replace(QStringLiteral("{merged}"), importFile)
             .replace(QStringLiteral("{asked}"), file)
             .replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), held);
+}
+
+void tst_StudyMergeRunner::aFileHoldingMostOfAnEarlierMergeIsAsked_data()
+{
+    QTest::addColumn<int>("earlier");   // lines of the earlier merge, AE0..
+    QTest::addColumn<int>("kept");      // of them, every kept-th in the file asked about
+    QTest::addColumn<int>("added");     // new lines of that file
+    QTest::addColumn<bool>("sketched"); // the earlier merge kept the sketch of its lines
+    QTest::addColumn<bool>("asked");
+    // The first quarter's lines, one count corrected, beside half as many
+    // again new ones: 40 % held.
+    QTest::newRow("a cumulative extract, 40 % held") << 300 << 1 << 450 << true << true;
+    // A merge of an earlier version, without a sketch: known by its records.
+    QTest::newRow("a cumulative extract, 40 % held, the earlier merge without a sketch")
+        << 300 << 1 << 450 << false << true;
+    // A year's extract: the first month is a small share of it, and beyond
+    // what a sample of its lines could find.
+    QTest::newRow("a cumulative extract, 3 % held") << 300 << 1 << 10000 << true << true;
+    QTest::newRow("a cumulative extract, 9 % held, more lines merged than the sketch holds")
+        << 3000 << 1 << 30000 << true << true;
+    QTest::newRow("another source sharing a tenth") << 300 << 10 << 270 << true << false;
+    QTest::newRow("another source sharing a tenth of a large merge")
+        << 3000 << 10 << 2700 << true << false;
+}
+
+// A file that holds most of an earlier merge's records is asked about,
+// whatever share of the file they are, with Replace among the answers; a
+// file that shares a tenth of them by chance is not.
+void tst_StudyMergeRunner::aFileHoldingMostOfAnEarlierMergeIsAsked()
+{
+    QFETCH(int, earlier);
+    QFETCH(int, kept);
+    QFETCH(int, added);
+    QFETCH(bool, sketched);
+    QFETCH(bool, asked);
+    QList<QByteArray> first;
+    for (int i = 0; i < earlier; ++i)
+        first << extractLine(i);
+    QVERIFY(TestEnvironment::writeFile(importFile, first.join()));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    if (!sketched)
+        QVERIFY(QSqlQuery(DBWrapper().clsMyDB()->connection())
+                    .exec(QStringLiteral("UPDATE \"Edits\" SET \"LineSketch\" = NULL")));
+
+    QList<QByteArray> next;
+    for (int i = 0; i < earlier; i += kept)
+        next << extractLine(i, i == 5 ? 2 : 1);
+    for (int i = 0; i < added; ++i)
+        next << extractLine(100000 + i);
+    const QString file = dir->filePath(QStringLiteral("extract.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, shuffledLines(next, 5)));
+    ScriptedPrompts prompts;
+    const std::optional<MergeStart> start = startOf(runner, file);
+    QCOMPARE(prompts.shown.size(), asked ? 1 : 0);
+    QCOMPARE(start.has_value(), !asked); // Cancel, the default, merges nothing
+    if (!asked)
+        return;
+    const Prompt::Message& question = prompts.shown.first();
+    QCOMPARE(question.title, QStringLiteral("Merged Before"));
+    QCOMPARE(question.choices,
+        (QList<Prompt::Answer> {Prompt::Yes, Prompt::No, Prompt::Ignore, Prompt::Cancel}));
+    QCOMPARE(Prompt::defaultAnswer(question), Prompt::Cancel);
+    QVERIFY2(question.text.startsWith(QStringLiteral("The file ") + file
+                 + QStringLiteral(" holds most of the records of the file ") + importFile),
+        qPrintable(question.text));
+}
+
+void tst_StudyMergeRunner::eachAnswerMergesWhatItSays_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("says"); // what the question says the answer does
+    QTest::addColumn<QString>("held");     // the records the study holds after, by kind
+    // January: AE0..AE29, AE3 twice. February's extract, re-sorted: AE4
+    // withdrawn, AE5's count corrected, AE3 three times, AE30..AE39 new.
+    QTest::newRow("Replace")
+        << int(Prompt::Yes)
+        << QStringList {"Replace removes the 31 records of that merge and merges the whole file "
+                        "in their place (41 records)"}
+        << "the new file";
+    QTest::newRow("New Records")
+        << int(Prompt::No)
+        << QStringList {"New Records merges only the 12 records the study does not hold yet."}
+        << "January and what is new";
+    QTest::newRow("Whole File")
+        << int(Prompt::Ignore)
+        << QStringList {"Whole File merges all 41 records, adding those it holds a second time"}
+        << "both";
+    QTest::newRow("Cancel") << int(Prompt::Cancel) << QStringList {"Cancel merges nothing."}
+                            << "January";
+}
+
+// Each answer adds or removes what the question says it does: Replace leaves
+// the study holding the new file's records (a withdrawn report gone, a
+// corrected count taking its new value), New Records adds what the study does
+// not hold (a record the file holds more often than the study, the
+// difference), Whole File adds all, Cancel nothing.
+void tst_StudyMergeRunner::eachAnswerMergesWhatItSays()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, says);
+    QFETCH(QString, held);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QList<QByteArray> january, february;
+    for (int i = 0; i < 30; ++i)
+        january << extractLine(i);
+    january << extractLine(3);
+    for (int i = 0; i < 40; ++i) {
+        if (i != 4)
+            february << extractLine(i, i == 5 ? 7 : 1);
+    }
+    february << extractLine(3) << extractLine(3);
+    QVERIFY(TestEnvironment::writeFile(importFile, january.join()));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QStringList januaryHeld = records();
+    QCOMPARE(januaryHeld.size(), 31);
+
+    const QString file = dir->filePath(QStringLiteral("february.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, shuffledLines(february, 11)));
+    QList<Prompt::Message> asked;
+    mergeAnswering(runner, file, Prompt::Answer(answer), &asked);
+    QCOMPARE(asked.size(), 1);
+    for (const QString& part : says)
+        QVERIFY2(asked.first().text.contains(part), qPrintable(asked.first().text));
+
+    // The study's records, told apart by their adverse event and count.
+    QMap<QString, int> kinds; // "AE3,1" -> reports
+    for (const QString& record : records()) {
+        const QStringList f = record.split(QLatin1Char(','));
+        ++kinds[f[0] + QLatin1Char(',') + QString::number(f[2].toDouble())];
+    }
+    QMap<QString, int> expected;
+    const auto add = [&](const QList<QByteArray>& lines) {
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> f = line.split(',');
+            ++expected[QString::fromLatin1(f[0] + ',' + f[2])];
+        }
+    };
+    if (held == "the new file") {
+        add(february);
+    } else if (held == "January and what is new") {
+        add(january);
+        // AE3 once more (three in the file, two held), AE5 corrected, AE30..39.
+        add({extractLine(3), extractLine(5, 7)});
+        for (int i = 30; i < 40; ++i)
+            add({extractLine(i)});
+    } else if (held == "both") {
+        add(january);
+        add(february);
+    } else {
+        add(january);
+    }
+    QCOMPARE(kinds, expected);
+}
+
+// A year of cumulative extracts, each re-sorted with a report withdrawn and a
+// count corrected, merged month after month in place of what came before:
+// the study holds the last extract's records, once each; and each month's
+// question names every merge the extract holds most of.
+void tst_StudyMergeRunner::cumulativeExtractsMergedInPlaceLeaveTheLastOne()
+{
+    StudyMergeRunner runner(DBWrapper());
+    QList<QByteArray> extract;
+    QMap<QString, int> last;
+    for (int month = 1; month <= 4; ++month) {
+        // Every earlier month's lines, one of them withdrawn and one
+        // corrected, and forty new.
+        QList<QByteArray> next;
+        for (int i = 0; i < (month - 1) * 40; ++i)
+            if (i != month * 3)
+                next << extractLine(i, i == month * 3 + 1 ? month + 1 : 1);
+        for (int i = (month - 1) * 40; i < month * 40; ++i)
+            next << extractLine(i);
+        extract = next;
+        const QString file = dir->filePath(QStringLiteral("extract%1.csv").arg(month));
+        QVERIFY(TestEnvironment::writeFile(file, shuffledLines(extract, unsigned(month))));
+        QList<Prompt::Message> asked;
+        // The second month is merged for its new records only: its merge
+        // then holds those alone, and March replaces both.
+        QVERIFY(mergeAnswering(runner, file, month == 2 ? Prompt::No : Prompt::Yes, &asked));
+        QCOMPARE(asked.size(), month == 1 ? 0 : 1);
+        if (month == 4)
+            QVERIFY2(asked.first().text.contains(QStringLiteral("extract3.csv")),
+                qPrintable(asked.first().text));
+    }
+    for (const QByteArray& line : std::as_const(extract)) {
+        const QList<QByteArray> f = line.split(',');
+        ++last[QString::fromLatin1(f[0] + ',' + f[2])];
+    }
+    QMap<QString, int> kinds;
+    for (const QString& record : records()) {
+        const QStringList f = record.split(QLatin1Char(','));
+        ++kinds[f[0] + QLatin1Char(',') + QString::number(f[2].toDouble())];
+    }
+    QCOMPARE(kinds, last);
+}
+
+// New Records on a file whose records the study all holds (the same lines in
+// another order) stores nothing, and says why: not as a file with no line to
+// merge.
+void tst_StudyMergeRunner::newRecordsOfAFileAllHeldMergeNothingAndSaySo()
+{
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QList<QByteArray> lines = FiveLines.split('\n');
+    lines.removeLast();
+    std::reverse(lines.begin(), lines.end());
+    const QString file = dir->filePath(QStringLiteral("reversed.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, lines.join('\n') + '\n'));
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    QVERIFY(mergeAnswering(runner, file, Prompt::No));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("Nothing was merged: the study holds every record of ")
+                 + file + QStringLiteral(" already.")),
+        qPrintable(info));
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    QTimer::singleShot(0, this, [] { pressStatusButton(); }); // the window waits for the user
+    runner.HideStatus();
 }
 
 // A merge logged without its count of records (by an earlier version) has

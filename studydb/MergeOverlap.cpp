@@ -1,0 +1,149 @@
+// MergeOverlap: the earlier merges a file holds most of, and the question.
+#include "studydb/MergeOverlap.h"
+
+#include "app/TypedDate.h"
+#include "import/LineSketch.h"
+#include "studydb/DBUtils.h"
+#include "studydb/MergeLog.h"
+#include "studydb/StudySql.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace MergeOverlap {
+
+namespace {
+
+const QString SketchColumn = QStringLiteral("LineSketch");
+
+// A merge of the log with what the study holds of it.
+struct Logged {
+    Merge merge;
+    QByteArray sketch; // its line sketch; empty for none
+};
+
+// The merges of the log whose records the study holds, oldest first.
+QList<Logged> merges(const QSqlDatabase& study)
+{
+    const QSqlRecord columns = study.record(QStringLiteral("Edits"));
+    const bool counted = DBUtils::HasField(columns, QStringLiteral("RecordsHeld"));
+    const bool sketched = DBUtils::HasField(columns, SketchColumn);
+    if (!DBUtils::HasField(columns, QStringLiteral("Settings")))
+        return {};
+    QSqlQuery rows = StudySql::Prepare(study,
+        QStringLiteral("SELECT \"ID\", \"Date\", \"Settings\", %1, %2 FROM \"Edits\""
+                       " WHERE \"EditType\" = 3 ORDER BY \"ID\"")
+            .arg(counted ? QStringLiteral("\"RecordsHeld\"") : QStringLiteral("NULL"),
+                sketched ? QStringLiteral("\"LineSketch\"") : QStringLiteral("NULL")));
+    StudySql::Exec(rows);
+    QList<Logged> found;
+    while (rows.next()) {
+        const QString log = rows.value(2).toString();
+        // A merge without its count holds what it merged, as far as the log
+        // tells; one that never finished holds nothing told.
+        const qint64 records = rows.value(3).isNull()
+            ? MergeLog::Value(log, QStringLiteral("RecordsMerged")).toLongLong()
+            : rows.value(3).toLongLong();
+        if (records <= 0)
+            continue;
+        found << Logged {
+            {qint32(rows.value(0).toInt()), MergeLog::Value(log, QStringLiteral("MergeFileName")),
+                StudySql::DateOf(rows.value(1)), records},
+            rows.value(4).toByteArray()};
+    }
+    return found;
+}
+
+} // namespace
+
+void KeepSketches(const QSqlDatabase& study)
+{
+    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), SketchColumn))
+        StudySql::Run(study,
+            QStringLiteral("ALTER TABLE \"Edits\" ADD COLUMN \"") + SketchColumn
+                + QStringLiteral("\" BLOB"));
+}
+
+void SetSketch(const QSqlDatabase& study, qint32 batchID, const LineSketch& sketch)
+{
+    QSqlQuery set = StudySql::Prepare(
+        study, QStringLiteral("UPDATE \"Edits\" SET \"LineSketch\" = ? WHERE \"ID\" = ?"));
+    set.bindValue(0, sketch.toBytes());
+    set.bindValue(1, batchID);
+    StudySql::Exec(set);
+}
+
+MergeFileScan::Sketches Sketches(const QSqlDatabase& study)
+{
+    MergeFileScan::Sketches sketches;
+    for (const Logged& logged : merges(study)) {
+        const QList<quint64> hashes = LineSketch::fromBytes(logged.sketch);
+        if (!hashes.isEmpty())
+            sketches.insert(logged.merge.batchID, hashes);
+    }
+    return sketches;
+}
+
+QList<Merge> MostHeld(
+    const QSqlDatabase& study, const MergeFileScan::Result& read, const RecordsHeld::Look& look)
+{
+    QList<Merge> held;
+    for (const Logged& logged : merges(study)) {
+        const qsizetype sketched = logged.sketch.size() / 8;
+        const bool most = sketched > 0
+            ? 2 * qint64(read.sketchFound.value(logged.merge.batchID)) > sketched
+            : 2 * look.heldByMerge.value(logged.merge.batchID) > logged.merge.records;
+        if (most)
+            held << logged.merge;
+    }
+    return held;
+}
+
+QString Question(const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held)
+{
+    const QLocale locale;
+    const QString about = look.exact ? QString() : QStringLiteral("about ");
+    const auto records = [&](qint64 count, const QString& estimated) {
+        return estimated + locale.toString(count)
+            + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    };
+    QString text;
+    qint64 replaced = 0;
+    if (!held.isEmpty()) {
+        QStringList merges;
+        for (const Merge& merge : held) {
+            replaced += merge.records;
+            merges << QStringLiteral("the file ") + merge.file
+                    + QStringLiteral(", merged into this study on ")
+                    + TypedDate::ShortText(merge.date) + QStringLiteral(" (")
+                    + records(merge.records, QString()) + QLatin1Char(')');
+        }
+        text = QStringLiteral("The file ") + file + QStringLiteral(" holds most of the records of ")
+            + merges.join(QStringLiteral("; of ")) + QStringLiteral(".\r\n");
+    }
+    // The merges named already are not named again as where the records
+    // came from.
+    RecordsHeld::Look told = look;
+    if (!held.isEmpty())
+        told.mergedAs.clear();
+    text += RecordsHeld::Statement(file, told);
+    text += QStringLiteral("\r\n\r\n");
+    if (!held.isEmpty())
+        text += QStringLiteral("Replace removes the ") + records(replaced, QString())
+            + (held.size() == 1 ? QStringLiteral(" of that merge")
+                                : QStringLiteral(" of those merges"))
+            + QStringLiteral(" and merges the whole file in their place (")
+            + records(look.records, about)
+            + QStringLiteral("): a report withdrawn since goes, a corrected count takes its new "
+                             "value.\r\n");
+    text += QStringLiteral("New Records merges only the ")
+        + records(std::max<qint64>(0, look.records - look.held), about)
+        + QStringLiteral(" the study does not hold yet.\r\n");
+    text += QStringLiteral("Whole File merges all ") + records(look.records, about)
+        + QStringLiteral(", adding those it holds a second time: the same records twice are "
+                         "counted twice in every analysis.\r\n");
+    return text + QStringLiteral("Cancel merges nothing.");
+}
+
+} // namespace MergeOverlap

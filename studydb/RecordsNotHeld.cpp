@@ -1,0 +1,100 @@
+// RecordsNotHeld: the study's records, each answering for one line.
+#include "studydb/RecordsNotHeld.h"
+
+#include "studydb/CountText.h"
+#include "studydb/SqliteStatement.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+// The record's hash: its seven stored values folded by splitmix64's
+// finaliser, which spreads them over all 64 bits.
+quint64 mix(quint64 h, quint64 value)
+{
+    quint64 z = h ^ (value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+quint64 keyOf(
+    qint64 ae, qint64 drug, qint64 date, qint64 orgAE, qint64 orgDrug, double count, double atRisk)
+{
+    quint64 h = 0;
+    for (const quint64 value :
+        {quint64(ae), quint64(drug), quint64(date), quint64(orgAE), quint64(orgDrug),
+            std::bit_cast<quint64>(count + 0.0), std::bit_cast<quint64>(atRisk + 0.0)})
+        h = mix(h, value);
+    return h;
+}
+
+} // namespace
+
+RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& stopped)
+{
+    stopped = false;
+    qint64 total = 0;
+    {
+        SqliteStatement count(study, "SELECT MAX(\"ID\") FROM \"Report\"");
+        if (count.step())
+            total = count.intAt(0);
+    }
+    SqliteStatement all(study,
+        "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"OrgAEID\", \"OrgDrugID\", \"Count\","
+        " \"AtRisk\", \"ID\" FROM \"Report\"");
+    constexpr int TellEvery = 65536;
+    while (all.step()) {
+        keys.push_back(keyOf(all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
+            CountText::value(all.doubleAt(5)), CountText::value(all.doubleAt(6))));
+        if (progress && keys.size() % TellEvery == 0
+            && !progress(total > 0 ? std::min(1.0, double(all.intAt(7)) / double(total)) : 0)) {
+            stopped = true;
+            return;
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    taken.assign(keys.size(), false);
+}
+
+bool RecordsNotHeld::rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met,
+    const QString& name, BatchNamedRow& row)
+{
+    const auto seen = met.constFind(name);
+    if (seen != met.constEnd()) {
+        row = seen.value();
+        return row.id != 0;
+    }
+    const auto found = names.rows.constFind(BatchAddState::nameKey(name));
+    row = found == names.rows.constEnd() ? BatchNamedRow {} : found.value();
+    // A name not found yet may be added by the merge: looked up again then.
+    if (row.id != 0)
+        met.insert(name, row);
+    return row.id != 0;
+}
+
+bool RecordsNotHeld::notHeld(const BatchAddState& names, const MergeLineCutter::Record& record)
+{
+    BatchNamedRow ae, drug;
+    if (!rowOf(names.adverseEvents, adverseEvents, *record.adverseEvent, ae)
+        || !rowOf(names.drugs, drugs, *record.drug, drug))
+        return true;
+    const auto day = names.dates.constFind(record.reportDate.toJulianDay());
+    if (day == names.dates.constEnd())
+        return true;
+    const quint64 key = keyOf(ae.aliasedTo, drug.aliasedTo, day.value(), ae.id, drug.id,
+        CountText::value(record.count), CountText::value(record.atRisk));
+    auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    for (; at != keys.end() && *at == key; ++at) {
+        const size_t index = size_t(at - keys.begin());
+        if (!taken[index]) {
+            taken[index] = true;
+            ++found;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,122 @@
+// clsDB32API: what a merge does beside storing its lines, as the question
+// before it was answered: a file merged in place of earlier merges removes
+// their records once it is merged whole, so that a report withdrawn since
+// goes and a corrected count takes its new value; a file merged for the
+// records the study does not hold yet stores no record the study holds; and
+// every merge keeps the sketch of the lines it stored, by which a later file
+// that holds most of them is asked about (MergeOverlap).
+#include "studydb/clsDB32API.h"
+
+#include "import/RecordSample.h"
+#include "studydb/MergeLog.h"
+#include "studydb/MergeRoad.h"
+#include "studydb/RecordCount.h"
+#include "studydb/ReportRemoval.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+
+#include <QSqlQuery>
+
+using RecordCount::records;
+
+MergeFileScan::Sketches clsDB32API::MergeSketches()
+{
+    if (!hasOpenStudy())
+        return {};
+    return MergeOverlap::Sketches(studyConnection());
+}
+
+QList<MergeOverlap::Merge> clsDB32API::MergesHeldBy(
+    const MergeFileScan::Result& read, const RecordsHeld::Look& look)
+{
+    if (!hasOpenStudy())
+        return {};
+    return MergeOverlap::MostHeld(studyConnection(), read, look);
+}
+
+bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel)
+{
+    MergeOverlap::KeepSketches(studyConnection());
+    road.replace = start.replace;
+    // The replaced merges' reports are all among the IDs the study held as
+    // this merge began: the walk that removes them stops there.
+    if (!road.replace.isEmpty())
+        road.earlierUpTo = ReportRemoval::HighestID(SqliteStatement::handleOf(studyConnection()));
+    if (!start.onlyNotHeld)
+        return true;
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Reading the records the study holds, to leave them out"), cancel);
+    bool stopped = false;
+    road.notHeld.emplace(
+        SqliteStatement::handleOf(studyConnection()),
+        [&](double done) {
+            raise(&clsDB32API::PercentComplete, float(done), cancel);
+            return cancel == 0;
+        },
+        stopped);
+    if (stopped)
+        road.notHeld.reset();
+    return !stopped;
+}
+
+bool clsDB32API::roadStores(MergeRoad& road, const MergeLineCutter::Record& record)
+{
+    return !road.notHeld || road.notHeld->notHeld(*batch, record);
+}
+
+void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel)
+{
+    if (road.replace.isEmpty())
+        return;
+    const QSqlDatabase& study = studyConnection();
+    sqlite3* handle = SqliteStatement::handleOf(study);
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Removing the records of the merges the file replaces"), cancel);
+    // The records go as a merge's removal takes them, among the merge's own
+    // run of report IDs; its log row stays, as the history of the study and
+    // the batch of the names and days it added, which later records share.
+    const bool counted = MergeLog::PauseRecordCounts(study);
+    QSqlQuery log = StudySql::Prepare(
+        study, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"ID\" = ?"));
+    for (const qint32 id : std::as_const(road.replace)) {
+        log.bindValue(0, id);
+        StudySql::Exec(log);
+        const qint64 above = log.next() ? MergeLog::ReportsAbove(log.value(0).toString()) : 0;
+        log.finish();
+        const ReportRemoval::Removed removed = ReportRemoval::Remove(handle,
+            "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\" FROM \"Report\""
+            " WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
+            {qint64(id)}, above, road.earlierUpTo, {});
+        road.replaced += removed.records;
+        MergeLog::LowerRecordsHeld(study, removed.byBatch);
+    }
+    if (counted)
+        MergeLog::KeepRecordCounts(study);
+    road.replacedAll = true;
+}
+
+void clsDB32API::endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel)
+{
+    MergeOverlap::SetSketch(studyConnection(), batchID, road.sketch);
+    if (road.notHeld && road.notHeld->held() > 0)
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("Left out ") + records(road.notHeld->held())
+                + QStringLiteral(" that the study holds already."),
+            cancel);
+    if (road.replace.isEmpty())
+        return;
+    if (completed)
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("Removed the ") + records(road.replaced)
+                + (road.replace.size() == 1 ? QStringLiteral(" of the earlier merge")
+                                            : QStringLiteral(" of the earlier merges"))
+                + QStringLiteral(" that the file replaces."),
+            cancel);
+    else
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("The records of the earlier merge")
+                + (road.replace.size() == 1 ? QString() : QStringLiteral("s"))
+                + QStringLiteral(" the file was to replace stay in the study: they are "
+                                 "replaced only when the whole file is merged."),
+            cancel);
+}
