@@ -43,9 +43,9 @@ public:
     // most of an earlier merge's (MergeOverlap), asks how to merge it: in
     // place of those earlier merges (Replace, only when there are such), only
     // the records the study does not hold (New Records), the whole file
-    // (Whole File), or nothing (Cancel, the default, and Escape). The records of a merge logged without
-    // their count are counted first in the progress window, whose Cancel then
-    // merges nothing. A study that cannot be read is left to the merge to tell.
+    // (Whole File), or nothing (Cancel, the default, and Escape). The records of a merge logged
+    // without their count are counted first in the progress window, whose Cancel then merges
+    // nothing. A study that cannot be read is left to the merge to tell.
     [[nodiscard]] std::optional<MergeStart> ConfirmMerge(const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const MergeFileScan::Result& read) override;
 

@@ -399,15 +399,15 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
 
     QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
     QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
-    const QStringList stopped = told.alerts.filter(
-        QRegularExpression(QStringLiteral("^The file .* became shorter while it was merged \\(it "
-                                          "was cut short, or written over with other lines\\): "
-                                          "the merge stopped before line ([0-9,.]+)\\. The "
-                                          "study holds the ([0-9,.]+) records merged from its "
-                                          "lines 1 to \\2 as they were in the content of ")
-            + QRegularExpression::escape(QLocale().toString(bytes.size()))
-            + QStringLiteral(" bytes the file had when the merge began; none of the lines it "
-                             "holds now was merged\\.$")));
+    const QStringList stopped = told.alerts.filter(QRegularExpression(
+        QStringLiteral("^The file .* became shorter while it was merged \\(it "
+                       "was cut short, or written over with other lines\\): "
+                       "the merge stopped before line ([0-9,.\\x{a0}\\x{202f}]+)\\. "
+                       "The study holds the ([0-9,.\\x{a0}\\x{202f}]+) records merged from its "
+                       "lines 1 to \\2 as they were in the content of ")
+        + QRegularExpression::escape(QLocale().toString(bytes.size()))
+        + QStringLiteral(" bytes the file had when the merge began; none of the lines it "
+                         "holds now was merged\\.$")));
     QVERIFY2(stopped.size() == 1, qPrintable(told.alerts.join('\n')));
     QVERIFY(told.alerts.filter(QStringLiteral("could not be read to its end")).isEmpty());
     const int read
