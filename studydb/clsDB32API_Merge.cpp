@@ -54,6 +54,17 @@
 // read (written over, cut short, replaced by another file) is said to have
 // changed; what was merged is what was read.
 //
+// A merge of only the lines after a part merged before reads that part again
+// first and stores nothing unless its digest is still the one the user was
+// asked about (skipMergedPart). At every commit the merge log notes how far
+// the file was read and the digest of what was read (MergeReadPoint), so that
+// a merge a crash cut short is continued only from that content. What the
+// question before the merge decided beside storing the lines (a file merged
+// in place of earlier merges, or for the records the study does not hold
+// yet) and the sketch of the lines every merge keeps are in
+// clsDB32API_MergeRoads.cpp; the look for a file's records in the study
+// before it is merged, in clsDB32API_RecordsHeld.cpp.
+//
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
 // progress window handle pending events, are raised at most once per
