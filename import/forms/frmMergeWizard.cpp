@@ -177,6 +177,17 @@ void frmMergeWizard::buildControls()
     font.setPointSize(9);
     setFont(font);
 
+    buildPreview();
+    buildFileRow();
+    buildFormatSettings();
+    buildButtons();
+    buildStatusBar();
+    connectControls();
+}
+
+// The preview of the file's lines, with the model the grid shows.
+void frmMergeWizard::buildPreview()
+{
     picView = new QFrame(this);
     picView->setObjectName(QStringLiteral("picView"));
     picView->setFrameShape(QFrame::StyledPanel);
@@ -187,7 +198,11 @@ void frmMergeWizard::buildControls()
     box->addWidget(tdgView);
     preview = new MergePreviewModel(this);
     tdgView->setPreviewModel(preview);
+}
 
+// The file to merge and the button that selects it.
+void frmMergeWizard::buildFileRow()
+{
     lblFile = new QLabel(QStringLiteral("Merge file:"), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
     txtFileName = new QLineEdit(this);
@@ -198,9 +213,36 @@ void frmMergeWizard::buildControls()
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdSelect->setDefault(true);
     cmdSelect->setAutoDefault(true);
+}
 
+// The Format Settings frame: its parts, then its Save and Restore buttons.
+void frmMergeWizard::buildFormatSettings()
+{
     fraFormat = new QGroupBox(QStringLiteral("Format Settings"), this);
     fraFormat->setObjectName(QStringLiteral("fraFormat"));
+    buildSegmentationStyle();
+    buildDateFormat();
+    buildNumbers();
+
+    cmdSaveSettings = new QPushButton(QStringLiteral("&Save..."), fraFormat);
+    cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
+    cmdRestoreSettings = new QPushButton(QStringLiteral("&Restore..."), fraFormat);
+    cmdRestoreSettings->setObjectName(QStringLiteral("cmdRestoreSettings"));
+    // A button with the focus answers Enter itself; see keyPressEvent for the rest.
+    cmdSaveSettings->setAutoDefault(true);
+    cmdRestoreSettings->setAutoDefault(true);
+    auto* format = new QHBoxLayout(fraFormat);
+    format->setContentsMargins(6, 0, 6, 4);
+    format->addWidget(fraSegStyle);
+    format->addWidget(fraDate);
+    format->addWidget(fraNumbers);
+    format->addWidget(cmdSaveSettings, 0, Qt::AlignBottom);
+    format->addWidget(cmdRestoreSettings, 0, Qt::AlignBottom);
+}
+
+// Fixed Column or Delimited, and the delimiter.
+void frmMergeWizard::buildSegmentationStyle()
+{
     fraSegStyle = new QGroupBox(QStringLiteral("Segmentation Style"), fraFormat);
     fraSegStyle->setObjectName(QStringLiteral("fraSegStyle"));
     optSeg0 = new QRadioButton(QStringLiteral("Fixed Column"), fraSegStyle);
@@ -225,7 +267,11 @@ void frmMergeWizard::buildControls()
     delimiterPolicy.setRetainSizeWhenHidden(true);
     cboDelimiter->setSizePolicy(delimiterPolicy);
     seg->addWidget(cboDelimiter, 1, 1);
+}
 
+// The date format the file's dates are read in.
+void frmMergeWizard::buildDateFormat()
+{
     fraDate = new QGroupBox(QStringLiteral("Date Format"), fraFormat);
     fraDate->setObjectName(QStringLiteral("fraDate"));
     lblDateFormat = new QLabel(QStringLiteral("Format:"), fraDate);
@@ -236,7 +282,11 @@ void frmMergeWizard::buildControls()
     date->setContentsMargins(6, 0, 6, 2);
     date->addWidget(lblDateFormat);
     date->addWidget(cboDateFormat, 1);
+}
 
+// The number language the file's counts are read in.
+void frmMergeWizard::buildNumbers()
+{
     fraNumbers = new QGroupBox(QStringLiteral("Numbers"), fraFormat);
     fraNumbers->setObjectName(QStringLiteral("fraNumbers"));
     auto* lblNumberLanguage = new QLabel(QStringLiteral("Language:"), fraNumbers);
@@ -250,22 +300,11 @@ void frmMergeWizard::buildControls()
     numbers->setContentsMargins(6, 0, 6, 2);
     numbers->addWidget(lblNumberLanguage);
     numbers->addWidget(cboNumberLanguage, 1);
+}
 
-    cmdSaveSettings = new QPushButton(QStringLiteral("&Save..."), fraFormat);
-    cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
-    cmdRestoreSettings = new QPushButton(QStringLiteral("&Restore..."), fraFormat);
-    cmdRestoreSettings->setObjectName(QStringLiteral("cmdRestoreSettings"));
-    // A button with the focus answers Enter itself; see keyPressEvent for the rest.
-    cmdSaveSettings->setAutoDefault(true);
-    cmdRestoreSettings->setAutoDefault(true);
-    auto* format = new QHBoxLayout(fraFormat);
-    format->setContentsMargins(6, 0, 6, 4);
-    format->addWidget(fraSegStyle);
-    format->addWidget(fraDate);
-    format->addWidget(fraNumbers);
-    format->addWidget(cmdSaveSettings, 0, Qt::AlignBottom);
-    format->addWidget(cmdRestoreSettings, 0, Qt::AlignBottom);
-
+// Close, Merge, Help and the check box that hides the format settings.
+void frmMergeWizard::buildButtons()
+{
     cmdOK = new QPushButton(QStringLiteral("&Close"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(true);
@@ -278,7 +317,11 @@ void frmMergeWizard::buildControls()
     cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     cmdHelp->setAutoDefault(true);
+}
 
+// The status bar: what the wizard tells, the file's notes and the preview's read gauge.
+void frmMergeWizard::buildStatusBar()
+{
     sbrStatus = new QStatusBar(this);
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
     sbrStatus->setSizeGripEnabled(true);
@@ -302,7 +345,11 @@ void frmMergeWizard::buildControls()
         lblLatin1->setVisible(!note.isEmpty());
     });
     sbrStatus->addPermanentWidget(new PreviewReadGauge(preview, sbrStatus));
+}
 
+// What each control does.
+void frmMergeWizard::connectControls()
+{
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmMergeWizard::cmdOK_Click);

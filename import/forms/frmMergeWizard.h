@@ -163,6 +163,16 @@ private:
     double twipsPerPixel() const;
     void saveWindowSettings();
     void buildControls();
+    // The wizard's parts, made in the order the keys go through them.
+    void buildPreview();
+    void buildFileRow();
+    void buildFormatSettings();
+    void buildSegmentationStyle();
+    void buildDateFormat();
+    void buildNumbers();
+    void buildButtons();
+    void buildStatusBar();
+    void connectControls();
 
     QString settingsName() const;
 
