@@ -56,14 +56,14 @@
 //
 // A merge of only the lines after a part merged before reads that part again
 // first and stores nothing unless its digest is still the one the user was
-// asked about (skipMergedPart). At every commit the merge log notes how far
-// the file was read and the digest of what was read (MergeReadPoint), so that
-// a merge a crash cut short is continued only from that content. What the
-// question before the merge decided beside storing the lines (a file merged
-// in place of earlier merges, or for the records the study does not hold
-// yet) and the sketch of the lines every merge keeps are in
-// clsDB32API_MergeRoads.cpp; the look for a file's records in the study
-// before it is merged, in clsDB32API_RecordsHeld.cpp.
+// asked about (skipMergedPart, in clsDB32API_MergeRest.cpp). At every commit
+// the merge log notes how far the file was read and the digest of what was
+// read (MergeReadPoint), so that a merge a crash cut short is continued only
+// from that content. What the question before the merge decided beside
+// storing the lines (a file merged in place of earlier merges, or for the
+// records the study does not hold yet) and the sketch of the lines every
+// merge keeps are in clsDB32API_MergeRoads.cpp; the look for a file's records
+// in the study before it is merged, in clsDB32API_RecordsHeld.cpp.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -584,46 +584,6 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
                 failure.number());
         throw DatabaseError(StudyWriteFailure::Describe(failure, studyFile), failure.number());
     }
-}
-
-bool clsDB32API::skipMergedPart(
-    ImportTextReader& reader, const QString& DatFileName, const MergeStart& start, qint64* lines)
-{
-    qint16 cancel = 0;
-    raise(&clsDB32API::ProgressMessage,
-        QStringLiteral("Reading the part of ") + DatFileName + QStringLiteral(" merged before"),
-        cancel);
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    while (reader.pos() < start.offset && reader.skipLine()) {
-        ++*lines;
-        if (sinceProgress.elapsed() >= std::max(mergeProgressInterval, 1)) {
-            sinceProgress.restart();
-            raise(&clsDB32API::PercentComplete,
-                float(double(reader.pos()) / double(std::max<qint64>(reader.size(), 1))), cancel);
-        }
-        if (cancel != 0) {
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("Merge cancelled while the part merged before was read: nothing "
-                               "was merged."),
-                cancel);
-            return false;
-        }
-    }
-    // The part must be the one the question named: a file written over since
-    // it was read would otherwise leave lines out, or take lines twice.
-    // A part that ended inside a line (a last line without its end, which has
-    // its end now) ends with that line.
-    const QByteArray digest
-        = reader.pos() == start.offset ? reader.digestSoFar() : reader.digestWithin(start.offset);
-    if (!reader.failed() && !digest.isEmpty() && digest == start.digest)
-        return true;
-    raise(&clsDB32API::AlertMessage,
-        QStringLiteral("Nothing was merged: the file ") + DatFileName
-            + QStringLiteral(" changed since it was read, and its first lines are no longer "
-                             "the part merged before. Merge it again to be asked anew."),
-        cancel);
-    return false;
 }
 
 void clsDB32API::abandonTransactions(int depth)
