@@ -23,6 +23,7 @@
 #include "app/Command.h"
 #include "import/MergeLineCutter.h"
 #include "import/MergeStart.h"
+#include "platform/Prompt.h"
 #include "studydb/CommitMark.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
@@ -364,6 +365,11 @@ public:
     // part it names, once that part is found unchanged.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment, const MergeStart& start = {});
+    // Asks the questions a merge asks while it runs ("File Written Over"),
+    // so that they are asked where the merge's other questions are (the
+    // runner that started it); Prompt::show when none is set.
+    using MergeAsk = std::function<Prompt::Answer(const Prompt::Message& question)>;
+    void SetMergeAsk(MergeAsk ask) { mergeAsk = std::move(ask); }
     // Whether the open study can take a merge, the first thing a merge asks
     // (MergeSampleData too, before it reads a line): a study that cannot be
     // read any more, or whose file was replaced or moved while it was open,
@@ -836,6 +842,7 @@ private:
     bool outermostIsTransaction = false;   // the outermost level began with BEGIN
     std::shared_ptr<BatchAddState> batch;  // name, drug and date lookups of an open batch
     int mergeProgressInterval = 100;       // ms between a merge's progress signals
+    MergeAsk mergeAsk;                     // asks a running merge's questions; none: Prompt::show
     bool mergeToldNumbers = false;         // see MergeToldNumbers
     // Large enough that commits cost little, small enough that an interrupted
     // program loses little.

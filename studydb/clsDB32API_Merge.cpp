@@ -1125,14 +1125,13 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
         + QStringLiteral(" merged from ") + lines + content
         + QStringLiteral("; none of the lines it holds now was merged.");
     raise(&clsDB32API::AlertMessage, what + held, pass.cancel);
-    const bool keep
-        = Prompt::show({QStringLiteral("File Written Over"),
-              what + held
-                  + QStringLiteral("\r\n\r\nKeep those records? No removes them: the study is "
-                                   "then as it was before this merge."),
-              Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2,
-              HelpTopics::number(HelpTopic::MergeProgress)})
-        == Prompt::Yes;
+    const Prompt::Message question {QStringLiteral("File Written Over"),
+        what + held
+            + QStringLiteral("\r\n\r\nKeep those records? No removes them: the study is "
+                             "then as it was before this merge."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2,
+        HelpTopics::number(HelpTopic::MergeProgress)};
+    const bool keep = (mergeAsk ? mergeAsk(question) : Prompt::show(question)) == Prompt::Yes;
     if (keep)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Kept the ") + records(pass.merged) + QStringLiteral(" merged from ")

@@ -9,6 +9,8 @@
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <memory>
 
@@ -17,6 +19,12 @@ namespace {
 void showFailure(const DatabaseError& failure)
 {
     Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+}
+
+// Every question the merge asks, before it and while it runs, is asked here.
+Prompt::Answer askMergeQuestion(const Prompt::Message& question)
+{
+    return Prompt::show(question);
 }
 
 } // namespace
@@ -53,6 +61,8 @@ void StudyMergeRunner::MergeSampleData(const QString& DatFileName,
         int code = 0;
         frmStatus::instance()->PercentComplete(0, code);
     }
+    study->SetMergeAsk(askMergeQuestion);
+    const auto askedHere = qScopeGuard([&study] { study->SetMergeAsk({}); });
     try {
         study->MergeSampleData(DatFileName, MergeFormat, strComment, start);
         // The end of the merge may send the user to the numbers' section of
@@ -158,7 +168,7 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     // "Merged Before" with Yes and No, No the default, or with Yes, No and
     // Cancel, Cancel the default.
     const auto ask = [](const QString& text, bool threeWays) {
-        return Prompt::show({QStringLiteral("Merged Before"), text, Prompt::Icon::Question,
+        return askMergeQuestion({QStringLiteral("Merged Before"), text, Prompt::Icon::Question,
             threeWays ? Prompt::Buttons::YesNoCancel : Prompt::Buttons::YesNo, threeWays ? 3 : 2,
             HelpTopics::number(HelpTopic::MergeProgress)});
     };
@@ -248,7 +258,7 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     question.captions << QStringLiteral("&New Records") << QStringLiteral("&Whole File")
                       << QString();
     question.defaultButton = int(question.choices.size());
-    switch (Prompt::show(question)) {
+    switch (askMergeQuestion(question)) {
     case Prompt::Yes: {
         MergeStart start;
         for (const MergeOverlap::Merge& merge : std::as_const(held))
