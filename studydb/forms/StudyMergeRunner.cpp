@@ -27,6 +27,49 @@ Prompt::Answer askMergeQuestion(const Prompt::Message& question)
     return Prompt::show(question);
 }
 
+// A step before the merge that can take a while in a large study, told in
+// the progress window from its first report on, whose Cancel stops it and
+// merges nothing; with no progress window it runs unseen, and a window closed
+// from outside meanwhile stops it. Cancel asks nothing while the step runs.
+class ToldStep {
+public:
+    // shown: whether the progress window was there as the questions began.
+    ToldStep(QString message, bool shown) : message(std::move(message)), shown(shown) { }
+    ~ToldStep() { end(); }
+    ToldStep(const ToldStep&) = delete;
+    ToldStep& operator=(const ToldStep&) = delete;
+
+    // How far the step is (0..1); false stops it.
+    bool operator()(double done)
+    {
+        if (!shown)
+            return true;
+        if (!frmStatus::isLoaded())
+            return false;
+        frmStatus* status = frmStatus::instance();
+        int cancel = 0;
+        if (!told) {
+            told = true;
+            status->AskKeepOnCancel = false;
+            status->ProgressMessage(message, cancel);
+        }
+        status->PercentComplete(done, cancel);
+        return cancel == 0;
+    }
+    // The merge's Cancel asks again whether to keep what it merged.
+    void end()
+    {
+        if (told && frmStatus::isLoaded())
+            frmStatus::instance()->AskKeepOnCancel = true;
+        told = false;
+    }
+
+private:
+    const QString message;
+    const bool shown;
+    bool told = false;
+};
+
 } // namespace
 
 StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
@@ -137,32 +180,17 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     // With no progress window, it counts unseen; a window closed from outside
     // meanwhile stops it.
     const bool shown = frmStatus::isLoaded();
-    bool counting = false;
-    const auto countProgress = [&](double done) {
-        if (!shown)
-            return true;
-        if (!frmStatus::isLoaded())
-            return false;
-        frmStatus* status = frmStatus::instance();
-        int cancel = 0;
-        if (!counting) {
-            counting = true;
-            status->AskKeepOnCancel = false;
-            status->ProgressMessage(
-                QStringLiteral("Counting the records merged before from ") + DatFileName, cancel);
-        }
-        status->PercentComplete(done, cancel);
-        return cancel == 0;
-    };
+    ToldStep counting(
+        QStringLiteral("Counting the records merged before from ") + DatFileName, shown);
     try {
         // The read before the merge took every digest the merge log asks
         // about, and counted the lines after a part merged before.
-        earlier = study->EarlierMerge(DatFileName, &read, countProgress, &stopped);
+        earlier = study->EarlierMerge(
+            DatFileName, &read, [&counting](double done) { return counting(done); }, &stopped);
     } catch (const DatabaseError&) {
         earlier.reset();
     }
-    if (counting && frmStatus::isLoaded())
-        frmStatus::instance()->AskKeepOnCancel = true;
+    counting.end();
     if (stopped)
         return std::nullopt;
     // "Merged Before" with Yes and No, No the default, or with Yes, No and
@@ -179,32 +207,17 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     const auto recordsHeld = [&](const RecordSample& sample) -> std::optional<RecordsHeld::Look> {
         if (sample.lines() == 0)
             return RecordsHeld::Look {};
-        bool looking = false;
-        const auto lookProgress = [&](double done) {
-            if (!shown)
-                return true;
-            if (!frmStatus::isLoaded())
-                return false;
-            frmStatus* status = frmStatus::instance();
-            int cancel = 0;
-            if (!looking) {
-                looking = true;
-                status->AskKeepOnCancel = false;
-                status->ProgressMessage(QStringLiteral("Looking for the records of ") + DatFileName
-                        + QStringLiteral(" in the study"),
-                    cancel);
-            }
-            status->PercentComplete(done, cancel);
-            return cancel == 0;
-        };
+        ToldStep looking(QStringLiteral("Looking for the records of ") + DatFileName
+                + QStringLiteral(" in the study"),
+            shown);
         std::optional<RecordsHeld::Look> look;
         try {
-            look = study->RecordsHeldOf(sample, MergeFormat, lookProgress);
+            look = study->RecordsHeldOf(
+                sample, MergeFormat, [&looking](double done) { return looking(done); });
         } catch (const DatabaseError&) {
             look = RecordsHeld::Look {};
         }
-        if (looking && frmStatus::isLoaded())
-            frmStatus::instance()->AskKeepOnCancel = true;
+        looking.end();
         return look;
     };
     if (earlier) {
