@@ -358,7 +358,7 @@ public:
     bool FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
         qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose);
 
-    // ---- merge (clsDB32API_Merge.cpp) -----------------------------------------
+    // ---- merge (clsDB32API_Merge*.cpp, clsDB32API_RecordsHeld.cpp) -------------
     // Merges an import text file into the open study as one batch, with
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
     // A start past the file's first line merges only the lines after the
@@ -443,7 +443,7 @@ public:
     // largest number: no merge does).
     void SetMergeIndexThreshold(qint64 records) { mergeIndexThreshold = records; }
 
-    // ---- the report index (clsDB32API_Merge.cpp) ------------------------------
+    // ---- the report index (clsDB32API_ReportIndex.cpp) ------------------------
     // Whether the open study lacks its report index "Key": a merge that could
     // not build it again after storing its records (a full disk) leaves it so.
     // Every query gives the same rows without it, more slowly. False without
@@ -457,7 +457,7 @@ public:
     // merge that could not build it.
     void BuildReportIndex(const QString& whyMissing = QString());
 
-    // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
+    // ---- unfinished merges (clsDB32API_UnfinishedMerges.cpp) ------------------
     // A merge that a crash or a failure cut short: its log has no Status line,
     // or adverse events and drugs it added are still pending.
     struct UnfinishedMerge {
@@ -777,8 +777,11 @@ private:
     bool roadStores(MergeRoad& road, const MergeLineCutter::Record& record);
     void replaceEarlierMerges(MergeRoad& road, qint16& cancel);
     void endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel);
-    // The steps of mergeBatch, in their order, and what they hand on
-    // (clsDB32API_Merge.cpp).
+    // The steps of mergeBatch, in their order (clsDB32API_Merge.cpp), and
+    // what they hand on (MergePass.h, private to the merge's files); the file
+    // written over or changed while it is merged in
+    // clsDB32API_MergeWrittenOver.cpp, the continuation files in
+    // clsDB32API_MergeContinuation.cpp.
     struct MergePass;
     // After a file was written over while it was merged: tells which of its
     // lines the study holds, and asks whether they stay; true to keep them

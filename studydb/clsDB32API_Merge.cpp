@@ -40,19 +40,17 @@
 //
 // The file is read as long as it was when the merge began. One that grew
 // meanwhile ends the merge as a kept cancel ends it: the lines added go to the
-// continuation file, and the merge says so. Such a file is still being
-// written: a last line without its line end is left out of the continuation
-// file whole, and the merge log notes where the copy stopped (ContinueSource
-// and its end, length and digest), so that the merge of the continuation file
-// goes on with whatever the file has gained since, to a next continuation
-// file, until the file stays as it was. A file that grew since the read
-// before the merge is still being written too: its last line, while it has
-// no line end, is not read, and is offered later as a line that follows. A
-// file written over or cut short while it is read stops the merge before any
-// line it cannot vouch for, and the study keeps what came from the content
-// that is gone only on the user's Yes. One changed after its last line was
-// read (written over, cut short, replaced by another file) is said to have
-// changed; what was merged is what was read.
+// continuation file, and the merge says so. A file that grew since the read
+// before the merge is still being written: its last line, while it has no
+// line end, is not read, and is offered later as a line that follows. A file
+// written over or cut short while it is read stops the merge before any line
+// it cannot vouch for, and the study keeps what came from the content that is
+// gone only on the user's Yes; one changed after its last line was read is
+// said to have changed (clsDB32API_MergeWrittenOver.cpp). The continuation
+// files, and the following of a file still being written from one
+// continuation file to the next, are in clsDB32API_MergeContinuation.cpp.
+// What the steps of a merge hand on to each other (MergePass) and what these
+// files share is in MergePass.h, the leftover file in LeftoverFile.
 //
 // A merge of only the lines after a part merged before reads that part again
 // first and stores nothing unless its digest is still the one the user was
@@ -69,10 +67,9 @@
 // cancel code is looked at before every line; progress signals, which let the
 // progress window handle pending events, are raised at most once per
 // mergeProgressInterval milliseconds (every line when it is 0).
-#include "studydb/clsDB32API.h"
+#include "studydb/MergePass.h"
 
 #include "app/FileUtils.h"
-#include "app/HelpTopic.h"
 #include "app/StringUtils.h"
 #include "app/System.h"
 #include "import/ImportTextReader.h"
@@ -82,10 +79,8 @@
 #include "import/ParseLabData.h"
 #include "import/RecordSample.h"
 #include "platform/FileErrors.h"
-#include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
-#include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
 #include "studydb/MergeReadPoint.h"
@@ -94,23 +89,18 @@
 #include "studydb/ReportIndex.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/StudyReadFailure.h"
-#include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/StudyWriteFailure.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
-#include <functional>
 #include <optional>
 #include <sqlite3.h>
 
@@ -153,136 +143,6 @@ DatabaseError asDatabaseError(const std::exception& failure)
         return *database;
     return DatabaseError(QString::fromUtf8(failure.what()));
 }
-
-// The message of a leftover file that could not be written, with the reason.
-QString leftoverFailure(const QString& name, int error)
-{
-    return QStringLiteral("Couldn't write the file ") + name
-        + QStringLiteral(" for saving a leftover record: ") + FileErrors::Text(error)
-        + QLatin1Char('.');
-}
-
-// The message of a continuation file that could not be written, with the
-// reason.
-QString continuationFailure(const QString& name, const QString& reason)
-{
-    return QStringLiteral("Couldn't write the file ") + name + QStringLiteral(": ") + reason
-        + QLatin1Char('.');
-}
-
-// Removes the continuation file of a merge whose end the study could not
-// record, and says what follows.
-QString withdrawnContinuation(const QString& name)
-{
-    const QString next = QStringLiteral(
-        " The next opening of the study asks about this merge and, if its records are kept, "
-        "writes the lines not merged to a new file.");
-    if (!QFile::remove(name))
-        return QStringLiteral("The study could not record the end of this merge. Do not merge "
-                              "the file ")
-            + name + QStringLiteral(": it could not be removed.") + next;
-    return QStringLiteral("The study could not record the end of this merge, so the file ") + name
-        + QStringLiteral(" has been removed.") + next;
-}
-
-// The leftover file of one merge: named at its first line, opened for each
-// line (so a half-finished merge leaves whole lines). Its messages go to the
-// merge's alert.
-class LeftoverFile {
-public:
-    using Alert = std::function<void(const QString& text, qint16& cancel)>;
-    LeftoverFile(Alert alert, const QString& importFile)
-        : alert(std::move(alert)), importFile(importFile)
-    {
-    }
-
-    QString name;     // full path once named, "" before and after an empty file is removed
-    qint32 count = 0; // lines written to the file
-
-    // False, after the failure message, when the line could not be written.
-    bool append(const QByteArray& line, qint16& cancel)
-    {
-        named();
-        // The line goes in whole or not at all, so the file never ends in
-        // part of a record.
-        const int error
-            = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, line + QByteArray("\r\n"));
-        if (error) {
-            alert(leftoverFailure(name, error), cancel);
-            return false;
-        }
-        ++count;
-        announce(cancel);
-        return true;
-    }
-
-    // A line too long to be held, written as it is read: its first part
-    // opens it, its line end finishes it, and a line abandoned before its end
-    // (or one a part of which could not be written) leaves nothing in the
-    // file. False, after the failure message, when a part could not be written.
-    bool appendPart(QByteArrayView part, qint16& cancel)
-    {
-        if (!open) {
-            named();
-            if (name.isEmpty())
-                return failed(ENOENT, cancel);
-            open.emplace(name);
-            if (open->error())
-                return failed(open->error(), cancel);
-        }
-        return open->write(part) || failed(open->error(), cancel);
-    }
-    bool endLine(qint16& cancel)
-    {
-        if (!appendPart("\r\n", cancel))
-            return false;
-        const int error = open->finish();
-        open.reset();
-        if (error)
-            return failed(error, cancel);
-        ++count;
-        announce(cancel);
-        return true;
-    }
-    void abandonLine() { open.reset(); }
-
-    // The finishing steps: the file stays only when it holds something.
-    void finish()
-    {
-        if (!name.isEmpty() && QFileInfo(name).size() == 0) {
-            FileUtils::DeleteFileIfExists(name);
-            name.clear();
-        }
-    }
-
-private:
-    // Names the file at its first line.
-    void named()
-    {
-        if (name.isEmpty())
-            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
-    }
-    // Tells the file once its first line is in it whole: a long line a
-    // Cancel stops leaves no file, and none is told.
-    void announce(qint16& cancel)
-    {
-        if (count != 1)
-            return;
-        alert(QStringLiteral("Leftover records are being saved to the file ") + name
-                + QStringLiteral("."),
-            cancel);
-    }
-    bool failed(int error, qint16& cancel)
-    {
-        open.reset();
-        alert(leftoverFailure(name, error), cancel);
-        return false;
-    }
-
-    Alert alert;
-    QString importFile;
-    std::optional<FileUtils::AppendInParts> open; // the long line being written
-};
 
 // A cut field's text; "" for a field not cut.
 QString textOf(const QString* field)
@@ -327,95 +187,10 @@ QString unsavedLeftover(qint64 line, qint64 merged)
 // more: reading and storing them takes about four fifths of the merge).
 constexpr float LinesShare = 0.8f;
 
-using ContinuationCopy::CopiedPart;
-using ContinuationCopy::lineNumberAt;
-using ContinuationCopy::writeContinuation;
-
-// Whether the import file holds, from offset `from` on, a line that is not in
-// `skip` (those are in the leftover file already) and that a merge would read
-// as a record: lines of blanks alone leave nothing to merge. True also when the
-// file cannot be read there, which the copy then tells.
-bool recordsFrom(ImportTextReader& reader, qint64 from, const QSet<qint64>& skip)
-{
-    if (!reader.seek(from))
-        return true;
-    QByteArrayView bytes;
-    for (;;) {
-        const qint64 at = reader.pos();
-        if (!reader.readLineBytes(bytes))
-            return reader.failed();
-        if (!skip.contains(at) && !isBlank(bytes) && !OwnCsvExport::IsHeadingLine(bytes))
-            return true;
-    }
-}
-
-// A file still being written, whose lines a continuation file holds up to a
-// point: the merge of that continuation file goes on with the lines the file
-// has after it then, as long as the lines before it are still the same.
-// Kept in the merge log of the merge that made the continuation file.
-struct ContinuedFile {
-    QString file;      // the file still being written; "" for none
-    qint64 end = 0;    // offset after the lines the continuation holds
-    QByteArray digest; // ImportTextReader::Digest of the file up to end (hex digits)
-    qint64 length = 0; // the file's length when the continuation was made
-
-    QStringList logLines() const
-    {
-        return {QStringLiteral("ContinueSource=") + file,
-            QStringLiteral("ContinueSourceEnd=") + QString::number(end),
-            QStringLiteral("ContinueSourceLength=") + QString::number(length),
-            QStringLiteral("ContinueSourceDigest=") + QString::fromLatin1(digest)};
-    }
-};
-
-// The file still being written that the continuation file `file` continues,
-// from the latest merge log that made it; file "" when it continues none.
-ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file)
-{
-    ContinuedFile found;
-    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
-        return found;
-    QSqlQuery logs = StudySql::Prepare(study,
-        QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
-                       " AND instr(\"Settings\", 'ContinueSource=') > 0 ORDER BY \"ID\" DESC"));
-    StudySql::Exec(logs);
-    while (logs.next()) {
-        const QString log = logs.value(0).toString();
-        if (!MergeLog::SameFile(MergeLog::Value(log, QStringLiteral("ContinueFile")), file))
-            continue;
-        found.file = MergeLog::Value(log, QStringLiteral("ContinueSource"));
-        found.end = MergeLog::Value(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
-        found.length = MergeLog::Value(log, QStringLiteral("ContinueSourceLength")).toLongLong();
-        found.digest = MergeLog::Value(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
-        break;
-    }
-    return found;
-}
-
-// What became of a last line still being written when its file was copied
-// to a continuation file.
-QString unfinishedLine(qint64 line, const QString& file, const QString& continuation)
-{
-    return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
-        + QStringLiteral(" had no line end yet: it was still being written, so it was neither "
-                         "merged nor put in ")
-        + continuation + QStringLiteral(". When you merge ") + continuation
-        + QStringLiteral(", this line (once it is finished) and any line added to ") + file
-        + QStringLiteral(" since are written to a new continuation file, which that merge names "
-                         "for you to merge in turn.");
-}
-
-// A last line without its line end in a file that grew since it was read
-// before the merge: it may be only the start of a line, so it was not read.
-QString lineStillWritten(qint64 line, const QString& file)
-{
-    return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
-        + QStringLiteral(" has no line end yet: the file is still being written, so that line "
-                         "was not merged. Once it is finished, merge ")
-        + file
-        + QStringLiteral(" again: you are offered the lines that follow those merged now, that "
-                         "line first.");
-}
+using MergeContinuation::continuationFailure;
+using MergeContinuation::continuedBy;
+using MergeContinuation::lineStillWritten;
+using MergeContinuation::withdrawnContinuation;
 
 } // namespace
 
@@ -516,7 +291,7 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
         if (error) {
             raise(&clsDB32API::AlertMessage,
                 (extension == QLatin1String("rec")
-                        ? leftoverFailure(name, error)
+                        ? LeftoverFile::failureText(name, error)
                         : continuationFailure(name, FileErrors::Text(error)))
                     + QStringLiteral(" Nothing was merged: the lines a merge does not take are "
                                      "saved in files beside the file merged, and none can be "
@@ -602,131 +377,6 @@ void clsDB32API::abandonTransactions(int depth)
 }
 
 // ---- one merge batch ----------------------------------------------------------
-
-// What the steps of one merge batch hand on to each other, from the batch's
-// edit-log row to the end of its log.
-struct clsDB32API::MergePass {
-    enum class Outcome {
-        EndOfFile,   // every line was read
-        Keep,        // cancelled, keeping what was merged
-        Discard,     // cancelled, undoing the batch
-        ReadFailure, // the file could not be read to its end
-        Failed,      // the study failed, or a leftover line could not be written
-        Grew,        // read to its length at the start, it is longer now
-        WrittenOver  // written over while it was read, what was merged before it kept
-    };
-
-    MergePass(ImportTextReader& reader, const QString& file, const clsMergeFormat& format,
-        qint64 fileLength, LeftoverFile::Alert alert)
-        : reader(reader),
-          file(file),
-          format(format),
-          fileLength(fileLength),
-          leftovers(std::move(alert), file),
-          reasons(format),
-          cut(format)
-    {
-    }
-
-    // Whether the progress signals are due again, interval ms apart (every
-    // line when it is 0).
-    bool progressDue(int interval) const
-    {
-        if (interval <= 0)
-            return true;
-        return !progressShown || sinceProgress.elapsed() >= interval;
-    }
-
-    // Where the gauge ends: the whole merge for one that read every line of
-    // the file as long as it was when the merge began, else the share of the
-    // file read. The gauge never goes back on its way there.
-    float endShare() const
-    {
-        if (outcome == Outcome::EndOfFile || outcome == Outcome::Grew || fileLength <= 0)
-            return 1;
-        return std::max(
-            shownFraction, float(std::min(1.0, double(reader.pos()) / double(fileLength))));
-    }
-
-    // The lines that end the merge log: the outcome, the counts and the files
-    // left beside the import file.
-    QStringList logEnd() const
-    {
-        const bool completed = outcome == Outcome::EndOfFile;
-        const QString count = QString::number(merged);
-        QStringList closing;
-        // First, what was read, beside what the opening lines say of the file:
-        // merging the same lines again is asked about (MergeLog::EarlierMergeOf).
-        if (!readDigest.isEmpty())
-            closing << QStringLiteral("MergeFileDigest=") + QString::fromLatin1(readDigest)
-                    << QStringLiteral("MergeFileDigestEnd=") + QString::number(readUpTo);
-        if (leftovers.name.isEmpty()) {
-            closing << (completed ? QStringLiteral("Status=Merge completed without leftovers")
-                                  : QStringLiteral("Status=Merge interrupted after ") + count
-                        + QStringLiteral(" records, without leftovers"))
-                    << QStringLiteral("RecordsMerged=") + count;
-        } else {
-            closing << (completed ? QStringLiteral("Status=Merge completed with leftovers")
-                                  : QStringLiteral("Status=Merge interrupted after ") + count
-                        + QStringLiteral(" records, with leftovers"))
-                    << QStringLiteral("RecordsMerged=") + count
-                    << QStringLiteral("RejectFile=") + leftovers.name
-                    << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
-        }
-        if (!continuation.isEmpty())
-            closing << QStringLiteral("ContinueFile=") + continuation;
-        if (!continuation.isEmpty() && !continuationSource.file.isEmpty())
-            closing << continuationSource.logLines();
-        closing << road.logLines();
-        return closing;
-    }
-
-    ImportTextReader& reader;         // the import file, open
-    const QString& file;              // its name
-    const clsMergeFormat& format;     // how its lines are cut
-    const qint64 fileLength;          // its size in bytes when the merge began
-    qint32 batchID = 0;               // the batch identity, the ID of the merge's edit-log row
-    int outerDepth = 0;               // transaction levels open before the batch
-    qint16 cancel = 0;                // the cancel code the signals bring back
-    QDateTime startTime;              // when the batch began
-    qint32 merged = 0;                // records added
-    LeftoverFile leftovers;           // the lines the merge does not take
-    LeftoverReasons reasons;          // why they were not taken
-    qint64 linesRead = 0;             // lines read, blank ones too, those before the start included
-    qint64 linesBefore = 0;           // lines before the start, merged before
-    bool writtenOver = false;         // the file was written over while it was read
-    QString continuation;             // the continuation file offered; "" for none
-    FileAnswers answers;              // the file's own reading, which its continuation takes
-    ContinuedFile importFileSource;   // the file still being written the import file continues
-    ContinuedFile continuationSource; // the one the continuation file offered continues
-    Outcome outcome = Outcome::EndOfFile;
-    bool endRecorded = false;    // the merge log holds the merge's end
-    QByteArray readDigest;       // ImportTextReader's digest of the lines read; "" for none
-    qint64 readUpTo = 0;         // the offset after the last of them
-    QString openingLog;          // the opening lines of the merge log
-    bool readPointNoted = false; // the log holds how far the file was read (MergeReadPoint)
-
-    QElapsedTimer sinceProgress; // since the last progress signals
-    bool progressShown = false;  // whether any progress signals were raised
-    float shownFraction = 0;     // the share of the merge the progress window shows
-    float linesShare = 1;        // the share of the gauge the lines take, the index the rest
-
-    // Where the committed part of the file ends: the offset after the last
-    // committed record, and the leftover lines written since, which a
-    // continuation from that offset leaves out.
-    qint64 committedUpTo = 0;
-    QSet<qint64> leftoversSinceCommit;
-    std::optional<DatabaseError> studyFailure; // the failure of the study that ended the merge
-    bool reportKeyDropped = false; // the batch adds its records without the report index
-    bool reportKeyTried = false;   // building the report index again was tried
-    std::optional<DatabaseError> reportKeyFailure; // why the report index could not be built
-    qint64 unsavedLine = -1; // offset of a leftover line that could not be written
-    qint64 lineNotLeft = -1; // offset of a line a Cancel stopped inside, where the reader stayed
-    MergeRoad road;          // what the merge does beside storing its lines
-
-    MergeRecordCut cut;   // the line read cut into a record
-    QByteArrayView bytes; // the line read, without its line end
-};
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
@@ -1094,52 +744,6 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
             pass.cancel);
 }
 
-bool clsDB32API::keepWrittenOver(MergePass& pass)
-{
-    const QString lines = pass.linesRead == pass.linesBefore + 1
-        ? QStringLiteral("its line ") + grouped(pass.linesRead)
-        : QStringLiteral("its lines ") + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
-            + grouped(pass.linesRead);
-    // A file cut short, or saved anew with less, has lost lines the merge
-    // read as much as one written over with more.
-    const qint64 now = pass.reader.currentSize();
-    const bool shorter = now >= 0 && now < pass.fileLength;
-    const QString what = QStringLiteral("The file ") + pass.file
-        + (shorter ? QStringLiteral(" became shorter while it was merged (it was cut short, or "
-                                    "written over with other lines)")
-                   : QStringLiteral(" was written over while it was merged"))
-        + QStringLiteral(": the merge stopped before line ") + grouped(pass.linesRead + 1)
-        + QStringLiteral(". ");
-    if (pass.merged == 0) {
-        raise(&clsDB32API::AlertMessage,
-            what
-                + QStringLiteral("Nothing was merged from it; none of the lines it holds now was "
-                                 "read."),
-            pass.cancel);
-        return true; // nothing to keep or remove
-    }
-    // The content the records came from, by what is known of it: its length.
-    const QString content = QStringLiteral(" as they were in the content of ")
-        + grouped(pass.fileLength) + QStringLiteral(" bytes the file had when the merge began");
-    const QString held = QStringLiteral("The study holds the ") + records(pass.merged)
-        + QStringLiteral(" merged from ") + lines + content
-        + QStringLiteral("; none of the lines it holds now was merged.");
-    raise(&clsDB32API::AlertMessage, what + held, pass.cancel);
-    const Prompt::Message question {QStringLiteral("File Written Over"),
-        what + held
-            + QStringLiteral("\r\n\r\nKeep those records? No removes them: the study is "
-                             "then as it was before this merge."),
-        Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2,
-        HelpTopics::number(HelpTopic::MergeProgress)};
-    const bool keep = (mergeAsk ? mergeAsk(question) : Prompt::show(question)) == Prompt::Yes;
-    if (keep)
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Kept the ") + records(pass.merged) + QStringLiteral(" merged from ")
-                + lines + QStringLiteral(" of ") + pass.file + content + QLatin1Char('.'),
-            pass.cancel);
-    return keep;
-}
-
 void clsDB32API::commitMergeBatch(MergePass& pass)
 {
     if (pass.studyFailure)
@@ -1255,157 +859,6 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
         QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
         pass.cancel);
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
-}
-
-void clsDB32API::noticeChangedFile(MergePass& pass)
-{
-    // Looked at once everything is committed: a line added while the report
-    // index was built is not read either.
-    const ImportTextReader::Change change = pass.reader.change();
-    if (change == ImportTextReader::Change::None)
-        return;
-    if (change == ImportTextReader::Change::Grew) {
-        pass.outcome = MergePass::Outcome::Grew;
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("The file ") + pass.file
-                + QStringLiteral(" grew while it was merged. Merged ") + records(pass.merged)
-                + (pass.linesBefore > 0
-                        ? QStringLiteral(" from its lines ") + grouped(pass.linesBefore + 1)
-                            + QStringLiteral(" to ") + grouped(pass.linesRead)
-                        : QStringLiteral(" from its first ") + grouped(pass.linesRead)
-                            + QStringLiteral(" lines"))
-                + QStringLiteral(", as long as the file was when the merge began; the lines "
-                                 "from line ")
-                + grouped(pass.linesRead + 1) + QStringLiteral(" on were not merged."),
-            pass.cancel);
-        return;
-    }
-    // What was merged is what was read; what the file holds now is not
-    // known to be the same.
-    const QString what = change == ImportTextReader::Change::Replaced
-        ? QStringLiteral(" was replaced or removed while it was merged. The ")
-            + records(pass.merged)
-            + QStringLiteral(" merged are from the lines of the file as it was when the merge "
-                             "began; a file now of that name was not merged.")
-        : QStringLiteral(" was changed while it was merged. The ") + records(pass.merged)
-            + QStringLiteral(" merged are from its lines as they were read; the lines it holds "
-                             "now may differ from them and were not merged.");
-    raise(&clsDB32API::AlertMessage, QStringLiteral("The file ") + pass.file + what, pass.cancel);
-}
-
-void clsDB32API::offerContinuation(MergePass& pass)
-{
-    // After a failure of the study, the lines of the part rolled back go to
-    // the continuation file; after a leftover line that could not be written,
-    // that line comes first.
-    qint64 resumeAt = pass.reader.pos();
-    QSet<qint64> skip;
-    if (pass.studyFailure) {
-        resumeAt = pass.committedUpTo;
-        skip = pass.leftoversSinceCommit;
-    } else if (pass.unsavedLine >= 0) {
-        resumeAt = pass.unsavedLine;
-    } else if (pass.lineNotLeft >= 0) {
-        resumeAt = pass.lineNotLeft;
-    }
-    // The gauge ends where the merge stopped in the file: short of the end
-    // for a cancel or a failure, at the end for a file that grew, whose every
-    // line was read as long as it was when the merge began.
-    pass.shownFraction = pass.endShare();
-    raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
-    if (pass.outcome == MergePass::Outcome::Keep)
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Merge cancelled, keeping the ") + records(pass.merged)
-                + QStringLiteral(" merged so far."),
-            pass.cancel);
-    // The file is announced only once it holds every line it should: a
-    // file that could not be written is never offered to resume from;
-    // the user is told why, and from which line the import file was not
-    // merged.
-    // It is offered once the merge log records the merge's end (recordMergeEnd).
-    // A file longer now than when the merge began is still being written:
-    // its last line may be only the start of one.
-    const bool stillWritten = pass.reader.currentSize() > pass.fileLength;
-    // Where every line was merged or kept as a leftover, no file is made:
-    // one that holds nothing would send the user to merge it for nothing.
-    if (!stillWritten && !recordsFrom(pass.reader, resumeAt, skip))
-        return;
-    pass.continuation = FileUtils::MakeUniqueFileName(pass.file, QStringLiteral("dat"));
-    CopiedPart part;
-    QString reason;
-    if (!writeContinuation(pass.reader, pass.continuation, resumeAt, skip, &reason,
-            stillWritten ? &part : nullptr)) {
-        raise(&clsDB32API::AlertMessage,
-            continuationFailure(pass.continuation, reason) + QStringLiteral(" The lines of ")
-                + pass.file + QStringLiteral(" from line ")
-                + grouped(lineNumberAt(pass.reader, resumeAt))
-                + QStringLiteral(" on were not merged."),
-            pass.cancel);
-        pass.continuation.clear();
-        return;
-    }
-    // The continuation of a continuation goes on where this one would have.
-    pass.continuationSource = pass.importFileSource;
-    if (stillWritten)
-        followFileStillWritten(pass, pass.reader, pass.file, part.end, part.unfinished);
-}
-
-void clsDB32API::followFileStillWritten(
-    MergePass& pass, ImportTextReader& reader, const QString& file, qint64 end, bool unfinished)
-{
-    pass.continuationSource
-        = ContinuedFile {file, end, ImportTextReader::Digest(file, end), reader.currentSize()};
-    if (unfinished)
-        raise(&clsDB32API::AlertMessage,
-            unfinishedLine(lineNumberAt(reader, end), file, pass.continuation), pass.cancel);
-}
-
-void clsDB32API::continueFileStillWritten(MergePass& pass)
-{
-    const ContinuedFile& source = pass.importFileSource;
-    if (source.file.isEmpty())
-        return;
-    // Its lines before the point reached must be the ones the continuation
-    // files held: a file written over since has no continuation to follow.
-    const QByteArray digest = ImportTextReader::Digest(source.file, source.end);
-    if (digest.isEmpty() || digest != source.digest) {
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("The file ") + source.file + QStringLiteral(", which ") + pass.file
-                + QStringLiteral(" continues, was changed or removed since ") + pass.file
-                + QStringLiteral(" was made; the lines it holds now were not merged."),
-            pass.cancel);
-        return;
-    }
-    ImportTextReader reader;
-    if (!reader.open(source.file) || !reader.seek(source.end) || reader.atEnd())
-        return;
-    // A file that did not change since the last continuation was made is
-    // finished: a last line without its line end is a whole line then.
-    const bool stillWritten = reader.size() != source.length;
-    pass.continuation = FileUtils::MakeUniqueFileName(source.file, QStringLiteral("dat"));
-    CopiedPart part;
-    QString reason;
-    if (!writeContinuation(
-            reader, pass.continuation, source.end, {}, &reason, stillWritten ? &part : nullptr)) {
-        raise(&clsDB32API::AlertMessage,
-            continuationFailure(pass.continuation, reason) + QStringLiteral(" The lines of ")
-                + source.file + QStringLiteral(" from line ")
-                + grouped(lineNumberAt(reader, source.end))
-                + QStringLiteral(" on were not merged."),
-            pass.cancel);
-        pass.continuation.clear();
-        return;
-    }
-    // A line still being written alone is told as such only.
-    if (!stillWritten || part.end > source.end)
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("The file ") + source.file + QStringLiteral(", which ") + pass.file
-                + QStringLiteral(" continues, has lines after those in it now, from line ")
-                + grouped(lineNumberAt(reader, source.end))
-                + QStringLiteral(" on; they were not merged."),
-            pass.cancel);
-    if (stillWritten)
-        followFileStillWritten(pass, reader, source.file, part.end, part.unfinished);
 }
 
 void clsDB32API::recordMergeEnd(MergePass& pass)
