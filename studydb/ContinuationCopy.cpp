@@ -3,9 +3,25 @@
 #include "studydb/ContinuationCopy.h"
 
 #include "import/ImportTextReader.h"
+#include "import/OwnCsvExport.h"
 #include "platform/SafeFile.h"
 
 namespace ContinuationCopy {
+
+namespace {
+
+// Whether the import file begins with the heading of the program's own CSV
+// export and the copy from offset `from` leaves that line out: the heading is
+// all that tells the export's columns, so the continuation file begins with it
+// too, and is merged as the export is.
+bool headingLeftOut(ImportTextReader& reader, qint64 from)
+{
+    QByteArrayView first;
+    return from > reader.dataStart() && reader.seek(reader.dataStart())
+        && reader.readLineBytes(first) && OwnCsvExport::IsHeadingLine(first);
+}
+
+} // namespace
 
 bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
     const QSet<qint64>& skip, QString* reason, CopiedPart* part)
@@ -19,13 +35,16 @@ bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 fro
             *reason = rest.errorText();
         return false;
     }
-    bool copied = reader.seek(from);
-    if (part)
-        *part = CopiedPart {from, false};
     QByteArrayView bytes;
     const auto write = [&rest](QByteArrayView piece) {
         return rest.write(piece.data(), piece.size()) == piece.size();
     };
+    bool copied = true;
+    if (headingLeftOut(reader, from))
+        copied = write(OwnCsvExport::HeadingLine().toLatin1()) && write("\r\n");
+    copied = copied && reader.seek(from);
+    if (part)
+        *part = CopiedPart {from, false};
     while (copied) {
         const qint64 at = reader.pos();
         if (!reader.readLineBytes(bytes))

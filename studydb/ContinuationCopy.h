@@ -23,7 +23,11 @@ struct CopiedPart {
 // The name is one that no file has (FileUtils::MakeUniqueFileName), so the
 // file is made new rather than appended to. With `part`, the file is still
 // being written: a last line without its line end may be only the start of a
-// line, so it is not copied; *part says where the copy stopped.
+// line, so it is not copied; *part says where the copy stopped. A file that
+// begins with the heading line of the program's own CSV export
+// (OwnCsvExport) has its continuation file begin with that line as well,
+// when the lines copied leave it out: the merge knows the export's columns by
+// it alone, and passes over it as no record.
 [[nodiscard]] bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
     const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr);
 

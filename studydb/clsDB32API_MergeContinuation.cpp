@@ -10,6 +10,11 @@
 // withdraws it (withdrawnContinuation), for the next opening offers that
 // merge again.
 //
+// A continuation file is merged as the file it continues: a continuation of
+// the program's own CSV export begins with the export's heading line, by
+// which the merge knows its columns (ContinuationCopy), and the merge log
+// keeps the file's own answers (FileAnswers) for it.
+//
 // A file still being written when its continuation file was made (it grew
 // while it was merged) is followed: the merge log notes where the copy stopped
 // (ContinueSource and its end, length and digest), a last line without its

@@ -5,10 +5,13 @@
 // included, and nothing left over. Exports written before the dates went out
 // year first come back on their days on any desktop too, by what their dates
 // say, or by the user's answer where they say nothing (a date whose day is its
-// month reads alike either way and needs no answer).
+// month reads alike either way and needs no answer). An export merged cut
+// short comes back whole through its continuation file, which the wizard sets
+// up as it set up the export.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "import/ExportDateOrder.h"
+#include "import/FileAnswers.h"
 #include "import/MergeFileScan.h"
 #include "import/OwnCsvExport.h"
 #include "maintenance/RecordExport.h"
@@ -55,13 +58,21 @@ const QStringList Desktops {"C", "en_US", "en_GB", "de_DE", "fr_FR"};
 
 // What the merge wizard does with a file from Select File to its merge, with
 // nothing changed by the user: the format set from the file, the read before
-// the merge, the questions asked before anything is stored.
-std::optional<clsMergeFormat> formatForMerge(const QString& path)
+// the merge, the questions asked before anything is stored. A file it does
+// not know for the export keeps the user's own format (the default here),
+// with what held for the file it continues (`continues`) in force.
+std::optional<clsMergeFormat> formatForMerge(const QString& path, const FileAnswers& continues = {})
 {
     const std::optional<OwnCsvExport::Recognition> recognition
         = OwnCsvExport::Recognise(path, clsMergeFormat::Default());
-    if (!recognition)
-        return std::nullopt;
+    if (!recognition) {
+        clsMergeFormat own = clsMergeFormat::Default();
+        if (continues.dateFormat >= 0)
+            own.DateFormat = qint16(continues.dateFormat);
+        if (continues.countsAnswered())
+            own.NumberLanguage = continues.numberLanguage;
+        return own;
+    }
     clsMergeFormat format = recognition->format;
     MergeFileScan::Request request = MergeFileScan::ForMerge(path, format, {});
     request.dates = recognition->datesToSettle();
@@ -92,6 +103,8 @@ private slots:
     void anOlderExportComesBackOnItsDays_data();
     void anOlderExportComesBackOnItsDays();
     void quotedDatesComeBack();
+    void anExportCutShortComesBackThroughItsContinuation_data();
+    void anExportCutShortComesBackThroughItsContinuation();
 };
 
 void tst_ExportMergesBack::everyRecordComesBack_data()
@@ -190,6 +203,75 @@ void tst_ExportMergesBack::quotedDatesComeBack()
         [&alerts](const QString& text, qint16&) { alerts << text; });
     merged.db()->MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
     QCOMPARE(alerts, QStringList());
+    QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
+}
+
+void tst_ExportMergesBack::anExportCutShortComesBackThroughItsContinuation_data()
+{
+    QTest::addColumn<int>("read"); // the lines read, the heading first, as Cancel is pressed
+    QTest::newRow("after the heading") << 1;
+    QTest::newRow("after two records") << 3;
+    QTest::newRow("before the last record") << 6;
+}
+
+// An export whose merge was cancelled and kept leaves the rest in a
+// continuation file, which begins with the export's heading (once): set up by
+// the wizard as the export was (the same columns, dates and numbers), it
+// brings every other record back, so the study ends with each record of the
+// export once.
+void tst_ExportMergesBack::anExportCutShortComesBackThroughItsContinuation()
+{
+    QFETCH(int, read);
+    StudyFixture exported;
+    const qint32 rash = exported.addAE(QStringLiteral("Rash, severe"), false);
+    const qint32 nausea = exported.addAE(QString::fromUtf8("Ménière's disease"), false);
+    const qint32 aspirin = exported.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    const qint32 oral = exported.addDrug(QStringLiteral("L'Oreal 5 mg, oral"), false, false, false);
+    const QList<double> counts {3, 2.5, 381.621, 1e20, 0.25, 6.978};
+    QDate date(2019, 3, 4);
+    for (int i = 0; i < counts.size(); ++i, date = date.addDays(41))
+        exported.addReport(i % 2 ? rash : nausea, i % 3 ? aspirin : oral, date, counts[i], 100 + i);
+    exported.db(); // the rows committed
+    const QStringList sent = records(exported.file(QStringLiteral("study.vxs")));
+    RecordExportJob job;
+    job.path = exported.file(QStringLiteral("records.csv"));
+    job.csv = true;
+    Silent progress;
+    QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
+        RecordExportOutcome::Result::Written);
+
+    ScriptedPrompts prompts;
+    const std::optional<clsMergeFormat> format = formatForMerge(job.path);
+    QVERIFY(format);
+    StudyFixture merged;
+    clsDB32API& study = *merged.db();
+    study.SetMergeProgressInterval(0);
+    QString continuation;
+    connect(&study, &clsDB32API::AlertMessage, this, [&continuation](const QString& text, qint16&) {
+        const QString resume = QStringLiteral("To resume from this point, merge the file ");
+        if (text.startsWith(resume))
+            continuation = text.mid(resume.size()).section(QStringLiteral(" at a later"), 0, 0);
+    });
+    // Cancel, keeping what was merged.
+    int lines = 0;
+    const QMetaObject::Connection cancel = connect(
+        &study, &clsDB32API::PercentComplete, this, [&lines, read](float fraction, qint16& code) {
+            if (fraction < 1 && ++lines == read)
+                code = 1;
+        });
+    study.MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
+    disconnect(cancel);
+    QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))).size(), read - 1);
+    const QList<QByteArray> rest = TestEnvironment::readFile(continuation).split('\n');
+    QCOMPARE(rest.size(), counts.size() - (read - 1) + 2); // the heading, the lines, ""
+    QCOMPARE(rest.first(), OwnCsvExport::HeadingLine().toUtf8() + '\r');
+    QVERIFY(!OwnCsvExport::IsHeadingLine(QByteArrayView(rest.at(1)).chopped(1)));
+
+    const std::optional<clsMergeFormat> again
+        = formatForMerge(continuation, study.MergeAnswersFor(continuation));
+    QVERIFY(again);
+    QCOMPARE(prompts.titles(), QStringList());
+    study.MergeSampleData(continuation, *again, QStringLiteral("Merged File"));
     QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
 }
 
