@@ -64,6 +64,17 @@ QString withdrawnContinuation(const QString& name);
 // before the merge: it may be only the start of a line, so it was not read.
 QString lineStillWritten(qint64 line, const QString& file);
 
+// The opening line of the merge log of a merge that stores only the records
+// the study does not hold yet: the continuation files it makes are merged
+// alike, even when the study ends it at its next opening.
+QString onlyNotHeldLine();
+
+// Whether `file` is a continuation file that no merge has read yet, made by
+// a merge of only the records the study did not hold: it is merged alike, so
+// that no record the study holds is stored again. DatabaseError when the
+// study cannot be read.
+bool continuesOnlyNotHeld(const QSqlDatabase& study, const QString& file);
+
 } // namespace MergeContinuation
 
 // What the steps of one merge batch hand on to each other, from the batch's
@@ -160,6 +171,7 @@ struct clsDB32API::MergePass {
     bool writtenOver = false;         // the file was written over while it was read
     QString continuation;             // the continuation file offered; "" for none
     FileAnswers answers;              // the file's own reading, which its continuation takes
+    bool onlyNotHeld = false;         // only the records the study does not hold are stored
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
     Outcome outcome = Outcome::EndOfFile;

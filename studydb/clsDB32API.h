@@ -362,7 +362,9 @@ public:
     // Merges an import text file into the open study as one batch, with
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
     // A start past the file's first line merges only the lines after the
-    // part it names, once that part is found unchanged.
+    // part it names, once that part is found unchanged. A continuation file
+    // not merged yet that a merge of only the records the study did not hold
+    // made is merged by that road too, though no question was asked of it.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment, const MergeStart& start = {});
     // Asks the questions a merge asks while it runs ("File Written Over"),

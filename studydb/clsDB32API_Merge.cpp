@@ -388,11 +388,26 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         });
     pass.linesRead = pass.linesBefore = linesBefore;
     pass.answers = start.answers;
+    MergeStart road = start;
     try {
+        // The continuation file of a merge of only the records the study did
+        // not hold goes on by that road: merged whole, it would store again
+        // the records the study held then.
+        const bool continued = !start.onlyNotHeld && start.replace.isEmpty()
+            && MergeContinuation::continuesOnlyNotHeld(studyConnection(), DatFileName);
+        road.onlyNotHeld = start.onlyNotHeld || continued;
+        pass.onlyNotHeld = road.onlyNotHeld;
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
+        if (continued)
+            raise(&clsDB32API::InfoMessage,
+                DatFileName
+                    + QStringLiteral(" continues a merge of only the records the study did not "
+                                     "hold: it is merged alike, leaving out the records the study "
+                                     "holds."),
+                pass.cancel);
         // A read of the study's records the user stopped stores nothing.
-        if (!beginMergeRoad(pass.road, start, pass.cancel))
+        if (!beginMergeRoad(pass.road, road, pass.cancel))
             pass.outcome = MergePass::Outcome::Discard;
     } catch (const DatabaseError& failure) {
         // Refused before its first record (a disk full already): the
@@ -475,7 +490,11 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
         + (pass.linesBefore > 0 ? CRLF + MergeLog::MergeFromLine(pass.reader.pos()) : QString())
         // Kept from the start: a continuation file made when the study next
         // opens (the merge never ended) is merged alike too.
-        + (pass.answers.isEmpty() ? QString() : CRLF + pass.answers.LogLines());
+        + (pass.answers.isEmpty() ? QString() : CRLF + pass.answers.LogLines())
+        // And a merge of only the records the study does not hold says so
+        // from the start: its continuation files are merged by that road too
+        // (MergeContinuation::continuesOnlyNotHeld).
+        + (pass.onlyNotHeld ? CRLF + MergeContinuation::onlyNotHeldLine() : QString());
     pass.batchID = NextEditLogRecord(strComment, opening, 3);
     // The log row belongs to the batch's first transaction: a merge refused
     // or cut short before its first records are committed leaves nothing,

@@ -13,7 +13,10 @@
 // A continuation file is merged as the file it continues: a continuation of
 // the program's own CSV export begins with the export's heading line, by
 // which the merge knows its columns (ContinuationCopy), and the merge log
-// keeps the file's own answers (FileAnswers) for it.
+// keeps the file's own answers (FileAnswers) for it. The continuation file of
+// a merge of only the records the study did not hold is merged by that road
+// too (continuesOnlyNotHeld), though it is not asked about: merged whole, it
+// would store again the records the study held.
 //
 // A file still being written when its continuation file was made (it grew
 // while it was merged) is followed: the merge log notes where the copy stopped
@@ -134,6 +137,32 @@ QString lineStillWritten(qint64 line, const QString& file)
         + file
         + QStringLiteral(" again: you are offered the lines that follow those merged now, that "
                          "line first.");
+}
+
+QString onlyNotHeldLine()
+{
+    return QStringLiteral("OnlyRecordsNotHeld=1");
+}
+
+bool continuesOnlyNotHeld(const QSqlDatabase& study, const QString& file)
+{
+    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings"))
+        || !MergeLog::UnmergedContinuation(study, file))
+        return false;
+    QSqlQuery logs = StudySql::Prepare(study,
+        QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
+                       " AND instr(\"Settings\", 'ContinueFile=') > 0 ORDER BY \"ID\" DESC"));
+    StudySql::Exec(logs);
+    while (logs.next()) {
+        const QString log = logs.value(0).toString();
+        if (!MergeLog::SameFile(MergeLog::Value(log, QStringLiteral("ContinueFile")), file))
+            continue;
+        // A merge that ended says what it left out; one ended at the next
+        // opening, by its opening line alone.
+        return log.split(QStringLiteral("\r\n")).contains(onlyNotHeldLine())
+            || !MergeLog::Value(log, QStringLiteral("RecordsHeldLeftOut")).isEmpty();
+    }
+    return false;
 }
 
 } // namespace MergeContinuation

@@ -32,6 +32,9 @@ const char* const ChildImport = "VX_KILLED_MERGE_FILE"; // the child's import fi
 // Set: the child removes the study's unfinished merge and dies as it tells the
 // last of its progress, every report deleted but nothing committed.
 const char* const ChildRemoves = "VX_KILLED_REMOVAL";
+// Set: the child's merge stores only the records the study does not hold
+// (New Records).
+const char* const ChildNotHeld = "VX_KILLED_NOT_HELD";
 constexpr int Lines = 200;
 constexpr int RecordsPerCommit = 50;
 constexpr int KillAtLine = 130; // the child dies as it reads this line
@@ -73,14 +76,21 @@ int mergeUntilKilled(const QString& study, const QString& file)
         return 2;
     db.SetRecordsPerCommit(RecordsPerCommit);
     db.SetMergeProgressInterval(0);
-    int lines = 0;
-    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
-        if (++lines == KillAtLine)
-            ::raise(SIGKILL);
-    });
     // Its dates' order answered for the file, as the merge wizard hands it on.
     MergeStart start;
     start.answers.dateFormat = 5;
+    start.onlyNotHeld = qEnvironmentVariableIsSet(ChildNotHeld);
+    // The lines are counted once the merge reads them, after the read of the
+    // study's records that New Records begins with.
+    bool merging = !start.onlyNotHeld;
+    QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) {
+        merging = merging || text.startsWith(QLatin1String("Merging record"));
+    });
+    int lines = 0;
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (merging && ++lines == KillAtLine)
+            ::raise(SIGKILL);
+    });
     db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
     return 3; // not reached
 }
@@ -103,8 +113,9 @@ int removeUntilKilled(const QString& study)
     return 3; // not reached
 }
 
-// Runs the child on the study: the merge of file (or the removal) killed.
-bool runKilledChild(const QString& study, const QString& file, bool removal)
+// Runs the child on the study: the merge of file (or the removal) killed;
+// notHeld, a merge of only the records the study does not hold.
+bool runKilledChild(const QString& study, const QString& file, bool removal, bool notHeld = false)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -112,6 +123,8 @@ bool runKilledChild(const QString& study, const QString& file, bool removal)
     environment.insert(QLatin1String(ChildImport), file);
     if (removal)
         environment.insert(QLatin1String(ChildRemoves), QStringLiteral("1"));
+    if (notHeld)
+        environment.insert(QLatin1String(ChildNotHeld), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
@@ -151,6 +164,7 @@ private slots:
     void aFileWithOtherContentIsNotContinued_data();
     void aFileWithOtherContentIsNotContinued();
     void linesALaterMergeHoldsAreNotWrittenAgain();
+    void theContinuationOfNewRecordsKeptAtOpeningStoresNewRecordsOnly();
 
 private:
     // A study in dir whose merge of reports.csv was killed after Committed
@@ -550,6 +564,46 @@ void tst_InterruptedMerges::linesALaterMergeHoldsAreNotWrittenAgain()
         qPrintable(prompts.shown.last().text));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
     QVERIFY(db.UnfinishedMerges().isEmpty());
+}
+
+// A New Records merge killed, kept at the next opening, leaves a continuation
+// file that is merged by the same road, with no question asked of it: the
+// records the study held before are not stored again, and the study ends with
+// each record of the file once.
+void tst_InterruptedMerges::theContinuationOfNewRecordsKeptAtOpeningStoresNewRecordsOnly()
+{
+    QTemporaryDir dir;
+    const QString study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    const QList<QByteArray> lines = importLines();
+    // The study holds the file's last fifty lines' records, which the merge
+    // killed at line KillAtLine has not reached.
+    const QString held = dir.filePath(QStringLiteral("held.csv"));
+    QVERIFY(TestEnvironment::writeFile(held, lines.mid(Lines - 50).join('\n') + '\n'));
+    {
+        clsDB32API db;
+        QVERIFY(db.LoadSite(study));
+        db.MergeSampleData(held, csvFormat(), QStringLiteral("Merged File"));
+    }
+    const QString file = dir.filePath(QStringLiteral("reports.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, lines.join('\n') + '\n'));
+    QVERIFY(runKilledChild(study, file, false, true));
+
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Yes);
+    InterruptedMerges::Offer(db);
+    const QString continuation = dir.filePath(QStringLiteral("REPORTS.DAT"));
+    QCOMPARE(TestEnvironment::readFile(continuation),
+        lines.mid(LastCommittedLine).join("\r\n") + "\r\n");
+    QVERIFY(!db.LooksForRecordsHeld(continuation)); // merged without a question
+    db.MergeSampleData(continuation, csvFormat(), QStringLiteral("Merged File"));
+    // Each record once (a count of its own each): the file's 180 good lines.
+    QCOMPARE(StudyFixture::column(db.connection(),
+                 QStringLiteral("SELECT COUNT(*) || ' ' || COUNT(DISTINCT \"Count\")"
+                                " FROM \"Report\"")),
+        QStringList {QStringLiteral("180 180")});
 }
 
 int main(int argc, char** argv)

@@ -134,6 +134,7 @@ private slots:
     void eachAnswerMergesWhatItSays();
     void cumulativeExtractsMergedInPlaceLeaveTheLastOne();
     void newRecordsOfAFileAllHeldMergeNothingAndSaySo();
+    void theContinuationOfNewRecordsStoresNewRecordsOnly();
     void aStudyReplacedWhileOpenMergesNothing();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion();
@@ -1079,6 +1080,69 @@ void tst_StudyMergeRunner::newRecordsOfAFileAllHeldMergeNothingAndSaySo()
     frmStatus::setClock([&now] { return now += 1; });
     QTimer::singleShot(0, this, [] { pressStatusButton(); }); // the window waits for the user
     runner.HideStatus();
+}
+
+// New Records cancelled midway and kept leaves a continuation file, merged
+// later with no question: by the same road, so that the study ends with each
+// record of the two files once.
+void tst_StudyMergeRunner::theContinuationOfNewRecordsStoresNewRecordsOnly()
+{
+    StudyMergeRunner runner(DBWrapper());
+    QList<QByteArray> january, february;
+    for (int i = 0; i < 30; ++i)
+        january << extractLine(i);
+    for (int i = 0; i < 40; ++i)
+        february << extractLine(i);
+    QVERIFY(TestEnvironment::writeFile(importFile, january.join()));
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QString file = dir->filePath(QStringLiteral("february.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, shuffledLines(february, 3)));
+
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);  // New Records
+    prompts.answer(Prompt::Yes); // keep what was merged, at the Cancel
+    const std::optional<MergeStart> start = startOf(runner, file);
+    QVERIFY(start && start->onlyNotHeld);
+    // Cancel as the twentieth line is merged, once the study's records are read.
+    bool merging = false;
+    int lines = 0;
+    connect(DBWrapper().clsMyDB(), &clsDB32API::ProgressMessage, this,
+        [&merging](const QString& text, qint16&) {
+            merging = merging || text.startsWith(QLatin1String("Merging record"));
+        });
+    connect(
+        DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+            if (merging && fraction < 1 && ++lines == 20)
+                pressStatusButton();
+        });
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), *start);
+    QCOMPARE(prompts.titles().size(), 2);
+    const QString continuation = dir->filePath(QStringLiteral("FEBRUARY.DAT"));
+    QVERIFY(QFile::exists(continuation));
+    QTimer::singleShot(0, this, &pressStatusButton); // the window waits for Close
+    runner.HideStatus();
+    disconnect(DBWrapper().clsMyDB(), nullptr, this, nullptr);
+
+    // The continuation file is merged as the program named it: no question.
+    const std::optional<MergeStart> rest = startOf(runner, continuation);
+    QCOMPARE(prompts.titles().size(), 2);
+    QVERIFY(rest);
+    runner.MergeSampleData(continuation, csvFormat(), QStringLiteral("Merged File"), *rest);
+    // Each record by its names and counts.
+    const auto record = [](const QStringList& f) {
+        return f[0] + QLatin1Char(',') + f[1] + QLatin1Char(',') + QString::number(f[2].toDouble())
+            + QLatin1Char(',') + QString::number(f[3].toDouble());
+    };
+    QStringList once;
+    for (const QByteArray& line : std::as_const(february))
+        once << record(QString::fromLatin1(line.trimmed()).split(QLatin1Char(',')));
+    once.sort();
+    QStringList held;
+    for (const QString& line : records())
+        held << record(line.split(QLatin1Char(',')));
+    held.sort();
+    QCOMPARE(held, once);
 }
 
 // A merge logged without its count of records (by an earlier version) has
