@@ -34,7 +34,7 @@ void MergeFileSetup::end()
 
 bool MergeFileSetup::datesToSettle() const
 {
-    return (fromFile & OwnCsvExport::Dates) != 0 && !settled
+    return (fromFile & OwnCsvExport::Dates) != 0 && (answers & OwnCsvExport::Dates) == 0 && !settled
         && dateOrder != ExportDateOrder::Order::YearFirst;
 }
 

@@ -31,7 +31,8 @@ public:
     bool datesAllRead() const { return allDatesRead || settled; }
     // The file's dates are to be read for their order before the merge: an
     // export written before they went out year first, whose date format is
-    // still the one set from the file.
+    // still the one set from the file, and not answered for it (as for the
+    // file it continues, whose every date was read).
     bool datesToSettle() const;
     // The merge read the order of the file's dates (and set the date format
     // for it): what the dates say now stands for this file.

@@ -790,6 +790,12 @@ void frmMergeWizard::TakeFileAnswers(const QString& path)
     ApplyFormat(format);
 }
 
+bool frmMergeWizard::olderExportDatesRead() const
+{
+    return (fileSetup.partsFromFile() & OwnCsvExport::Dates) != 0
+        && fileSetup.dates() != ExportDateOrder::Order::YearFirst && fileSetup.datesAllRead();
+}
+
 FileAnswers frmMergeWizard::AnswersToKeep(
     const DateOrderLook::Reading& looked, const DateOrderLook::Tally& dates) const
 {
@@ -797,10 +803,12 @@ FileAnswers frmMergeWizard::AnswersToKeep(
     const int answered = fileSetup.answeredParts();
     FileAnswers answers;
     // The order answered, or told by the file's own dates (some read only
-    // in it, none only in the other): its rest is read in it too.
+    // in it, none only in the other, or, in an older export, every date read
+    // for it): its rest is read in it too.
     if ((answered & OwnCsvExport::Dates) != 0
         || (looked.dateFormat >= 0 && looked.dateFormat == format.DateFormat && dates.chosen > 0
-            && dates.other == 0))
+            && dates.other == 0)
+        || olderExportDatesRead())
         answers.dateFormat = format.DateFormat;
     if ((answered & OwnCsvExport::Numbers) != 0) {
         if (format.NumberLanguage.isEmpty())

@@ -130,6 +130,9 @@ private:
     // it, and a date order its dates told (looked: what they were read by).
     FileAnswers AnswersToKeep(
         const DateOrderLook::Reading& looked, const DateOrderLook::Tally& dates) const;
+    // Whether the format's date order is the one every date of an older
+    // export (dates not year first) was read for, set from the file.
+    bool olderExportDatesRead() const;
     // The status bar's note on the parts of the format set from the file, or
     // taken from the file it continues.
     void UpdateOwnExportNote();

@@ -172,6 +172,8 @@ private slots:
     void theUsersOwnChoicesStay();
     void anOlderExportsDatesAreReadNotGuessed_data();
     void anOlderExportsDatesAreReadNotGuessed();
+    void anOlderExportsContinuationKeepsItsDatesOrder_data();
+    void anOlderExportsContinuationKeepsItsDatesOrder();
     void aFewGroupedCountsAreAskedAbout_data();
     void aFewGroupedCountsAreAskedAbout();
     void datesAreStoredAsMeantOrAskedAbout_data();
@@ -960,6 +962,62 @@ void tst_frmMergeWizard::anOlderExportsDatesAreReadNotGuessed()
     study.calls.clear();
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), asked.isEmpty() ? 0 : 1);
+    QCOMPARE(study.dateFormat, merged);
+    w->close();
+}
+
+void tst_frmMergeWizard::anOlderExportsContinuationKeepsItsDatesOrder_data()
+{
+    QTest::addColumn<QByteArrayList>("dates"); // the export's
+    QTest::addColumn<int>("answer");           // to "Order of Dates"; 0: not asked
+    QTest::addColumn<int>("merged");           // the date format merged with
+    QTest::newRow("told by its dates")
+        << QByteArrayList {"17.12.2019", "04.03.2019", "05.06.2019"} << 0 << 1;
+    QTest::newRow("answered day first")
+        << QByteArrayList {"04.03.2019", "05.06.2019"} << int(Prompt::No) << 1;
+    QTest::newRow("answered month first")
+        << QByteArrayList {"03/04/2019", "06/05/2019"} << int(Prompt::Yes) << 5;
+}
+
+// An older export's continuation file (its heading first, then dates that
+// say no order) is read in the order its export's dates were read in, told
+// by every date or answered, and nothing is asked of it.
+void tst_frmMergeWizard::anOlderExportsContinuationKeepsItsDatesOrder()
+{
+    QFETCH(QByteArrayList, dates);
+    QFETCH(int, answer);
+    QFETCH(int, merged);
+    DesktopLanguage language(QStringLiteral("C"));
+    QVERIFY2(language.ok(), qPrintable(language.problem()));
+    const QByteArray heading = OwnCsvExport::HeadingLine().toUtf8() + "\r\n";
+    QByteArray bytes = heading;
+    for (const QByteArray& date : dates)
+        bytes += "\"Rash\",\"Aspirin\"," + date + ",1,2\r\n";
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    const QString older = write(QStringLiteral("older.csv"), bytes);
+    choose(w, prompts, older);
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    settle();
+    QCOMPARE(study.dateFormat, merged);
+    // Kept with the merge, for a continuation file it makes.
+    FileAnswers answers = study.started.answers;
+    QCOMPARE(answers.dateFormat, merged);
+    answers.continues = older;
+
+    const QString continuation = write(
+        QStringLiteral("OLDER.DAT"), heading + "\"Rash\",\"Aspirin\"," + dates.last() + ",1,2\r\n");
+    study.continuing.insert(continuation, answers);
+    const int asked = int(prompts.shown.size());
+    study.dateFormat = -1;
+    choose(w, prompts, continuation);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.shown.size(), asked);
     QCOMPARE(study.dateFormat, merged);
     w->close();
 }
