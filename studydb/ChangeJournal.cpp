@@ -424,7 +424,6 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     tables.clear();
     nextTable = 0;
     statementAt = written;
-    totalAtStatement = sqlite3_total_changes64(db);
     statementRows = false;
     savepoints.clear();
     sqlite3_preupdate_hook(db, &ChangeJournal::preupdate, this);
@@ -579,7 +578,8 @@ void ChangeJournal::recordRow(
 {
     if (!broken.isEmpty())
         return;
-    statementRows = true;
+    if (sqlite3_preupdate_depth(connection) == 0)
+        statementRows = true;
     const quint64 id = tableId(table);
     if (op == SQLITE_DELETE) {
         buffer.append('D');
@@ -662,13 +662,12 @@ void ChangeJournal::statementBegins(const char* sql)
         return;
     if (!broken.isEmpty())
         return;
-    // The statement before: one that recorded rows and left SQLite's count of
-    // changes where it was failed, and SQLite undid its rows.
-    const qint64 total = sqlite3_total_changes64(db);
-    if (statementRows && total == totalAtStatement)
+    // The statement before, when it changed rows itself: SQLite counts them
+    // as it ends, and counts none when it failed and undid them (its
+    // triggers' rows with them).
+    if (statementRows && sqlite3_changes64(db) == 0)
         cutBackTo(statementAt);
     statementAt = position();
-    totalAtStatement = total;
     statementRows = false;
 
     const char* at = sql;

@@ -158,10 +158,9 @@ private:
     };
     QHash<QByteArray, TableRef> tables;
     qint64 nextTable = 0;
-    // The statement under way: where its frames begin, SQLite's count of
-    // changes when it began, and whether it recorded rows of its own.
+    // The statement under way: where its frames begin, and whether it
+    // changed rows itself (not only through its triggers).
     qint64 statementAt = 0;
-    qint64 totalAtStatement = 0;
     bool statementRows = false;
     // Open savepoints, innermost last: name (folded) and record position.
     struct Savepoint {
