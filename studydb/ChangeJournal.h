@@ -125,6 +125,11 @@ public:
         const std::function<void(double)>& progress, QString* why);
 
 private:
+    // The file's first bytes.
+    static constexpr char Magic[] = "VXJ1\n";
+    // The database's row numbering: its sqlite_sequence rows of tables, as
+    // "name=seq" lines in name order.
+    static QByteArray Numbering(sqlite3* db);
     static void preupdate(void* self, sqlite3* db, int op, const char* database,
         const char* table, qint64 oldRowid, qint64 newRowid);
     static int traced(unsigned type, void* self, void* statement, void* text);
