@@ -22,66 +22,84 @@ namespace {
 // Frames waiting in memory are written once they pass this size.
 constexpr qsizetype SpillBytes = 1 << 20;
 
-void putVarint(QByteArray& out, quint64 v)
-{
-    while (v >= 0x80) {
-        out.append(char(v | 0x80));
-        v >>= 7;
+// Appends frames to the buffer through a pointer, room for them made first:
+// a merge records millions of rows, and appends byte by byte would cost as
+// much as the rest of the journal.
+class Out {
+public:
+    Out(QByteArray& buffer, qsizetype room) : buffer(buffer)
+    {
+        const qsizetype at = buffer.size();
+        buffer.resize(at + room);
+        p = buffer.data() + at;
     }
-    out.append(char(v));
-}
+    ~Out() { buffer.resize(p - buffer.data()); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
 
-void putSigned(QByteArray& out, qint64 v)
-{
-    putVarint(out, (quint64(v) << 1) ^ quint64(v >> 63));
-}
+    // The most bytes a number takes.
+    static constexpr qsizetype NumberRoom = 10;
+    // The most bytes a value takes besides a text's or blob's own bytes.
+    static constexpr qsizetype ValueRoom = 1 + NumberRoom;
 
-void putText(QByteArray& out, QByteArrayView text)
-{
-    putVarint(out, quint64(text.size()));
-    out.append(text.data(), text.size());
-}
+    void byte(char c) { *p++ = c; }
+    void varint(quint64 v)
+    {
+        while (v >= 0x80) {
+            *p++ = char(v | 0x80);
+            v >>= 7;
+        }
+        *p++ = char(v);
+    }
+    void signedInt(qint64 v) { varint((quint64(v) << 1) ^ quint64(v >> 63)); }
+    void text(QByteArrayView t)
+    {
+        varint(quint64(t.size()));
+        std::memcpy(p, t.data(), size_t(t.size()));
+        p += t.size();
+    }
+    // A double that is a whole number an integer holds exactly goes as that
+    // integer: counts are whole numbers mostly, and short that way.
+    void real(double v)
+    {
+        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0
+            && !(v == 0 && std::signbit(v))) {
+            byte(2);
+            signedInt(qint64(v));
+            return;
+        }
+        byte(3);
+        std::memcpy(p, &v, 8);
+        p += 8;
+    }
 
-// A double that is a whole number an integer holds exactly goes as that
-// integer: counts are whole numbers mostly, and short that way.
-void putDouble(QByteArray& out, double v)
+private:
+    QByteArray& buffer;
+    char* p = nullptr;
+};
+
+// One value of a row SQLite hands over, with its tag.
+void putValue(QByteArray& buffer, sqlite3_value* v)
 {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0
-        && !(v == 0 && std::signbit(v))) {
-        out.append(char(2));
-        putSigned(out, qint64(v));
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const char* bytes = type == SQLITE_TEXT
+            ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+            : static_cast<const char*>(sqlite3_value_blob(v));
+        const int size = sqlite3_value_bytes(v);
+        Out out(buffer, Out::ValueRoom + size);
+        out.byte(type == SQLITE_TEXT ? 4 : 5);
+        out.text(QByteArrayView(bytes, size));
         return;
     }
-    out.append(char(3));
-    char bytes[8];
-    std::memcpy(bytes, &v, 8);
-    out.append(bytes, 8);
-}
-
-void putValue(QByteArray& out, sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        out.append(char(1));
-        putSigned(out, sqlite3_value_int64(v));
-        break;
-    case SQLITE_FLOAT:
-        putDouble(out, sqlite3_value_double(v));
-        break;
-    case SQLITE_TEXT:
-        out.append(char(4));
-        putText(out,
-            QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                sqlite3_value_bytes(v)));
-        break;
-    case SQLITE_BLOB:
-        out.append(char(5));
-        putText(out,
-            QByteArrayView(
-                static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
-        break;
-    default:
-        out.append(char(0));
+    Out out(buffer, Out::ValueRoom);
+    if (type == SQLITE_INTEGER) {
+        out.byte(1);
+        out.signedInt(sqlite3_value_int64(v));
+    } else if (type == SQLITE_FLOAT) {
+        out.real(sqlite3_value_double(v));
+    } else {
+        out.byte(0);
     }
 }
 
@@ -152,9 +170,13 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     fd = opened;
     file = path;
     db = connection;
+    const QByteArray numbering = Numbering(db);
     buffer = QByteArray(Magic);
-    buffer.append('B');
-    putText(buffer, Numbering(db));
+    {
+        Out out(buffer, 1 + Out::NumberRoom + numbering.size());
+        out.byte('B');
+        out.text(numbering);
+    }
     written = 0;
     if (!flush()) {
         if (why)
@@ -169,6 +191,7 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     commits = 0;
     tables.clear();
     nextTable = 0;
+    lastTable = -1;
     statementAt = written;
     statementRows = false;
     savepoints.clear();
@@ -227,7 +250,7 @@ bool ChangeJournal::flush()
         left -= n;
         written += n;
     }
-    buffer.clear();
+    buffer.resize(0); // its room kept for the next frames
     return true;
 }
 
@@ -249,6 +272,7 @@ void ChangeJournal::cutBackTo(qint64 to)
     // A table named only in what was cut is named again when next met.
     for (auto it = tables.begin(); it != tables.end();)
         it = it->at >= to ? tables.erase(it) : std::next(it);
+    lastTable = -1;
 }
 
 void ChangeJournal::Committing()
@@ -296,15 +320,21 @@ void ChangeJournal::RolledBack()
 
 quint64 ChangeJournal::tableId(const char* table)
 {
+    // Most rows in a row go to the table of the row before.
+    if (lastTable >= 0 && std::strcmp(table, lastTableName.constData()) == 0)
+        return quint64(lastTable);
     const QByteArray name(table);
     auto found = tables.constFind(name);
     if (found == tables.constEnd()) {
         const TableRef ref {nextTable++, position()};
-        buffer.append('T');
-        putVarint(buffer, quint64(ref.id));
-        putText(buffer, name);
+        Out out(buffer, 1 + 2 * Out::NumberRoom + name.size());
+        out.byte('T');
+        out.varint(quint64(ref.id));
+        out.text(name);
         found = tables.insert(name, ref);
     }
+    lastTable = found->id;
+    lastTableName = name;
     return quint64(found->id);
 }
 
@@ -328,17 +358,21 @@ void ChangeJournal::recordRow(
         statementRows = true;
     const quint64 id = tableId(table);
     if (op == SQLITE_DELETE) {
-        buffer.append('D');
-        putVarint(buffer, id);
-        putSigned(buffer, oldRowid);
+        Out out(buffer, 1 + 2 * Out::NumberRoom);
+        out.byte('D');
+        out.varint(id);
+        out.signedInt(oldRowid);
     } else {
-        buffer.append(op == SQLITE_INSERT ? 'I' : 'U');
-        putVarint(buffer, id);
-        if (op == SQLITE_UPDATE)
-            putSigned(buffer, oldRowid);
-        putSigned(buffer, newRowid);
         const int count = sqlite3_preupdate_count(connection);
-        putVarint(buffer, quint64(count));
+        {
+            Out out(buffer, 1 + 4 * Out::NumberRoom);
+            out.byte(op == SQLITE_INSERT ? 'I' : 'U');
+            out.varint(id);
+            if (op == SQLITE_UPDATE)
+                out.signedInt(oldRowid);
+            out.signedInt(newRowid);
+            out.varint(quint64(count));
+        }
         for (int i = 0; i < count; ++i) {
             sqlite3_value* v = nullptr;
             if (sqlite3_preupdate_new(connection, i, &v) != SQLITE_OK || !v) {
@@ -357,25 +391,31 @@ void ChangeJournal::Insert(const char* table, qint64 rowid, std::initializer_lis
     if (fd < 0 || !broken.isEmpty())
         return;
     const quint64 id = tableId(table);
-    buffer.append('I');
-    putVarint(buffer, id);
-    putSigned(buffer, rowid);
-    putVarint(buffer, quint64(values.size()));
-    for (const Value& v : values) {
-        switch (v.kind) {
-        case Value::Kind::Integer:
-            buffer.append(char(1));
-            putSigned(buffer, v.integer);
-            break;
-        case Value::Kind::Double:
-            putDouble(buffer, v.real);
-            break;
-        case Value::Kind::Text:
-            buffer.append(char(4));
-            putText(buffer, v.text);
-            break;
-        default:
-            buffer.append(char(0));
+    qsizetype room = 1 + 3 * Out::NumberRoom;
+    for (const Value& v : values)
+        room += Out::ValueRoom + (v.kind == Value::Kind::Text ? Out::NumberRoom + v.text.size() : 0);
+    {
+        Out out(buffer, room);
+        out.byte('I');
+        out.varint(id);
+        out.signedInt(rowid);
+        out.varint(quint64(values.size()));
+        for (const Value& v : values) {
+            switch (v.kind) {
+            case Value::Kind::Integer:
+                out.byte(1);
+                out.signedInt(v.integer);
+                break;
+            case Value::Kind::Double:
+                out.real(v.real);
+                break;
+            case Value::Kind::Text:
+                out.byte(4);
+                out.text(v.text);
+                break;
+            default:
+                out.byte(0);
+            }
         }
     }
     if (buffer.size() >= SpillBytes)
@@ -448,8 +488,10 @@ void ChangeJournal::statementBegins(const char* sql)
         // The connection's own temporary objects are not the study's.
         if (second == "TEMP" || second == "TEMPORARY")
             return;
-        buffer.append('S');
-        putText(buffer, QByteArrayView(sql, qsizetype(std::strlen(sql))));
+        const QByteArrayView text(sql, qsizetype(std::strlen(sql)));
+        Out out(buffer, 1 + Out::NumberRoom + text.size());
+        out.byte('S');
+        out.text(text);
     }
 }
 

@@ -163,6 +163,8 @@ private:
     };
     QHash<QByteArray, TableRef> tables;
     qint64 nextTable = 0;
+    qint64 lastTable = -1;    // the number of the table named last, -1 for none
+    QByteArray lastTableName; // its name
     // The statement under way: where its frames begin, and whether it
     // changed rows itself (not only through its triggers).
     qint64 statementAt = 0;
