@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -342,8 +343,6 @@ void ChangeJournal::preupdate(void* self, sqlite3* db, int op, const char* datab
     const char* table, qint64 oldRowid, qint64 newRowid)
 {
     auto* journal = static_cast<ChangeJournal*>(self);
-    if (op == SQLITE_INSERT && journal->quiet && std::strcmp(table, journal->quiet) == 0)
-        return;
     if (std::strcmp(database, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0)
         return;
     journal->recordRow(db, op, table, oldRowid, newRowid);
@@ -422,16 +421,16 @@ void ChangeJournal::Insert(const char* table, qint64 rowid, std::initializer_lis
         flush();
 }
 
-ChangeJournal::Quiet::Quiet(ChangeJournal* journal, const char* table) : journal(journal)
+ChangeJournal::Quiet::Quiet(ChangeJournal* journal) : journal(journal && journal->db ? journal : nullptr)
 {
-    if (journal)
-        journal->quiet = table;
+    if (this->journal)
+        sqlite3_preupdate_hook(this->journal->db, nullptr, nullptr);
 }
 
 ChangeJournal::Quiet::~Quiet()
 {
-    if (journal)
-        journal->quiet = nullptr;
+    if (journal && journal->db)
+        sqlite3_preupdate_hook(journal->db, &ChangeJournal::preupdate, journal);
 }
 
 int ChangeJournal::traced(unsigned type, void* self, void*, void* text)
@@ -456,7 +455,15 @@ void ChangeJournal::statementBegins(const char* sql)
     statementAt = position();
     statementRows = false;
 
+    // Most statements read or change rows: told by their first two letters,
+    // without reading their words.
     const char* at = sql;
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+        ++at;
+    static const char* const Openings[] = {"sa", "ro", "re", "cr", "al", "dr", "/*", "--"};
+    if (std::none_of(std::begin(Openings), std::end(Openings),
+            [at](const char* opening) { return qstrnicmp(at, opening, 2) == 0; }))
+        return;
     const QByteArray first = word(&at);
     if (first == "SAVEPOINT") {
         savepoints.append({word(&at), position()});

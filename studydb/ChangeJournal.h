@@ -12,8 +12,8 @@
 // fails half-way undoes its rows (SQLite's statement journal), and so does a
 // savepoint rolled back and a whole transaction rolled back: their rows are
 // dropped from the record as SQLite drops them. Rows the owner adds in bulk
-// (a merge's reports, by the ten thousand) are recorded by the owner itself,
-// compactly, from the values it bound (Quiet, Insert), the hook leaving them.
+// (a merge's reports, by the million) are recorded by the owner itself,
+// compactly, from the values it bound (Quiet, Insert), the hook off for them.
 //
 // The record is appended to the file at every commit (and in between, a
 // megabyte at a time, so that a merge's changes are never held whole in
@@ -97,11 +97,14 @@ public:
     // The study was changed in place by another program.
     void NoteOutsideChange() { changedOutside = true; }
 
-    // While a Quiet lives, rows added to `table` are left to the owner, who
-    // records the ones its statement added with Insert once it succeeded.
+    // While a Quiet lives, the rows its statement changes are left to the
+    // owner, who records those it added with Insert once the statement
+    // succeeded: the pre-update hook is off meanwhile, so that SQLite does no
+    // work for it per row. Only for a statement that adds rows to one table
+    // without triggers.
     class Quiet {
     public:
-        Quiet(ChangeJournal* journal, const char* table);
+        explicit Quiet(ChangeJournal* journal);
         ~Quiet();
         Quiet(const Quiet&) = delete;
         Quiet& operator=(const Quiet&) = delete;
@@ -155,7 +158,6 @@ private:
     QString broken;               // why recording stopped
     bool changedOutside = false;  // another program changed the study
     qint64 commits = 0;           // commits recorded
-    const char* quiet = nullptr;  // the table whose added rows the owner records
     // Numbers of the tables named so far, with the position of their 'T' frame.
     struct TableRef {
         qint64 id;

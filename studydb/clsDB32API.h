@@ -754,8 +754,10 @@ private:
         bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose);
     // Adds the batch's waiting report rows to the study (several in one
     // statement); a failure is a failure of the study, never a refused record.
+    // Adds one report row of the batch, recorded in the session's journal.
+    void addReport(const BatchReportRow& row);
     // Records the report rows one statement just added in the session's journal.
-    void journalReports(const std::vector<BatchReportRow>& rows);
+    void journalReports(const BatchReportRow* rows, size_t count);
     void flushReports();
     static void bindReport(SqliteStatement& statement, int first, const BatchReportRow& row);
     // Rolls back every transaction level above depth and ends the batch; when

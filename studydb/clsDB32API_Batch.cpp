@@ -252,8 +252,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         row.batchID = BatchID;
         if (record) {
             // Added at once, inside the record's own undoing.
-            bindReport(batch->insertReport, 0, row);
-            batch->insertReport.run();
+            addReport(row);
             record->commit();
         } else {
             batch->pendingReports.push_back(row);
@@ -301,11 +300,22 @@ void clsDB32API::bindReport(SqliteStatement& statement, int first, const BatchRe
     statement.bind(first + 11, row.batchID);
 }
 
-void clsDB32API::journalReports(const std::vector<BatchReportRow>& rows)
+void clsDB32API::addReport(const BatchReportRow& row)
+{
+    bindReport(batch->insertReport, 0, row);
+    {
+        const ChangeJournal::Quiet quiet(journal.get());
+        batch->insertReport.run();
+    }
+    if (journal)
+        journalReports(&row, 1);
+}
+
+void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
 {
     // One statement numbers its rows one after another, up to the last.
-    const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(rows.size()) + 1;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(count) + 1;
+    for (size_t i = 0; i < count; ++i) {
         const BatchReportRow& row = rows[i];
         using V = ChangeJournal::Value;
         const qint64 id = first + qint64(i);
@@ -331,16 +341,14 @@ void clsDB32API::flushReports()
                 // The session's journal takes the rows from here, as bound,
                 // rather than reading each back as it is added: a merge adds
                 // millions.
-                const ChangeJournal::Quiet quiet(journal.get(), "Report");
+                const ChangeJournal::Quiet quiet(journal.get());
                 batch->insertReports.run();
             }
             if (journal)
-                journalReports(rows);
+                journalReports(rows.data(), rows.size());
         } else {
-            for (const BatchReportRow& row : rows) {
-                bindReport(batch->insertReport, 0, row);
-                batch->insertReport.run();
-            }
+            for (const BatchReportRow& row : rows)
+                addReport(row);
         }
     } catch (const DatabaseError& failure) {
         // The rows belong to records the merge took already: whatever the
