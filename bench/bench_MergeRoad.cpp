@@ -61,6 +61,13 @@
 //                          road of a German user's own file to its last line;
 //                          reference: the same run's read before the merge of
 //                          the plain file
+//   merge alone, journal   the merge alone into a study opened with its backup,
+//                          whose session keeps the journal of its changes
+//                          beside it (ChangeJournal); reference: the same merge
+//                          into a study opened without a backup, so without
+//                          the journal, the two taken in turn six times in
+//                          the same run (each pair in the other order than
+//                          the one before), the fastest of each
 //   German merge alone     that file merged as the answer to the thousands
 //                          question has it (read as German writes numbers);
 //                          reference: the merge alone of the plain file
@@ -75,6 +82,7 @@
 #include "import/MergeFileScan.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
@@ -83,6 +91,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -91,6 +100,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <ctime>
+#include <unistd.h>
 #include <optional>
 
 using namespace BenchImport;
@@ -113,6 +124,49 @@ qint64 ReportsIn(clsDB32API& db)
     const qint64 reports = counted.value(0).toLongLong();
     counted.finish();
     return reports;
+}
+
+// The processor time the process has used so far, its threads together.
+double ProcessSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The merge alone into a new study, opened again with a backup beside it (as
+// the program opens a study) when `backup`; its seconds, and in *processor
+// the processor time it took (which the other work on a busy machine changes
+// less).
+double MergeAlone(const QString& path, const QString& importPath, const clsMergeFormat& format,
+    qint64 reports, bool backup, double* processor)
+{
+    QFile::remove(path);
+    QFile::remove(StudyBackup::PathOf(path));
+    {
+        clsDB32API made;
+        made.MakeVigitraxDatabase(path, 1.0f, QStringLiteral("Bench"), QString(), QString());
+    }
+    if (backup && !StudyBackup::Make(path))
+        qFatal("cannot make the backup of %s", qPrintable(path));
+    auto db = std::make_shared<clsDB32API>();
+    if (!db->LoadSite(path))
+        qFatal("cannot open the study %s", qPrintable(path));
+    if (backup != QFileInfo::exists(StudyBackup::JournalPathOf(StudyBackup::PathOf(path))))
+        qFatal("the study %s was opened %s a journal", qPrintable(path),
+            backup ? "without" : "with");
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuFrom = ProcessSeconds();
+    db->MergeSampleData(importPath, format, QStringLiteral("Merged File"));
+    const double seconds = Seconds(timer);
+    *processor = ProcessSeconds() - cpuFrom;
+    if (ReportsIn(*db) != reports)
+        qFatal("the merge alone merged %lld of %lld reports", ReportsIn(*db), reports);
+    db.reset();
+    QFile::remove(path);
+    QFile::remove(StudyBackup::PathOf(path));
+    return seconds;
 }
 
 std::shared_ptr<clsDB32API> NewStudy(const QString& path)
@@ -242,6 +296,25 @@ int main(int argc, char** argv)
         alone = Seconds(timer);
         if (ReportsIn(*db) != reports)
             qFatal("the merge alone merged %lld of %lld reports", ReportsIn(*db), reports);
+    }
+    // The same merge with and without the session's journal, in turn, the
+    // one first that went second before, each after the disk took what the
+    // one before wrote: neither pays for the other's writing.
+    double journaled = 1e300, unjournaled = 1e300;
+    double journaledCpu = 1e300, unjournaledCpu = 1e300;
+    for (int round = 0; round < 6; ++round) {
+        for (const bool journal : {round % 2 == 1, round % 2 == 0}) {
+            ::sync();
+            double cpu = 0;
+            const double wall = MergeAlone(folder.filePath(journal
+                                                   ? QStringLiteral("journaled.vxs")
+                                                   : QStringLiteral("plain.vxs")),
+                importPath, format, reports, journal, &cpu);
+            double& fastest = journal ? journaled : unjournaled;
+            double& leastCpu = journal ? journaledCpu : unjournaledCpu;
+            fastest = std::min(fastest, wall);
+            leastCpu = std::min(leastCpu, cpu);
+        }
     }
     // The German road, on a German desktop.
     const QLocale desktop;
@@ -453,10 +526,15 @@ int main(int argc, char** argv)
     Line("Whole File", wholeFile, "merge alone", alone);
     Line("Merged Before count", lookUp, "count in the reports", scan);
     Line("German read before the merge", germanBefore, "read before the merge (plain)", before);
+    Line("merge alone, journal", journaled, "merge alone, no journal", unjournaled);
+    Line("  processor time", journaledCpu, "  processor time", unjournaledCpu);
     Line("German merge alone", germanAlone, "merge alone", alone);
     std::printf(
         "  the read before the merge is %.1f %% of the merge alone\n", 100.0 * before / alone);
     std::printf("  the records held look is %.1f %% of the merge alone\n", 100.0 * look / alone);
+    std::printf("  the journal adds %.1f %% to the merge alone (%.1f %% to its processor time)\n",
+        100.0 * (journaled - unjournaled) / unjournaled,
+        100.0 * (journaledCpu - unjournaledCpu) / unjournaledCpu);
     std::printf("  the German read before the merge is %.1f %% of its merge alone\n",
         100.0 * germanBefore / germanAlone);
     return 0;

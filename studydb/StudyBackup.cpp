@@ -7,6 +7,7 @@
 #include "platform/LockedTemporary.h"
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
+#include "studydb/ChangeJournal.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
@@ -607,6 +608,7 @@ bool Make(const QString& studyPath, QString* reason)
     // a note of a closing that backup saw.
     QFile::remove(markPathOf(target));
     QFile::remove(unreadableNotePathOf(target));
+    QFile::remove(JournalPathOf(target));
     return true;
 }
 
@@ -690,8 +692,15 @@ QStringList BackupsMadeFrom(const QString& studyPath, const QString& ownerPath)
     return found;
 }
 
-QString SaveLastState(sqlite3* study, const QString& studyPath, const QString& ownerPath,
-    const QString& backup, const std::function<void(double)>& progress, QString* why)
+namespace {
+
+// A copy of the study as it closed, made from source beside studyPath under
+// the closing name (SaveLastState); replay, when given, first brings the copy
+// to that state (true when it did, else false with the reason).
+QString saveClosingCopy(const CopySource& source, const QString& studyPath,
+    const QString& ownerPath, const QString& backup,
+    const std::function<bool(sqlite3*, QString*)>& replay,
+    const std::function<void(double)>& progress, QString* why)
 {
     const QString backupID = backup.isEmpty() ? QString() : backupIdOf(backup);
     const QFileInfo name(studyPath);
@@ -701,8 +710,21 @@ QString SaveLastState(sqlite3* study, const QString& studyPath, const QString& o
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString made;
     const bool copied = buildCopy(
-        {studyPath, SQLITE_OPEN_READONLY, study}, name.absolutePath(),
-        [&ownerPath, &backupID](Connection& copy) {
+        source, name.absolutePath(),
+        [&ownerPath, &backupID, &replay](Connection& copy) {
+            if (replay) {
+                // A backup's own record of whose backup it is goes: the copy
+                // is the study, as its session left it.
+                QString failure;
+                if (!copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF "
+                                         "EXISTS ")
+                        + KeptTable + "; DROP TABLE IF EXISTS " + OwnerTable + "; COMMIT")
+                    || !replay(copy.handle(), &failure)) {
+                    if (copy.failure.isEmpty())
+                        copy.failure = failure;
+                    return false;
+                }
+            }
             // The record only lets the copy be offered back with the backups
             // of that name: a copy that cannot take it (its disk full) is
             // kept without it, never lost for it.
@@ -724,6 +746,46 @@ QString SaveLastState(sqlite3* study, const QString& studyPath, const QString& o
             &made),
         *why, progress);
     return copied ? made : QString();
+}
+
+} // namespace
+
+QString SaveLastState(sqlite3* study, const QString& studyPath, const QString& ownerPath,
+    const QString& backup, const std::function<void(double)>& progress, QString* why)
+{
+    return saveClosingCopy({studyPath, SQLITE_OPEN_READONLY, study}, studyPath, ownerPath, backup,
+        {}, progress, why);
+}
+
+QString SaveReplayedState(const QString& backup, const QString& journal, const QString& studyPath,
+    const QString& ownerPath, const std::function<void(double)>& progress, QString* why)
+{
+    // The copy of the backup takes the first half of the gauge, the changes
+    // the second.
+    const auto half = [&progress](double from) {
+        return [&progress, from](double part) {
+            if (progress)
+                progress(from + part / 2);
+        };
+    };
+    const std::function<void(double)> copying = half(0);
+    const std::function<void(double)> replaying = half(0.5);
+    return saveClosingCopy(
+        {backup, SQLITE_OPEN_READONLY, nullptr}, studyPath, ownerPath, backup,
+        [&journal, &replaying](sqlite3* copy, QString* failure) {
+            return ChangeJournal::Apply(journal, copy, replaying, failure);
+        },
+        [&copying](double part) {
+            // The copy's end is the replay's start.
+            if (part < 1)
+                copying(part);
+        },
+        why);
+}
+
+QString JournalPathOf(const QString& backupPath)
+{
+    return QString(markPathOf(backupPath)).replace(QStringLiteral("/.vxk-"), QStringLiteral("/.vxj-"));
 }
 
 QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPath)
@@ -793,6 +855,7 @@ void RemoveOwn(const QString& studyPath, const StudyLock* open)
         if (kindAt(studyPath, backup, open) == Kind::Own) {
             FileUtils::DeleteFileIfExists(backup);
             QFile::remove(unreadableNotePathOf(backup));
+            QFile::remove(JournalPathOf(backup));
         }
 }
 

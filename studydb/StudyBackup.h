@@ -162,6 +162,24 @@ bool IsKept(const QString& backupPath);
     const QString& ownerPath, const QString& backup, const std::function<void(double)>& progress,
     QString* why);
 
+// The study whose file at studyPath was overwritten in place while it was
+// open (the same file, another content), as it was when it closed: its backup
+// (the study as the session opened it) with the session's committed changes
+// applied from the change journal at journal (ChangeJournal), saved beside
+// studyPath as SaveLastState saves a study, under the same name and with the
+// same record. The copy's path; "" with the reason in *why when none could be
+// made (the journal does not fit the backup, a full disk): nothing is then
+// left behind, and the backup stays as it is. progress, when given, is told
+// the part done (0 to 1).
+[[nodiscard]] QString SaveReplayedState(const QString& backup, const QString& journal,
+    const QString& studyPath, const QString& ownerPath,
+    const std::function<void(double)>& progress, QString* why);
+
+// The change journal of the session whose backup is at backupPath: beside the
+// backup, ".vxj-" and the sixteen hexadecimal digits its mark is named by. It
+// goes with the backup.
+QString JournalPathOf(const QString& backupPath);
+
 // A copy kept beside a study's name from the study that had it: a backup, the
 // study as one session opened it, or a copy saved as a session closed
 // (SaveLastState), the study with that session's changes.

@@ -68,22 +68,41 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                                                    "is now the only copy of that study");
     QString text;
     if (kept.overwritten) {
-        // The file the study was is still at its name, with another content:
-        // what the session changed went with what was overwritten; a study
-        // not changed since it was opened is whole in its backup.
+        // The file the study was is still at its name, with another content,
+        // which is left as it is. What the session changed is rebuilt from
+        // the backup and the record of the session's changes; a study not
+        // changed since it was opened is whole in its backup.
         text = (kept.changed
                        ? QStringLiteral("The study file %1 was overwritten by another program "
                                         "while the study was open: it no longer holds the study "
-                                        "that was opened, and the changes made since it was "
-                                        "opened went with it.\r\n")
+                                        "that was opened, and was left as it is.\r\n")
                        : QStringLiteral("The study file %1 was overwritten by another program "
                                         "while the study was open: it no longer holds the study "
                                         "that was opened, which was not changed since it was "
                                         "opened.\r\n"))
-                   .arg(kept.studyPath)
-            + (kept.backup.isEmpty()
-                    ? QStringLiteral("It had no backup: none was made when it was opened.")
-                    : openedCopy + QStringLiteral(".\r\n") + openBackup);
+                   .arg(kept.studyPath);
+        if (kept.backup.isEmpty())
+            text += kept.changed
+                ? QStringLiteral("It had no backup: none was made when it was opened, and the "
+                                 "changes made since it was opened went with its file.")
+                : QStringLiteral("It had no backup: none was made when it was opened.");
+        else if (!kept.changed)
+            text += openedCopy + QStringLiteral(".\r\n") + openBackup;
+        else if (!kept.lastState.isEmpty())
+            text += openedCopy + QStringLiteral(", and ") + savedAs
+                + (kept.outsideChange
+                        ? QStringLiteral(" (changes another program made to the study while it "
+                                         "was open are not in it)")
+                        : QString())
+                + QStringLiteral(".\r\nTo open the study as it closed, open %1. ")
+                      .arg(kept.lastState)
+                + openBackup;
+        else
+            text += openedCopy
+                + QStringLiteral(". The changes made since it was opened could not be saved (%1) "
+                                 "and went with its file.\r\n")
+                      .arg(kept.lastStateFailure)
+                + openBackup;
     } else if (kept.onlyCopy) {
         text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
                                        "study was open.\r\n")

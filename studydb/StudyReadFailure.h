@@ -43,6 +43,7 @@ struct KeptAtClose {
     bool changed = false;     // the session committed a change to the study
     QString lastState;        // the copy of the study as it closed; "" when none was made
     QString lastStateFailure; // why that copy could not be made; "" when made or not needed
+    bool outsideChange = false; // the copy lacks changes another program made while it was open
 };
 
 // Shows, as the "Study Backup Kept" message, that the study's file at

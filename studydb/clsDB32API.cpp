@@ -6,6 +6,7 @@
 #include "app/System.h"
 #include "app/TypeConvUtils.h"
 #include "platform/StudyFileGuard.h"
+#include "studydb/ChangeJournal.h"
 #include "studydb/CommitMark.h"
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
@@ -152,6 +153,8 @@ int clsDB32API::NoteOwnCommit(void* study)
     auto* self = static_cast<clsDB32API*>(study);
     self->ownWrites = true;
     ++self->ownCommits;
+    if (self->journal)
+        self->journal->Committing();
     // What this commit left as its mark (CommitMark): the number the triggers
     // set, unless a savepoint rolled back meanwhile may have undone it. The
     // next transaction marks its commit afresh, with another number.
@@ -182,6 +185,8 @@ void clsDB32API::watchFile()
             auto* study = static_cast<clsDB32API*>(self);
             study->ownWrites = true;
             study->ownRollback = true;
+            if (study->journal)
+                study->journal->RolledBack();
             study->commitMark.set = false;
             study->markInDoubt = false;
             // What was rolled back changed nothing.
@@ -203,6 +208,21 @@ void clsDB32API::watchFile()
     ownWrites = false;
     ownRollback = false;
     ownCommits = 0;
+    startJournal(db);
+}
+
+void clsDB32API::startJournal(sqlite3* db)
+{
+    // The session's changes are kept beside the backup it can be rebuilt
+    // from; a study without a backup has nothing to rebuild them on.
+    journal.reset();
+    journalRefusal.clear();
+    const QString backup = backupOfLeftStudy();
+    if (backup.isEmpty())
+        return;
+    auto made = std::make_unique<ChangeJournal>();
+    if (made->Start(db, StudyBackup::JournalPathOf(backup), &journalRefusal))
+        journal = std::move(made);
 }
 
 bool clsDB32API::overwrittenNow() const
@@ -338,6 +358,11 @@ bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header
     // are prepared again by SQLite when another program changed the tables.)
     sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
     sqlite3_db_release_memory(db);
+    // Another program's commit (the change counter moved) is not in the
+    // session's journal: a study rebuilt from it lacks that change.
+    if (journal && seenHeader.size() == 40 && header.size() == 40
+        && StudyContinuity::ChangeCounterOf(header) != StudyContinuity::ChangeCounterOf(seenHeader))
+        journal->NoteOutsideChange();
     seenMarks = *marks;
     markSince = MarkAsSeen;
     seenStamp = now;
@@ -452,6 +477,10 @@ void clsDB32API::OpenSiteConnection(const QString& file)
 
 void clsDB32API::closeConnection()
 {
+    // The journal's hooks go before the connection does; so does its file,
+    // which served the closing (KeepLeftStudy).
+    journal.reset();
+    journalRefusal.clear();
     statements.clear();
     if (cnnCurrentSiteConnection.isValid())
         StudySql::Close(cnnCurrentSiteConnection);
@@ -497,10 +526,20 @@ bool clsDB32API::lastStateWanted(const QString& backup) const
             || sqlite3_total_changes64(SqliteStatement::handleOf(cnnCurrentSiteConnection)) > 0);
 }
 
+bool clsDB32API::rebuildWanted(const QString& backup) const
+{
+    // Written over in place, the file holds another state of the study: what
+    // the session changed is rebuilt on its backup from the session's journal.
+    return lock.overwritten() && changedSinceOpened && !backup.isEmpty();
+}
+
 bool clsDB32API::ClosingCopiesStudy() const
 {
-    return !leftStudyKept && lock.held() && hasOpenStudy() && !site.filename.trimmed().isEmpty()
-        && !lock.stillAt(site.filename) && lastStateWanted(backupOfLeftStudy());
+    if (leftStudyKept || !lock.held() || !hasOpenStudy() || site.filename.trimmed().isEmpty())
+        return false;
+    const QString backup = backupOfLeftStudy();
+    return (!lock.stillAt(site.filename) && lastStateWanted(backup))
+        || (overwrittenNow() && rebuildWanted(backup));
 }
 
 std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
@@ -516,24 +555,41 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
     kept.movedTo = kept.overwritten ? QString() : lock.whereNow();
     const QString backup = backupOfLeftStudy();
     const bool copies = lastStateWanted(backup);
+    const bool rebuilds = kept.overwritten && rebuildWanted(backup);
     kept.backup = StudyBackup::KeepIfLeft(site.filename, lock, &kept.notMarked);
     if (kept.backup.isEmpty() && !copies)
         return std::nullopt;
     leftStudyKept = true;
-    if (copies) {
+    const auto shown = [this](double part) {
+        // The copy is the session's work: a cancel stops nothing.
+        qint16 ignored = 0;
+        raise(&clsDB32API::PercentComplete, float(part), ignored);
+    };
+    if (copies || rebuilds) {
         qint16 code = 0;
         raise(&clsDB32API::ProgressMessage,
             QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
             code);
+    }
+    if (copies) {
         kept.lastState = StudyBackup::SaveLastState(
             SqliteStatement::handleOf(cnnCurrentSiteConnection), site.filename, lock.lockedPath(),
-            kept.backup,
-            [this](double part) {
-                // The copy is the session's work: a cancel stops nothing.
-                qint16 ignored = 0;
-                raise(&clsDB32API::PercentComplete, float(part), ignored);
-            },
-            &kept.lastStateFailure);
+            kept.backup, shown, &kept.lastStateFailure);
+    } else if (rebuilds) {
+        // Only a journal that holds every commit of the session rebuilds it:
+        // a copy lacking some of its changes is never passed off as the study.
+        if (!journal)
+            kept.lastStateFailure = journalRefusal.isEmpty()
+                ? QStringLiteral("no record of them was kept")
+                : QStringLiteral("no record of them could be kept: %1").arg(journalRefusal);
+        else if (!journal->failure().isEmpty())
+            kept.lastStateFailure
+                = QStringLiteral("the record of them could not be written: %1")
+                      .arg(journal->failure());
+        else
+            kept.lastState = StudyBackup::SaveReplayedState(kept.backup, journal->path(),
+                site.filename, lock.lockedPath(), shown, &kept.lastStateFailure);
+        kept.outsideChange = journal && journal->outsideChange();
     }
     return kept;
 }

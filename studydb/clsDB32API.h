@@ -57,6 +57,9 @@
 #include <utility>
 #include <vector>
 
+class ChangeJournal;
+struct sqlite3;
+
 class ImportTextReader;
 class RecordSample;
 struct MergeRoad;
@@ -689,6 +692,12 @@ private:
     // Notes the connection's own commits and rollbacks from now on, and the
     // study's file as it is now (see StillAtItsPath).
     void watchFile();
+    // Starts the journal of the session's changes (ChangeJournal) beside the
+    // study's backup, when it has one made from it and not kept before.
+    void startJournal(sqlite3* db);
+    // True when the closing rebuilds the study from its backup and journal:
+    // its file was overwritten in place after the session changed it.
+    bool rebuildWanted(const QString& backup) const;
     // True when the study's file was found overwritten in place by another
     // program, now or before (the lock is then marked so); the file as seen
     // is brought up to date with the connection's own writes.
@@ -747,6 +756,10 @@ private:
         bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose);
     // Adds the batch's waiting report rows to the study (several in one
     // statement); a failure is a failure of the study, never a refused record.
+    // Adds one report row of the batch, recorded in the session's journal.
+    void addReport(const BatchReportRow& row);
+    // Records the report rows one statement just added in the session's journal.
+    void journalReports(const BatchReportRow* rows, size_t count);
     void flushReports();
     static void bindReport(SqliteStatement& statement, int first, const BatchReportRow& row);
     // Rolls back every transaction level above depth and ends the batch; when
@@ -886,4 +899,9 @@ private:
     // rollback, and whether a commit since the opening changed a row.
     std::atomic<qint64> changesSettled {0};
     std::atomic<bool> changedSinceOpened {false};
+    // The record of the connection's committed changes beside the study's
+    // backup (ChangeJournal), while the study has one; otherwise null, and
+    // journalRefusal says why when one could not be made.
+    std::unique_ptr<ChangeJournal> journal;
+    QString journalRefusal;
 };

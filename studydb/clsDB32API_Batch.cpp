@@ -10,6 +10,7 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
+#include "studydb/ChangeJournal.h"
 #include "studydb/CountText.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/StudySql.h"
@@ -251,8 +252,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         row.batchID = BatchID;
         if (record) {
             // Added at once, inside the record's own undoing.
-            bindReport(batch->insertReport, 0, row);
-            batch->insertReport.run();
+            addReport(row);
             record->commit();
         } else {
             batch->pendingReports.push_back(row);
@@ -300,6 +300,32 @@ void clsDB32API::bindReport(SqliteStatement& statement, int first, const BatchRe
     statement.bind(first + 11, row.batchID);
 }
 
+void clsDB32API::addReport(const BatchReportRow& row)
+{
+    bindReport(batch->insertReport, 0, row);
+    {
+        const ChangeJournal::Quiet quiet(journal.get());
+        batch->insertReport.run();
+    }
+    if (journal)
+        journalReports(&row, 1);
+}
+
+void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
+{
+    // One statement numbers its rows one after another, up to the last.
+    const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(count) + 1;
+    for (size_t i = 0; i < count; ++i) {
+        const BatchReportRow& row = rows[i];
+        using V = ChangeJournal::Value;
+        const qint64 id = first + qint64(i);
+        journal->Insert("Report", id,
+            {V::of(id), V::of(row.drug), V::of(row.ae), V::of(row.date), V::of(row.orgDrug),
+                V::of(row.orgAE), V::of(row.count), V::of(row.atRisk), V::of(row.orgCount.view()),
+                V::of(row.orgAtRisk.view()), V::of(row.filePosition), V::of(row.batchID)});
+    }
+}
+
 void clsDB32API::flushReports()
 {
     if (!batch || batch->pendingReports.empty())
@@ -311,12 +337,18 @@ void clsDB32API::flushReports()
         if (rows.size() == size_t(BatchAddState::ReportsPerStatement)) {
             for (size_t i = 0; i < rows.size(); ++i)
                 bindReport(batch->insertReports, int(i) * 11, rows[i]);
-            batch->insertReports.run();
-        } else {
-            for (const BatchReportRow& row : rows) {
-                bindReport(batch->insertReport, 0, row);
-                batch->insertReport.run();
+            {
+                // The session's journal takes the rows from here, as bound,
+                // rather than reading each back as it is added: a merge adds
+                // millions.
+                const ChangeJournal::Quiet quiet(journal.get());
+                batch->insertReports.run();
             }
+            if (journal)
+                journalReports(rows.data(), rows.size());
+        } else {
+            for (const BatchReportRow& row : rows)
+                addReport(row);
         }
     } catch (const DatabaseError& failure) {
         // The rows belong to records the merge took already: whatever the

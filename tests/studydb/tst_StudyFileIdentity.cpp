@@ -7,12 +7,14 @@
 // writes are never taken for another program's.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/FileUtils.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/CommitMark.h"
 #include "studydb/SortedReports.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
+#include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
@@ -92,6 +94,64 @@ bool renameOver(const QString& source, const QString& target)
         == 0;
 }
 
+// Every row of every table of the study file at path, table by table in row
+// order, as text: the study's content, whatever its pages.
+QStringList contentOf(const QString& path)
+{
+    QStringList rows;
+    const QStringList tables = StudyFixture::column(path,
+        QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'table' AND "
+                       "\"name\" NOT LIKE 'sqlite%' AND \"name\" NOT LIKE 'Vigitrax%' ORDER BY "
+                       "\"name\""));
+    for (const QString& table : tables) {
+        QStringList columns;
+        for (const QString& name : StudyFixture::column(path,
+                 QStringLiteral("SELECT \"name\" FROM pragma_table_info('%1')").arg(table)))
+            columns << QLatin1Char('"') + name + QLatin1Char('"');
+        rows << StudyFixture::column(path,
+            QStringLiteral("SELECT '%1|' || json_array(%2) FROM \"%1\" ORDER BY rowid")
+                .arg(table, columns.join(QLatin1Char(','))));
+    }
+    return rows;
+}
+
+// The work of a session: records merged in several commits (most of them in
+// statements of many rows), one edited and one deleted, the study renamed, and
+// changes rolled back, a whole transaction and a level inside one that commits.
+void sessionWork(clsDB32API& db)
+{
+    db.SetRecordsPerCommit(70);
+    qint32 batchID = 0;
+    QVERIFY(db.StartBatchAdd(batchID));
+    batchID = db.NextEditLogRecord(QStringLiteral("merged"), QString(), 3);
+    for (int i = 0; i < 300; ++i)
+        db.AddBatchSample(QDate(2001, 1, 1 + i % 28), QStringLiteral("Event %1").arg(i % 7),
+            QStringLiteral("Drug %1").arg(i % 5), i % 11 + 0.5 * (i % 3 == 0), 1000 + i,
+            QString::number(1000 + i), QString::number(i % 11), 40 * i, batchID);
+    db.EndBatchAdd(true);
+    const QStringList ids = StudyFixture::column(db.connection(),
+        QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\" LIMIT 2"));
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(db.UpdateSample(ids[0].toInt(), QDate(2002, 2, 2), QStringLiteral("Event 1"),
+        QStringLiteral("Drug 4"), 17.25, 4321));
+    db.DeleteSample(ids[1].toInt());
+    db.SaveUserDBFields(QStringLiteral("Renamed"), QStringLiteral("B. Author"), QString());
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+    const QString undone = QStringLiteral(
+        "INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", \"EditType\") VALUES "
+        "('2026-01-02 00:00:00', 0, 'undone', 1)");
+    QVERIFY(db.BeginTrans());
+    StudySql::Run(db.connection(), undone);
+    db.RollbackTrans();
+    QVERIFY(db.BeginTrans());
+    QVERIFY(db.NextEditLogRecord(QStringLiteral("kept"), QString(), 1) > 0);
+    QVERIFY(db.BeginTrans());
+    StudySql::Run(db.connection(), undone);
+    db.RollbackTrans();
+    db.CommitTrans();
+}
+
 } // namespace
 
 class tst_StudyFileIdentity : public QObject {
@@ -111,6 +171,7 @@ private slots:
     void anotherProgramsWriteRightAfterTheStudysOwnKeepsIt();
     void aCopyThatWentItsOwnWayIsNotTheStudy_data();
     void aCopyThatWentItsOwnWayIsNotTheStudy();
+    void aJournalThatCouldNotBeWrittenIsTold();
     void aStudyDamagedFromOutsideIsNotWrittenInto_data();
     void aStudyDamagedFromOutsideIsNotWrittenInto();
     void aReaderByTheNameReadsOnlyTheOpenStudy_data();
@@ -566,8 +627,11 @@ void tst_StudyFileIdentity::anotherProgramsWriteRightAfterTheStudysOwnKeepsIt()
 // (records added, as a merge elsewhere adds them) and copied back over it in
 // place, holds another state of the study than the study's own last commit
 // left: whatever its change counter and row numbering, it is not the study.
-// Nothing is written into it, and the closing tells it as overwritten, with
-// the changes made since the opening gone with it.
+// Nothing is written into it, and the closing tells it as overwritten. Nothing
+// of either is lost: the copy stays as it was written, byte for byte, and the
+// study as it closed (records merged, edited and deleted, its information
+// changed, since it was opened) is rebuilt beside it from its backup and the
+// session's journal; what the session rolled back is not in it.
 void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy_data()
 {
     QTest::addColumn<int>("counterAhead"); // the copy's change counter beyond the study's
@@ -594,11 +658,15 @@ void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy()
     QVERIFY(db.LoadSite(study));
     QVERIFY(QFile::copy(study, copy));
 
-    // The study's own work since it opened: two edit-log rows, each committed.
-    for (int i = 0; i < 2; ++i)
-        QVERIFY(db.NextEditLogRecord(QStringLiteral("edited"), QString(), 1) > 0);
+    // The study's own work since it opened, each step committed: records
+    // merged (several commits, most rows in statements of many), one edited,
+    // one deleted, the study's information changed, two edit-log rows.
+    sessionWork(db);
     if (lookedSince)
         QVERIFY(db.StillAtItsPath());
+    // The study as the session left it, for the closing copy to match.
+    const QStringList asLeft = contentOf(study);
+    QVERIFY(!asLeft.filter(QStringLiteral("\"Renamed\"")).isEmpty());
 
     // Elsewhere, in one commit: ten records and two edit-log rows of its own,
     // so that nothing the study numbered is numbered less in the copy.
@@ -625,20 +693,82 @@ void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db.StudyTakesMerge());
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
 
+    QVERIFY(db.ClosingCopiesStudy());
     const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
     QVERIFY(kept);
     QVERIFY(kept->overwritten);
     QVERIFY(kept->changed);
     QCOMPARE(kept->backup, StudyBackup::PathOf(study));
+    QVERIFY2(!kept->lastState.isEmpty(), qPrintable(kept->lastStateFailure));
+    QVERIFY(!kept->outsideChange);
     ScriptedPrompts prompts;
     StudyReadFailure::ShowBackupKeptAtClose(*kept);
-    QVERIFY2(prompts.shown.first().text.contains(
-                 QStringLiteral("the changes made since it was opened went with it")),
-        qPrintable(prompts.shown.first().text));
+    const QString told = prompts.shown.first().text;
+    QVERIFY2(told.contains(QStringLiteral("the study as it was when it closed, with the changes "
+                                          "made since it was opened, has been saved as %1")
+                               .arg(kept->lastState)),
+        qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("went with")), qPrintable(told));
+
+    // The closing copy is the study as the session left it, every table of
+    // it row for row; the file at the study's name is the copy as it was
+    // written there, and the backup is kept.
+    QCOMPARE(contentOf(kept->lastState), asLeft);
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
     QCOMPARE(StudyFixture::column(study,
                  QStringLiteral("SELECT count(*) FROM \"AE\" WHERE \"Name\" LIKE 'Elsewhere %'")),
         QStringList {QStringLiteral("10")});
+    QVERIFY(QFile::exists(kept->backup));
+    // What the session rolled back is in neither.
+    for (const QString& file : {kept->lastState, study})
+        QCOMPARE(StudyFixture::column(file,
+                     QStringLiteral("SELECT count(*) FROM \"Edits\" WHERE \"User\" = 'undone'")),
+            QStringList {QStringLiteral("0")});
+    // The closing copy is offered back with the study's kept copies.
+    QVERIFY(StudyBackup::ClosingCopiesOf(kept->backup).contains(kept->lastState));
+}
+
+// Where the session's journal could not be written (its disk full), the study
+// overwritten in place is still told as such and nothing is written into it,
+// but no copy lacking the session's changes is passed off as the study: the
+// closing says the changes could not be saved, and why.
+void tst_StudyFileIdentity::aJournalThatCouldNotBeWrittenIsTold()
+{
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString copy = path(QStringLiteral("copy of alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    QVERIFY(StudyBackup::Make(study));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    QVERIFY(QFile::copy(study, copy));
+    const QString journal = StudyBackup::JournalPathOf(StudyBackup::PathOf(study));
+    QVERIFY(QFile::exists(journal));
+    FileUtils::SetFileLayerHook([journal](const QString& operation, const QString& at) {
+        return operation == QLatin1String("append") && at == journal ? ENOSPC : 0;
+    });
+    const auto unhook = qScopeGuard([] { FileUtils::SetFileLayerHook({}); });
+    sessionWork(db);
+    QVERIFY(copyInPlace(copy, study));
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+    QVERIFY(!db.StillAtItsPath());
+
+    const std::optional<StudyReadFailure::KeptAtClose> kept = db.KeepLeftStudy();
+    QVERIFY(kept);
+    QVERIFY(kept->overwritten);
+    QVERIFY(kept->lastState.isEmpty());
+    QVERIFY2(kept->lastStateFailure.startsWith(
+                 QStringLiteral("the record of them could not be written")),
+        qPrintable(kept->lastStateFailure));
+    ScriptedPrompts prompts;
+    StudyReadFailure::ShowBackupKeptAtClose(*kept);
+    QVERIFY2(prompts.shown.first().text.contains(
+                 QStringLiteral("The changes made since it was opened could not be saved (the "
+                                "record of them could not be written")),
+        qPrintable(prompts.shown.first().text));
+    QCOMPARE(StudyBackup::ClosingCopiesOf(kept->backup), QStringList());
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
 }
 
 // The first pages of another study written over the open study's file in

@@ -1,0 +1,522 @@
+// ChangeJournal: recording the connection's committed changes.
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#include "studydb/ChangeJournal.h"
+
+#include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Frames waiting in memory are written once they pass this size.
+constexpr qsizetype SpillBytes = 1 << 20;
+
+// Appends frames to the buffer through a pointer, room for them made first:
+// a merge records millions of rows, and appends byte by byte would cost as
+// much as the rest of the journal.
+class Out {
+public:
+    Out(QByteArray& buffer, qsizetype room) : buffer(buffer)
+    {
+        const qsizetype at = buffer.size();
+        buffer.resize(at + room);
+        p = buffer.data() + at;
+    }
+    ~Out() { buffer.resize(p - buffer.data()); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
+    // The most bytes a number takes.
+    static constexpr qsizetype NumberRoom = 10;
+    // The most bytes a value takes besides a text's or blob's own bytes.
+    static constexpr qsizetype ValueRoom = 1 + NumberRoom;
+
+    void byte(char c) { *p++ = c; }
+    void varint(quint64 v)
+    {
+        while (v >= 0x80) {
+            *p++ = char(v | 0x80);
+            v >>= 7;
+        }
+        *p++ = char(v);
+    }
+    void signedInt(qint64 v) { varint((quint64(v) << 1) ^ quint64(v >> 63)); }
+    void text(QByteArrayView t)
+    {
+        varint(quint64(t.size()));
+        std::memcpy(p, t.data(), size_t(t.size()));
+        p += t.size();
+    }
+    // A double that is a whole number an integer holds exactly goes as that
+    // integer: counts are whole numbers mostly, and short that way.
+    void real(double v)
+    {
+        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0
+            && !(v == 0 && std::signbit(v))) {
+            byte(2);
+            signedInt(qint64(v));
+            return;
+        }
+        byte(3);
+        std::memcpy(p, &v, 8);
+        p += 8;
+    }
+
+private:
+    QByteArray& buffer;
+    char* p = nullptr;
+};
+
+// One value of a row SQLite hands over, with its tag.
+void putValue(QByteArray& buffer, sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const char* bytes = type == SQLITE_TEXT
+            ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+            : static_cast<const char*>(sqlite3_value_blob(v));
+        const int size = sqlite3_value_bytes(v);
+        Out out(buffer, Out::ValueRoom + size);
+        out.byte(type == SQLITE_TEXT ? 4 : 5);
+        out.text(QByteArrayView(bytes, size));
+        return;
+    }
+    Out out(buffer, Out::ValueRoom);
+    if (type == SQLITE_INTEGER) {
+        out.byte(1);
+        out.signedInt(sqlite3_value_int64(v));
+    } else if (type == SQLITE_FLOAT) {
+        out.real(sqlite3_value_double(v));
+    } else {
+        out.byte(0);
+    }
+}
+
+// The word of a statement's text at *at, upper-cased (a quoted name: as
+// written, lower-cased); *at moves past it. Blanks and comments before it are
+// skipped.
+QByteArray word(const char** at)
+{
+    const char* p = *at;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+            continue;
+        }
+        if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+            continue;
+        }
+        break;
+    }
+    QByteArray w;
+    if (*p == '"' || *p == '[' || *p == '`' || *p == '\'') {
+        const char close = *p == '[' ? ']' : *p;
+        ++p;
+        while (*p && *p != close)
+            w.append(*p++);
+        if (*p)
+            ++p;
+        *at = p;
+        return w.toLower();
+    }
+    while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+        w.append(*p++);
+    *at = p;
+    return w.toUpper();
+}
+
+} // namespace
+
+ChangeJournal::~ChangeJournal()
+{
+    Stop();
+}
+
+bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why)
+{
+    Stop();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(name.constData());
+    if (const int injected = FileLayer::Injected("create", path)) {
+        if (why)
+            *why = FileErrors::Text(injected);
+        return false;
+    }
+    const int opened = ::open(name.constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (opened < 0) {
+        if (why)
+            *why = FileErrors::Text(errno);
+        return false;
+    }
+    fd = opened;
+    file = path;
+    db = connection;
+    const QByteArray numbering = Numbering(db);
+    buffer = QByteArray(Magic);
+    {
+        Out out(buffer, 1 + Out::NumberRoom + numbering.size());
+        out.byte('B');
+        out.text(numbering);
+    }
+    written = 0;
+    if (!flush()) {
+        if (why)
+            *why = broken;
+        Stop();
+        return false;
+    }
+    settled = beforeCommit = written;
+    committing = false;
+    broken.clear();
+    changedOutside = false;
+    commits = 0;
+    tables.clear();
+    nextTable = 0;
+    lastTable = -1;
+    statementAt = written;
+    statementRows = false;
+    savepoints.clear();
+    sqlite3_preupdate_hook(db, &ChangeJournal::preupdate, this);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &ChangeJournal::traced, this);
+    return true;
+}
+
+void ChangeJournal::Stop()
+{
+    if (db) {
+        sqlite3_preupdate_hook(db, nullptr, nullptr);
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        db = nullptr;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+        // Only the file this journal made: a link put at its name since is
+        // left as it is.
+        struct stat info { };
+        const QByteArray name = QFile::encodeName(file);
+        if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(name.constData());
+    }
+    buffer.clear();
+    file.clear();
+}
+
+void ChangeJournal::fail(const QString& why)
+{
+    if (broken.isEmpty())
+        broken = why;
+    buffer.clear();
+}
+
+bool ChangeJournal::flush()
+{
+    if (!broken.isEmpty())
+        return false;
+    if (const int injected = FileLayer::Injected("append", file)) {
+        fail(FileErrors::Text(injected));
+        return false;
+    }
+    const char* p = buffer.constData();
+    qsizetype left = buffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(FileErrors::Text(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        p += n;
+        left -= n;
+        written += n;
+    }
+    buffer.resize(0); // its room kept for the next frames
+    return true;
+}
+
+void ChangeJournal::cutBackTo(qint64 to)
+{
+    if (!broken.isEmpty() || to >= position())
+        return;
+    to = std::max(to, settled);
+    if (to >= written) {
+        buffer.truncate(qsizetype(to - written));
+    } else {
+        buffer.clear();
+        if (::ftruncate(fd, to) != 0) {
+            fail(FileErrors::Text(errno));
+            return;
+        }
+        written = to;
+    }
+    // A table named only in what was cut is named again when next met.
+    for (auto it = tables.begin(); it != tables.end();)
+        it = it->at >= to ? tables.erase(it) : std::next(it);
+    lastTable = -1;
+}
+
+void ChangeJournal::Committing()
+{
+    if (fd < 0 || !broken.isEmpty())
+        return;
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    // A commit begun before, and not rolled back, has ended when SQLite's
+    // data version moved since it began (SQLite retries a busy commit: the
+    // hook is then called again for the same transaction).
+    if (!committing || version != versionAtCommit)
+        beforeCommit = settled;
+    buffer.append('C');
+    if (!flush())
+        return;
+    settled = written;
+    committing = true;
+    versionAtCommit = version;
+    ++commits;
+    statementAt = settled;
+    statementRows = false;
+    savepoints.clear();
+}
+
+void ChangeJournal::RolledBack()
+{
+    if (fd < 0 || !broken.isEmpty())
+        return;
+    if (committing) {
+        unsigned version = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        // The commit under way failed (a full disk): its record goes too.
+        if (version == versionAtCommit) {
+            settled = beforeCommit;
+            --commits;
+        }
+        committing = false;
+    }
+    cutBackTo(settled);
+    savepoints.clear();
+    statementAt = position();
+    statementRows = false;
+}
+
+quint64 ChangeJournal::tableId(const char* table)
+{
+    // Most rows in a row go to the table of the row before.
+    if (lastTable >= 0 && std::strcmp(table, lastTableName.constData()) == 0)
+        return quint64(lastTable);
+    const QByteArray name(table);
+    auto found = tables.constFind(name);
+    if (found == tables.constEnd()) {
+        const TableRef ref {nextTable++, position()};
+        Out out(buffer, 1 + 2 * Out::NumberRoom + name.size());
+        out.byte('T');
+        out.varint(quint64(ref.id));
+        out.text(name);
+        found = tables.insert(name, ref);
+    }
+    lastTable = found->id;
+    lastTableName = name;
+    return quint64(found->id);
+}
+
+void ChangeJournal::preupdate(void* self, sqlite3* db, int op, const char* database,
+    const char* table, qint64 oldRowid, qint64 newRowid)
+{
+    auto* journal = static_cast<ChangeJournal*>(self);
+    if (std::strcmp(database, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0)
+        return;
+    journal->recordRow(db, op, table, oldRowid, newRowid);
+}
+
+void ChangeJournal::recordRow(
+    sqlite3* connection, int op, const char* table, qint64 oldRowid, qint64 newRowid)
+{
+    if (!broken.isEmpty())
+        return;
+    if (sqlite3_preupdate_depth(connection) == 0)
+        statementRows = true;
+    const quint64 id = tableId(table);
+    if (op == SQLITE_DELETE) {
+        Out out(buffer, 1 + 2 * Out::NumberRoom);
+        out.byte('D');
+        out.varint(id);
+        out.signedInt(oldRowid);
+    } else {
+        const int count = sqlite3_preupdate_count(connection);
+        {
+            Out out(buffer, 1 + 4 * Out::NumberRoom);
+            out.byte(op == SQLITE_INSERT ? 'I' : 'U');
+            out.varint(id);
+            if (op == SQLITE_UPDATE)
+                out.signedInt(oldRowid);
+            out.signedInt(newRowid);
+            out.varint(quint64(count));
+        }
+        for (int i = 0; i < count; ++i) {
+            sqlite3_value* v = nullptr;
+            if (sqlite3_preupdate_new(connection, i, &v) != SQLITE_OK || !v) {
+                fail(QStringLiteral("a changed row could not be read"));
+                return;
+            }
+            putValue(buffer, v);
+        }
+    }
+    if (buffer.size() >= SpillBytes)
+        flush();
+}
+
+void ChangeJournal::Insert(const char* table, qint64 rowid, std::initializer_list<Value> values)
+{
+    if (fd < 0 || !broken.isEmpty())
+        return;
+    const quint64 id = tableId(table);
+    qsizetype room = 1 + 3 * Out::NumberRoom;
+    for (const Value& v : values)
+        room += Out::ValueRoom + (v.kind == Value::Kind::Text ? Out::NumberRoom + v.text.size() : 0);
+    {
+        Out out(buffer, room);
+        out.byte('I');
+        out.varint(id);
+        out.signedInt(rowid);
+        out.varint(quint64(values.size()));
+        for (const Value& v : values) {
+            switch (v.kind) {
+            case Value::Kind::Integer:
+                out.byte(1);
+                out.signedInt(v.integer);
+                break;
+            case Value::Kind::Double:
+                out.real(v.real);
+                break;
+            case Value::Kind::Text:
+                out.byte(4);
+                out.text(v.text);
+                break;
+            default:
+                out.byte(0);
+            }
+        }
+    }
+    if (buffer.size() >= SpillBytes)
+        flush();
+}
+
+ChangeJournal::Quiet::Quiet(ChangeJournal* journal) : journal(journal && journal->db ? journal : nullptr)
+{
+    if (this->journal)
+        sqlite3_preupdate_hook(this->journal->db, nullptr, nullptr);
+}
+
+ChangeJournal::Quiet::~Quiet()
+{
+    if (journal && journal->db)
+        sqlite3_preupdate_hook(journal->db, &ChangeJournal::preupdate, journal);
+}
+
+int ChangeJournal::traced(unsigned type, void* self, void*, void* text)
+{
+    if (type == SQLITE_TRACE_STMT && text)
+        static_cast<ChangeJournal*>(self)->statementBegins(static_cast<const char*>(text));
+    return 0;
+}
+
+void ChangeJournal::statementBegins(const char* sql)
+{
+    // A trigger's statements run inside the statement that fired them.
+    if (sql[0] == '-' && sql[1] == '-')
+        return;
+    if (!broken.isEmpty())
+        return;
+    // The statement before, when it changed rows itself: SQLite counts them
+    // as it ends, and counts none when it failed and undid them (its
+    // triggers' rows with them).
+    if (statementRows && sqlite3_changes64(db) == 0)
+        cutBackTo(statementAt);
+    statementAt = position();
+    statementRows = false;
+
+    // Most statements read or change rows: told by their first two letters,
+    // without reading their words.
+    const char* at = sql;
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+        ++at;
+    static const char* const Openings[] = {"sa", "ro", "re", "cr", "al", "dr", "/*", "--"};
+    if (std::none_of(std::begin(Openings), std::end(Openings),
+            [at](const char* opening) { return qstrnicmp(at, opening, 2) == 0; }))
+        return;
+    const QByteArray first = word(&at);
+    if (first == "SAVEPOINT") {
+        savepoints.append({word(&at), position()});
+    } else if (first == "ROLLBACK" || first == "RELEASE") {
+        QByteArray next = word(&at);
+        if (first == "ROLLBACK") {
+            if (next == "TRANSACTION")
+                next = word(&at);
+            if (next != "TO")
+                return; // the whole transaction: the rollback hook says it
+            next = word(&at);
+        }
+        if (next == "SAVEPOINT")
+            next = word(&at);
+        for (qsizetype i = savepoints.size() - 1; i >= 0; --i) {
+            if (savepoints[i].name.compare(next, Qt::CaseInsensitive) != 0)
+                continue;
+            if (first == "ROLLBACK") {
+                cutBackTo(savepoints[i].at);
+                savepoints.resize(i + 1);
+            } else {
+                savepoints.resize(i);
+            }
+            break;
+        }
+    } else if (first == "CREATE" || first == "ALTER" || first == "DROP") {
+        const char* peek = at;
+        const QByteArray second = word(&peek);
+        // The connection's own temporary objects are not the study's.
+        if (second == "TEMP" || second == "TEMPORARY")
+            return;
+        const QByteArrayView text(sql, qsizetype(std::strlen(sql)));
+        Out out(buffer, 1 + Out::NumberRoom + text.size());
+        out.byte('S');
+        out.text(text);
+    }
+}
+
+// The study's row numbering: its sqlite_sequence rows of tables, as lines.
+QByteArray ChangeJournal::Numbering(sqlite3* db)
+{
+    QByteArray lines;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT \"name\", \"seq\" FROM \"main\".\"sqlite_sequence\" WHERE \"name\" IN "
+            "(SELECT \"name\" FROM \"main\".\"sqlite_master\" WHERE \"type\" = 'table') "
+            "ORDER BY \"name\"",
+            -1, &stmt, nullptr)
+        != SQLITE_OK)
+        return lines;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        lines += QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + '='
+            + QByteArray::number(sqlite3_column_int64(stmt, 1)) + '\n';
+    sqlite3_finalize(stmt);
+    return lines;
+}

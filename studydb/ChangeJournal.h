@@ -1,0 +1,180 @@
+// ChangeJournal: the record of the changes the study's own connection commits
+// while the study is open, kept in a file beside the study's backup, so that
+// the study as it closes can be built again from the backup (the study as it
+// was opened) when its file no longer holds it: a copy of the study that went
+// its own way, written over it in place, is never written into, and the
+// session's changes are not lost with it.
+//
+// What is recorded: every row the connection adds, changes or deletes in the
+// study's own tables (SQLite's pre-update hook: the row's values after the
+// change, by row number), every statement that changes the schema (CREATE,
+// ALTER, DROP; seen as statements begin), and each commit. A statement that
+// fails half-way undoes its rows (SQLite's statement journal), and so does a
+// savepoint rolled back and a whole transaction rolled back: their rows are
+// dropped from the record as SQLite drops them. Rows the owner adds in bulk
+// (a merge's reports, by the million) are recorded by the owner itself,
+// compactly, from the values it bound (Quiet, Insert), the hook off for them.
+//
+// The record is appended to the file at every commit (and in between, a
+// megabyte at a time, so that a merge's changes are never held whole in
+// memory); a rollback cuts the file back to the last commit. It is read only
+// by the process that writes it, as the study closes: after a crash the
+// backup is offered back and the journal is of no use, so it is not synced.
+//
+// What it cannot hold: changes another program made to the study in place
+// while it was open (the sqlite3 shell): those are told (NoteOutsideChange),
+// and a copy built without them says so. A journal that could not be written
+// (a full disk) is told by failure(); from then on nothing more is recorded,
+// and no copy is built from it.
+//
+// File layout: "VXJ1\n", then frames, each a tag byte and its fields (numbers
+// as variable-length integers, signed ones zigzag-coded; texts as a length and
+// UTF-8 bytes):
+//   'B' text                the study's row numbering when recording began
+//                           (its sqlite_sequence as "name=seq" lines)
+//   'T' id name             a table's number for the frames that follow
+//   'I' table rowid values  a row added: all its columns in table order
+//   'U' table old new values a row changed (new row number, all its columns)
+//   'D' table rowid         a row deleted
+//   'S' text                a statement that changed the schema
+//   'C'                     the frames since the previous 'C' were committed
+// A value is a tag: 0 Null, 1 integer, 2 whole double (as an integer),
+// 3 other double (8 bytes), 4 text, 5 blob.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <initializer_list>
+
+struct sqlite3;
+
+class ChangeJournal {
+public:
+    // One column value of a row the owner records itself.
+    struct Value {
+        enum class Kind { Null, Integer, Double, Text } kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView text; // UTF-8, for Text
+        static Value of(qint64 v) { return {Kind::Integer, v, 0, {}}; }
+        static Value of(double v) { return {Kind::Double, 0, v, {}}; }
+        static Value of(QByteArrayView v) { return {Kind::Text, 0, 0, v}; }
+    };
+
+    ChangeJournal() = default;
+    ~ChangeJournal();
+    ChangeJournal(const ChangeJournal&) = delete;
+    ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+    // Starts recording the changes of the connection db (its "main" database)
+    // into a new file at path; a file there that is not a link is replaced,
+    // a link is left as it is and refused. Installs the connection's pre-update
+    // hook and statement trace. False with the reason when the file cannot be
+    // made: nothing is recorded then.
+    bool Start(sqlite3* db, const QString& path, QString* why);
+    // Stops recording and deletes the file. Safe when not started.
+    void Stop();
+
+    bool active() const { return fd >= 0; }
+    QString path() const { return file; }
+    // Why the record no longer holds every committed change ("" while it does).
+    QString failure() const { return broken; }
+    // True when a change of the study made by another program (not recorded)
+    // was met while recording.
+    bool outsideChange() const { return changedOutside; }
+    // At least one commit of changes is in the record.
+    bool holdsCommits() const { return commits > 0; }
+
+    // From the connection's commit hook: what was recorded is committed.
+    void Committing();
+    // From the connection's rollback hook: the transaction's record goes.
+    void RolledBack();
+    // The study was changed in place by another program.
+    void NoteOutsideChange() { changedOutside = true; }
+
+    // While a Quiet lives, the rows its statement changes are left to the
+    // owner, who records those it added with Insert once the statement
+    // succeeded: the pre-update hook is off meanwhile, so that SQLite does no
+    // work for it per row. Only for a statement that adds rows to one table
+    // without triggers.
+    class Quiet {
+    public:
+        explicit Quiet(ChangeJournal* journal);
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        ChangeJournal* journal;
+    };
+    // Records a row added to table with the given row number and values (all
+    // its columns, in table order).
+    void Insert(const char* table, qint64 rowid, std::initializer_list<Value> values);
+
+    // Applies the committed changes recorded in the file at path to the
+    // database open on copy, which holds the study as the recording began
+    // (its backup): in one transaction, with foreign keys and triggers off
+    // (what they did is recorded as well). False with the reason when the
+    // file cannot be read or copy is not the study the record began from (a
+    // row to change or delete is missing, a row to add is there already, the
+    // row numbering differs): copy is then left as it was. progress is told
+    // the part read (0 to 1).
+    static bool Apply(const QString& path, sqlite3* copy,
+        const std::function<void(double)>& progress, QString* why);
+
+private:
+    // The file's first bytes.
+    static constexpr char Magic[] = "VXJ1\n";
+    // The database's row numbering: its sqlite_sequence rows of tables, as
+    // "name=seq" lines in name order.
+    static QByteArray Numbering(sqlite3* db);
+    static void preupdate(void* self, sqlite3* db, int op, const char* database,
+        const char* table, qint64 oldRowid, qint64 newRowid);
+    static int traced(unsigned type, void* self, void* statement, void* text);
+
+    void statementBegins(const char* sql);
+    void recordRow(sqlite3* db, int op, const char* table, qint64 oldRowid, qint64 newRowid);
+    // The table's number, named in a 'T' frame when first met.
+    quint64 tableId(const char* table);
+    qint64 position() const { return written + qint64(buffer.size()); }
+    void cutBackTo(qint64 to);
+    bool flush();
+    void fail(const QString& why);
+
+    sqlite3* db = nullptr;
+    int fd = -1;                  // the journal file, appended to
+    QString file;                 // its path
+    QByteArray buffer;            // frames not yet written to the file
+    qint64 written = 0;           // bytes in the file
+    qint64 settled = 0;           // bytes in the file up to the last commit
+    qint64 beforeCommit = 0;      // settled before the commit under way
+    unsigned versionAtCommit = 0; // SQLite's data version when that commit began
+    bool committing = false;      // a commit began, not yet known to have ended
+    QString broken;               // why recording stopped
+    bool changedOutside = false;  // another program changed the study
+    qint64 commits = 0;           // commits recorded
+    // Numbers of the tables named so far, with the position of their 'T' frame.
+    struct TableRef {
+        qint64 id;
+        qint64 at;
+    };
+    QHash<QByteArray, TableRef> tables;
+    qint64 nextTable = 0;
+    qint64 lastTable = -1;    // the number of the table named last, -1 for none
+    QByteArray lastTableName; // its name
+    // The statement under way: where its frames begin, and whether it
+    // changed rows itself (not only through its triggers).
+    qint64 statementAt = 0;
+    bool statementRows = false;
+    // Open savepoints, innermost last: name (folded) and record position.
+    struct Savepoint {
+        QByteArray name;
+        qint64 at;
+    };
+    QVector<Savepoint> savepoints;
+};

@@ -1,0 +1,265 @@
+// Tests of the journal of a connection's committed changes: applied to a copy
+// of the database as the journal began, it gives the database as the
+// connection committed it, table by table and value by value, whatever the
+// connection did on the way (statements that failed half-way, savepoints and
+// transactions rolled back, rows renumbered, columns added, triggers that
+// fired), and it refuses a copy it was not made from.
+#include "TestEnvironment.h"
+#include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
+#include "studydb/ChangeJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Every row of every table, in row order, each value quoted as SQLite quotes
+// it (so 1 and 1.0, text and blob, differ).
+QStringList contentOf(sqlite3* db)
+{
+    QStringList rows;
+    QStringList tables;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+        "ORDER BY name",
+        -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const QString& table : tables) {
+        const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList values {table};
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                sqlite3_stmt* quote = nullptr;
+                sqlite3_prepare_v2(db, "SELECT quote(?1)", -1, &quote, nullptr);
+                sqlite3_bind_value(quote, 1, sqlite3_column_value(stmt, i));
+                sqlite3_step(quote);
+                values << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(quote, 0)));
+                sqlite3_finalize(quote);
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(stmt);
+    }
+    return rows;
+}
+
+sqlite3* open(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+}
+
+const char Schema[] = R"(
+CREATE TABLE "Item" ("ID" INTEGER PRIMARY KEY AUTOINCREMENT, "Name" TEXT NOT NULL UNIQUE,
+    "Count" REAL, "Data" BLOB);
+CREATE TABLE "Note" ("Text" TEXT);
+CREATE TABLE "Log" ("ID" INTEGER PRIMARY KEY AUTOINCREMENT, "What" TEXT);
+CREATE TRIGGER "logged" AFTER INSERT ON "Item" BEGIN
+    INSERT INTO "Log" ("What") VALUES ('added ' || new."Name"); END;
+INSERT INTO "Item" ("Name", "Count") VALUES ('first', 1), ('second', 2.5), ('third', NULL);
+INSERT INTO "Note" VALUES ('a note'), ('another');
+)";
+
+} // namespace
+
+class tst_ChangeJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theCommittedChangesComeBack_data();
+    void theCommittedChangesComeBack();
+    void aCopyItWasNotMadeFromIsRefused_data();
+    void aCopyItWasNotMadeFromIsRefused();
+    void aJournalThatCannotBeWrittenSaysSo();
+
+private:
+    // Makes the database and its copy as the journal begins, opens the
+    // database with the journal started and the connection's commit and
+    // rollback told to it, as the study's owner tells them.
+    void start();
+
+    QTemporaryDir dir;
+    QString live, base, journalPath;
+    sqlite3* db = nullptr;
+    ChangeJournal journal;
+};
+
+void tst_ChangeJournal::initTestCase()
+{
+    TestEnvironment::init();
+    QVERIFY(dir.isValid());
+}
+
+void tst_ChangeJournal::init()
+{
+    static int serial = 0;
+    const QString folder = dir.filePath(QString::number(++serial));
+    QVERIFY(QDir().mkpath(folder));
+    live = folder + QStringLiteral("/live.db");
+    base = folder + QStringLiteral("/base.db");
+    journalPath = folder + QStringLiteral("/.vxj-test");
+}
+
+void tst_ChangeJournal::cleanup()
+{
+    journal.Stop();
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+void tst_ChangeJournal::start()
+{
+    sqlite3_open(QFile::encodeName(live).constData(), &db);
+    exec(db, Schema);
+    QVERIFY(QFile::copy(live, base));
+    QString why;
+    QVERIFY2(journal.Start(db, journalPath, &why), qPrintable(why));
+    sqlite3_commit_hook(
+        db,
+        [](void* j) {
+            static_cast<ChangeJournal*>(j)->Committing();
+            return 0;
+        },
+        &journal);
+    sqlite3_rollback_hook(
+        db, [](void* j) { static_cast<ChangeJournal*>(j)->RolledBack(); }, &journal);
+}
+
+void tst_ChangeJournal::theCommittedChangesComeBack_data()
+{
+    // Run one by one; a statement may fail, as it would in the program.
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("rows added, changed and deleted, each committed")
+        << QStringList {"INSERT INTO Item (Name, Count) VALUES ('fourth', 4)",
+               "UPDATE Item SET Count = Count * 2 WHERE Name = 'second'",
+               "DELETE FROM Item WHERE Name = 'first'", "DELETE FROM Note WHERE Text = 'a note'",
+               "INSERT INTO Note VALUES ('third note')"};
+    QTest::newRow("values of every kind, and a row renumbered")
+        << QStringList {"INSERT INTO Item (Name, Count, Data) VALUES ('kinds', 0.1, x'00ff10')",
+               "INSERT INTO Item (Name, Count) VALUES ('Ménière ∑', -9007199254740993)",
+               "INSERT INTO Item (Name, Count) VALUES ('whole', 12345678901234.0)",
+               "INSERT INTO Item (Name, Count) VALUES ('negative zero', -0.0)",
+               "UPDATE Item SET ID = 100, Data = NULL WHERE Name = 'kinds'"};
+    QTest::newRow("a statement that failed half-way in a transaction that committed")
+        << QStringList {"BEGIN", "INSERT INTO Item (Name) VALUES ('kept')",
+               // The second row is refused: the first goes with it.
+               "INSERT INTO Item (Name) VALUES ('undone'), ('kept')",
+               "UPDATE Item SET Count = 7 WHERE Name = 'third'", "COMMIT"};
+    QTest::newRow("a statement that failed on its own")
+        << QStringList {"INSERT INTO Item (Name) VALUES ('undone'), ('first')",
+               "INSERT INTO Item (Name) VALUES ('kept')"};
+    QTest::newRow("savepoints rolled back inside a transaction that committed")
+        << QStringList {"BEGIN", "INSERT INTO Item (Name) VALUES ('kept')", "SAVEPOINT outer",
+               "INSERT INTO Item (Name) VALUES ('kept too')", "SAVEPOINT \"Inner\"",
+               "DELETE FROM Item WHERE Name = 'first'", "UPDATE Note SET Text = 'undone'",
+               "ROLLBACK TO inner", "RELEASE inner", "RELEASE outer", "SAVEPOINT last",
+               "INSERT INTO Item (Name) VALUES ('undone')", "ROLLBACK TRANSACTION TO SAVEPOINT last",
+               "COMMIT"};
+    QTest::newRow("a transaction rolled back between two that committed")
+        << QStringList {"INSERT INTO Item (Name) VALUES ('before')", "BEGIN",
+               "INSERT INTO Item (Name) VALUES ('undone')", "DELETE FROM Note", "ROLLBACK",
+               "INSERT INTO Item (Name) VALUES ('after')"};
+    QTest::newRow("a column added, then rows with it")
+        << QStringList {"ALTER TABLE Note ADD COLUMN \"Extra\" INTEGER",
+               "INSERT INTO Note VALUES ('with extra', 42)",
+               "UPDATE Note SET Extra = 1 WHERE Text = 'a note'",
+               "CREATE INDEX IF NOT EXISTS \"NoteText\" ON Note (Text)"};
+    QTest::newRow("work not committed when the journal is read")
+        << QStringList {"INSERT INTO Item (Name) VALUES ('kept')", "BEGIN",
+               "INSERT INTO Item (Name) VALUES ('not committed')"};
+}
+
+void tst_ChangeJournal::theCommittedChangesComeBack()
+{
+    QFETCH(QStringList, statements);
+    start();
+    for (const QString& statement : statements)
+        sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    QVERIFY(journal.failure().isEmpty());
+    // What is committed, as another connection reads it.
+    sqlite3* reader = open(live);
+    const QStringList committed = contentOf(reader);
+    sqlite3_close_v2(reader);
+    QVERIFY(!committed.filter(QStringLiteral("undone")).size());
+
+    sqlite3* copy = open(base);
+    QString why;
+    const bool applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
+    const QStringList rebuilt = contentOf(copy);
+    sqlite3_close_v2(copy);
+    QVERIFY2(applied, qPrintable(why));
+    QCOMPARE(rebuilt, committed);
+}
+
+void tst_ChangeJournal::aCopyItWasNotMadeFromIsRefused_data()
+{
+    QTest::addColumn<QString>("change"); // made to the copy before the journal is applied
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another numbering") << "INSERT INTO Item (Name) VALUES ('elsewhere')"
+                                       << "does not hold the study as the record of its changes "
+                                          "began";
+    QTest::newRow("a row to change missing")
+        << "DELETE FROM Item WHERE Name = 'second'" << "a row of Item it changes is missing";
+    QTest::newRow("a row to add there already")
+        << "INSERT INTO Log (ID, What) VALUES (4, 'in the way'); UPDATE sqlite_sequence SET "
+           "seq = 3 WHERE name = 'Log'"
+        << "a row of Log it adds is there already";
+}
+
+void tst_ChangeJournal::aCopyItWasNotMadeFromIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    start();
+    exec(db, "INSERT INTO Item (Name) VALUES ('fourth')");
+    exec(db, "UPDATE Item SET Count = 3 WHERE Name = 'second'");
+    sqlite3* copy = open(base);
+    exec(copy, change.toUtf8().constData());
+    const QStringList before = contentOf(copy);
+    QString why;
+    QVERIFY(!ChangeJournal::Apply(journalPath, copy, {}, &why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    // Nothing of the journal is left in the copy.
+    QCOMPARE(contentOf(copy), before);
+    sqlite3_close_v2(copy);
+}
+
+// A journal that cannot be written (its disk full) says so and records no
+// more: its owner then builds nothing from it.
+void tst_ChangeJournal::aJournalThatCannotBeWrittenSaysSo()
+{
+    start();
+    exec(db, "INSERT INTO Item (Name) VALUES ('fourth')");
+    QVERIFY(journal.failure().isEmpty());
+    const QString at = journalPath;
+    FileLayer::SetHook([at](const QString& operation, const QString& path) {
+        return operation == QLatin1String("append") && path == at ? ENOSPC : 0;
+    });
+    const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+    exec(db, "INSERT INTO Item (Name) VALUES ('fifth')");
+    QCOMPARE(journal.failure(), FileErrors::Text(ENOSPC));
+}
+
+QTEST_GUILESS_MAIN(tst_ChangeJournal)
+#include "tst_ChangeJournal.moc"
