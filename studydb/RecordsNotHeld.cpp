@@ -66,8 +66,10 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     }
     std::sort(keys.begin(), keys.end());
     taken.assign(keys.size(), false);
-    // Two to four hashes a bucket: a look-up reads one cache line of them.
-    bits = std::max(0, int(std::bit_width(keys.size())) - 2);
+    // Eight to sixteen hashes a bucket: a look-up reads one or two cache
+    // lines of them, side by side, and a directory small enough to stay in
+    // the processor's cache (a few MB for ten million reports).
+    bits = std::max(0, int(std::bit_width(keys.size())) - 4);
     buckets.assign((size_t(1) << bits) + 1, 0);
     size_t at = 0;
     for (size_t bucket = 0; bucket + 1 < buckets.size(); ++bucket) {

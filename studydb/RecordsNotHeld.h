@@ -8,15 +8,15 @@
 // holds more often than the study is stored as often as the difference.
 //
 // The reports are read once, as the merge begins, into an array of 64-bit
-// hashes of their records, in the order of their leading bits, with a bit
-// each that a line of the file has taken it, and a directory of where the
-// hashes of each value of their leading bits begin (one entry for every two
-// to four reports): a line's look-up reads one directory entry and the two or
-// three hashes of its bucket, which lie side by side, not the twenty-odd
-// places all over the array of a binary search. About 10 bytes a report:
-// 8 for its hash, 1 to 2 for the directory, a bit for taken (under 100 MB
-// for ten million). Two records whose hashes are alike (a chance of about
-// 10^-7 in a study of ten million records) would be taken for each other.
+// hashes of their records, in ascending order, with a bit each that a line of
+// the file has taken it, and a directory of where the hashes of each value of
+// their leading bits begin (one entry for every eight to sixteen reports, so
+// that it stays in the processor's cache): a line's look-up reads one
+// directory entry and the hashes of its bucket, which lie side by side, not
+// the twenty-odd places all over the array of a binary search. 8 bytes a
+// report and a little more (85 MB for ten million). Two records whose hashes
+// are alike (a chance of about 10^-7 in a study of ten million records) would
+// be taken for each other.
 #pragma once
 
 #include "import/MergeLineCutter.h"
