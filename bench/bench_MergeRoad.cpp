@@ -40,13 +40,16 @@
 //                          event new to the study) merged in place of the
 //                          file merged before into a study that holds it
 //                          once: that merge's records removed once the file
-//                          is merged whole; reference: the same extract
-//                          merged whole into such a study (Whole File)
+//                          is merged whole; references: the merge alone (as
+//                          many records merged into a new study), and the
+//                          same extract merged whole into such a study
+//                          (Whole File)
 //   Only the records not held
 //                          the same extract merged for the records the study
 //                          does not hold yet (half of them) into such a
 //                          study: the study's records read first, each line
-//                          looked for among them; reference: Whole File
+//                          looked for among them; references: the merge
+//                          alone, and Whole File
 //   Whole File             that reference; reference: the merge alone
 //   Merged Before count    what the question tells, looked up once the file is
 //                          read (the two merges of the file, the records each
@@ -76,7 +79,10 @@
 // of up to four digits, which leave the thousands question in doubt to the
 // last line, so the read before the merge reads it all).
 //
-// Usage: bench_MergeRoad [reports]   (default 1000000; the goal is 10000000)
+// Usage: bench_MergeRoad [reports] [roads]   (default 1000000; the goal is
+// 10000000). With "roads", only the merge alone and the two roads of a
+// cumulative extract beside Whole File are run: each road's figure is given
+// against the merge alone of as many records as well as against Whole File.
 #include "BenchImport.h"
 #include "app/forms/frmStatus.h"
 #include "import/MergeFileScan.h"
@@ -244,6 +250,82 @@ void Line(const char* stage, double seconds, const char* reference, double refer
             referenceSeconds, seconds / referenceSeconds);
 }
 
+// The seconds of the roads of a cumulative extract, each on a study that
+// holds the file merged once.
+struct Roads {
+    double inPlace = 0;   // merged in place of the earlier file
+    double notHeld = 0;   // only the records the study does not hold yet
+    double wholeFile = 0; // merged whole
+};
+
+// The cumulative extract is the file's lines in the opposite order (read
+// from `reversedPath`, written there first when it does not exist), every
+// other one of an adverse event new to the study.
+Roads RoadsOfCumulativeExtract(const QTemporaryDir& folder, const QString& importPath,
+    const QString& reversedPath, const clsMergeFormat& format, qint64 reports)
+{
+    if (!QFile::exists(reversedPath) && !WriteReversed(importPath, reversedPath))
+        qFatal("cannot write %s", qPrintable(reversedPath));
+    const QString cumulativePath = folder.filePath(QStringLiteral("cumulative.csv"));
+    {
+        QFile from(reversedPath);
+        QFile to(cumulativePath);
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(cumulativePath));
+        for (qint64 line = 0; !from.atEnd(); ++line) {
+            const QByteArray bytes = from.readLine();
+            if (to.write(line % 2 == 0 ? bytes : "New " + bytes) <= 0)
+                qFatal("cannot write %s", qPrintable(cumulativePath));
+        }
+    }
+    QFile::remove(reversedPath);
+    const auto roadFrom = [&](const char* name, const MergeStart& start, qint64 expected) {
+        std::shared_ptr<clsDB32API> study = NewStudy(folder.filePath(QLatin1String(name)));
+        study->MergeSampleData(importPath, format, QStringLiteral("Merged File"));
+        MergeStart from = start;
+        if (!from.replace.isEmpty()) {
+            QSqlQuery merged(study->connection());
+            merged.exec(QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"));
+            merged.next();
+            from.replace = {merged.value(0).toInt()};
+        }
+        QElapsedTimer took;
+        took.start();
+        study->MergeSampleData(cumulativePath, format, QStringLiteral("Merged File"), from);
+        const double seconds = Seconds(took);
+        if (ReportsIn(*study) != expected)
+            qFatal("%s: %lld reports, not %lld", name, ReportsIn(*study), expected);
+        // Closed first: a study removed while open is saved aside as one lost.
+        study.reset();
+        QFile::remove(folder.filePath(QLatin1String(name)));
+        return seconds;
+    };
+    Roads roads;
+    MergeStart replace;
+    replace.replace = {0};
+    roads.inPlace = roadFrom("in-place.vxs", replace, reports);
+    MergeStart onlyNew;
+    onlyNew.onlyNotHeld = true;
+    roads.notHeld = roadFrom("not-held.vxs", onlyNew, reports + reports / 2);
+    roads.wholeFile = roadFrom("whole.vxs", MergeStart {}, 2 * reports);
+    QFile::remove(cumulativePath);
+    return roads;
+}
+
+// The roads beside the merge alone of as many records (the file merged into
+// a new study), and beside Whole File.
+void PrintRoads(const Roads& roads, double alone)
+{
+    const auto road = [&](const char* stage, double seconds) {
+        std::printf("  %-28s %8.3f s   %-34s %8.3f s  (%.2f x)   %-10s %8.3f s  (%.2f x)\n", stage,
+            seconds, "merge alone", alone, seconds / alone, "Whole File", roads.wholeFile,
+            seconds / roads.wholeFile);
+    };
+    road("In place of the earlier file", roads.inPlace);
+    road("Only the records not held", roads.notHeld);
+    Line("Whole File", roads.wholeFile, "merge alone", alone);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,8 +339,9 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(folder.path()));
     QApplication app(argc, argv);
     const qint64 reports = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    if (!folder.isValid() || reports <= 0)
-        qFatal("usage: bench_MergeRoad [reports]");
+    const bool roadsOnly = argc > 2 && QByteArray(argv[2]) == "roads";
+    if (!folder.isValid() || reports <= 0 || (argc > 2 && !roadsOnly))
+        qFatal("usage: bench_MergeRoad [reports] [roads]");
     UseReports(reports);
     const QString importPath = folder.filePath(QStringLiteral("reports.csv"));
     const qint64 size = WriteImportFile(importPath, reports);
@@ -296,6 +379,12 @@ int main(int argc, char** argv)
         alone = Seconds(timer);
         if (ReportsIn(*db) != reports)
             qFatal("the merge alone merged %lld of %lld reports", ReportsIn(*db), reports);
+    }
+    if (roadsOnly) {
+        PrintRoads(RoadsOfCumulativeExtract(folder, importPath,
+                       folder.filePath(QStringLiteral("reversed.csv")), format, reports),
+            alone);
+        return 0;
     }
     // The same merge with and without the session's journal, in turn, the
     // one first that went second before, each after the disk took what the
@@ -470,47 +559,7 @@ int main(int argc, char** argv)
         qFatal("the look found %lld of %lld records held", held ? held->held : 0,
             held ? held->records : 0);
 
-    // The two roads of a cumulative extract, each on a study that holds the
-    // file merged once.
-    const QString cumulativePath = folder.filePath(QStringLiteral("cumulative.csv"));
-    {
-        QFile from(reversedPath);
-        QFile to(cumulativePath);
-        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(cumulativePath));
-        for (qint64 line = 0; !from.atEnd(); ++line) {
-            const QByteArray bytes = from.readLine();
-            if (to.write(line % 2 == 0 ? bytes : "New " + bytes) <= 0)
-                qFatal("cannot write %s", qPrintable(cumulativePath));
-        }
-    }
-    QFile::remove(reversedPath);
-    const auto roadFrom = [&](const char* name, const MergeStart& start, qint64 expected) {
-        const std::shared_ptr<clsDB32API> study = NewStudy(folder.filePath(QLatin1String(name)));
-        study->MergeSampleData(importPath, format, QStringLiteral("Merged File"));
-        MergeStart from = start;
-        if (!from.replace.isEmpty()) {
-            QSqlQuery merged(study->connection());
-            merged.exec(QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"));
-            merged.next();
-            from.replace = {merged.value(0).toInt()};
-        }
-        QElapsedTimer took;
-        took.start();
-        study->MergeSampleData(cumulativePath, format, QStringLiteral("Merged File"), from);
-        const double seconds = Seconds(took);
-        if (ReportsIn(*study) != expected)
-            qFatal("%s: %lld reports, not %lld", name, ReportsIn(*study), expected);
-        QFile::remove(folder.filePath(QLatin1String(name)));
-        return seconds;
-    };
-    MergeStart replace;
-    replace.replace = {0};
-    const double inPlace = roadFrom("in-place.vxs", replace, reports);
-    MergeStart onlyNew;
-    onlyNew.onlyNotHeld = true;
-    const double notHeld = roadFrom("not-held.vxs", onlyNew, reports + reports / 2);
-    const double wholeFile = roadFrom("whole.vxs", MergeStart {}, 2 * reports);
+    const Roads roads = RoadsOfCumulativeExtract(folder, importPath, reversedPath, format, reports);
 
     Line("read (wc -l)", read, "", 0);
     Line("read before the merge", before, "read (wc -l)", read);
@@ -521,9 +570,7 @@ int main(int argc, char** argv)
     Line("Grown file, the rest", grownRest, "read before the merge", before);
     Line("Reversed file, asked", reversedAsked, "read before the merge", before);
     Line("Records held look", look, "merge alone", alone);
-    Line("In place of the earlier file", inPlace, "Whole File", wholeFile);
-    Line("Only the records not held", notHeld, "Whole File", wholeFile);
-    Line("Whole File", wholeFile, "merge alone", alone);
+    PrintRoads(roads, alone);
     Line("Merged Before count", lookUp, "count in the reports", scan);
     Line("German read before the merge", germanBefore, "read before the merge (plain)", before);
     Line("merge alone, journal", journaled, "merge alone, no journal", unjournaled);

@@ -32,6 +32,10 @@ quint64 keyOf(
     return h;
 }
 
+// The most hashes room is made for before the reports are read (1 GB): a
+// study with more grows the array as it is read.
+constexpr qint64 MostReserved = qint64(1) << 27;
+
 } // namespace
 
 RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& stopped)
@@ -39,9 +43,13 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     stopped = false;
     qint64 total = 0;
     {
-        SqliteStatement count(study, "SELECT MAX(\"ID\") FROM \"Report\"");
+        SqliteStatement count(study, "SELECT MIN(\"ID\"), MAX(\"ID\") FROM \"Report\"");
         if (count.step())
-            total = count.intAt(0);
+            total = count.intAt(1);
+        // Room for a report each ID of their range, at most: what no report
+        // takes is never touched, and costs no memory.
+        if (total > 0)
+            keys.reserve(size_t(std::min<qint64>(total - count.intAt(0) + 1, MostReserved)));
     }
     SqliteStatement all(study,
         "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"OrgAEID\", \"OrgDrugID\", \"Count\","
@@ -58,6 +66,18 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     }
     std::sort(keys.begin(), keys.end());
     taken.assign(keys.size(), false);
+    // Eight to sixteen hashes a bucket: a look-up reads one or two cache
+    // lines of them, side by side, and a directory small enough to stay in
+    // the processor's cache (a few MB for ten million reports).
+    bits = std::max(0, int(std::bit_width(keys.size())) - 4);
+    buckets.assign((size_t(1) << bits) + 1, 0);
+    size_t at = 0;
+    for (size_t bucket = 0; bucket + 1 < buckets.size(); ++bucket) {
+        buckets[bucket] = quint32(at);
+        while (at < keys.size() && bucketOf(keys[at]) == bucket)
+            ++at;
+    }
+    buckets.back() = quint32(keys.size());
 }
 
 bool RecordsNotHeld::rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met,
@@ -87,10 +107,9 @@ bool RecordsNotHeld::notHeld(const BatchAddState& names, const MergeLineCutter::
         return true;
     const quint64 key = keyOf(ae.aliasedTo, drug.aliasedTo, day.value(), ae.id, drug.id,
         CountText::value(record.count), CountText::value(record.atRisk));
-    auto at = std::lower_bound(keys.begin(), keys.end(), key);
-    for (; at != keys.end() && *at == key; ++at) {
-        const size_t index = size_t(at - keys.begin());
-        if (!taken[index]) {
+    const size_t bucket = bucketOf(key);
+    for (size_t index = buckets[bucket]; index < buckets[bucket + 1]; ++index) {
+        if (keys[index] == key && !taken[index]) {
             taken[index] = true;
             ++found;
             return false;

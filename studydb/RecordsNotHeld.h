@@ -7,11 +7,16 @@
 // the study's reports answers for one line of the file, so a record the file
 // holds more often than the study is stored as often as the difference.
 //
-// The reports are read once, as the merge begins, into a sorted array of
-// 64-bit hashes of their records with a bit each that a line of the file has
-// taken it: 8 bytes and a bit a report (80 MB for ten million), one binary
-// search a line. Two records whose hashes are alike (a chance of about 10^-7
-// in a study of ten million records) would be taken for each other.
+// The reports are read once, as the merge begins, into an array of 64-bit
+// hashes of their records, in ascending order, with a bit each that a line of
+// the file has taken it, and a directory of where the hashes of each value of
+// their leading bits begin (one entry for every eight to sixteen reports, so
+// that it stays in the processor's cache): a line's look-up reads one
+// directory entry and the hashes of its bucket, which lie side by side, not
+// the twenty-odd places all over the array of a binary search. 8 bytes a
+// report and a little more (85 MB for ten million). Two records whose hashes
+// are alike (a chance of about 10^-7 in a study of ten million records) would
+// be taken for each other.
 #pragma once
 
 #include "import/MergeLineCutter.h"
@@ -52,8 +57,15 @@ private:
     bool rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met, const QString& name,
         BatchNamedRow& row);
 
+    // The bucket of a hash: its leading bits.
+    size_t bucketOf(quint64 key) const { return bits == 0 ? 0 : size_t(key >> (64 - bits)); }
+
     std::vector<quint64> keys; // the hashes of the study's records, in ascending order
     std::vector<bool> taken;   // by keys' index: a line of the file took that report
+    // keys' index where each bucket begins, and keys' size last (a study
+    // holds far fewer than 2^32 reports).
+    std::vector<quint32> buckets;
+    int bits = 0;                                       // the leading bits that name a bucket
     QHash<QString, BatchNamedRow> adverseEvents, drugs; // the rows of names met
     qint64 found = 0;                                   // lines found held
 };

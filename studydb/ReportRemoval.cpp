@@ -50,6 +50,13 @@ void bindValues(SqliteStatement& statement, const QVariantList& values, int firs
     }
 }
 
+bool reportIndexPresent(sqlite3* db)
+{
+    SqliteStatement present(
+        db, "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+    return present.step();
+}
+
 } // namespace
 
 qint64 HighestID(sqlite3* db)
@@ -130,6 +137,42 @@ Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values
             return removed;
     }
     tell(span);
+    return removed;
+}
+
+Removed RemoveBatch(
+    sqlite3* db, qint32 batchID, qint64 above, qint64 upTo, const Progress& progress)
+{
+    if (reportIndexPresent(db))
+        return Remove(db,
+            "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\" FROM \"Report\""
+            " WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
+            {qint64(batchID)}, above, upTo, progress);
+    Removed removed;
+    // The pages the deletion changes stay in the cache, rather than being
+    // written out a few at a time, each time after a sync of the journal.
+    const LargerPageCache cache(db, LargerPageCache::WalkKiB);
+    const double span = double(std::max<qint64>(upTo - above, 1));
+    SqliteStatement remove(
+        db, "DELETE FROM \"Report\" WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3");
+    remove.bind(3, qint64(batchID));
+    // A step of IDs holds at most as many reports as Remove deletes between
+    // two reports of progress.
+    const qint64 stepIDs = qint64(DeletionsPerReport);
+    for (qint64 from = above; from < upTo; from += stepIDs) {
+        if (progress && !progress(double(from - above) / span)) {
+            removed.stopped = true;
+            break;
+        }
+        remove.bind(1, from);
+        remove.bind(2, std::min(upTo, from + stepIDs));
+        remove.run();
+        removed.records += sqlite3_changes(db);
+    }
+    if (removed.records > 0)
+        removed.byBatch.insert(batchID, removed.records);
+    if (!removed.stopped && progress && !progress(1.0))
+        removed.stopped = true;
     return removed;
 }
 

@@ -6,7 +6,9 @@
 // between steps, with no statement open. Inside a step the chosen reports are
 // deleted in the order of the report index "Key": its entries are then
 // removed page after page, not at random all over an index of the whole
-// study, which is what most of a deletion costs.
+// study, which is what most of a deletion costs. The reports of one batch in a
+// study without that index (a large merge drops it while it adds its records)
+// go in one pass of the table instead, with nothing read out of it.
 #pragma once
 
 #include <QByteArray>
@@ -51,5 +53,15 @@ qint64 HighestID(sqlite3* db);
 // DatabaseError on failure.
 Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values, qint64 above,
     qint64 upTo, const Progress& progress);
+
+// Deletes the reports of the batch batchID among the IDs above `above` and up
+// to `upTo`: as Remove does with a SELECT of that batch in a study with the
+// report index; in one without it, by one statement for every thousand IDs
+// or so, progress told before each: the table is walked once, in the order
+// of the IDs, inside SQLite, and Removed's dates are left empty (the batch's
+// own dates are known by their BatchID). The transaction and failures as
+// Remove.
+Removed RemoveBatch(
+    sqlite3* db, qint32 batchID, qint64 above, qint64 upTo, const Progress& progress);
 
 } // namespace ReportRemoval

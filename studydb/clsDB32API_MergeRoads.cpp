@@ -83,10 +83,8 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel)
         StudySql::Exec(log);
         const qint64 above = log.next() ? MergeLog::ReportsAbove(log.value(0).toString()) : 0;
         log.finish();
-        const ReportRemoval::Removed removed = ReportRemoval::Remove(handle,
-            "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\" FROM \"Report\""
-            " WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
-            {qint64(id)}, above, road.earlierUpTo, {});
+        const ReportRemoval::Removed removed
+            = ReportRemoval::RemoveBatch(handle, id, above, road.earlierUpTo, {});
         road.replaced += removed.records;
         MergeLog::LowerRecordsHeld(study, removed.byBatch);
     }

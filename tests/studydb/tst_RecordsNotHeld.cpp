@@ -1,0 +1,113 @@
+// tst_RecordsNotHeld: each of the study's reports answers for one line of a
+// file, whatever the study's size, checked against a plain count of the
+// study's records on generated studies and files.
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/RecordsNotHeld.h"
+#include "studydb/SqliteStatement.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTest>
+
+class tst_RecordsNotHeld : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void eachReportAnswersForOneLine_data();
+    void eachReportAnswersForOneLine();
+};
+
+namespace {
+
+// A record as a line of a file gives it.
+struct Line {
+    QString ae, drug;
+    QDate date;
+    double count = 0, atRisk = 0;
+
+    QString key() const
+    {
+        return ae + QLatin1Char('|') + drug + QLatin1Char('|') + date.toString(Qt::ISODate)
+            + QLatin1Char('|') + QString::number(count) + QLatin1Char('|')
+            + QString::number(atRisk);
+    }
+};
+
+// A record of a few names, days and counts, so that many repeat; `stranger`
+// also draws names and days the study does not have.
+Line drawn(QRandomGenerator& random, bool stranger)
+{
+    const int spread = stranger ? 2 : 1;
+    return {QStringLiteral("AE%1").arg(random.bounded(8 * spread)),
+        QStringLiteral("Drug%1").arg(random.bounded(4 * spread)),
+        QDate(2020, 1, 1).addDays(random.bounded(20 * spread)), double(random.bounded(3)),
+        random.bounded(2) == 0 ? 10.0 : 20.5};
+}
+
+} // namespace
+
+void tst_RecordsNotHeld::eachReportAnswersForOneLine_data()
+{
+    QTest::addColumn<int>("reports"); // the study's
+    QTest::addColumn<int>("lines");   // the file's
+    QTest::newRow("an empty study") << 0 << 50;
+    QTest::newRow("one report") << 1 << 50;
+    QTest::newRow("a few reports") << 7 << 200;
+    QTest::newRow("thousands of reports") << 3000 << 6000;
+}
+
+void tst_RecordsNotHeld::eachReportAnswersForOneLine()
+{
+    QFETCH(int, reports);
+    QFETCH(int, lines);
+    QRandomGenerator random(quint32(reports + 1));
+    StudyFixture study;
+    QHash<QString, qint32> aes, drugs;
+    for (int i = 0; i < 8; ++i)
+        aes.insert(
+            QStringLiteral("AE%1").arg(i), study.addAE(QStringLiteral("AE%1").arg(i), false));
+    for (int i = 0; i < 4; ++i)
+        drugs.insert(QStringLiteral("Drug%1").arg(i),
+            study.addDrug(QStringLiteral("Drug%1").arg(i), false, false, false));
+    // The reference: how many of the study's reports each record has left.
+    QHash<QString, int> held;
+    for (int i = 0; i < reports; ++i) {
+        const Line line = drawn(random, false);
+        study.addReport(aes[line.ae], drugs[line.drug], line.date, line.count, line.atRisk);
+        ++held[line.key()];
+    }
+    sqlite3* handle = SqliteStatement::handleOf(study.db()->connection());
+    const BatchAddState names(handle);
+    bool stopped = true;
+    RecordsNotHeld notHeld(handle, {}, stopped);
+    QVERIFY(!stopped);
+    QCOMPARE(notHeld.reports(), qint64(reports));
+
+    qint64 found = 0;
+    for (int i = 0; i < lines; ++i) {
+        const Line line = drawn(random, true);
+        const bool expected = held.value(line.key()) == 0;
+        if (!expected) {
+            --held[line.key()];
+            ++found;
+        }
+        MergeLineCutter::Record record;
+        record.adverseEvent = &line.ae;
+        record.drug = &line.drug;
+        record.reportDate = line.date;
+        record.count = line.count;
+        record.atRisk = line.atRisk;
+        QVERIFY2(notHeld.notHeld(names, record) == expected,
+            qPrintable(QStringLiteral("line %1, %2: %3")
+                           .arg(i)
+                           .arg(line.key(),
+                               expected ? QStringLiteral("not held") : QStringLiteral("held"))));
+    }
+    QCOMPARE(notHeld.held(), found);
+}
+
+QTEST_GUILESS_MAIN(tst_RecordsNotHeld)
+#include "tst_RecordsNotHeld.moc"
