@@ -75,6 +75,9 @@
 //                          question has it (read as German writes numbers);
 //                          reference: the merge alone of the plain file
 //
+// Last, the process's peak resident memory over the whole run, beside the
+// size of the import file it read.
+//
 // The file is BenchImport's (2,000 adverse events, 1,000 drugs, whole counts
 // of up to four digits, which leave the thousands question in doubt to the
 // last line, so the read before the merge reads it all).
@@ -103,6 +106,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -116,6 +121,14 @@ namespace {
 
 // The lines the grown file has after those of the file merged.
 constexpr int GrownBy = 500;
+
+// The process's peak resident memory so far, in MB.
+double PeakMB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
 
 double Seconds(const QElapsedTimer& timer)
 {
@@ -584,5 +597,7 @@ int main(int argc, char** argv)
         100.0 * (journaledCpu - unjournaledCpu) / unjournaledCpu);
     std::printf("  the German read before the merge is %.1f %% of its merge alone\n",
         100.0 * germanBefore / germanAlone);
+    std::printf("  peak resident memory %.1f MB   import file %.1f MB\n", PeakMB(),
+        double(size) / (1 << 20));
     return 0;
 }

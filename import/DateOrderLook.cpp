@@ -8,6 +8,8 @@
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
+#include <cstring>
+
 namespace DateOrderLook {
 
 namespace {
@@ -157,11 +159,17 @@ void LineTally::add(QByteArrayView line)
     if (reading.dateFormat < 0)
         return;
     MergeLineCutter::Fields fields;
-    bool utf8 = true;
+    add(line, cutter.split(line, fields, nullptr) ? &fields : nullptr);
+}
+
+void LineTally::add(QByteArrayView line, const MergeLineCutter::Fields* cut)
+{
+    if (reading.dateFormat < 0)
+        return;
     QByteArrayView date;
     QByteArray unquoted;
-    if (cutter.split(line, fields, &utf8)) {
-        date = fields[clsMergeFormat::Date - 1];
+    if (cut) {
+        date = (*cut)[clsMergeFormat::Date - 1];
     } else if (csvQuotes && !line.contains('\0')) {
         // Quoted values in a CSV line, as most lines of some files have: the
         // date is cut in the line's bytes all the same, losing its quotes as
@@ -182,16 +190,67 @@ void LineTally::add(QByteArrayView line)
             dates.add(record.date, reading);
         return;
     }
-    const std::string_view key(date.data(), size_t(date.size()));
-    if (const auto it = known.find(key); it != known.end()) {
-        count(it->second, {});
-        return;
+    const Says what = saysOf(date);
+    // The first of a kind is met as text, its example; the rest only count.
+    const bool first = (what == Says::Other && dates.other == 0)
+        || (what == Says::EitherWay && dates.eitherWay == 0);
+    count(what, first ? QString::fromLatin1(date) : QString());
+}
+
+LineTally::Says LineTally::saysOf(QByteArrayView date)
+{
+    if (date.size() > ShortDate) {
+        const std::string_view key(date.data(), size_t(date.size()));
+        if (const auto it = known.find(key); it != known.end())
+            return it->second;
+        const Says what = says(QString::fromLatin1(date));
+        if (known.size() < KnownDates)
+            known.emplace(key, what);
+        return what;
     }
-    const QString text = QString::fromLatin1(date);
-    const Says what = says(text);
-    if (known.size() < KnownDates)
-        known.emplace(key, what);
-    count(what, text);
+    ShortKnown entry;
+    unsigned char bytes[sizeof entry.key] = {};
+    std::memcpy(bytes, date.data(), size_t(date.size()));
+    bytes[sizeof bytes - 1] = static_cast<unsigned char>(date.size());
+    std::memcpy(entry.key, bytes, sizeof bytes);
+    if (!shortKnown.empty()) {
+        const size_t mask = shortKnown.size() - 1;
+        for (size_t i = slotOf(entry.key) & mask; shortKnown[i].used; i = (i + 1) & mask)
+            if (shortKnown[i].key[0] == entry.key[0] && shortKnown[i].key[1] == entry.key[1])
+                return shortKnown[i].says;
+    }
+    entry.says = says(QString::fromLatin1(date));
+    entry.used = true;
+    if (shortCount >= KnownDates)
+        return entry.says; // a file of ever new dates: the rest are read each time
+    if (2 * (shortCount + 1) > shortKnown.size()) {
+        // Twice as many slots, every date placed again.
+        std::vector<ShortKnown> was(std::max<size_t>(1024, 2 * shortKnown.size()));
+        was.swap(shortKnown);
+        for (const ShortKnown& old : was)
+            if (old.used)
+                place(old);
+    }
+    place(entry);
+    ++shortCount;
+    return entry.says;
+}
+
+size_t LineTally::slotOf(const quint64 (&key)[2])
+{
+    // Both halves mixed in: dates differ in their day and month, anywhere in
+    // the text.
+    quint64 hash = key[0] * 0x9E3779B97F4A7C15ULL ^ key[1] * 0xC2B2AE3D27D4EB4FULL;
+    return size_t(hash ^ (hash >> 29));
+}
+
+void LineTally::place(const ShortKnown& entry)
+{
+    const size_t mask = shortKnown.size() - 1;
+    size_t i = slotOf(entry.key) & mask;
+    while (shortKnown[i].used)
+        i = (i + 1) & mask;
+    shortKnown[i] = entry;
 }
 
 int AskBeforeMerge(const Tally& dates, const QString& path, int dateFormat, bool orderChosen,

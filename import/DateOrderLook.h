@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace DateOrderLook {
 
@@ -74,18 +75,38 @@ struct Tally {
 };
 
 // The dates of lines, tallied line by line as the merge cuts them. A file
-// repeats its dates: each date's bytes are read once.
+// repeats its dates: each date's bytes are read once, and what they say is
+// found again by the bytes alone.
 class LineTally {
 public:
     LineTally(const clsMergeFormat& format, const Reading& reading);
     // One line of the file, without its line end.
     void add(QByteArrayView line);
+    // The same, the line cut already by a cutter of the same format
+    // (MergeLineCutter::split); nullptr for a line the cutter refused.
+    void add(QByteArrayView line, const MergeLineCutter::Fields* cut);
     const Tally& tally() const { return dates; }
 
 private:
     enum class Says : char { Nothing, Chosen, Other, EitherWay, Alike };
     Says says(const QString& date) const;
     void count(Says what, const QString& date);
+    // What an ASCII date's bytes say, read once for each text.
+    Says saysOf(QByteArrayView date);
+
+    // A date of up to ShortDate bytes (most dates are ten) is remembered in
+    // an open-addressed table that holds its bytes in the slot, so that one
+    // met before costs a few loads and no call; longer ones in `known`.
+    static constexpr qsizetype ShortDate = 15;
+    struct ShortKnown {
+        quint64 key[2] = {0, 0}; // the bytes, zero after them, the length in the last byte
+        Says says = Says::Nothing;
+        bool used = false;
+    };
+    static size_t slotOf(const quint64 (&key)[2]);
+    void place(const ShortKnown& entry); // in a free slot
+    std::vector<ShortKnown> shortKnown;  // a power of two in size, at most half full
+    size_t shortCount = 0;               // the dates in it
 
     clsMergeFormat format;
     Reading reading;

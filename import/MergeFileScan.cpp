@@ -2,6 +2,7 @@
 #include "import/MergeFileScan.h"
 
 #include "import/ImportTextReader.h"
+#include "import/MergeLineCutter.h"
 #include "import/MergeRecordCut.h"
 #include "import/OwnCsvExport.h"
 
@@ -79,6 +80,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
     if (request.dateOrder.dateFormat >= 0)
         dateOrder.emplace(request.format, request.dateOrder);
     const auto orderWanted = [&] { return dateOrder && !dateOrder->tally().settled(); };
+    // The looks' own cutters cut as this one does: the same format.
+    const MergeLineCutter fieldCutter(request.format);
 
     // A heading is the file's first line that is not blank, when it is no
     // record: a spreadsheet's column names in any language. It is no record
@@ -132,8 +135,13 @@ bool Run(const Request& request, Result& result, Progress& progress)
             if (reader.failed())
                 break;
         } else {
-            if (tallying())
-                tally->add(line);
+            // The line is cut once for both looks at its fields.
+            const bool counts = tallying();
+            const bool order = orderWanted();
+            MergeLineCutter::Fields fields;
+            const bool cut = (counts || order) && fieldCutter.split(line, fields, /*utf8=*/nullptr);
+            if (counts)
+                tally->add(line, cut ? &fields : nullptr);
             if (datesWanted())
                 result.dates.add(ExportDateOrder::CsvField(line, dateEntry));
             if ((request.sample || !sampling.empty()) && !MergeRecordCut::Blank(line)
@@ -150,8 +158,8 @@ bool Run(const Request& request, Result& result, Progress& progress)
                     for (auto& after : sampling)
                         after.second.add(line);
             }
-            if (orderWanted())
-                dateOrder->add(line);
+            if (order)
+                dateOrder->add(line, cut ? &fields : nullptr);
         }
         if (nextEnd < ends.size())
             takeDigests();

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Values and key bytes kept per field position and decoding before the memory
@@ -103,8 +107,10 @@ MergeLineCutter::MergeLineCutter(const clsMergeFormat& format)
             && resolved.at(0) != QLatin1Char('"');
         delimiter = usable ? char(resolved.at(0).unicode()) : 0;
         quotedFields = format.Delimiter.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0;
-        for (const int entry : columns)
-            lastColumn = std::max(lastColumn, entry);
+        for (size_t i = 0; i < byColumn.size(); ++i)
+            byColumn[i] = i;
+        std::stable_sort(byColumn.begin(), byColumn.end(),
+            [this](size_t a, size_t b) { return columns[a] < columns[b]; });
     }
 }
 
@@ -131,32 +137,54 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
     return known.add(bytes, size_t(hash), std::move(v));
 }
 
+unsigned MergeLineCutter::delimitersIn(const char* bytes, qsizetype count) const
+{
+    // A bit for each of the count (at most 16) bytes that is the delimiter.
+#ifdef __SSE2__
+    if (count == 16)
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_set1_epi8(delimiter))));
+#endif
+    unsigned found = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        if (bytes[i] == delimiter)
+            found |= 1u << i;
+    return found;
+}
+
 bool MergeLineCutter::split(QByteArrayView line, Fields& parts, bool* utf8) const
 {
     if (!usable || (quotedFields && line.contains('"')))
         return false;
     parts = Fields();
-    *utf8 = true;
+    if (utf8)
+        *utf8 = true;
     if (format.Delimited) {
-        *utf8 = line.isValidUtf8();
+        if (utf8)
+            *utf8 = line.isValidUtf8();
         // Column by column up to the last one a field takes; the fields of
-        // columns beyond the line stay empty.
+        // columns beyond the line stay empty. The delimiters are found
+        // sixteen bytes a step, with no call (most values are a few bytes).
+        const char* const bytes = line.data();
+        const qsizetype size = line.size();
         int column = 1;
         qsizetype from = 0;
-        for (;;) {
-            // An empty line has a null view: memchr is asked only when bytes remain.
-            const void* at = from < line.size()
-                ? std::memchr(line.data() + from, delimiter, size_t(line.size() - from))
-                : nullptr;
-            const qsizetype stop = at ? static_cast<const char*>(at) - line.data() : line.size();
-            for (int i = 0; i < clsMergeFormat::FieldCount; ++i)
-                if (columns[size_t(i)] == column)
-                    parts[size_t(i)] = line.sliced(from, stop - from);
-            if (!at || column == lastColumn)
-                break;
+        size_t next = 0; // in byColumn: the next field to cut
+        // Cuts the column that ends at `at`; true once every field is cut.
+        const auto columnEnds = [&](qsizetype at) {
+            for (; next < byColumn.size() && columns[byColumn[next]] == column; ++next)
+                parts[byColumn[next]] = line.sliced(from, at - from);
             ++column;
-            from = stop + 1;
+            from = at + 1;
+            return next == byColumn.size();
+        };
+        for (qsizetype base = 0; base < size; base += 16) {
+            const unsigned found = delimitersIn(bytes + base, std::min<qsizetype>(16, size - base));
+            for (unsigned rest = found; rest != 0; rest &= rest - 1)
+                if (columnEnds(base + qsizetype(__builtin_ctz(rest))))
+                    return true;
         }
+        columnEnds(size);
         return true;
     }
     if (!isAscii(line))

@@ -48,8 +48,9 @@ public:
     Verdict cut(QByteArrayView line, Record& record);
 
     // The bytes of each field of a line (by field position, from 0), cut as
-    // cut() cuts them but neither decoded nor checked; *utf8 tells how the
-    // line is to be decoded. False for a line cut() leaves Undecided.
+    // cut() cuts them but neither decoded nor checked; *utf8, when asked,
+    // tells how the line is to be decoded. False for a line cut() leaves
+    // Undecided.
     using Fields = std::array<QByteArrayView, clsMergeFormat::FieldCount>;
     bool split(QByteArrayView line, Fields& parts, bool* utf8) const;
 
@@ -92,6 +93,8 @@ private:
         std::vector<Value> values;
     };
 
+    // A bit for each of count bytes (at most 16) that is the delimiter.
+    unsigned delimitersIn(const char* bytes, qsizetype count) const;
     // The value of field position at the bytes, from memory or worked out.
     const Value& value(int position, QByteArrayView bytes, bool utf8);
 
@@ -100,8 +103,8 @@ private:
     bool usable = false;           // the format can be cut from bytes at all
     char delimiter = 0;            // for a delimited format
     bool quotedFields = false;     // the CSV format: a quote opens a quoted field
-    std::array<int, clsMergeFormat::FieldCount> columns {}; // entries of a delimited format
-    int lastColumn = 0;                                     // the highest of them
+    std::array<int, clsMergeFormat::FieldCount> columns {};     // entries of a delimited format
+    std::array<size_t, clsMergeFormat::FieldCount> byColumn {}; // field positions by their column
     // Values met so far, by field position and by the decoding of their line
     // (UTF-8 or ASCII, Latin-1).
     std::array<std::array<Memory, 2>, clsMergeFormat::FieldCount> memory;

@@ -7,13 +7,46 @@
 
 #include <algorithm>
 
+namespace {
+
+// A line as the merge's reader cuts it: its bytes, then its line end.
+struct Cut {
+    qsizetype length = 0; // the line's bytes, at most LongLine
+    int ending = 0;       // its line end: 1, 2 for CR LF, 0 for none
+};
+
+// The line that starts at `from`, the bytes up to `to` at hand: a line end
+// within LongLine bytes ends it (a CR followed by an LF at hand is one);
+// without one it takes LongLine bytes or all there are. The index's scan
+// has more than LongLine bytes at hand unless the file ends, so a CR at the
+// edge of its block still sees its LF; a group read back holds the same lines
+// whole, line ends included.
+Cut cutLine(const char* from, const char* to)
+{
+    const qsizetype rest = to - from;
+    const qsizetype within = std::min<qsizetype>(rest, PreviewLineIndex::LongLine);
+    const char* end = BlockLineReader::FindLineEnd(from, from + within);
+    if (end == nullptr)
+        return {within, 0};
+    const qsizetype length = end - from;
+    const bool pair = *end == '\r' && length + 1 < rest && end[1] == '\n';
+    return {length, pair ? 2 : 1};
+}
+
+} // namespace
+
 void PreviewLineIndex::clear()
 {
     if (file.isOpen())
         file.close();
     path.clear();
-    starts.clear();
-    starts.shrink_to_fit();
+    marks.clear();
+    marks.shrink_to_fit();
+    lines = 0;
+    end = 0;
+    group = -1;
+    groupBytes = QByteArray();
+    groupStarts.clear();
     first = 0;
     size = 0;
     longLine = false;
@@ -45,9 +78,7 @@ bool PreviewLineIndex::scan(QString* error, Progress* progress)
 {
     if (!file.isOpen())
         return false;
-    // A guess of 40 bytes a line saves most of the regrowth on typical files;
-    // the vector still grows geometrically past it.
-    starts.reserve(size_t(qMin<qint64>(size / 40 + 16, 1 << 24)));
+    group = -1;
     QByteArray block; // the file's bytes from blockStart on
     qint64 blockStart = first;
     bool fileEnd = false;
@@ -82,42 +113,56 @@ bool PreviewLineIndex::scan(QString* error, Progress* progress)
         if (rest == 0)
             break;
         const char* from = block.constData() + at;
-        const char* end
-            = BlockLineReader::FindLineEnd(from, from + std::min<qint64>(rest, LongLine));
-        starts.push_back(pos);
-        if (end == nullptr) {
-            // A line of LongLine characters or more ends the index; a shorter
-            // one without a line end is the file's last.
-            longLine = rest >= LongLine;
-            if (!longLine && !QByteArrayView(from, rest).isValidUtf8() && notUtf8++ == 0)
-                firstNotUtf8 = qint64(starts.size()) - 1;
-            pos += longLine ? LongLine : rest;
+        const Cut cut = cutLine(from, from + rest);
+        if (lines % Stride == 0)
+            marks.push_back(pos);
+        ++lines;
+        // Told before the merge: such a line is read as Latin-1. A line of
+        // LongLine characters or more, which ends the index, is not looked at.
+        longLine = cut.ending == 0 && rest >= LongLine;
+        if (!longLine && !QByteArrayView(from, cut.length).isValidUtf8() && notUtf8++ == 0)
+            firstNotUtf8 = lines - 1;
+        pos += cut.length + cut.ending;
+        // A line without a line end is the file's last, or a long one.
+        if (cut.ending == 0)
             break;
-        }
-        const qsizetype length = end - from;
-        // Told before the merge: such a line is read as Latin-1.
-        if (!QByteArrayView(from, length).isValidUtf8() && notUtf8++ == 0)
-            firstNotUtf8 = qint64(starts.size()) - 1;
-        const bool pair = *end == '\r' && length + 1 < rest && end[1] == '\n';
-        pos += length + (pair ? 2 : 1);
     }
-    if (!starts.empty())
-        starts.push_back(pos); // the end of the last line, line end included
-    starts.shrink_to_fit();
+    end = pos;
+    marks.shrink_to_fit();
+    return true;
+}
+
+bool PreviewLineIndex::readGroup(qint64 i) const
+{
+    const qint64 wanted = i / Stride;
+    if (wanted == group)
+        return true;
+    group = -1;
+    const qint64 from = marks[size_t(wanted)];
+    const qint64 to = size_t(wanted) + 1 < marks.size() ? marks[size_t(wanted) + 1] : end;
+    if (!file.seek(from))
+        return false;
+    groupBytes.resize(qsizetype(to - from));
+    if (file.read(groupBytes.data(), groupBytes.size()) != groupBytes.size())
+        return false; // the file is shorter than when it was indexed
+    const qint64 count = std::min(Stride, lines - wanted * Stride);
+    groupStarts.assign(1, 0);
+    const char* bytes = groupBytes.constData();
+    const char* const groupEnd = bytes + groupBytes.size();
+    for (qint64 line = 0; line < count; ++line) {
+        const Cut cut = cutLine(bytes + groupStarts.back(), groupEnd);
+        groupStarts.push_back(groupStarts.back() + cut.length + cut.ending);
+    }
+    group = wanted;
     return true;
 }
 
 QByteArray PreviewLineIndex::lineBytes(qint64 i) const
 {
-    if (i < 0 || i >= lineCount())
+    if (i < 0 || i >= lineCount() || !readGroup(i))
         return {};
-    const qint64 start = starts[size_t(i)];
-    const qint64 length = starts[size_t(i) + 1] - start;
-    if (!file.seek(start))
-        return {};
-    QByteArray bytes = file.read(length);
-    if (bytes.size() != length) // the file is shorter than when it was indexed
-        return {};
+    const size_t k = size_t(i % Stride);
+    QByteArray bytes = groupBytes.mid(groupStarts[k], groupStarts[k + 1] - groupStarts[k]);
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     if (bytes.endsWith('\r'))
@@ -139,7 +184,9 @@ QString PreviewLineIndex::line(qint64 i) const
             const qsizetype needs = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
             const qsizetype missing = needs - (bytes.size() - lead);
             if (missing > 0) {
-                const QByteArray after = file.read(missing); // lineBytes stopped at the cut
+                // The bytes after the cut, which the index did not take.
+                const qint64 cut = marks.back() + groupStarts[size_t(i % Stride)] + bytes.size();
+                const QByteArray after = file.seek(cut) ? file.read(missing) : QByteArray();
                 if (after.size() == missing && (bytes + after).isValidUtf8())
                     bytes.truncate(lead);
             }

@@ -1,12 +1,15 @@
 // PreviewLineIndex: random access to the lines of an import file for the merge
 // preview, without loading the file.
 //
-// The file is scanned once for its line starts, cut as the merge's reader
+// The file is scanned once for its lines, cut as the merge's reader
 // (ImportTextReader) cuts it: the same checks on opening, the byte-order mark
 // skipped, CR LF, LF and a lone CR ending a line, and each line decoded alone
-// (UTF-8 when it is valid UTF-8, else Latin-1). The byte offset of every line
-// start is kept in a table that grows geometrically (8 bytes a line), so a
-// line is read back with one seek whatever its number.
+// (UTF-8 when it is valid UTF-8, else Latin-1). A preview shows a screenful
+// of lines at a time, so the index keeps the byte offset of every Stride-th
+// line start only (half a megabyte for ten million lines): a line is read
+// back with one seek to the start of its group of Stride lines, which is
+// read whole and cut again the same way. The group read last is kept, so
+// that the rows of a screen cost one read.
 //
 // A preview shows lines, not whole files: a line of LongLine characters or
 // more (counted in bytes, without its line end) ends the index. It is the last
@@ -30,6 +33,8 @@
 class PreviewLineIndex {
 public:
     static constexpr qint64 LongLine = 4096;
+    // The lines of a group, whose first line's start is kept.
+    static constexpr qint64 Stride = 128;
 
     PreviewLineIndex() = default;
     PreviewLineIndex(const PreviewLineIndex&) = delete;
@@ -55,7 +60,7 @@ public:
     void clear();
 
     QString fileName() const { return path; }
-    qint64 lineCount() const { return starts.empty() ? 0 : qint64(starts.size()) - 1; }
+    qint64 lineCount() const { return lines; }
     qint64 fileSize() const { return size; }
     // Whether the index ended at a line of LongLine characters or more.
     bool endsAtLongLine() const { return longLine; }
@@ -68,18 +73,27 @@ public:
     // Line i (from 0) decoded, without its terminator; an empty text for a
     // line outside the index or when the file can no longer be read.
     QString line(qint64 i) const;
-    // The raw bytes of line i, without its terminator.
+    // The raw bytes of line i, without its terminator; as line().
     QByteArray lineBytes(qint64 i) const;
-    // Byte offset of the first character of line i (from 0).
-    qint64 lineStart(qint64 i) const { return starts.at(size_t(i)); }
 
 private:
+    // Reads the group of line i into the group kept; false when the file no
+    // longer holds it (shorter than when it was indexed).
+    bool readGroup(qint64 i) const;
+
     QString path;
-    mutable QFile file;         // kept open for reads while the index lives
-    std::vector<qint64> starts; // line starts, then one entry for the end of the last line
-    qint64 first = 0;           // the first line's start, after a byte-order mark
-    qint64 size = 0;            // file length in bytes when opened
-    bool longLine = false;      // the last line is cut at LongLine bytes
-    qint64 notUtf8 = 0;         // lines read as Latin-1
-    qint64 firstNotUtf8 = -1;   // the first of them, from 0
+    mutable QFile file;        // kept open for reads while the index lives
+    std::vector<qint64> marks; // the start of lines 0, Stride, 2 * Stride, ...
+    qint64 lines = 0;          // the lines indexed
+    qint64 end = 0;            // the end of the last line, its line end included
+    qint64 first = 0;          // the first line's start, after a byte-order mark
+    qint64 size = 0;           // file length in bytes when opened
+    bool longLine = false;     // the last line is cut at LongLine bytes
+    qint64 notUtf8 = 0;        // lines read as Latin-1
+    qint64 firstNotUtf8 = -1;  // the first of them, from 0
+    // The group read last: its number (-1 for none), its bytes, and where
+    // each of its lines starts in them, then their end.
+    mutable qint64 group = -1;
+    mutable QByteArray groupBytes;
+    mutable std::vector<qsizetype> groupStarts;
 };

@@ -204,21 +204,30 @@ LineTally::LineTally(const clsMergeFormat& format)
 void LineTally::add(QByteArrayView line)
 {
     MergeLineCutter::Fields fields;
-    bool utf8 = true;
+    add(line, cutter.split(line, fields, nullptr) ? &fields : nullptr);
+}
+
+void LineTally::add(QByteArrayView line, const MergeLineCutter::Fields* cut)
+{
     // A line the text path may refuse (a NUL, a name too long in bytes, which
     // may still be short enough in characters) is cut as text, as is one
     // whose bytes the cutter cannot settle.
-    if (!cutter.split(line, fields, &utf8) || line.contains('\0')
-        || fields[clsMergeFormat::AdverseEvent - 1].size() > ParseLabData::MaxAdverseEventLength
-        || fields[clsMergeFormat::Drug - 1].size() > ParseLabData::MaxDrugLength) {
+    if (!cut || line.contains('\0')
+        || (*cut)[clsMergeFormat::AdverseEvent - 1].size() > ParseLabData::MaxAdverseEventLength
+        || (*cut)[clsMergeFormat::Drug - 1].size() > ParseLabData::MaxDrugLength) {
         addText(line);
         return;
     }
-    const QByteArrayView aes = fields[clsMergeFormat::NumAEs - 1];
-    const QByteArrayView atRisk = fields[clsMergeFormat::NumRisk - 1];
-    // Whole numbers, most counts of most files, tell nothing.
-    const auto separated
-        = [](QByteArrayView field) { return field.contains('.') || field.contains(','); };
+    const QByteArrayView aes = (*cut)[clsMergeFormat::NumAEs - 1];
+    const QByteArrayView atRisk = (*cut)[clsMergeFormat::NumRisk - 1];
+    // Whole numbers, most counts of most files, tell nothing. A count is a
+    // few bytes: looked at one by one, without a call for each separator.
+    const auto separated = [](QByteArrayView field) {
+        for (const char c : field)
+            if (c == '.' || c == ',')
+                return true;
+        return false;
+    };
     const bool aesTell = separated(aes);
     const bool atRiskTell = separated(atRisk);
     if (!aesTell && !atRiskTell)

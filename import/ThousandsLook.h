@@ -123,6 +123,9 @@ public:
     explicit LineTally(const clsMergeFormat& format);
     // One line of the file, without its line end.
     void add(QByteArrayView line);
+    // The same, the line cut already by a cutter of the same format
+    // (MergeLineCutter::split); nullptr for a line the cutter refused.
+    void add(QByteArrayView line, const MergeLineCutter::Fields* cut);
     const Tally& tally() const { return counts; }
 
 private:

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "app/StringUtils.h"
+#include "studydb/LargerPageCache.h"
 #include "studydb/SqliteStatement.h"
 
 #include <QHash>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct BatchNamedRow {
@@ -60,7 +62,11 @@ struct BatchAddState {
     // "Ménière" and "MÉNIÈRE" are one name.
     static QString nameKey(const QString& name) { return StringUtils::Trim(name).toCaseFolded(); }
 
-    sqlite3* db;                                // the study connection's handle
+    sqlite3* db; // the study connection's handle
+    // A merge's batch writes many pages: its page cache is larger while it
+    // lasts, and set back when it ends, so that the pages it wrote do not
+    // stay in memory after it. None for a batch that only finds names.
+    std::optional<LargerPageCache> cache;
     BatchNames adverseEvents;                   // the AE table's names
     BatchNames drugs;                           // the Drug table's names
     SqliteStatement insertTimeWindow;           // DrugID, Inter

@@ -3,7 +3,11 @@
 //
 // A walk through the report index reads the report table's pages out of
 // their order: with the connection's small cache, most of those reads go to
-// the system again and again. A merge has its cache this size too.
+// the system again and again. A batch of added records (a merge) has its own,
+// as large: the pages it writes stay in memory until they are written out.
+// Set back, the cache gives up the pages beyond its size: a study left open
+// after a merge or a walk holds the connection's small cache, however large
+// the study.
 #pragma once
 
 #include <QtGlobal>
@@ -20,6 +24,8 @@ public:
 
     // The size a long walk takes (KiB).
     static constexpr qint64 WalkKiB = 65536;
+    // The size a batch of added records takes (KiB).
+    static constexpr qint64 BatchKiB = 65536;
 
 private:
     sqlite3* db;

@@ -121,7 +121,7 @@ bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
     if (!transaction.isActive())
         return false;
     batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(studyConnection()));
-    SqliteStatement::exec(batch->db, "PRAGMA cache_size = -65536");
+    batch->cache.emplace(batch->db, LargerPageCache::BatchKiB);
     batch->added = 0;
     // The batch's level stays open until EndBatchAdd commits it.
     transaction.keepOpen();

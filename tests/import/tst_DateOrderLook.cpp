@@ -6,8 +6,11 @@
 #include "import/DateOrderLook.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_DateOrderLook : public QObject {
     Q_OBJECT
@@ -20,6 +23,7 @@ private slots:
     void aFilesDatesAreInDoubt();
     void linesTellWhatTheirDatesTell_data();
     void linesTellWhatTheirDatesTell();
+    void linesTallyAsTheirDatesOneByOne();
     void theQuestionNamesADateAndItsDays_data();
     void theQuestionNamesADateAndItsDays();
     void nothingIsAskedOfDatesNotInDoubt();
@@ -167,6 +171,53 @@ void tst_DateOrderLook::linesTellWhatTheirDatesTell()
     QCOMPARE(tally.tally().other, other);
     QCOMPARE(tally.tally().eitherWay, eitherWay);
     QCOMPARE(tally.tally().otherExample, example);
+}
+
+// A line's date is read once for each text and found again by its bytes: the
+// tally of many lines, more different dates among them than are remembered,
+// short and long, repeated in another order, is that of each date read alone.
+void tst_DateOrderLook::linesTallyAsTheirDatesOneByOne()
+{
+    const clsMergeFormat format = semicolons(5); // mm/dd/yyyy, its partner dd/mm/yyyy
+    const DateOrderLook::Reading reading = DateOrderLook::ReadingOf(format);
+    QRandomGenerator random(11);
+    QList<QByteArray> dates;
+    const QDate first(1900, 1, 1);
+    for (int day = 0; day < 75000; ++day) {
+        const QDate date = first.addDays(day);
+        // Month first, or day first (the other order when the day is above 12).
+        QByteArray text = date.toString(random.bounded(2) ? "MM.dd.yyyy" : "dd.MM.yyyy").toLatin1();
+        if (day % 10 == 0)
+            text = "   " + text + "   "; // longer than a date kept in its slot
+        dates << text;
+    }
+    // The 29th of February of every year: a day in leap years only, so that
+    // texts alike but for their last digits say different things.
+    for (int year = 1900; year < 2100; ++year)
+        dates << "02.29." + QByteArray::number(year);
+    dates << QByteArray() << "x"
+          << "13.13.2019"
+          << "02.30.2019";
+    QList<QByteArray> lines;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QByteArray& date : std::as_const(dates))
+            lines << "Rash;Aspirin;1;2;" + date;
+    std::shuffle(lines.begin() + dates.size(), lines.end(), random);
+
+    DateOrderLook::LineTally byLine(format, reading);
+    DateOrderLook::Tally oneByOne;
+    for (const QByteArray& line : std::as_const(lines)) {
+        byLine.add(line);
+        oneByOne.add(QString::fromLatin1(line.split(';').at(4)), reading);
+    }
+    const DateOrderLook::Tally& tally = byLine.tally();
+    QVERIFY(tally.other > 0 && tally.chosen > 0 && tally.eitherWay > 0 && tally.alike > 0);
+    QCOMPARE(tally.chosen, oneByOne.chosen);
+    QCOMPARE(tally.other, oneByOne.other);
+    QCOMPARE(tally.eitherWay, oneByOne.eitherWay);
+    QCOMPARE(tally.alike, oneByOne.alike);
+    QCOMPARE(tally.otherExample, oneByOne.otherExample);
+    QCOMPARE(tally.eitherWayExample, oneByOne.eitherWayExample);
 }
 
 void tst_DateOrderLook::theQuestionNamesADateAndItsDays_data()

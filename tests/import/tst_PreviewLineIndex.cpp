@@ -5,6 +5,7 @@
 #include "import/ImportTextReader.h"
 #include "import/PreviewLineIndex.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,7 @@ private slots:
     void latin1LinesAreCounted();
     void sameLinesAsTheMerge_data();
     void sameLinesAsTheMerge();
+    void linesFarIntoTheFileInAnyOrder();
     void longLines_data();
     void longLines();
     void missingFile();
@@ -147,6 +149,46 @@ void tst_PreviewLineIndex::sameLinesAsTheMerge()
     QCOMPARE(previewed, merged);
 }
 
+// The index keeps a few line starts and reads lines back in groups: every
+// line of a file of many groups, read in any order (scrolled far down and up
+// again), is the line the merge reads, whatever its length and line end.
+void tst_PreviewLineIndex::linesFarIntoTheFileInAnyOrder()
+{
+    QRandomGenerator random(7);
+    const QByteArray ends[] = {"\n", "\r\n", "\r"};
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly short lines, some empty, some of nearly a long line's length.
+        const int length = i % 997 == 0 ? 4095 : int(random.bounded(60));
+        QByteArray line(length, 'a' + char(i % 26));
+        if (length > 3 && i % 13 == 0)
+            line[1] = '\xE9'; // Latin-1
+        bytes += line + ends[random.bounded(3)];
+    }
+    bytes += "last line, no end";
+    const QString path = write(bytes);
+
+    ImportTextReader reader;
+    QVERIFY(reader.open(path));
+    QStringList merged;
+    QString text;
+    while (reader.readLine(text))
+        merged << text;
+
+    PreviewLineIndex index;
+    QVERIFY(index.build(path));
+    QCOMPARE(index.lineCount(), qint64(merged.size()));
+    QList<qint64> order;
+    for (qint64 i = index.lineCount() - 1; i >= 0; i -= 3)
+        order << i; // from the end up, a group at a time backwards
+    for (int i = 0; i < 3000; ++i)
+        order << qint64(random.bounded(int(index.lineCount()))); // jumps anywhere
+    for (qint64 i = 0; i < index.lineCount(); ++i)
+        order << i; // every line, in order
+    for (const qint64 i : std::as_const(order))
+        QCOMPARE(index.line(i), merged[i]);
+}
+
 void tst_PreviewLineIndex::longLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -170,6 +212,15 @@ void tst_PreviewLineIndex::longLines_data()
         accents += "\xC3\xA9";
     QTest::newRow("UTF-8 cut inside a character")
         << accents << QStringList {"a" + QString(2047, QChar(0xE9))} << true;
+    QByteArray afterMany;
+    QStringList manyExpected;
+    for (int i = 0; i < 1000; ++i) {
+        afterMany += QByteArray::number(i) + "\r\n";
+        manyExpected << QString::number(i);
+    }
+    QTest::newRow("UTF-8 cut inside a character, after many lines")
+        << afterMany + accents << manyExpected + QStringList {"a" + QString(2047, QChar(0xE9))}
+        << true;
     QTest::newRow("Latin-1 stays Latin-1 at the cut")
         << QByteArray(4095, 'y') + "\xE9z" << QStringList {QString(4095, 'y') + QChar(0xE9)}
         << true;

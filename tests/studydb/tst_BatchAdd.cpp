@@ -24,6 +24,7 @@ private slots:
     void findOrAddAnswers();
     void onlyFiniteCountsAreStored_data();
     void onlyFiniteCountsAreStored();
+    void theBatchsPageCacheIsSetBackWhenItEnds();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -202,6 +203,23 @@ void tst_BatchAdd::findOrAddAnswers()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, add(QStringLiteral("Late"), QStringLiteral("Late"), 5));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"Name\" = 'Late'")),
         QStringList {"0"});
+}
+
+// A batch raises the study's page cache for the many pages it writes; a
+// study left open after it holds its own small cache again, not the pages of
+// the records added.
+void tst_BatchAdd::theBatchsPageCacheIsSetBackWhenItEnds()
+{
+    const auto cacheSize = [this] { return column(QStringLiteral("PRAGMA cache_size")).value(0); };
+    const QString before = cacheSize();
+    qint32 unused = 0;
+    QVERIFY(db->StartBatchAdd(unused));
+    QCOMPARE(cacheSize(), QStringLiteral("-65536"));
+    add(QStringLiteral("Rash"), QStringLiteral("Aspirin"),
+        db->NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3));
+    db->EndBatchAdd(true);
+    QCOMPARE(cacheSize(), before);
+    QVERIFY(before != QStringLiteral("-65536"));
 }
 
 QTEST_GUILESS_MAIN(tst_BatchAdd)
