@@ -36,11 +36,22 @@ quint64 keyOf(
 // study with more grows the array as it is read.
 constexpr qint64 MostReserved = qint64(1) << 27;
 
+// The values of a slot that hold no record's hash: a record's hash is never
+// one of them (hashes 0 and 1 are taken as 2 and 3).
+constexpr quint64 Empty = 0;
+constexpr quint64 Taken = 1;
+
+quint64 slotKey(quint64 hash)
+{
+    return hash < 2 ? hash + 2 : hash;
+}
+
 } // namespace
 
 RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& stopped)
 {
     stopped = false;
+    std::vector<quint64> keys; // the hashes as read
     qint64 total = 0;
     {
         SqliteStatement count(study, "SELECT MIN(\"ID\"), MAX(\"ID\") FROM \"Report\"");
@@ -64,20 +75,20 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
             return;
         }
     }
-    std::sort(keys.begin(), keys.end());
-    taken.assign(keys.size(), false);
-    // Eight to sixteen hashes a bucket: a look-up reads one or two cache
-    // lines of them, side by side, and a directory small enough to stay in
-    // the processor's cache (a few MB for ten million reports).
-    bits = std::max(0, int(std::bit_width(keys.size())) - 4);
-    buckets.assign((size_t(1) << bits) + 1, 0);
-    size_t at = 0;
-    for (size_t bucket = 0; bucket + 1 < buckets.size(); ++bucket) {
-        buckets[bucket] = quint32(at);
-        while (at < keys.size() && bucketOf(keys[at]) == bucket)
-            ++at;
+    read = qint64(keys.size());
+    // A third to two thirds of the table taken: a look-up reads one slot, or
+    // a few side by side.
+    const int bits = std::max(1, int(std::bit_width(keys.size() + keys.size() / 2)));
+    shift = 64 - bits;
+    table.assign(size_t(1) << bits, Empty);
+    const size_t mask = table.size() - 1;
+    for (const quint64 hash : keys) {
+        const quint64 key = slotKey(hash);
+        size_t at = slotOf(key);
+        while (table[at] != Empty)
+            at = (at + 1) & mask;
+        table[at] = key;
     }
-    buckets.back() = quint32(keys.size());
 }
 
 bool RecordsNotHeld::rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met,
@@ -107,10 +118,13 @@ bool RecordsNotHeld::notHeld(const BatchAddState& names, const MergeLineCutter::
         return true;
     const quint64 key = keyOf(ae.aliasedTo, drug.aliasedTo, day.value(), ae.id, drug.id,
         CountText::value(record.count), CountText::value(record.atRisk));
-    const size_t bucket = bucketOf(key);
-    for (size_t index = buckets[bucket]; index < buckets[bucket + 1]; ++index) {
-        if (keys[index] == key && !taken[index]) {
-            taken[index] = true;
+    // A slot a line took stays in the way of the others, so that every
+    // report of the record is still found after it.
+    const quint64 wanted = slotKey(key);
+    const size_t mask = table.size() - 1;
+    for (size_t at = slotOf(wanted); table[at] != Empty; at = (at + 1) & mask) {
+        if (table[at] == wanted) {
+            table[at] = Taken;
             ++found;
             return false;
         }

@@ -7,16 +7,16 @@
 // the study's reports answers for one line of the file, so a record the file
 // holds more often than the study is stored as often as the difference.
 //
-// The reports are read once, as the merge begins, into an array of 64-bit
-// hashes of their records, in ascending order, with a bit each that a line of
-// the file has taken it, and a directory of where the hashes of each value of
-// their leading bits begin (one entry for every eight to sixteen reports, so
-// that it stays in the processor's cache): a line's look-up reads one
-// directory entry and the hashes of its bucket, which lie side by side, not
-// the twenty-odd places all over the array of a binary search. 8 bytes a
-// report and a little more (85 MB for ten million). Two records whose hashes
-// are alike (a chance of about 10^-7 in a study of ten million records) would
-// be taken for each other.
+// The reports are read once, as the merge begins, into a hash table of 64-bit
+// hashes of their records (open addressing, one hash a slot, a third to two
+// thirds of the table taken), a report a line takes marked in its slot: a
+// line's look-up reads one slot, or a few side by side, where the merge's
+// other work has left little of the table in the processor's cache (a binary
+// search would read twenty-odd places all over it). 12 to 24 bytes a report
+// while the merge runs (134 MB for ten million), and 8 more while they are
+// read (214 MB at most for ten million). Two records whose hashes are alike
+// (a chance of about 10^-7 in a study of ten million records) would be taken
+// for each other.
 #pragma once
 
 #include "import/MergeLineCutter.h"
@@ -50,22 +50,21 @@ public:
     // The lines found held so far.
     qint64 held() const { return found; }
     // The study's reports read.
-    qint64 reports() const { return qint64(keys.size()); }
+    qint64 reports() const { return read; }
 
 private:
     // The row a name finds, by its text as met: most lines repeat names.
     bool rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met, const QString& name,
         BatchNamedRow& row);
 
-    // The bucket of a hash: its leading bits.
-    size_t bucketOf(quint64 key) const { return bits == 0 ? 0 : size_t(key >> (64 - bits)); }
+    // The slot a hash is looked for from: its leading bits.
+    size_t slotOf(quint64 key) const { return size_t(key >> shift); }
 
-    std::vector<quint64> keys; // the hashes of the study's records, in ascending order
-    std::vector<bool> taken;   // by keys' index: a line of the file took that report
-    // keys' index where each bucket begins, and keys' size last (a study
-    // holds far fewer than 2^32 reports).
-    std::vector<quint32> buckets;
-    int bits = 0;                                       // the leading bits that name a bucket
+    // A record's hash for each report of the study, a report a line took
+    // marked as such, the rest empty; a power of two in size.
+    std::vector<quint64> table;
+    int shift = 63;                                     // 64 less the bits of a slot's index
+    qint64 read = 0;                                    // the study's reports read
     QHash<QString, BatchNamedRow> adverseEvents, drugs; // the rows of names met
     qint64 found = 0;                                   // lines found held
 };
