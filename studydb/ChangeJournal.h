@@ -13,7 +13,7 @@
 // savepoint rolled back and a whole transaction rolled back: their rows are
 // dropped from the record as SQLite drops them. Rows the owner adds in bulk
 // (a merge's reports, by the million) are recorded by the owner itself,
-// compactly, from the values it bound (Quiet, Insert), the hook off for them.
+// compactly, from the values it bound (Quiet, Row), the hook off for them.
 //
 // The record is appended to the file at every commit (and in between, a
 // megabyte at a time, so that a merge's changes are never held whole in
@@ -49,23 +49,11 @@
 #include <QVector>
 
 #include <functional>
-#include <initializer_list>
 
 struct sqlite3;
 
 class ChangeJournal {
 public:
-    // One column value of a row the owner records itself.
-    struct Value {
-        enum class Kind { Null, Integer, Double, Text } kind = Kind::Null;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArrayView text; // UTF-8, for Text
-        static Value of(qint64 v) { return {Kind::Integer, v, 0, {}}; }
-        static Value of(double v) { return {Kind::Double, 0, v, {}}; }
-        static Value of(QByteArrayView v) { return {Kind::Text, 0, 0, v}; }
-    };
-
     ChangeJournal() = default;
     ~ChangeJournal();
     ChangeJournal(const ChangeJournal&) = delete;
@@ -98,7 +86,7 @@ public:
     void NoteOutsideChange() { changedOutside = true; }
 
     // While a Quiet lives, the rows its statement changes are left to the
-    // owner, who records those it added with Insert once the statement
+    // owner, who records those it added (Row) once the statement
     // succeeded: the pre-update hook is off meanwhile, so that SQLite does no
     // work for it per row. Only for a statement that adds rows to one table
     // without triggers.
@@ -112,9 +100,26 @@ public:
     private:
         ChangeJournal* journal;
     };
-    // Records a row added to table with the given row number and values (all
-    // its columns, in table order).
-    void Insert(const char* table, qint64 rowid, std::initializer_list<Value> values);
+    // Records a row added to table with the given row number: the values of
+    // all its columns, in table order, each given as it comes; the frame is
+    // whole when the Row goes. textBytes: at least the bytes of its texts
+    // together. Nothing is recorded while the journal is not active.
+    class Row {
+    public:
+        Row(ChangeJournal* journal, const char* table, qint64 rowid, int columns,
+            qsizetype textBytes);
+        ~Row();
+        Row(const Row&) = delete;
+        Row& operator=(const Row&) = delete;
+
+        void integer(qint64 v);
+        void real(double v);
+        void text(QByteArrayView v);
+
+    private:
+        ChangeJournal* journal; // null when nothing is recorded
+        char* p = nullptr;      // where the next value goes in the journal's buffer
+    };
 
     // Applies the committed changes recorded in the file at path to the
     // database open on copy, which holds the study as the recording began
@@ -171,7 +176,7 @@ private:
     // changed rows itself (not only through its triggers).
     qint64 statementAt = 0;
     bool statementRows = false;
-    // Open savepoints, innermost last: name (folded) and record position.
+    // Open savepoints, innermost last: name and record position.
     struct Savepoint {
         QByteArray name;
         qint64 at;

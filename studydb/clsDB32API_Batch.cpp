@@ -317,12 +317,21 @@ void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
     const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(count) + 1;
     for (size_t i = 0; i < count; ++i) {
         const BatchReportRow& row = rows[i];
-        using V = ChangeJournal::Value;
         const qint64 id = first + qint64(i);
-        journal->Insert("Report", id,
-            {V::of(id), V::of(row.drug), V::of(row.ae), V::of(row.date), V::of(row.orgDrug),
-                V::of(row.orgAE), V::of(row.count), V::of(row.atRisk), V::of(row.orgCount.view()),
-                V::of(row.orgAtRisk.view()), V::of(row.filePosition), V::of(row.batchID)});
+        ChangeJournal::Row entry(journal.get(), "Report", id, 12,
+            qsizetype(sizeof row.orgCount.bytes + sizeof row.orgAtRisk.bytes));
+        entry.integer(id);
+        entry.integer(row.drug);
+        entry.integer(row.ae);
+        entry.integer(row.date);
+        entry.integer(row.orgDrug);
+        entry.integer(row.orgAE);
+        entry.real(row.count);
+        entry.real(row.atRisk);
+        entry.text(row.orgCount.view());
+        entry.text(row.orgAtRisk.view());
+        entry.integer(row.filePosition);
+        entry.integer(row.batchID);
     }
 }
 
