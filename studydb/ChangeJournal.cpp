@@ -407,49 +407,25 @@ void ChangeJournal::recordRow(
         flush();
 }
 
-ChangeJournal::Row::Row(
-    ChangeJournal* owner, const char* table, qint64 rowid, int columns, qsizetype textBytes)
-    : journal(owner && owner->fd >= 0 && owner->broken.isEmpty() ? owner : nullptr)
+ChangeJournal::Rows::Rows(ChangeJournal* owner, const char* name, int columns, qsizetype count,
+    qsizetype textBytes)
+    : journal(owner && owner->fd >= 0 && owner->broken.isEmpty() ? owner : nullptr),
+      columns(columns)
 {
     if (!journal)
         return;
-    const quint64 id = journal->tableId(table);
-    p = makeRoom(journal->buffer, 1 + 3 * NumberRoom + columns * (ValueRoom + NumberRoom) + textBytes);
-    *p++ = 'I';
-    putVarint(p, id);
-    putSigned(p, rowid);
-    putVarint(p, quint64(columns));
+    table = journal->tableId(name);
+    p = makeRoom(journal->buffer,
+        count * (1 + 3 * NumberRoom + columns * ValueRoom + NumberRoom * 2 + textBytes));
 }
 
-ChangeJournal::Row::~Row()
+ChangeJournal::Rows::~Rows()
 {
     if (!journal)
         return;
     endAt(journal->buffer, p);
     if (journal->buffer.size() >= SpillBytes)
         journal->flush();
-}
-
-void ChangeJournal::Row::integer(qint64 v)
-{
-    if (!journal)
-        return;
-    *p++ = 1;
-    putSigned(p, v);
-}
-
-void ChangeJournal::Row::real(double v)
-{
-    if (journal)
-        putReal(p, v);
-}
-
-void ChangeJournal::Row::text(QByteArrayView v)
-{
-    if (!journal)
-        return;
-    *p++ = 4;
-    putText(p, v);
 }
 
 ChangeJournal::Quiet::Quiet(ChangeJournal* journal) : journal(journal && journal->db ? journal : nullptr)

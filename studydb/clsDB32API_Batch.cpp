@@ -315,23 +315,25 @@ void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
 {
     // One statement numbers its rows one after another, up to the last.
     const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(count) + 1;
+    // Two texts a row; a text's size is its own count of bytes (at most 48).
+    ChangeJournal::Rows entries(journal.get(), "Report", 12, qsizetype(count),
+        qsizetype(2 * sizeof rows->orgCount.bytes + 2));
     for (size_t i = 0; i < count; ++i) {
         const BatchReportRow& row = rows[i];
         const qint64 id = first + qint64(i);
-        ChangeJournal::Row entry(journal.get(), "Report", id, 12,
-            qsizetype(sizeof row.orgCount.bytes + sizeof row.orgAtRisk.bytes));
-        entry.integer(id);
-        entry.integer(row.drug);
-        entry.integer(row.ae);
-        entry.integer(row.date);
-        entry.integer(row.orgDrug);
-        entry.integer(row.orgAE);
-        entry.real(row.count);
-        entry.real(row.atRisk);
-        entry.text(row.orgCount.view());
-        entry.text(row.orgAtRisk.view());
-        entry.integer(row.filePosition);
-        entry.integer(row.batchID);
+        entries.row(id);
+        entries.integer(id);
+        entries.integer(row.drug);
+        entries.integer(row.ae);
+        entries.integer(row.date);
+        entries.integer(row.orgDrug);
+        entries.integer(row.orgAE);
+        entries.real(row.count);
+        entries.real(row.atRisk);
+        entries.text(row.orgCount.view());
+        entries.text(row.orgAtRisk.view());
+        entries.integer(row.filePosition);
+        entries.integer(row.batchID);
     }
 }
 
