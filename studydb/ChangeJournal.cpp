@@ -183,8 +183,8 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
             *why = FileErrors::Text(injected);
         return false;
     }
-    const int opened = ::open(name.constData(),
-        O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int opened = ::open(
+        name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (opened < 0) {
         if (why)
             *why = FileErrors::Text(errno);
@@ -407,8 +407,8 @@ void ChangeJournal::recordRow(
         flush();
 }
 
-ChangeJournal::Rows::Rows(ChangeJournal* owner, const char* name, int columns, qsizetype count,
-    qsizetype textBytes)
+ChangeJournal::Rows::Rows(
+    ChangeJournal* owner, const char* name, int columns, qsizetype count, qsizetype textBytes)
     : journal(owner && owner->fd >= 0 && owner->broken.isEmpty() ? owner : nullptr),
       columns(columns)
 {
@@ -428,7 +428,8 @@ ChangeJournal::Rows::~Rows()
         journal->flush();
 }
 
-ChangeJournal::Quiet::Quiet(ChangeJournal* journal) : journal(journal && journal->db ? journal : nullptr)
+ChangeJournal::Quiet::Quiet(ChangeJournal* journal)
+    : journal(journal && journal->db ? journal : nullptr)
 {
     if (this->journal)
         sqlite3_preupdate_hook(this->journal->db, nullptr, nullptr);

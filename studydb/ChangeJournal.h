@@ -193,8 +193,8 @@ private:
     // The database's row numbering: its sqlite_sequence rows of tables, as
     // "name=seq" lines in name order.
     static QByteArray Numbering(sqlite3* db);
-    static void preupdate(void* self, sqlite3* db, int op, const char* database,
-        const char* table, qint64 oldRowid, qint64 newRowid);
+    static void preupdate(void* self, sqlite3* db, int op, const char* database, const char* table,
+        qint64 oldRowid, qint64 newRowid);
     static int traced(unsigned type, void* self, void* statement, void* text);
 
     void statementBegins(const char* sql);
