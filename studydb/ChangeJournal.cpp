@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -23,60 +22,79 @@ namespace {
 // Frames waiting in memory are written once they pass this size.
 constexpr qsizetype SpillBytes = 1 << 20;
 
-// Appends frames to the buffer through a pointer, room for them made first:
-// a merge records millions of rows, and appends byte by byte would cost as
-// much as the rest of the journal.
+// Numbers and values written through a pointer into room made first: a
+// merge records millions of rows, and appends byte by byte would cost as much
+// as the rest of the journal.
+constexpr qsizetype NumberRoom = 10;            // the most bytes a number takes
+constexpr qsizetype ValueRoom = 1 + NumberRoom; // a value, besides a text's bytes
+
+inline void putVarint(char*& p, quint64 v)
+{
+    while (v >= 0x80) {
+        *p++ = char(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+}
+
+inline void putSigned(char*& p, qint64 v)
+{
+    putVarint(p, (quint64(v) << 1) ^ quint64(v >> 63));
+}
+
+inline void putText(char*& p, QByteArrayView t)
+{
+    putVarint(p, quint64(t.size()));
+    std::memcpy(p, t.data(), size_t(t.size()));
+    p += t.size();
+}
+
+// A double that is a whole number an integer holds exactly goes as that
+// integer: counts are whole numbers mostly, and short that way.
+inline void putReal(char*& p, double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0
+        && !(v == 0 && std::signbit(v))) {
+        *p++ = 2;
+        putSigned(p, qint64(v));
+        return;
+    }
+    *p++ = 3;
+    std::memcpy(p, &v, 8);
+    p += 8;
+}
+
+// Room at the buffer's end for `room` bytes; where they begin.
+inline char* makeRoom(QByteArray& buffer, qsizetype room)
+{
+    const qsizetype at = buffer.size();
+    buffer.resize(at + room);
+    return buffer.data() + at;
+}
+
+// The buffer's end put where writing stopped.
+inline void endAt(QByteArray& buffer, const char* p)
+{
+    buffer.resize(p - buffer.constData());
+}
+
+// A frame of a known greatest size, written through a pointer.
 class Out {
 public:
-    Out(QByteArray& buffer, qsizetype room) : buffer(buffer)
-    {
-        const qsizetype at = buffer.size();
-        buffer.resize(at + room);
-        p = buffer.data() + at;
-    }
-    ~Out() { buffer.resize(p - buffer.data()); }
+    Out(QByteArray& buffer, qsizetype room) : buffer(buffer), p(makeRoom(buffer, room)) { }
+    ~Out() { endAt(buffer, p); }
     Out(const Out&) = delete;
     Out& operator=(const Out&) = delete;
 
-    // The most bytes a number takes.
-    static constexpr qsizetype NumberRoom = 10;
-    // The most bytes a value takes besides a text's or blob's own bytes.
-    static constexpr qsizetype ValueRoom = 1 + NumberRoom;
-
     void byte(char c) { *p++ = c; }
-    void varint(quint64 v)
-    {
-        while (v >= 0x80) {
-            *p++ = char(v | 0x80);
-            v >>= 7;
-        }
-        *p++ = char(v);
-    }
-    void signedInt(qint64 v) { varint((quint64(v) << 1) ^ quint64(v >> 63)); }
-    void text(QByteArrayView t)
-    {
-        varint(quint64(t.size()));
-        std::memcpy(p, t.data(), size_t(t.size()));
-        p += t.size();
-    }
-    // A double that is a whole number an integer holds exactly goes as that
-    // integer: counts are whole numbers mostly, and short that way.
-    void real(double v)
-    {
-        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0
-            && !(v == 0 && std::signbit(v))) {
-            byte(2);
-            signedInt(qint64(v));
-            return;
-        }
-        byte(3);
-        std::memcpy(p, &v, 8);
-        p += 8;
-    }
+    void varint(quint64 v) { putVarint(p, v); }
+    void signedInt(qint64 v) { putSigned(p, v); }
+    void text(QByteArrayView t) { putText(p, t); }
+    void real(double v) { putReal(p, v); }
 
 private:
     QByteArray& buffer;
-    char* p = nullptr;
+    char* p;
 };
 
 // One value of a row SQLite hands over, with its tag.
@@ -88,12 +106,12 @@ void putValue(QByteArray& buffer, sqlite3_value* v)
             ? reinterpret_cast<const char*>(sqlite3_value_text(v))
             : static_cast<const char*>(sqlite3_value_blob(v));
         const int size = sqlite3_value_bytes(v);
-        Out out(buffer, Out::ValueRoom + size);
+        Out out(buffer, ValueRoom + size);
         out.byte(type == SQLITE_TEXT ? 4 : 5);
         out.text(QByteArrayView(bytes, size));
         return;
     }
-    Out out(buffer, Out::ValueRoom);
+    Out out(buffer, ValueRoom);
     if (type == SQLITE_INTEGER) {
         out.byte(1);
         out.signedInt(sqlite3_value_int64(v));
@@ -104,10 +122,10 @@ void putValue(QByteArray& buffer, sqlite3_value* v)
     }
 }
 
-// The word of a statement's text at *at, upper-cased (a quoted name: as
-// written, lower-cased); *at moves past it. Blanks and comments before it are
-// skipped.
-QByteArray word(const char** at)
+// The word of a statement's text at *at (a quoted name without its quotes);
+// *at moves past it. Blanks and comments before it are skipped. No copy is
+// made: a statement begins at every step of a merge.
+QByteArrayView word(const char** at)
 {
     const char* p = *at;
     for (;;) {
@@ -125,21 +143,25 @@ QByteArray word(const char** at)
         }
         break;
     }
-    QByteArray w;
+    const char* from = p;
     if (*p == '"' || *p == '[' || *p == '`' || *p == '\'') {
         const char close = *p == '[' ? ']' : *p;
-        ++p;
+        from = ++p;
         while (*p && *p != close)
-            w.append(*p++);
-        if (*p)
             ++p;
-        *at = p;
-        return w.toLower();
+        *at = *p ? p + 1 : p;
+        return QByteArrayView(from, p - from);
     }
     while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
-        w.append(*p++);
+        ++p;
     *at = p;
-    return w.toUpper();
+    return QByteArrayView(from, p - from);
+}
+
+// True when the word is the keyword or name, letter case aside.
+bool is(QByteArrayView word, QByteArrayView other)
+{
+    return word.size() == other.size() && qstrnicmp(word.data(), other.data(), word.size()) == 0;
 }
 
 } // namespace
@@ -161,8 +183,8 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
             *why = FileErrors::Text(injected);
         return false;
     }
-    const int opened = ::open(name.constData(),
-        O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int opened = ::open(
+        name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (opened < 0) {
         if (why)
             *why = FileErrors::Text(errno);
@@ -174,7 +196,7 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     const QByteArray numbering = Numbering(db);
     buffer = QByteArray(Magic);
     {
-        Out out(buffer, 1 + Out::NumberRoom + numbering.size());
+        Out out(buffer, 1 + NumberRoom + numbering.size());
         out.byte('B');
         out.text(numbering);
     }
@@ -328,7 +350,7 @@ quint64 ChangeJournal::tableId(const char* table)
     auto found = tables.constFind(name);
     if (found == tables.constEnd()) {
         const TableRef ref {nextTable++, position()};
-        Out out(buffer, 1 + 2 * Out::NumberRoom + name.size());
+        Out out(buffer, 1 + 2 * NumberRoom + name.size());
         out.byte('T');
         out.varint(quint64(ref.id));
         out.text(name);
@@ -357,14 +379,14 @@ void ChangeJournal::recordRow(
         statementRows = true;
     const quint64 id = tableId(table);
     if (op == SQLITE_DELETE) {
-        Out out(buffer, 1 + 2 * Out::NumberRoom);
+        Out out(buffer, 1 + 2 * NumberRoom);
         out.byte('D');
         out.varint(id);
         out.signedInt(oldRowid);
     } else {
         const int count = sqlite3_preupdate_count(connection);
         {
-            Out out(buffer, 1 + 4 * Out::NumberRoom);
+            Out out(buffer, 1 + 4 * NumberRoom);
             out.byte(op == SQLITE_INSERT ? 'I' : 'U');
             out.varint(id);
             if (op == SQLITE_UPDATE)
@@ -385,43 +407,29 @@ void ChangeJournal::recordRow(
         flush();
 }
 
-void ChangeJournal::Insert(const char* table, qint64 rowid, std::initializer_list<Value> values)
+ChangeJournal::Rows::Rows(
+    ChangeJournal* owner, const char* name, int columns, qsizetype count, qsizetype textBytes)
+    : journal(owner && owner->fd >= 0 && owner->broken.isEmpty() ? owner : nullptr),
+      columns(columns)
 {
-    if (fd < 0 || !broken.isEmpty())
+    if (!journal)
         return;
-    const quint64 id = tableId(table);
-    qsizetype room = 1 + 3 * Out::NumberRoom;
-    for (const Value& v : values)
-        room += Out::ValueRoom + (v.kind == Value::Kind::Text ? Out::NumberRoom + v.text.size() : 0);
-    {
-        Out out(buffer, room);
-        out.byte('I');
-        out.varint(id);
-        out.signedInt(rowid);
-        out.varint(quint64(values.size()));
-        for (const Value& v : values) {
-            switch (v.kind) {
-            case Value::Kind::Integer:
-                out.byte(1);
-                out.signedInt(v.integer);
-                break;
-            case Value::Kind::Double:
-                out.real(v.real);
-                break;
-            case Value::Kind::Text:
-                out.byte(4);
-                out.text(v.text);
-                break;
-            default:
-                out.byte(0);
-            }
-        }
-    }
-    if (buffer.size() >= SpillBytes)
-        flush();
+    table = journal->tableId(name);
+    p = makeRoom(journal->buffer,
+        count * (1 + 3 * NumberRoom + columns * ValueRoom + NumberRoom * 2 + textBytes));
 }
 
-ChangeJournal::Quiet::Quiet(ChangeJournal* journal) : journal(journal && journal->db ? journal : nullptr)
+ChangeJournal::Rows::~Rows()
+{
+    if (!journal)
+        return;
+    endAt(journal->buffer, p);
+    if (journal->buffer.size() >= SpillBytes)
+        journal->flush();
+}
+
+ChangeJournal::Quiet::Quiet(ChangeJournal* journal)
+    : journal(journal && journal->db ? journal : nullptr)
 {
     if (this->journal)
         sqlite3_preupdate_hook(this->journal->db, nullptr, nullptr);
@@ -455,33 +463,42 @@ void ChangeJournal::statementBegins(const char* sql)
     statementAt = position();
     statementRows = false;
 
-    // Most statements read or change rows: told by their first two letters,
+    // Most statements read or change rows: told by their first letters,
     // without reading their words.
     const char* at = sql;
     while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
         ++at;
-    static const char* const Openings[] = {"sa", "ro", "re", "cr", "al", "dr", "/*", "--"};
-    if (std::none_of(std::begin(Openings), std::end(Openings),
-            [at](const char* opening) { return qstrnicmp(at, opening, 2) == 0; }))
+    switch (*at | 0x20) {
+    case 's': // SAVEPOINT, not SELECT
+    case 'r': // ROLLBACK, RELEASE, not REPLACE
+    case 'c': // CREATE, not COMMIT
+    case 'a': // ALTER, not ANALYZE
+    case 'd': // DROP, not DELETE
+    case '/': // a comment first
+    case '-':
+        break;
+    default:
         return;
-    const QByteArray first = word(&at);
-    if (first == "SAVEPOINT") {
-        savepoints.append({word(&at), position()});
-    } else if (first == "ROLLBACK" || first == "RELEASE") {
-        QByteArray next = word(&at);
-        if (first == "ROLLBACK") {
-            if (next == "TRANSACTION")
+    }
+    const QByteArrayView first = word(&at);
+    if (is(first, "SAVEPOINT")) {
+        savepoints.append({word(&at).toByteArray(), position()});
+    } else if (is(first, "ROLLBACK") || is(first, "RELEASE")) {
+        const bool rollback = is(first, "ROLLBACK");
+        QByteArrayView next = word(&at);
+        if (rollback) {
+            if (is(next, "TRANSACTION"))
                 next = word(&at);
-            if (next != "TO")
+            if (!is(next, "TO"))
                 return; // the whole transaction: the rollback hook says it
             next = word(&at);
         }
-        if (next == "SAVEPOINT")
+        if (is(next, "SAVEPOINT"))
             next = word(&at);
         for (qsizetype i = savepoints.size() - 1; i >= 0; --i) {
-            if (savepoints[i].name.compare(next, Qt::CaseInsensitive) != 0)
+            if (!is(savepoints[i].name, next))
                 continue;
-            if (first == "ROLLBACK") {
+            if (rollback) {
                 cutBackTo(savepoints[i].at);
                 savepoints.resize(i + 1);
             } else {
@@ -489,14 +506,14 @@ void ChangeJournal::statementBegins(const char* sql)
             }
             break;
         }
-    } else if (first == "CREATE" || first == "ALTER" || first == "DROP") {
+    } else if (is(first, "CREATE") || is(first, "ALTER") || is(first, "DROP")) {
         const char* peek = at;
-        const QByteArray second = word(&peek);
+        const QByteArrayView second = word(&peek);
         // The connection's own temporary objects are not the study's.
-        if (second == "TEMP" || second == "TEMPORARY")
+        if (is(second, "TEMP") || is(second, "TEMPORARY"))
             return;
         const QByteArrayView text(sql, qsizetype(std::strlen(sql)));
-        Out out(buffer, 1 + Out::NumberRoom + text.size());
+        Out out(buffer, 1 + NumberRoom + text.size());
         out.byte('S');
         out.text(text);
     }

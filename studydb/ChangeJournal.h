@@ -13,7 +13,7 @@
 // savepoint rolled back and a whole transaction rolled back: their rows are
 // dropped from the record as SQLite drops them. Rows the owner adds in bulk
 // (a merge's reports, by the million) are recorded by the owner itself,
-// compactly, from the values it bound (Quiet, Insert), the hook off for them.
+// compactly, from the values it bound (Quiet, Rows), the hook off for them.
 //
 // The record is appended to the file at every commit (and in between, a
 // megabyte at a time, so that a merge's changes are never held whole in
@@ -48,24 +48,14 @@
 #include <QString>
 #include <QVector>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
-#include <initializer_list>
 
 struct sqlite3;
 
 class ChangeJournal {
 public:
-    // One column value of a row the owner records itself.
-    struct Value {
-        enum class Kind { Null, Integer, Double, Text } kind = Kind::Null;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArrayView text; // UTF-8, for Text
-        static Value of(qint64 v) { return {Kind::Integer, v, 0, {}}; }
-        static Value of(double v) { return {Kind::Double, 0, v, {}}; }
-        static Value of(QByteArrayView v) { return {Kind::Text, 0, 0, v}; }
-    };
-
     ChangeJournal() = default;
     ~ChangeJournal();
     ChangeJournal(const ChangeJournal&) = delete;
@@ -98,7 +88,7 @@ public:
     void NoteOutsideChange() { changedOutside = true; }
 
     // While a Quiet lives, the rows its statement changes are left to the
-    // owner, who records those it added with Insert once the statement
+    // owner, who records those it added (Rows) once the statement
     // succeeded: the pre-update hook is off meanwhile, so that SQLite does no
     // work for it per row. Only for a statement that adds rows to one table
     // without triggers.
@@ -112,9 +102,79 @@ public:
     private:
         ChangeJournal* journal;
     };
-    // Records a row added to table with the given row number and values (all
-    // its columns, in table order).
-    void Insert(const char* table, qint64 rowid, std::initializer_list<Value> values);
+    // Records rows added to table by one statement: for each, row() with its
+    // row number, then the values of all its columns in table order (integer,
+    // real, text), as they come; the frames are whole when the Rows goes.
+    // Room is made once for `count` rows of `columns` values whose texts take
+    // at most textBytes a row together, so that a row costs no more than its
+    // bytes: a merge records millions. Nothing is recorded while the journal
+    // is not active.
+    class Rows {
+    public:
+        Rows(ChangeJournal* journal, const char* table, int columns, qsizetype count,
+            qsizetype textBytes);
+        ~Rows();
+        Rows(const Rows&) = delete;
+        Rows& operator=(const Rows&) = delete;
+
+        void row(qint64 rowid)
+        {
+            if (!p)
+                return;
+            *p++ = 'I';
+            varint(table);
+            varint((quint64(rowid) << 1) ^ quint64(rowid >> 63));
+            varint(quint64(columns));
+        }
+        void integer(qint64 v)
+        {
+            if (!p)
+                return;
+            *p++ = 1;
+            varint((quint64(v) << 1) ^ quint64(v >> 63));
+        }
+        // A double that is a whole number an integer holds exactly goes as
+        // that integer: counts are whole numbers mostly, and short that way.
+        void real(double v)
+        {
+            if (!p)
+                return;
+            if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0
+                && !(v == 0 && std::signbit(v))) {
+                *p++ = 2;
+                const qint64 whole = qint64(v);
+                varint((quint64(whole) << 1) ^ quint64(whole >> 63));
+                return;
+            }
+            *p++ = 3;
+            std::memcpy(p, &v, 8);
+            p += 8;
+        }
+        void text(QByteArrayView v)
+        {
+            if (!p)
+                return;
+            *p++ = 4;
+            varint(quint64(v.size()));
+            std::memcpy(p, v.data(), size_t(v.size()));
+            p += v.size();
+        }
+
+    private:
+        void varint(quint64 v)
+        {
+            while (v >= 0x80) {
+                *p++ = char(v | 0x80);
+                v >>= 7;
+            }
+            *p++ = char(v);
+        }
+
+        ChangeJournal* journal; // null when nothing is recorded
+        char* p = nullptr;      // where the next byte goes in the journal's buffer
+        quint64 table = 0;      // the table's number
+        int columns;
+    };
 
     // Applies the committed changes recorded in the file at path to the
     // database open on copy, which holds the study as the recording began
@@ -133,8 +193,8 @@ private:
     // The database's row numbering: its sqlite_sequence rows of tables, as
     // "name=seq" lines in name order.
     static QByteArray Numbering(sqlite3* db);
-    static void preupdate(void* self, sqlite3* db, int op, const char* database,
-        const char* table, qint64 oldRowid, qint64 newRowid);
+    static void preupdate(void* self, sqlite3* db, int op, const char* database, const char* table,
+        qint64 oldRowid, qint64 newRowid);
     static int traced(unsigned type, void* self, void* statement, void* text);
 
     void statementBegins(const char* sql);
@@ -171,7 +231,7 @@ private:
     // changed rows itself (not only through its triggers).
     qint64 statementAt = 0;
     bool statementRows = false;
-    // Open savepoints, innermost last: name (folded) and record position.
+    // Open savepoints, innermost last: name and record position.
     struct Savepoint {
         QByteArray name;
         qint64 at;

@@ -246,8 +246,8 @@ private:
 
 } // namespace
 
-bool ChangeJournal::Apply(const QString& path, sqlite3* copy,
-    const std::function<void(double)>& progress, QString* why)
+bool ChangeJournal::Apply(
+    const QString& path, sqlite3* copy, const std::function<void(double)>& progress, QString* why)
 {
     auto fail = [why](const QString& reason) {
         if (why)
@@ -301,8 +301,8 @@ bool ChangeJournal::Apply(const QString& path, sqlite3* copy,
         if (progress && ++frames % 65536 == 0 && size > 0)
             progress(double(r.consumed()) / double(size));
         if (tag == 'C') {
-            if (sqlite3_exec(copy, "RELEASE vx_commit; SAVEPOINT vx_commit", nullptr, nullptr,
-                    nullptr)
+            if (sqlite3_exec(
+                    copy, "RELEASE vx_commit; SAVEPOINT vx_commit", nullptr, nullptr, nullptr)
                 != SQLITE_OK)
                 return abandon(QString::fromUtf8(sqlite3_errmsg(copy)));
             continue;
@@ -348,8 +348,8 @@ bool ChangeJournal::Apply(const QString& path, sqlite3* copy,
         }
         sqlite3_stmt* stmt = replay.statement(char(tag), table, int(values.size()));
         if (!stmt)
-            return abandon(mismatch.arg(QStringLiteral("its table %1 differs")
-                                            .arg(QString::fromUtf8(table))));
+            return abandon(
+                mismatch.arg(QStringLiteral("its table %1 differs").arg(QString::fromUtf8(table))));
         if (tag == 'I') {
             sqlite3_bind_int64(stmt, 1, newRowid);
             for (int i = 0; i < values.size(); ++i)
@@ -373,15 +373,15 @@ bool ChangeJournal::Apply(const QString& path, sqlite3* copy,
             return abandon(QString::fromUtf8(sqlite3_errmsg(copy)));
         }
         if (tag != 'I' && sqlite3_changes(copy) != 1)
-            return abandon(mismatch.arg(QStringLiteral("a row of %1 it %2 is missing")
-                                            .arg(QString::fromUtf8(table),
-                                                tag == 'U' ? QStringLiteral("changes")
-                                                           : QStringLiteral("deletes"))));
+            return abandon(mismatch.arg(
+                QStringLiteral("a row of %1 it %2 is missing")
+                    .arg(QString::fromUtf8(table),
+                        tag == 'U' ? QStringLiteral("changes") : QStringLiteral("deletes"))));
     }
     // What follows the last commit was never committed.
     replay.forget();
-    if (sqlite3_exec(copy, "ROLLBACK TO vx_commit; RELEASE vx_commit; COMMIT", nullptr, nullptr,
-            nullptr)
+    if (sqlite3_exec(
+            copy, "ROLLBACK TO vx_commit; RELEASE vx_commit; COMMIT", nullptr, nullptr, nullptr)
         != SQLITE_OK)
         return abandon(QString::fromUtf8(sqlite3_errmsg(copy)));
     if (progress)

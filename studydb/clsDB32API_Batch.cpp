@@ -315,14 +315,25 @@ void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
 {
     // One statement numbers its rows one after another, up to the last.
     const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(count) + 1;
+    // Two texts a row; a text's size is its own count of bytes (at most 48).
+    ChangeJournal::Rows entries(journal.get(), "Report", 12, qsizetype(count),
+        qsizetype(2 * sizeof rows->orgCount.bytes + 2));
     for (size_t i = 0; i < count; ++i) {
         const BatchReportRow& row = rows[i];
-        using V = ChangeJournal::Value;
         const qint64 id = first + qint64(i);
-        journal->Insert("Report", id,
-            {V::of(id), V::of(row.drug), V::of(row.ae), V::of(row.date), V::of(row.orgDrug),
-                V::of(row.orgAE), V::of(row.count), V::of(row.atRisk), V::of(row.orgCount.view()),
-                V::of(row.orgAtRisk.view()), V::of(row.filePosition), V::of(row.batchID)});
+        entries.row(id);
+        entries.integer(id);
+        entries.integer(row.drug);
+        entries.integer(row.ae);
+        entries.integer(row.date);
+        entries.integer(row.orgDrug);
+        entries.integer(row.orgAE);
+        entries.real(row.count);
+        entries.real(row.atRisk);
+        entries.text(row.orgCount.view());
+        entries.text(row.orgAtRisk.view());
+        entries.integer(row.filePosition);
+        entries.integer(row.batchID);
     }
 }
 

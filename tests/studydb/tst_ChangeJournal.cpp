@@ -35,7 +35,8 @@ QStringList contentOf(sqlite3* db)
         tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     for (const QString& table : tables) {
-        const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+        const QByteArray sql
+            = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
         sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             QStringList values {table};
@@ -174,8 +175,8 @@ void tst_ChangeJournal::theCommittedChangesComeBack_data()
                "INSERT INTO Item (Name) VALUES ('kept too')", "SAVEPOINT \"Inner\"",
                "DELETE FROM Item WHERE Name = 'first'", "UPDATE Note SET Text = 'undone'",
                "ROLLBACK TO inner", "RELEASE inner", "RELEASE outer", "SAVEPOINT last",
-               "INSERT INTO Item (Name) VALUES ('undone')", "ROLLBACK TRANSACTION TO SAVEPOINT last",
-               "COMMIT"};
+               "INSERT INTO Item (Name) VALUES ('undone')",
+               "ROLLBACK TRANSACTION TO SAVEPOINT last", "COMMIT"};
     QTest::newRow("a transaction rolled back between two that committed")
         << QStringList {"INSERT INTO Item (Name) VALUES ('before')", "BEGIN",
                "INSERT INTO Item (Name) VALUES ('undone')", "DELETE FROM Note", "ROLLBACK",
@@ -219,8 +220,8 @@ void tst_ChangeJournal::aCopyItWasNotMadeFromIsRefused_data()
     QTest::newRow("another numbering") << "INSERT INTO Item (Name) VALUES ('elsewhere')"
                                        << "does not hold the study as the record of its changes "
                                           "began";
-    QTest::newRow("a row to change missing")
-        << "DELETE FROM Item WHERE Name = 'second'" << "a row of Item it changes is missing";
+    QTest::newRow("a row to change missing") << "DELETE FROM Item WHERE Name = 'second'"
+                                             << "a row of Item it changes is missing";
     QTest::newRow("a row to add there already")
         << "INSERT INTO Log (ID, What) VALUES (4, 'in the way'); UPDATE sqlite_sequence SET "
            "seq = 3 WHERE name = 'Log'"

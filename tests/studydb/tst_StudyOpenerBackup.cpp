@@ -65,6 +65,22 @@ std::unique_ptr<QTemporaryDir> folderElsewhere(const QString& path, QStringList&
 
 } // namespace
 
+
+namespace {
+
+// The files a study open with its backup has beside it, the journal of the
+// session's changes among them, in the folder listing's order.
+QStringList whileOpen(const QString& folder, const QString& backupName, QStringList others)
+{
+    others << backupName
+           << QFileInfo(StudyBackup::JournalPathOf(folder + QLatin1Char('/') + backupName))
+                  .fileName();
+    others.sort();
+    return others;
+}
+
+} // namespace
+
 class tst_StudyOpenerBackup : public TestCase {
     Q_OBJECT
 private slots:
@@ -90,7 +106,7 @@ private slots:
         QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
         QCOMPARE(openName(), QStringLiteral("Hidden"));
         QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
-        QCOMPARE(filesInFolder(), (QStringList {".Hidden.BSS", ".Hidden.VXS"}));
+        QCOMPARE(filesInFolder(), whileOpen(work.path(), ".Hidden.BSS", {".Hidden.VXS"}));
         opener->CloseStudy();
         QCOMPARE(filesInFolder(), QStringList {".Hidden.VXS"});
     }
@@ -114,9 +130,8 @@ private slots:
         opener->OpenTravenorSite(s, -1);
         QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
         QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
-        QStringList expected = users + QStringList {live, "Trial.BSS", "Trial.VXS"};
-        expected.sort();
-        QCOMPARE(filesInFolder(), expected);
+        QCOMPARE(filesInFolder(),
+            whileOpen(work.path(), "Trial.BSS", users + QStringList {live, "Trial.VXS"}));
     }
 
     // A study reached through a link to a file on another file system gets
@@ -142,7 +157,7 @@ private slots:
         QCOMPARE(openName(), QStringLiteral("Linked"));
         QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Linked.BSS")));
         QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Linked"));
-        QCOMPARE(filesInFolder(), (QStringList {"Linked.BSS", "Linked.VXS"}));
+        QCOMPARE(filesInFolder(), whileOpen(work.path(), "Linked.BSS", {"Linked.VXS"}));
         QCOMPARE(QDir(elsewhere->path()).entryList(QDir::Files | QDir::Hidden),
             QStringList {QStringLiteral("Real.VXS")});
         opener->CloseStudy();
@@ -610,7 +625,7 @@ private slots:
         QCOMPARE(openName(), QStringLiteral("Long"));
         QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
         QCOMPARE(filesInFolder(),
-            (QStringList {base + QStringLiteral(".BSS"), base + QStringLiteral(".VXS")}));
+            whileOpen(work.path(), base + QStringLiteral(".BSS"), {base + QStringLiteral(".VXS")}));
     }
 
     void backupRule_data()

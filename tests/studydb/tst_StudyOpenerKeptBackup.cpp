@@ -406,7 +406,11 @@ private slots:
                            "copy of a session that ended badly.")
                 .arg(a, backup));
         QCOMPARE(TestEnvironment::readFile(backup), made);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), full);
+        // Nothing was written; the journal of the session's changes went as
+        // the study closed.
+        QStringList left = full;
+        left.removeOne(QFileInfo(StudyBackup::JournalPathOf(backup)).fileName());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), left);
         disk.empty();
     }
 
