@@ -7,9 +7,11 @@
 // unread rest to a continuation file (.DAT); a cancel with discard removes the
 // whole batch. For every merge that is not discarded, records merged +
 // leftover lines + the lines of the continuation file = the lines that are not
-// blank. The merge log (the Settings of the merge's edit-log row) records the
-// file, the computer, a digest of the lines read (so that merging them again
-// is asked about first: MergeLog) and the outcome.
+// blank, the heading of the program's own CSV export counted as blank (the
+// continuation file of the export begins with it again). The merge log (the
+// Settings of the merge's edit-log row) records the file, the computer, a
+// digest of the lines read (so that merging them again is asked about first:
+// MergeLog) and the outcome.
 //
 // A study that cannot be written to (its file or its folder may not be
 // written by the user, or lies on a read-only disk, or its file was replaced

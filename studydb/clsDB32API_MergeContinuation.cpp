@@ -114,8 +114,6 @@ QString continuationFailure(const QString& name, const QString& reason)
         + QLatin1Char('.');
 }
 
-// Removes the continuation file of a merge whose end the study could not
-// record, and says what follows.
 QString withdrawnContinuation(const QString& name)
 {
     const QString next = QStringLiteral(
