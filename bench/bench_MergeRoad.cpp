@@ -110,10 +110,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <ctime>
-#include <unistd.h>
+#include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace BenchImport;
 
@@ -172,8 +172,8 @@ double MergeAlone(const QString& path, const QString& importPath, const clsMerge
     if (!db->LoadSite(path))
         qFatal("cannot open the study %s", qPrintable(path));
     if (backup != QFileInfo::exists(StudyBackup::JournalPathOf(StudyBackup::PathOf(path))))
-        qFatal("the study %s was opened %s a journal", qPrintable(path),
-            backup ? "without" : "with");
+        qFatal(
+            "the study %s was opened %s a journal", qPrintable(path), backup ? "without" : "with");
     QElapsedTimer timer;
     timer.start();
     const double cpuFrom = ProcessSeconds();
@@ -408,9 +408,8 @@ int main(int argc, char** argv)
         for (const bool journal : {round % 2 == 1, round % 2 == 0}) {
             ::sync();
             double cpu = 0;
-            const double wall = MergeAlone(folder.filePath(journal
-                                                   ? QStringLiteral("journaled.vxs")
-                                                   : QStringLiteral("plain.vxs")),
+            const double wall = MergeAlone(folder.filePath(journal ? QStringLiteral("journaled.vxs")
+                                                                   : QStringLiteral("plain.vxs")),
                 importPath, format, reports, journal, &cpu);
             double& fastest = journal ? journaled : unjournaled;
             double& leastCpu = journal ? journaledCpu : unjournaledCpu;

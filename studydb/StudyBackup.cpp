@@ -753,8 +753,8 @@ QString saveClosingCopy(const CopySource& source, const QString& studyPath,
 QString SaveLastState(sqlite3* study, const QString& studyPath, const QString& ownerPath,
     const QString& backup, const std::function<void(double)>& progress, QString* why)
 {
-    return saveClosingCopy({studyPath, SQLITE_OPEN_READONLY, study}, studyPath, ownerPath, backup,
-        {}, progress, why);
+    return saveClosingCopy(
+        {studyPath, SQLITE_OPEN_READONLY, study}, studyPath, ownerPath, backup, {}, progress, why);
 }
 
 QString SaveReplayedState(const QString& backup, const QString& journal, const QString& studyPath,
@@ -785,7 +785,8 @@ QString SaveReplayedState(const QString& backup, const QString& journal, const Q
 
 QString JournalPathOf(const QString& backupPath)
 {
-    return QString(markPathOf(backupPath)).replace(QStringLiteral("/.vxk-"), QStringLiteral("/.vxj-"));
+    return QString(markPathOf(backupPath))
+        .replace(QStringLiteral("/.vxk-"), QStringLiteral("/.vxj-"));
 }
 
 QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPath)

@@ -172,8 +172,8 @@ bool IsKept(const QString& backupPath);
 // left behind, and the backup stays as it is. progress, when given, is told
 // the part done (0 to 1).
 [[nodiscard]] QString SaveReplayedState(const QString& backup, const QString& journal,
-    const QString& studyPath, const QString& ownerPath,
-    const std::function<void(double)>& progress, QString* why);
+    const QString& studyPath, const QString& ownerPath, const std::function<void(double)>& progress,
+    QString* why);
 
 // The change journal of the session whose backup is at backupPath: beside the
 // backup, ".vxj-" and the sixteen hexadecimal digits its mark is named by. It

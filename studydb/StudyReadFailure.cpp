@@ -73,13 +73,13 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
         // the backup and the record of the session's changes; a study not
         // changed since it was opened is whole in its backup.
         text = (kept.changed
-                       ? QStringLiteral("The study file %1 was overwritten by another program "
-                                        "while the study was open: it no longer holds the study "
-                                        "that was opened, and was left as it is.\r\n")
-                       : QStringLiteral("The study file %1 was overwritten by another program "
-                                        "while the study was open: it no longer holds the study "
-                                        "that was opened, which was not changed since it was "
-                                        "opened.\r\n"))
+                ? QStringLiteral("The study file %1 was overwritten by another program "
+                                 "while the study was open: it no longer holds the study "
+                                 "that was opened, and was left as it is.\r\n")
+                : QStringLiteral("The study file %1 was overwritten by another program "
+                                 "while the study was open: it no longer holds the study "
+                                 "that was opened, which was not changed since it was "
+                                 "opened.\r\n"))
                    .arg(kept.studyPath);
         if (kept.backup.isEmpty())
             text += kept.changed

@@ -34,15 +34,15 @@ void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const Q
 // What the closing of a study whose file was replaced, moved, deleted or
 // overwritten in place while it was open kept of it (clsDB32API::KeepLeftStudy).
 struct KeptAtClose {
-    QString studyPath;        // the path the study was opened by
-    QString backup;           // its backup, the study as it was opened; "" when none
-    QString notMarked;        // why the backup could not be marked as kept; "" when it was
-    bool onlyCopy = false;    // the study's file has no name left and goes as it closes
-    QString movedTo;          // the file's path now, when moved and known; "" otherwise
-    bool overwritten = false; // the file was overwritten in place by another program
-    bool changed = false;     // the session committed a change to the study
-    QString lastState;        // the copy of the study as it closed; "" when none was made
-    QString lastStateFailure; // why that copy could not be made; "" when made or not needed
+    QString studyPath;          // the path the study was opened by
+    QString backup;             // its backup, the study as it was opened; "" when none
+    QString notMarked;          // why the backup could not be marked as kept; "" when it was
+    bool onlyCopy = false;      // the study's file has no name left and goes as it closes
+    QString movedTo;            // the file's path now, when moved and known; "" otherwise
+    bool overwritten = false;   // the file was overwritten in place by another program
+    bool changed = false;       // the session committed a change to the study
+    QString lastState;          // the copy of the study as it closed; "" when none was made
+    QString lastStateFailure;   // why that copy could not be made; "" when made or not needed
     bool outsideChange = false; // the copy lacks changes another program made while it was open
 };
 

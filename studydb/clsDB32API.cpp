@@ -572,9 +572,9 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
             code);
     }
     if (copies) {
-        kept.lastState = StudyBackup::SaveLastState(
-            SqliteStatement::handleOf(cnnCurrentSiteConnection), site.filename, lock.lockedPath(),
-            kept.backup, shown, &kept.lastStateFailure);
+        kept.lastState
+            = StudyBackup::SaveLastState(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+                site.filename, lock.lockedPath(), kept.backup, shown, &kept.lastStateFailure);
     } else if (rebuilds) {
         // Only a journal that holds every commit of the session rebuilds it:
         // a copy lacking some of its changes is never passed off as the study.
@@ -583,9 +583,8 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
                 ? QStringLiteral("no record of them was kept")
                 : QStringLiteral("no record of them could be kept: %1").arg(journalRefusal);
         else if (!journal->failure().isEmpty())
-            kept.lastStateFailure
-                = QStringLiteral("the record of them could not be written: %1")
-                      .arg(journal->failure());
+            kept.lastStateFailure = QStringLiteral("the record of them could not be written: %1")
+                                        .arg(journal->failure());
         else
             kept.lastState = StudyBackup::SaveReplayedState(kept.backup, journal->path(),
                 site.filename, lock.lockedPath(), shown, &kept.lastStateFailure);

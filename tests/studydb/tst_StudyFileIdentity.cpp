@@ -105,8 +105,8 @@ QStringList contentOf(const QString& path)
                        "\"name\""));
     for (const QString& table : tables) {
         QStringList columns;
-        for (const QString& name : StudyFixture::column(path,
-                 QStringLiteral("SELECT \"name\" FROM pragma_table_info('%1')").arg(table)))
+        for (const QString& name : StudyFixture::column(
+                 path, QStringLiteral("SELECT \"name\" FROM pragma_table_info('%1')").arg(table)))
             columns << QLatin1Char('"') + name + QLatin1Char('"');
         rows << StudyFixture::column(path,
             QStringLiteral("SELECT '%1|' || json_array(%2) FROM \"%1\" ORDER BY rowid")
@@ -129,8 +129,8 @@ void sessionWork(clsDB32API& db)
             QStringLiteral("Drug %1").arg(i % 5), i % 11 + 0.5 * (i % 3 == 0), 1000 + i,
             QString::number(1000 + i), QString::number(i % 11), 40 * i, batchID);
     db.EndBatchAdd(true);
-    const QStringList ids = StudyFixture::column(db.connection(),
-        QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\" LIMIT 2"));
+    const QStringList ids = StudyFixture::column(
+        db.connection(), QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\" LIMIT 2"));
     QCOMPARE(ids.size(), 2);
     QVERIFY(db.UpdateSample(ids[0].toInt(), QDate(2002, 2, 2), QStringLiteral("Event 1"),
         QStringLiteral("Drug 4"), 17.25, 4321));

@@ -65,16 +65,15 @@ std::unique_ptr<QTemporaryDir> folderElsewhere(const QString& path, QStringList&
 
 } // namespace
 
-
 namespace {
 
 // The files a study open with its backup has beside it, the journal of the
 // session's changes among them, in the folder listing's order.
 QStringList whileOpen(const QString& folder, const QString& backupName, QStringList others)
 {
-    others << backupName
-           << QFileInfo(StudyBackup::JournalPathOf(folder + QLatin1Char('/') + backupName))
-                  .fileName();
+    others
+        << backupName
+        << QFileInfo(StudyBackup::JournalPathOf(folder + QLatin1Char('/') + backupName)).fileName();
     others.sort();
     return others;
 }
