@@ -790,7 +790,7 @@ private:
     // (DatabaseError on failure); and the end told and kept in the log.
     bool beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel);
     bool roadStores(MergeRoad& road, const MergeLineCutter::Record& record);
-    void replaceEarlierMerges(MergeRoad& road, qint16& cancel);
+    void replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& shown);
     void endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel);
     // The steps of mergeBatch, in their order (clsDB32API_Merge.cpp), and
     // what they hand on (MergePass.h, private to the merge's files); the file

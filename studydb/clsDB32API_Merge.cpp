@@ -436,7 +436,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // with its last records: a merge cut short leaves them.
     if (pass.outcome == MergePass::Outcome::EndOfFile) {
         try {
-            replaceEarlierMerges(pass.road, pass.cancel);
+            replaceEarlierMerges(pass.road, pass.cancel, pass.shownFraction);
         } catch (const std::exception& failure) {
             pass.studyFailure = asDatabaseError(failure);
             pass.outcome = MergePass::Outcome::Failed;

@@ -64,7 +64,7 @@ bool clsDB32API::roadStores(MergeRoad& road, const MergeLineCutter::Record& reco
     return !road.notHeld || road.notHeld->notHeld(*batch, record);
 }
 
-void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel)
+void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& shown)
 {
     if (road.replace.isEmpty())
         return;
@@ -78,18 +78,35 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel)
     const bool counted = MergeLog::PauseRecordCounts(study);
     QSqlQuery log = StudySql::Prepare(
         study, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"ID\" = ?"));
+    // The removal belongs to the merge's last transaction, which is past
+    // its Cancel: the gauge moves, the walk goes to its end. It takes half of
+    // what the lines left of the gauge, the index the rest; a gauge the lines
+    // filled (the index kept) shows the removal as a step of its own.
+    const bool room = shown < 0.99f;
+    const float from = room ? shown : 0.0f;
+    const float to = room ? from + (1.0f - from) / 2 : 1.0f;
+    const double merges = double(road.replace.size());
+    double before = 0;
+    const ReportRemoval::Progress moving = [&](double done) {
+        const double share = (before + done) / merges;
+        raise(&clsDB32API::PercentComplete, float(from + (to - from) * share), cancel);
+        return true;
+    };
     for (const qint32 id : std::as_const(road.replace)) {
         log.bindValue(0, id);
         StudySql::Exec(log);
         const qint64 above = log.next() ? MergeLog::ReportsAbove(log.value(0).toString()) : 0;
         log.finish();
         const ReportRemoval::Removed removed
-            = ReportRemoval::RemoveBatch(handle, id, above, road.earlierUpTo, {});
+            = ReportRemoval::RemoveBatch(handle, id, above, road.earlierUpTo, moving);
+        before += 1;
         road.replaced += removed.records;
         MergeLog::LowerRecordsHeld(study, removed.byBatch);
     }
     if (counted)
         MergeLog::KeepRecordCounts(study);
+    if (room)
+        shown = to;
     road.replacedAll = true;
 }
 

@@ -61,6 +61,7 @@ private slots:
     void fileWrittenOverStopsBeforeItsNewContent_data();
     void fileWrittenOverStopsBeforeItsNewContent();
     void aLineStillWrittenBeforeTheMergeIsLeftForLater();
+    void removingTheReplacedMergeMovesTheGauge();
     void followingTheAdviceMergesEveryLineOnce_data();
     void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
@@ -615,6 +616,45 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
         QVERIFY2(mergeLogOf(*db).contains(
                      QStringLiteral("Status=Merge interrupted after %1 records").arg(inFirstBlock)),
             qPrintable(mergeLogOf(*db)));
+}
+
+// A file merged in place of an earlier merge removes that merge's records as
+// its last step: the gauge moves while they go, never waiting at its end.
+void tst_MergeSampleData::removingTheReplacedMergeMovesTheGauge()
+{
+    QByteArray lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "AE" + QByteArray::number(i % 7) + ",D,1," + QByteArray::number(i + 1)
+            + ",01/01/2001\n";
+    merge(*db, writeImport(QStringLiteral("earlier.csv"), lines));
+    MergeStart start;
+    start.replace
+        << column(*db, QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\"")).value(0).toInt();
+    const QString extract
+        = writeImport(QStringLiteral("extract.csv"), lines + "AE0,D,1,2,01/02/2001\n");
+    // With the report index kept no building of it moves the gauge after the
+    // removal: what moves it is the removal alone.
+    db->SetMergeIndexThreshold(1000000);
+
+    bool removing = false;
+    QList<float> gauge;
+    const auto step
+        = connect(db.get(), &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) {
+              removing = text.startsWith(QStringLiteral("Removing the records of the merges"));
+          });
+    const auto moved = connect(db.get(), &clsDB32API::PercentComplete, [&](float done, qint16&) {
+        if (removing)
+            gauge << done;
+    });
+    merge(*db, extract, 0, 0, StudyFixture::csvFormat(), start);
+    disconnect(step);
+    disconnect(moved);
+
+    QCOMPARE(count(*db, QStringLiteral("Report")), 5001);
+    QVERIFY2(gauge.size() >= 3, qPrintable(QString::number(gauge.size())));
+    QVERIFY(std::is_sorted(gauge.cbegin(), gauge.cend()));
+    QVERIFY2(gauge.first() < gauge.last(),
+        qPrintable(QStringLiteral("%1 .. %2").arg(gauge.first()).arg(gauge.last())));
 }
 
 // A very long line is held once, as its text (two bytes a character): the
