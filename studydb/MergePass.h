@@ -69,11 +69,22 @@ QString lineStillWritten(qint64 line, const QString& file);
 // alike, even when the study ends it at its next opening.
 QString onlyNotHeldLine();
 
-// Whether `file` is a continuation file that no merge has read yet, made by
-// a merge of only the records the study did not hold: it is merged alike, so
-// that no record the study holds is stored again. DatabaseError when the
-// study cannot be read.
-bool continuesOnlyNotHeld(const QSqlDatabase& study, const QString& file);
+// The opening line of the merge log of a merge in place of earlier merges
+// (their edit-log rows): a continuation file it makes, merged to its end,
+// removes their records, as the merge would have at its end.
+QString replacesLine(const QList<qint32>& merges);
+
+// The road of the merge that made a continuation file no merge has read yet:
+// the continuation is merged alike, so that no record the study holds is
+// stored again (only the records the study did not hold) and the merges the
+// file was to replace go once it is merged to its end.
+struct ContinuedRoad {
+    bool onlyNotHeld = false; // the merge stored only the records the study did not hold
+    QList<qint32> replace;    // the merges it was to replace, by edit-log row
+};
+// The road of the merge `file` continues; none for a file that is no such
+// continuation. DatabaseError when the study cannot be read.
+ContinuedRoad continuedRoad(const QSqlDatabase& study, const QString& file);
 
 } // namespace MergeContinuation
 
@@ -172,6 +183,7 @@ struct clsDB32API::MergePass {
     QString continuation;             // the continuation file offered; "" for none
     FileAnswers answers;              // the file's own reading, which its continuation takes
     bool onlyNotHeld = false;         // only the records the study does not hold are stored
+    QList<qint32> replaces;           // the merges the file replaces once merged to its end
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
     Outcome outcome = Outcome::EndOfFile;

@@ -393,15 +393,28 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     MergeStart road = start;
     try {
         // The continuation file of a merge of only the records the study did
-        // not hold goes on by that road: merged whole, it would store again
-        // the records the study held then.
-        const bool continued = !start.onlyNotHeld && start.replace.isEmpty()
-            && MergeContinuation::continuesOnlyNotHeld(studyConnection(), DatFileName);
-        road.onlyNotHeld = start.onlyNotHeld || continued;
+        // not hold, or of one in place of earlier merges, goes on by that
+        // road: merged whole, it would store again the records the study
+        // held then.
+        const MergeContinuation::ContinuedRoad continued
+            = start.onlyNotHeld || !start.replace.isEmpty()
+            ? MergeContinuation::ContinuedRoad {}
+            : MergeContinuation::continuedRoad(studyConnection(), DatFileName);
+        road.onlyNotHeld = start.onlyNotHeld || continued.onlyNotHeld;
+        if (road.replace.isEmpty())
+            road.replace = continued.replace;
         pass.onlyNotHeld = road.onlyNotHeld;
+        pass.replaces = road.replace;
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
-        if (continued)
+        if (!continued.replace.isEmpty())
+            raise(&clsDB32API::InfoMessage,
+                DatFileName
+                    + QStringLiteral(" continues a merge in place of earlier merges: once it is "
+                                     "merged to its end, their records are removed, as that "
+                                     "merge would have removed them."),
+                pass.cancel);
+        if (continued.onlyNotHeld)
             raise(&clsDB32API::InfoMessage,
                 DatFileName
                     + QStringLiteral(" continues a merge of only the records the study did not "
@@ -495,8 +508,11 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
         + (pass.answers.isEmpty() ? QString() : CRLF + pass.answers.LogLines())
         // And a merge of only the records the study does not hold says so
         // from the start: its continuation files are merged by that road too
-        // (MergeContinuation::continuesOnlyNotHeld).
-        + (pass.onlyNotHeld ? CRLF + MergeContinuation::onlyNotHeldLine() : QString());
+        // (MergeContinuation::continuedRoad); a merge in place of earlier
+        // merges names them, for its continuation files to remove.
+        + (pass.onlyNotHeld ? CRLF + MergeContinuation::onlyNotHeldLine() : QString())
+        + (pass.replaces.isEmpty() ? QString()
+                                   : CRLF + MergeContinuation::replacesLine(pass.replaces));
     pass.batchID = NextEditLogRecord(strComment, opening, 3);
     // The log row belongs to the batch's first transaction: a merge refused
     // or cut short before its first records are committed leaves nothing,

@@ -15,8 +15,10 @@
 // which the merge knows its columns (ContinuationCopy), and the merge log
 // keeps the file's own answers (FileAnswers) for it. The continuation file of
 // a merge of only the records the study did not hold is merged by that road
-// too (continuesOnlyNotHeld), though it is not asked about: merged whole, it
-// would store again the records the study held.
+// too, and the continuation of a merge in place of earlier merges removes
+// their records once it is merged to its end (continuedRoad), though neither
+// is asked about: merged whole, it would store again the records the study
+// held.
 //
 // A file still being written when its continuation file was made (it grew
 // while it was merged) is followed: the merge log notes where the copy stopped
@@ -142,11 +144,20 @@ QString onlyNotHeldLine()
     return QStringLiteral("OnlyRecordsNotHeld=1");
 }
 
-bool continuesOnlyNotHeld(const QSqlDatabase& study, const QString& file)
+QString replacesLine(const QList<qint32>& merges)
 {
+    QStringList ids;
+    for (const qint32 id : merges)
+        ids << QString::number(id);
+    return QStringLiteral("ReplacesMerges=") + ids.join(QLatin1Char(','));
+}
+
+ContinuedRoad continuedRoad(const QSqlDatabase& study, const QString& file)
+{
+    ContinuedRoad road;
     if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings"))
         || !MergeLog::UnmergedContinuation(study, file))
-        return false;
+        return road;
     QSqlQuery logs = StudySql::Prepare(study,
         QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
                        " AND instr(\"Settings\", 'ContinueFile=') > 0 ORDER BY \"ID\" DESC"));
@@ -157,10 +168,16 @@ bool continuesOnlyNotHeld(const QSqlDatabase& study, const QString& file)
             continue;
         // A merge that ended says what it left out; one ended at the next
         // opening, by its opening line alone.
-        return log.split(QStringLiteral("\r\n")).contains(onlyNotHeldLine())
+        road.onlyNotHeld = log.split(QStringLiteral("\r\n")).contains(onlyNotHeldLine())
             || !MergeLog::Value(log, QStringLiteral("RecordsHeldLeftOut")).isEmpty();
+        const QStringList replaced = MergeLog::Value(log, QStringLiteral("ReplacesMerges"))
+                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& id : replaced)
+            if (const qint32 merge = id.toInt(); merge > 0)
+                road.replace << merge;
+        return road;
     }
-    return false;
+    return road;
 }
 
 } // namespace MergeContinuation

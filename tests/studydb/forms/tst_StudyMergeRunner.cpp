@@ -134,7 +134,8 @@ private slots:
     void eachAnswerMergesWhatItSays();
     void cumulativeExtractsMergedInPlaceLeaveTheLastOne();
     void newRecordsOfAFileAllHeldMergeNothingAndSaySo();
-    void theContinuationOfNewRecordsStoresNewRecordsOnly();
+    void theContinuationGoesOnByTheMergesRoad_data();
+    void theContinuationGoesOnByTheMergesRoad();
     void aStudyReplacedWhileOpenMergesNothing();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion_data();
     void aStudyThatCannotTakeAMergeIsToldBeforeAnyQuestion();
@@ -1082,11 +1083,21 @@ void tst_StudyMergeRunner::newRecordsOfAFileAllHeldMergeNothingAndSaySo()
     runner.HideStatus();
 }
 
-// New Records cancelled midway and kept leaves a continuation file, merged
-// later with no question: by the same road, so that the study ends with each
-// record of the two files once.
-void tst_StudyMergeRunner::theContinuationOfNewRecordsStoresNewRecordsOnly()
+// New Records, or Replace, cancelled midway and kept leaves a continuation
+// file, merged later with no question: by the same road, so that the study
+// ends with each record of the two files once (New Records) or with the
+// extract's alone (Replace, the earlier merge removed once the continuation
+// is merged to its end).
+void tst_StudyMergeRunner::theContinuationGoesOnByTheMergesRoad_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("New Records") << int(Prompt::No);
+    QTest::newRow("Replace") << int(Prompt::Yes);
+}
+
+void tst_StudyMergeRunner::theContinuationGoesOnByTheMergesRoad()
+{
+    QFETCH(int, answer);
     StudyMergeRunner runner(DBWrapper());
     QList<QByteArray> january, february;
     for (int i = 0; i < 30; ++i)
@@ -1099,10 +1110,11 @@ void tst_StudyMergeRunner::theContinuationOfNewRecordsStoresNewRecordsOnly()
     QVERIFY(TestEnvironment::writeFile(file, shuffledLines(february, 3)));
 
     ScriptedPrompts prompts;
-    prompts.answer(Prompt::No);  // New Records
-    prompts.answer(Prompt::Yes); // keep what was merged, at the Cancel
+    prompts.answer(Prompt::Answer(answer)); // New Records or Replace
+    prompts.answer(Prompt::Yes);            // keep what was merged, at the Cancel
     const std::optional<MergeStart> start = startOf(runner, file);
-    QVERIFY(start && start->onlyNotHeld);
+    QVERIFY(start);
+    QVERIFY(answer == Prompt::No ? start->onlyNotHeld : !start->replace.isEmpty());
     // Cancel as the twentieth line is merged, once the study's records are read.
     bool merging = false;
     int lines = 0;
