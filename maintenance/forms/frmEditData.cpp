@@ -354,8 +354,9 @@ bool frmEditData::store(const frmEditItem& editor, qint32 pkid, qint32* added)
 {
     const ParseLabData::EditFields values = editor.current();
     try {
+        // A record gone meanwhile is told and not stored: the edit stays in its window.
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
-            db->UpdateSample(pkid, editor.currentDate(), values.adverseEvent, values.drug,
+            return db->UpdateSample(pkid, editor.currentDate(), values.adverseEvent, values.drug,
                 ParseLabData::TypedCountValue(values.numAEs),
                 ParseLabData::TypedCountValue(values.numRisk), added);
         return true;
