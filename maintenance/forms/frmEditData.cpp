@@ -39,7 +39,7 @@ constexpr double MinHeight = 5100;
 frmEditData::EditorRunner editorRunner;
 
 // The grid column of a sort list's entry.
-int columnOf(int index)
+[[nodiscard]] int columnOf(int index)
 {
     switch (index) {
     case 0:
@@ -51,7 +51,7 @@ int columnOf(int index)
     }
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -59,7 +59,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
