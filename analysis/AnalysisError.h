@@ -14,7 +14,7 @@ public:
     {
     }
 
-    const QString& description() const
+    [[nodiscard]] const QString& description() const
     {
         return description_;
     } // readable reason for the message box

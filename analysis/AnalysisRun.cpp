@@ -51,7 +51,7 @@ const QString Marker = QStringLiteral("running.tmp");
 const QString StagePrefix = QStringLiteral(".vigitrax-run-");
 
 // An engine file by the name the engines read or write it under.
-QString Input(const char* name)
+[[nodiscard]] QString Input(const char* name)
 {
     return QString::fromLatin1(name);
 }
@@ -63,7 +63,7 @@ const QString NothingRun
 // is told as the study itself now tells its file (overwritten in place by
 // another file, moved, replaced); a file that still holds the study, changed
 // or touched by another program, is told as that. Any other failure as it is.
-QString readFailure(const DatabaseError& failure, clsDB32API* db)
+[[nodiscard]] QString readFailure(const DatabaseError& failure, clsDB32API* db)
 {
     if (failure.number() != StudyWriteFailure::NotTheStudy || db == nullptr || !db->hasOpenStudy())
         return failure.description();
@@ -88,7 +88,7 @@ const char StudyKey[] = "study=";
 QMutex runningMutex;
 QSet<QString> running;
 
-bool runsHere(const QString& folder)
+[[nodiscard]] bool runsHere(const QString& folder)
 {
     const QMutexLocker locker(&runningMutex);
     return running.contains(QDir::cleanPath(folder));
@@ -563,8 +563,10 @@ std::optional<int> AnalysisRun::rewriteGraphs(
         // as the rewrite left it: the windows that index it stopped as the run began.
         const QString graph = staged(files.graphOutput);
         const std::optional<GraphIndexFile::Identity> made = GraphIndexFile::IdentityOf(graph);
+        // The index only spares a later window the walk through the file: one not written
+        // is made again by the first window that opens the graphs.
         if (index && made)
-            GraphIndexFile::Write(graph, *index, *made);
+            (void)GraphIndexFile::Write(graph, *index, *made);
         if (index)
             graphs = index->count();
     });

@@ -84,21 +84,21 @@ public:
     };
 
     // The marker file that exists in the working folder while a run is in progress.
-    static QString MarkerName(); // "running.tmp"
+    [[nodiscard]] static QString MarkerName(); // "running.tmp"
     // The marker's text: the date and time of the run's start, then the kind of the run
     // ("inter" or "intra"), then its holder: "pid=" and this process's ID, "host=" and
     // the machine's name, "study=" and the study's path; each on a line of its own. A
     // marker left by a run that ended badly tells which kind's results it cut short.
-    static QByteArray MarkerText(RunKind kind, const QString& studyPath);
+    [[nodiscard]] static QByteArray MarkerText(RunKind kind, const QString& studyPath);
     // True when the marker at markerPath stands for a run going on, as above; false
     // when there is none or its holder is gone.
-    static bool RunGoingOn(const QString& markerPath);
+    [[nodiscard]] static bool RunGoingOn(const QString& markerPath);
     // Removes the folders killed runs left in the working folder (with a trailing
     // "/"), unless a run is going on there. Silent.
     static void RemoveKilledRuns(const QString& workingFolder);
     // The kind a marker file names; nothing when it names none (a marker of an earlier
     // version) or cannot be read.
-    static std::optional<RunKind> MarkerKind(const QString& markerPath);
+    [[nodiscard]] static std::optional<RunKind> MarkerKind(const QString& markerPath);
 
     // db: the open study (null when none is open; the run then finds nothing selected).
     // The working folder and the program folder are taken from the program state here,
@@ -108,11 +108,11 @@ public:
 
     // Runs the analysis of the kind; true when the table and graph outputs
     // exist and no step failed; false also when the user declines to run.
-    bool RunAnalysis(RunKind kind);
+    [[nodiscard]] bool RunAnalysis(RunKind kind);
 
 private:
     struct Files; // the files of a run kind, in the order they are deleted and written
-    static Files filesOf(RunKind kind);
+    [[nodiscard]] static Files filesOf(RunKind kind);
     // What the later steps need of the settings read as the inputs are written, and
     // the missing selection that stops the run, if any.
     struct Inputs {
@@ -131,40 +131,40 @@ private:
     };
 
     // The run's steps, in order.
-    bool mayReplaceOtherStudysResults(
+    [[nodiscard]] bool mayReplaceOtherStudysResults(
         RunKind kind, const Files& files, const ResultOwner& owner) const;
-    bool mayRunOverMarker() const;
+    [[nodiscard]] bool mayRunOverMarker() const;
     // False, after telling why, when the marker cannot be written.
-    bool startRun(RunKind kind) const;
+    [[nodiscard]] bool startRun(RunKind kind) const;
     // False, after telling why, when an input or output of the kind in the working
     // folder is no regular file; nothing is changed then.
-    bool refuseWhatIsNoFile(const Files& files) const;
-    bool clearPreviousInputs(const Files& files) const;
+    [[nodiscard]] bool refuseWhatIsNoFile(const Files& files) const;
+    [[nodiscard]] bool clearPreviousInputs(const Files& files) const;
     void removeStaleStages() const;
-    Inputs writeInputs(RunKind kind, const Files& files) const;
+    [[nodiscard]] Inputs writeInputs(RunKind kind, const Files& files) const;
     void writeDataIn(RunKind kind, const Inputs& inputs) const;
     void makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
         const Inputs& inputs, Outcome& outcome) const;
     // How many graphs the rewritten file holds; nothing when that is not known.
-    std::optional<int> rewriteGraphs(
+    [[nodiscard]] std::optional<int> rewriteGraphs(
         const Files& files, const Inputs& inputs, const ResultOwner& owner) const;
     // Whether the outcome leaves whole new results in the run's folder.
-    bool succeeded(const Files& files, const Outcome& outcome) const;
+    [[nodiscard]] bool succeeded(const Files& files, const Outcome& outcome) const;
     // Closes the result windows of the kind and puts the new results in the place of
     // the earlier ones; false with the reason in failure when one could not go there.
-    bool putInPlace(RunKind kind, const Files& files, QString& failure) const;
+    [[nodiscard]] bool putInPlace(RunKind kind, const Files& files, QString& failure) const;
     void keepInputsForALook(const Files& files) const;
-    bool finishRun(const Outcome& outcome, bool placed) const;
+    [[nodiscard]] bool finishRun(const Outcome& outcome, bool placed) const;
     // The sentence that tells which earlier results of the kind stay in the
     // working folder, for the windows that show them; "" when there are none.
-    QString earlierResults(RunKind kind, const Files& files) const;
+    [[nodiscard]] QString earlierResults(RunKind kind, const Files& files) const;
     // The text with the run's own folder named as the working folder.
-    QString asWorkingFolder(QString text) const;
+    [[nodiscard]] QString asWorkingFolder(QString text) const;
 
-    bool deleteFiles(const QStringList& names, QString& undeleted) const;
-    bool exists(const QString& name) const;
-    QString path(const QString& name) const;   // in the working folder
-    QString staged(const QString& name) const; // in the run's own folder
+    [[nodiscard]] bool deleteFiles(const QStringList& names, QString& undeleted) const;
+    [[nodiscard]] bool exists(const QString& name) const;
+    [[nodiscard]] QString path(const QString& name) const;   // in the working folder
+    [[nodiscard]] QString staged(const QString& name) const; // in the run's own folder
     void setBusy(bool busy) const;
     void runStep(const QString& step, const std::function<void()>& work) const;
     void stepDone(const QString& step) const;

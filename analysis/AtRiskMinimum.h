@@ -20,12 +20,12 @@ struct Reading {
     qint32 value = 0; // the number typed, when taken
     QString title;    // the refusal's title; "" when taken
     QString text;     // the refusal's text
-    bool taken() const { return title.isEmpty(); }
+    [[nodiscard]] bool taken() const { return title.isEmpty(); }
 };
 
 // Reads the text as typed in the locale. Below 100 gives "Value Too Small",
 // naming the text; anything else not taken "Invalid Value", naming the text
 // and the range.
-Reading Read(const QString& text, const QLocale& locale = QLocale());
+[[nodiscard]] Reading Read(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace AtRiskMinimum

@@ -20,7 +20,7 @@ using EntryPoint = void (*)(const char* folder, std::int32_t folderLength);
 
 // The engines' outputs go through the program's write guard: never into the
 // open study's file, by whatever name the run's folder holds it.
-const char* refusedByGuard(unsigned long long device, unsigned long long inode)
+[[nodiscard]] const char* refusedByGuard(unsigned long long device, unsigned long long inode)
 {
     struct stat file { };
     file.st_dev = dev_t(device);

@@ -83,7 +83,7 @@ struct RecordNotes {
 
 // A whole number of at most nine digits, as the file's counts and codes are
 // written; -1 for any other text.
-int PlainNumber(QByteArrayView text)
+[[nodiscard]] int PlainNumber(QByteArrayView text)
 {
     if (text.isEmpty() || text.size() > 9)
         return -1;
@@ -109,7 +109,7 @@ void RightAligned(char* at, int width, int value)
 }
 
 // Any other text is read as the string utilities read a number.
-double ReadNumber(QByteArrayView text, bool& ok)
+[[nodiscard]] double ReadNumber(QByteArrayView text, bool& ok)
 {
     const QString value = QString::fromLatin1(text);
     ok = StringUtils::IsNumeric(value);
@@ -679,8 +679,8 @@ bool PlotSplitter::Next(PlotChunk& chunk)
 // With a recorder, each chunk's records are told to it as the chunk is written (at their
 // places in out, whose first outputOffset bytes are already written); indexable turns
 // false when a record would be indexed otherwise than the rewrite reads it.
-qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing, int& writeError,
-    GraphIndexRecorder* recorder, qint64 outputOffset, bool& indexable)
+[[nodiscard]] qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing,
+    int& writeError, GraphIndexRecorder* recorder, qint64 outputOffset, bool& indexable)
 {
     struct Slot {
         PlotChunk chunk;

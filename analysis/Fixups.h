@@ -48,7 +48,7 @@ namespace Fixups {
 // the file); *index holds it when the file is rewritten, and stays empty when the rewrite
 // fails or meets a line the index would read otherwise than the rewrite does.
 inline constexpr qsizetype DefaultChunkSize = qsizetype(1) << 18;
-bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr,
+[[nodiscard]] bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr,
     const QByteArray& firstLine = QByteArray(), qsizetype chunkSize = DefaultChunkSize,
     std::optional<GraphIndex>* index = nullptr);
 

@@ -12,14 +12,14 @@ namespace ResultFiles {
 
 namespace {
 
-QString pathOf(const QString& fileName)
+[[nodiscard]] QString pathOf(const QString& fileName)
 {
     return QFileInfo(fileName).isAbsolute() ? fileName : TravenorDB::WorkingFolder() + fileName;
 }
 
 // A run of the file's kind is in progress or was cut short: the run's marker names that
 // kind, or no kind at all.
-bool runInDoubt(const QString& path)
+[[nodiscard]] bool runInDoubt(const QString& path)
 {
     const QString marker = TravenorDB::WorkingFolder() + AnalysisRun::MarkerName();
     if (!QFileInfo::exists(marker))

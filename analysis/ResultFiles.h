@@ -28,7 +28,7 @@ namespace ResultFiles {
 // True when fileName (a bare name in the working folder, or a path) is a whole, stamped
 // result as above, not another study's, or a text result cut inside its first line.
 // Silent: it shows no message and changes nothing.
-bool IsWholeResult(const QString& fileName);
+[[nodiscard]] bool IsWholeResult(const QString& fileName);
 
 // Why a result file that is there is no result when it is damaged: it cannot be read, or
 // holds no result stamp (empty, cut short, zeroed or written over), e.g. "file is not a
@@ -36,10 +36,10 @@ bool IsWholeResult(const QString& fileName);
 // study's result, when it is cut inside its first line (offered, and told when opened), and
 // while a run of its kind is in progress or after one was cut short (its files are then no
 // result, but not damaged). Silent.
-std::optional<QString> Damage(const QString& fileName);
+[[nodiscard]] std::optional<QString> Damage(const QString& fileName);
 
 // The study named by the stamp of a result file (a bare name or a path); unknown for a
 // file without a stamp or whose stamp names none. Silent.
-ResultOwner OwnerOf(const QString& fileName);
+[[nodiscard]] ResultOwner OwnerOf(const QString& fileName);
 
 } // namespace ResultFiles

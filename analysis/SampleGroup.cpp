@@ -20,7 +20,7 @@ namespace {
         3265);
 }
 
-int RequiredColumn(const QSqlRecord& structure, const char* name)
+[[nodiscard]] int RequiredColumn(const QSqlRecord& structure, const char* name)
 {
     const int i = structure.indexOf(QString::fromLatin1(name));
     if (i < 0)
@@ -28,14 +28,14 @@ int RequiredColumn(const QSqlRecord& structure, const char* name)
     return i;
 }
 
-bool IsEmpty(const QVariant& v)
+[[nodiscard]] bool IsEmpty(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
 }
 
 // A Boolean column's value: True for a true Boolean or a non-zero number, or
 // the text "True"; empty and anything else is False.
-bool IsTrue(const QVariant& v)
+[[nodiscard]] bool IsTrue(const QVariant& v)
 {
     if (IsEmpty(v))
         return false;
@@ -51,7 +51,7 @@ bool IsTrue(const QVariant& v)
 }
 
 // A number column's value; false when empty.
-bool NumberOf(const QVariant& v, double& out)
+[[nodiscard]] bool NumberOf(const QVariant& v, double& out)
 {
     if (IsEmpty(v))
         return false;
@@ -63,7 +63,7 @@ bool NumberOf(const QVariant& v, double& out)
     return true;
 }
 
-bool IsInt32(const QMetaType& type)
+[[nodiscard]] bool IsInt32(const QMetaType& type)
 {
     return type.id() == QMetaType::Int;
 }
@@ -162,19 +162,19 @@ namespace SampleGroup {
 
 namespace {
 
-bool IsJValue(const SampleRows::Row& r, const clsStatOptions& o)
+[[nodiscard]] bool IsJValue(const SampleRows::Row& r, const clsStatOptions& o)
 {
     return !r.Detected && o.UseJValue && r.HasResult && r.Result != 0
         && (!r.HasLimit || r.Limit != r.Result);
 }
 
-bool IsDetect(const SampleRows::Row& r, bool jValue, const clsStatOptions& o)
+[[nodiscard]] bool IsDetect(const SampleRows::Row& r, bool jValue, const clsStatOptions& o)
 {
     return r.Detected || (jValue && o.ClassifyJValue == clsStatOptions::JIsDetect);
 }
 
 // The contribution of a non-detect's value by NDNumericalValue.
-double Contribution(double v, bool jValue, const clsStatOptions& o)
+[[nodiscard]] double Contribution(double v, bool jValue, const clsStatOptions& o)
 {
     if (o.NDNumericalValue == clsStatOptions::NDLimit || jValue)
         return v;

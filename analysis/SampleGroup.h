@@ -45,22 +45,22 @@ public:
     // asked for, so it must outlive this object.
     explicit SampleRows(const MemoryRecordset& samples);
 
-    qsizetype size() const { return qsizetype(rows.size()); }
-    const Row& at(qsizetype i) const { return rows[size_t(i)]; }
-    bool hasIncludeColumn() const { return includeColumn; }
+    [[nodiscard]] qsizetype size() const { return qsizetype(rows.size()); }
+    [[nodiscard]] const Row& at(qsizetype i) const { return rows[size_t(i)]; }
+    [[nodiscard]] bool hasIncludeColumn() const { return includeColumn; }
     // The first row at or after from whose date is at least date (rows in
     // ascending date order), size() when there is none.
-    qsizetype FirstOnOrAfter(qsizetype from, qint32 date) const;
+    [[nodiscard]] qsizetype FirstOnOrAfter(qsizetype from, qint32 date) const;
     // Well and Constituent of a row; DatabaseError 3265 when the list lacks the column.
-    QString Well(qsizetype i) const;
-    QString Constituent(qsizetype i) const;
+    [[nodiscard]] QString Well(qsizetype i) const;
+    [[nodiscard]] QString Constituent(qsizetype i) const;
 
     // The yyyymmdd of a Date value by the date rule (fieldIsInt: the column is
     // a 32-bit integer column).
-    static qint32 DateNumber(const QVariant& value, bool fieldIsInt);
+    [[nodiscard]] static qint32 DateNumber(const QVariant& value, bool fieldIsInt);
 
 private:
-    QString Text(qsizetype i, int column) const;
+    [[nodiscard]] QString Text(qsizetype i, int column) const;
 
     const MemoryRecordset* source; // the list the rows were read from
     std::vector<Row> rows;
@@ -91,7 +91,7 @@ struct Result {
 // part; with DiscardManualOutliers the outliers take part only in a group of
 // nothing but outliers; a detect takes part as a detect only with a Result. A
 // non-detect with neither Result nor Limit has no value and is not counted.
-Result ReadSampleSeries(const SampleRows& samples, qsizetype& row, qint32 start, qint32 end,
-    const QString& drugFilter, const QString& aeFilter, const clsStatOptions& options);
+[[nodiscard]] Result ReadSampleSeries(const SampleRows& samples, qsizetype& row, qint32 start,
+    qint32 end, const QString& drugFilter, const QString& aeFilter, const clsStatOptions& options);
 
 } // namespace SampleGroup

@@ -19,7 +19,7 @@ namespace {
 // The program's title, which the message boxes of logic code carry.
 const QString AppTitle = QStringLiteral("Vigitrax");
 
-qint32 RangeDate(const QString& text)
+[[nodiscard]] qint32 RangeDate(const QString& text)
 {
     bool ok = false;
     const qint32 n = text.toInt(&ok);
@@ -32,7 +32,7 @@ qint32 RangeDate(const QString& text)
 // range (the earlier of two). Never rebuilt from the point's decimal year,
 // whose 365-day years give 29 February and 1 March one value and put
 // 31 December on the next year's whole number.
-qint32 PointDate(qint32 start, qint32 end)
+[[nodiscard]] qint32 PointDate(qint32 start, qint32 end)
 {
     if (start == end)
         return start;
@@ -46,7 +46,7 @@ qint32 PointDate(qint32 start, qint32 end)
 // A point's value: rounded to 7 significant digits, which sets aside the
 // noise of an average's division, but never to fewer digits than its whole
 // part has, so a count (a whole number) keeps every digit at every size.
-double PointValue(double value)
+[[nodiscard]] double PointValue(double value)
 {
     if (!std::isfinite(value) || value == 0)
         return value;

@@ -39,8 +39,8 @@ struct SeriesLoadResult {
 // False. A sample list without its columns (or a value of the wrong kind)
 // stops the reading where it is, shows "Error N '...' while reading Time
 // Series point data." and answers the failure; what was set stays.
-SeriesLoadResult LoadSeriesFromRecordset(PlotLineSeries& line, const QString& Constituent,
-    const MemoryRecordset& DBSamples, const MemoryRecordset* DateSelections, bool ScatterGraph,
-    bool ManualOutliers);
+[[nodiscard]] SeriesLoadResult LoadSeriesFromRecordset(PlotLineSeries& line,
+    const QString& Constituent, const MemoryRecordset& DBSamples,
+    const MemoryRecordset* DateSelections, bool ScatterGraph, bool ManualOutliers);
 
 } // namespace TravenorDB

@@ -15,13 +15,13 @@ const char* const MonthNames[12] = {"January", "February", "March", "April", "Ma
 // from reading as the day before.
 constexpr double DayTolerance = 1e-7;
 
-QString YearLabel(double year)
+[[nodiscard]] QString YearLabel(double year)
 {
     return QString::number(qint64(year));
 }
 
 // Labels of a scale that ticks every n years from start.
-QStringList YearSteps(double start, int ticks, int n)
+[[nodiscard]] QStringList YearSteps(double start, int ticks, int n)
 {
     QStringList labels;
     for (int i = 0; i < ticks; ++i)
@@ -56,7 +56,7 @@ void StepScale(TimeScaleTicks& scale, double& span, int n, bool moveStart)
 }
 
 // Start and end widened to whole years, a span of at least one year.
-double WholeYears(TimeScaleTicks& scale, double start, double end)
+[[nodiscard]] double WholeYears(TimeScaleTicks& scale, double start, double end)
 {
     scale.Start = std::floor(start);
     scale.End = end == std::floor(end) ? end : std::floor(end) + 1;

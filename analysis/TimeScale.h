@@ -26,26 +26,26 @@ namespace TimeScale {
 
 // The decimal year of a date number yyyymmdd. The month is held to 1..12; the
 // day is used as written (day 45 of December runs into the next year).
-double DateNumberToDecimalYear(qint32 dateNumber);
+[[nodiscard]] double DateNumberToDecimalYear(qint32 dateNumber);
 
 // "Month d, yyyy" of a decimal year, as the timeline's readout shows it: the
 // month on the 365-day year, the day counted from 1 (a fraction that falls
 // before a month's first whole day reads as its 1st).
-QString DecimalYearToText(double decimalYear);
+[[nodiscard]] QString DecimalYearToText(double decimalYear);
 
 // The timeline's scale over the decimal years start..end (the earliest and the
 // latest date shown): the range widened to whole years, at least one; ticks by
 // month on spans up to six years, by year at steps of 1 to 1000 beyond, the
 // start moved back to a multiple of steps of 5 and more. No labels when end is
 // before start.
-TimeScaleTicks BuildTimelineScale(double start, double end);
+[[nodiscard]] TimeScaleTicks BuildTimelineScale(double start, double end);
 
 // The scale of the time bars of a list: from the earliest start of a displayed
 // period to the latest window end (lengthened by its month's days less one) of
 // its listed rows and their adverse-event rows; five ticks on one or two years,
 // yearly or every second year up to ten, steps of 5 to 2000 beyond. No labels
 // when the list has no listed row.
-TimeScaleTicks BuildTimeBarScale(
+[[nodiscard]] TimeScaleTicks BuildTimeBarScale(
     const TimeWindowLists::DrugTable& list, const TimeWindowLists::AETable& aes);
 
 } // namespace TimeScale

@@ -20,7 +20,7 @@ namespace TimeWindowDates {
 enum Box { StartDisplay = 0, StartWindow = 1, EndWindow = 2, IgnoreAfter = 3 };
 
 // The date typed into a box, or an invalid date when the text is none.
-QDate BoxDate(const QString& text, Box box);
+[[nodiscard]] QDate BoxDate(const QString& text, Box box);
 
 // The three dates after box changed got a new date: start of display <= start
 // of window <= end of window wherever the boxes hold dates. The date typed is
@@ -29,6 +29,6 @@ QDate BoxDate(const QString& text, Box box);
 // date before it that is later follows it back (an end typed before the start
 // moves the start, and the display start, to that end). So the boxes may be
 // typed in any order and show what was typed last.
-TimeWindowLists::BoxDates KeepInOrder(TimeWindowLists::BoxDates dates, Box changed);
+[[nodiscard]] TimeWindowLists::BoxDates KeepInOrder(TimeWindowLists::BoxDates dates, Box changed);
 
 } // namespace TimeWindowDates

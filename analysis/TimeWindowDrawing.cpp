@@ -13,13 +13,13 @@ constexpr qint32 WindowFrame = qint32(0x80000006);
 // Twips between the bottom of the band and the picture's bottom edge.
 constexpr double BottomMargin = 100;
 
-bool HasScale(const TimeScaleTicks& scale)
+[[nodiscard]] bool HasScale(const TimeScaleTicks& scale)
 {
     return scale.Labels.size() >= 2 && scale.End > scale.Start;
 }
 
 // A label centred on x, kept between left and right.
-double LabelLeft(double x, double width, double left, double right)
+[[nodiscard]] double LabelLeft(double x, double width, double left, double right)
 {
     double at = x - width / 2;
     if (at < left)

@@ -38,7 +38,7 @@ struct TimelinePicture {
 // The decimal year under a point of the timeline's band, x in twips on a
 // picture W twips wide; no value off the band (left of it, or over the strip
 // kept for the button) or when the scale is empty.
-std::optional<double> TimelineYearAt(double x, double W, const TimeScaleTicks& scale);
+[[nodiscard]] std::optional<double> TimelineYearAt(double x, double W, const TimeScaleTicks& scale);
 
 // The timeline on the whole surface (cleared first, in its back colour): a
 // strip of tick labels at the top, then the grey band with the two coloured

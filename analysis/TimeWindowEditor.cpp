@@ -19,7 +19,7 @@ using namespace TimeWindowLists;
 namespace {
 
 // The list of one Inter value as the study returns it, below row 0.
-DrugTable ReadTimeWindowToArray(clsDB32API& db, bool inter)
+[[nodiscard]] DrugTable ReadTimeWindowToArray(clsDB32API& db, bool inter)
 {
     DrugTable list {ListRow {}};
     const auto windows = db.GetTimeWindows(inter);
@@ -41,7 +41,7 @@ DrugTable ReadTimeWindowToArray(clsDB32API& db, bool inter)
 }
 
 // Writes the date into the cells when they hold another; true on a change.
-bool WriteDate(DateCells& cells, const QDate& date)
+[[nodiscard]] bool WriteDate(DateCells& cells, const QDate& date)
 {
     const DateCells typed = CellsOf(date);
     if (cells == typed)
@@ -50,7 +50,7 @@ bool WriteDate(DateCells& cells, const QDate& date)
     return true;
 }
 
-bool MatchesBoxes(const std::array<DateCells, 3>& dates, const BoxDates& boxes)
+[[nodiscard]] bool MatchesBoxes(const std::array<DateCells, 3>& dates, const BoxDates& boxes)
 {
     for (int k = 0; k < 3; ++k)
         if (boxes[k].isValid() && dates[k] != CellsOf(boxes[k]))
@@ -58,7 +58,7 @@ bool MatchesBoxes(const std::array<DateCells, 3>& dates, const BoxDates& boxes)
     return true;
 }
 
-BoxDates DatesOf(const std::array<DateCells, 3>& dates)
+[[nodiscard]] BoxDates DatesOf(const std::array<DateCells, 3>& dates)
 {
     return {DateOf(dates[0]), DateOf(dates[1]), DateOf(dates[2])};
 }
@@ -66,7 +66,7 @@ BoxDates DatesOf(const std::array<DateCells, 3>& dates)
 // The boxes as they stand, where a box holding no date takes the row's date,
 // kept between the dates the boxes hold before and after it (which are in
 // order already, as typing keeps them).
-BoxDates KeepBoxes(const BoxDates& boxes, const BoxDates& row)
+[[nodiscard]] BoxDates KeepBoxes(const BoxDates& boxes, const BoxDates& row)
 {
     BoxDates kept = boxes;
     for (int k = 0; k < 3; ++k) {

@@ -37,15 +37,15 @@ public:
     // DatabaseError when the study cannot be read: the dates stay as they were.
     void LoadSampleDates(clsDB32API& db);
     // The stored settings; an IgnoreAfter that is no yyyymmdd date is invalid.
-    static BackgroundSettings ReadBackgroundSettings(clsDB32API& db);
+    [[nodiscard]] static BackgroundSettings ReadBackgroundSettings(clsDB32API& db);
 
     TimeWindowLists::DrugTable& list(List which);
-    const TimeWindowLists::DrugTable& list(List which) const;
+    [[nodiscard]] const TimeWindowLists::DrugTable& list(List which) const;
     TimeWindowLists::AETable& aeList(List which);
-    const TimeWindowLists::AETable& aeList(List which) const;
+    [[nodiscard]] const TimeWindowLists::AETable& aeList(List which) const;
     // True when the list has no drug.
-    bool listEmpty(List which) const { return list(which).size() <= 1; }
-    const QList<qint32>& sampleDates() const { return SampleDates; }
+    [[nodiscard]] bool listEmpty(List which) const { return list(which).size() <= 1; }
+    [[nodiscard]] const QList<qint32>& sampleDates() const { return SampleDates; }
 
     // Selection of the rows of a list (list rows, 1 and up) as the grid has it.
     void SetSelectedRows(List which, const QList<int>& rows);
@@ -57,15 +57,16 @@ public:
     // TimeWindowsChanged set) when any cell changed. With a row selected, the
     // boxes' dates then stand in the list: they are no longer dates typed and
     // not applied (ShowRowDates).
-    bool ApplyDates(List which, const TimeWindowLists::BoxDates& boxes);
+    [[nodiscard]] bool ApplyDates(List which, const TimeWindowLists::BoxDates& boxes);
     // True unless a selected row or sub-row differs from a box that holds a
     // date (also true with nothing selected or no box holding a date).
-    bool SelectedRowsMatchDates(List which, const TimeWindowLists::BoxDates& boxes) const;
+    [[nodiscard]] bool SelectedRowsMatchDates(
+        List which, const TimeWindowLists::BoxDates& boxes) const;
     // True when a row or sub-row of the list is selected.
-    bool AnySelected(List which) const;
+    [[nodiscard]] bool AnySelected(List which) const;
     // True when a box holds a date the user typed and has not applied: one
     // that differs from what the boxes were last given or applied.
-    bool DatesTyped(const TimeWindowLists::BoxDates& boxes) const;
+    [[nodiscard]] bool DatesTyped(const TimeWindowLists::BoxDates& boxes) const;
 
     // Chooses the row whose dates the boxes show: row 1 (fromFirstRow) or the
     // grid's active row when it is selected, else the first row with a
@@ -79,10 +80,10 @@ public:
     // holds a date as it is, so that the dates go to the rows now selected
     // with Update, and only a box that holds none gets the chosen row's date,
     // moved to keep the order of the dates typed.
-    std::optional<TimeWindowLists::BoxDates> ShowRowDates(
+    [[nodiscard]] std::optional<TimeWindowLists::BoxDates> ShowRowDates(
         List which, int activeRow, bool fromFirstRow, const TimeWindowLists::BoxDates& boxes = {});
     // The row the boxes show, -1 for none.
-    int CurrentRow() const { return currentRow; }
+    [[nodiscard]] int CurrentRow() const { return currentRow; }
 
     // Saves the settings and the dates of both lists in one transaction: all
     // or nothing. DatabaseError, with the study unchanged, on failure.

@@ -20,15 +20,16 @@ public:
     // Shows the intra-drug list of editor (not owned).
     explicit TimeWindowGridModel(TimeWindowEditor* editor, QObject* parent = nullptr);
 
-    TimeWindowEditor::List shownList() const { return shown; }
+    [[nodiscard]] TimeWindowEditor::List shownList() const { return shown; }
     // Shows the other list: its own rows and names.
     void setShownList(TimeWindowEditor::List which);
     // Every bar is drawn again (new dates or colours).
     void refreshBars();
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     TimeWindowEditor* editor;                                     // the lists, not owned

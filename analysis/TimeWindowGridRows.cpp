@@ -62,7 +62,7 @@ QString RowIconName(const TimeWindowRow& row)
 namespace {
 
 // The grid-row argument as a number: 0 for Null and anything not numeric.
-qint64 GridRowNumber(const QVariant& gridRow)
+[[nodiscard]] qint64 GridRowNumber(const QVariant& gridRow)
 {
     if (!gridRow.isValid() || gridRow.isNull())
         return 0;
@@ -214,14 +214,15 @@ namespace {
 
 // Characters from (1-based) column first, count of them, trimmed; shorter or
 // empty where the line ends early.
-QString Field(const QString& line, int first, int count)
+[[nodiscard]] QString Field(const QString& line, int first, int count)
 {
     return line.mid(first - 1, count).trimmed();
 }
 
 // The date of a month, day and year field; no date when they form none. An
 // empty day is the month's last day by the calendar.
-TimeWindowLists::DateCells CellsFrom(const QString& month, const QString& day, const QString& year)
+[[nodiscard]] TimeWindowLists::DateCells CellsFrom(
+    const QString& month, const QString& day, const QString& year)
 {
     bool monthOk = false, dayOk = false, yearOk = false;
     const int m = month.toInt(&monthOk);

@@ -39,12 +39,12 @@ struct GridEntry {
 // sub-row is kept for a collapsed drug found before g, and both stay as they
 // are when no drug row is listed. A grid row past the last drug maps to the
 // last drug (its adding row when it is expanded).
-GridEntry FindGridRow(
+[[nodiscard]] GridEntry FindGridRow(
     const TimeWindowLists::DrugTable& list, qint64 g, GridEntry start = GridEntry {});
 
 // The icon name of a drug row: "Plus" or "Minus" by Expanded, preceded by
 // "Blue" when selected and by "Solid" (first) when it has sub-rows.
-QString RowIconName(const TimeWindowLists::TimeWindowRow& row);
+[[nodiscard]] QString RowIconName(const TimeWindowLists::TimeWindowRow& row);
 
 // What the bar picture of a grid row shows.
 struct BarStyle {
@@ -61,22 +61,22 @@ struct BarStyle {
 // (hatched when it has sub-rows), the sub-row's bar, or nothing for the adding
 // row; the value answered is then `value` unchanged, the picture being the
 // result. Any other kind answers `value` unchanged.
-QVariant GetGridCellValue(const TimeWindowLists::DrugTable& list,
+[[nodiscard]] QVariant GetGridCellValue(const TimeWindowLists::DrugTable& list,
     const TimeWindowLists::AETable& aes, const QVariant& gridRow, int kind, const QVariant& value,
     DrawingSurface* picture = nullptr, const BarStyle& bar = BarStyle {});
 
 // The number of grid rows the list needs: the grid row of its last listed
 // drug, plus its sub-rows and the adding row when it is expanded. 0 when the
 // list has no drug.
-qint64 GetGridRowCount(const TimeWindowLists::DrugTable& list);
+[[nodiscard]] qint64 GetGridRowCount(const TimeWindowLists::DrugTable& list);
 
 // Whether the table row behind a grid row is selected; the adding row never is.
-bool ListRowIsSelected(
+[[nodiscard]] bool ListRowIsSelected(
     const TimeWindowLists::DrugTable& list, const TimeWindowLists::AETable& aes, qint64 gridRow);
 
 // Whether the grid lists row among its selected rows, asking nextSelected for
 // the next selected row after a row (from 0 on; -1 when there is none).
-bool GridRowIsSelected(qint64 row, const std::function<qint64(qint64)>& nextSelected);
+[[nodiscard]] bool GridRowIsSelected(qint64 row, const std::function<qint64(qint64)>& nextSelected);
 
 // Adds a sub-row for adverse event name under drug row d, with the drug's
 // dates. A drug's first sub-row goes to the end of the adverse-event table;
@@ -105,7 +105,7 @@ void ToggleExpanded(TimeWindowLists::DrugTable& list, int d);
 // no date leave that date empty. A drug's FirstAERow is set by its first
 // line; its sub-rows form one block only when the file lists them together. A
 // missing file changes nothing; false when the file exists but cannot be read.
-bool ReadConTimeWindowToArray(
+[[nodiscard]] bool ReadConTimeWindowToArray(
     const QString& fileName, TimeWindowLists::AETable& aes, TimeWindowLists::DrugTable& list);
 
 // The target becomes a copy of the source.

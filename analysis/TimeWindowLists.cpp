@@ -9,7 +9,7 @@ namespace {
 
 // A cell of a date in Qt's numeric form (the same in every locale); empty
 // when there is no date.
-QString Cell(const QDate& date, QStringView format)
+[[nodiscard]] QString Cell(const QDate& date, QStringView format)
 {
     return date.isValid() ? date.toString(format) : QString();
 }

@@ -27,9 +27,9 @@ public:
     DateCells() = default;
     explicit DateCells(const QDate& date) : date(date) { }
 
-    QString Month() const; // "mm"
-    QString Day() const;   // "dd"
-    QString Year() const;  // "yyyy"
+    [[nodiscard]] QString Month() const; // "mm"
+    [[nodiscard]] QString Day() const;   // "dd"
+    [[nodiscard]] QString Year() const;  // "yyyy"
 
     friend bool operator==(const DateCells&, const DateCells&) = default;
 
@@ -39,12 +39,12 @@ private:
 };
 
 // The date the cells stand for; invalid when they are empty.
-QDate DateOf(const DateCells& cells);
+[[nodiscard]] QDate DateOf(const DateCells& cells);
 // The cells of a date.
-DateCells CellsOf(const QDate& date);
+[[nodiscard]] DateCells CellsOf(const QDate& date);
 // The date as the number yyyymmdd the drawings place; 0 when the cells are
 // empty.
-qint32 DateNumberOf(const DateCells& cells);
+[[nodiscard]] qint32 DateNumberOf(const DateCells& cells);
 
 // One drug's row of a drug table.
 struct TimeWindowRow {
@@ -76,7 +76,7 @@ using BoxDates = std::array<QDate, 3>;
 
 // Days of a month on the drawings' year of 365 days: a month below 1 counts as
 // January, one above 12 as December, and February always has 28 days.
-int GetLastDay(int month);
+[[nodiscard]] int GetLastDay(int month);
 
 // Listed 0 on row 0 and 1 on every other row.
 void MarkListedRows(DrugTable& list);
@@ -91,6 +91,7 @@ void NumberGridRows(DrugTable& list, int first);
 // The entry of drug row r that the update would change first: the drug row
 // itself (index 0) when it is selected, else the first selected of its
 // sub-rows (its row in the adverse-event table). No value when none is.
-std::optional<int> FindSelectedEntry(const DrugTable& list, const AETable& aes, int r);
+[[nodiscard]] std::optional<int> FindSelectedEntry(
+    const DrugTable& list, const AETable& aes, int r);
 
 } // namespace TimeWindowLists

@@ -113,7 +113,7 @@ void CheckCode(qint64 id, const char* what)
                 .arg(id));
 }
 
-QByteArray YYYYMMDD(const QDate& date, const QString& what)
+[[nodiscard]] QByteArray YYYYMMDD(const QDate& date, const QString& what)
 {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw AnalysisError(QStringLiteral("%1 has no valid date.").arg(what));
@@ -135,7 +135,7 @@ struct LineBuffer {
     std::size_t room = 0; // bytes there is room for
     std::size_t used = 0; // bytes written
 
-    char* reserve(std::size_t size)
+    [[nodiscard]] char* reserve(std::size_t size)
     {
         if (room < size) {
             bytes.reset(new char[size]);
@@ -176,7 +176,7 @@ constexpr std::size_t DataLineSize = EngineInputs::kDataRecordSize + 2;
 
 // Writes data.in from the sorted reports (none: an empty file). Pieces of the
 // rows are formatted on all cores and written in their order.
-qint64 WriteDataLines(const SortedReports* reports, const QString& folder)
+[[nodiscard]] qint64 WriteDataLines(const SortedReports* reports, const QString& folder)
 {
     InputFile file(QString::fromLatin1(EngineInputs::kDataFile), folder);
     if (reports != nullptr) {
@@ -205,8 +205,8 @@ qint64 WriteDataLines(const SortedReports* reports, const QString& folder)
                 qint32 previousAE = -1, previousDrug = -1;
                 for (const SortedReports::Row& row : rows) {
                     if (!validDates[row.date])
-                        YYYYMMDD(
-                            dates[row.date], QStringLiteral("A report")); // throws with the reason
+                        (void)YYYYMMDD(dates[row.date],
+                            QStringLiteral("A report")); // checked only: throws with the reason
                     using namespace EngineInputs;
                     if (previous != nullptr && row.AEID == previousAE) {
                         std::memcpy(line + kDataAdverseEventAt, previous + kDataAdverseEventAt, 8);
@@ -244,7 +244,7 @@ qint64 WriteDataLines(const SortedReports* reports, const QString& folder)
     return reports != nullptr ? qint64(reports->size()) : 0;
 }
 
-bool Flag(const QSqlQuery& query, const QString& field)
+[[nodiscard]] bool Flag(const QSqlQuery& query, const QString& field)
 {
     const int column = query.record().indexOf(field);
     return column >= 0 && query.value(column).toInt() != 0;
@@ -255,7 +255,7 @@ constexpr SelectionListKind RoleLists[] = {BackgroundDrugs, ComparatorDrugs, Int
 static_assert(std::size(RoleLists) == std::size(DrugRoles));
 
 // The rows of the "AE" or "Drug" list; no value when no study is open.
-std::optional<QSqlQuery> ListQuery(clsDB32API* db, bool adverseEvents)
+[[nodiscard]] std::optional<QSqlQuery> ListQuery(clsDB32API* db, bool adverseEvents)
 {
     if (db == nullptr || !db->hasOpenStudy())
         return std::nullopt;
@@ -263,7 +263,7 @@ std::optional<QSqlQuery> ListQuery(clsDB32API* db, bool adverseEvents)
 }
 
 // Whether a row of a list belongs in a selection file of the kind.
-bool Qualifies(const QSqlQuery& row, int kind)
+[[nodiscard]] bool Qualifies(const QSqlQuery& row, int kind)
 {
     if (kind == AdverseEventsSelected)
         return Flag(row, QStringLiteral("Selected"));
@@ -277,7 +277,7 @@ bool Qualifies(const QSqlQuery& row, int kind)
     return false;
 }
 
-QString EmptyMessage(int kind)
+[[nodiscard]] QString EmptyMessage(int kind)
 {
     switch (kind) {
     case AdverseEventsSelected:
@@ -296,7 +296,7 @@ QString EmptyMessage(int kind)
 }
 
 // The latest report date of the study, or today when it has none.
-QDate LastReportDate(clsDB32API* db)
+[[nodiscard]] QDate LastReportDate(clsDB32API* db)
 {
     QDate last;
     if (db != nullptr && db->hasOpenStudy()) {
@@ -407,9 +407,10 @@ void WriteTimeWindowsFile(
     for (const TimeWindowRow& w : windows.value_or(QList<TimeWindowRow>())) {
         const QDate end = UseLastDate ? lastDate : w.EndWindow;
         const QString what = QStringLiteral("The time window of the drug %1").arg(w.Name.trimmed());
-        YYYYMMDD(w.StartDisplay, what);
-        YYYYMMDD(w.StartWindow, what);
-        YYYYMMDD(end, what);
+        // Checked only, before anything is written: each throws with the reason.
+        (void)YYYYMMDD(w.StartDisplay, what);
+        (void)YYYYMMDD(w.StartWindow, what);
+        (void)YYYYMMDD(end, what);
         CheckCode(w.DrugID, "drug");
         const QDate& s = w.StartDisplay;
         const QDate& b = w.StartWindow;

@@ -49,7 +49,7 @@ enum SortOrder : int {
 };
 
 // The working folder with a trailing "/".
-QString WorkingFolder();
+[[nodiscard]] QString WorkingFolder();
 
 // Every writer below writes into folder (with a trailing "/"), the working folder unless a
 // run names the folder of its own it works in.
@@ -63,10 +63,11 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order, const QString& folder = Wor
 // rows without a name are neither written nor counted. "" when at least one row
 // was written, else the kind's message ("there are no adverse events
 // selected." and so on); the file then holds the one line "0".
-QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName,
-    int Kind, const QString& folder = WorkingFolder());
+[[nodiscard]] QString WriteSelectionFile(clsDB32API* db, const QString& TableName,
+    const QString& FileName, int Kind, const QString& folder = WorkingFolder());
 // The same for the drugs of a role (its flag column), written to the role's engine file.
-QString WriteSelectionFile(clsDB32API* db, DrugRole Role, const QString& folder = WorkingFolder());
+[[nodiscard]] QString WriteSelectionFile(
+    clsDB32API* db, DrugRole Role, const QString& folder = WorkingFolder());
 
 // Writes FileName with the time windows of the run's kind in drug name order. UseLastDate ends
 // every window at the latest report date of the study (today when it has none) instead of its
@@ -79,7 +80,7 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind,
 // reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. Answers
 // the number of lines written. A report whose count no engine can read
 // throws an AnalysisError that names its adverse event, drug and date.
-qint64 WriteDataInFile(
+[[nodiscard]] qint64 WriteDataInFile(
     clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
 
 // WriteDataInFile in two halves. This one runs on the study's thread: it
@@ -89,7 +90,7 @@ qint64 WriteDataInFile(
 // study through connections of its own (or, when the study's connection is
 // inside a transaction, works from reports read here). A report whose count
 // no engine can read stops it with ReportCountError.
-std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData,
+[[nodiscard]] std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData,
     const QString& IgnoreAfter, int Order, const QString& folder = WorkingFolder());
 
 // A report of data.in whose count no record can hold (an infinity): the writer
@@ -104,7 +105,7 @@ public:
 };
 // The message for such a report, naming its adverse event and drug as the
 // study holds them and its date. On the study's thread.
-QString DescribeReport(clsDB32API* db, const ReportCountError& report);
+[[nodiscard]] QString DescribeReport(clsDB32API* db, const ReportCountError& report);
 
 // One item of a selection dialog's list.
 struct ListEntry {
@@ -118,7 +119,7 @@ struct ListEntry {
 // Preselect each entry is selected by AE.Selected, or for drugs by the column
 // of the role (DrugRole::field; none without a role). No value when db is null
 // or no study is open.
-std::optional<QList<ListEntry>> ListEntriesFromTable(
+[[nodiscard]] std::optional<QList<ListEntry>> ListEntriesFromTable(
     clsDB32API* db, const QString& DataMember, bool Preselect, std::optional<DrugRole> Role);
 
 // A group of adverse events of the groups mode.
@@ -132,11 +133,11 @@ struct AEGroup {
 // 'Alpha','O''Brien'. An item text over 1024 characters is cut to 1024; its
 // full text is appended to GroupTexts (reset to one empty element first) and
 // the item's data is its index there.
-QList<ListEntry> GroupListEntries(
+[[nodiscard]] QList<ListEntry> GroupListEntries(
     const QList<QVariant>& names, const QList<AEGroup>& groups, QStringList& GroupTexts);
 // The same for the study: its adverse events that stand for themselves
 // ("ConstituentAndUnitNames") and its aggregate groups. GroupTexts is reset;
 // nothing else when no study is open.
-QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts);
+[[nodiscard]] QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts);
 
 } // namespace TravenorDB

@@ -16,20 +16,21 @@ const QString Section = QStringLiteral("Averaging");
 const char* const FieldNames[] = {"CombineND", "NDNumericalValue", "CombineDays", "ClassifyJValue",
     "DiscardManualOutliers", "UseJValue", "HandPickPooled", "HandPickPooledInDay", "HandPickDays"};
 
-QString BoolText(bool on)
+[[nodiscard]] QString BoolText(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // The name of an enumerated value, or the number itself when it has none.
-QString NameOf(qint32 value, std::initializer_list<const char*> names)
+[[nodiscard]] QString NameOf(qint32 value, std::initializer_list<const char*> names)
 {
     if (value >= 0 && value < qint32(names.size()))
         return QString::fromLatin1(names.begin()[value]);
     return QString::number(value);
 }
 
-QString ReadText(const QString& key, const QString& defaultText, const QString& fileName)
+[[nodiscard]] QString ReadText(
+    const QString& key, const QString& defaultText, const QString& fileName)
 {
     QVariantList values;
     INISettings::ReadINISetting(Section, key, defaultText, fileName, values, 1,
@@ -38,7 +39,7 @@ QString ReadText(const QString& key, const QString& defaultText, const QString& 
     return values.isEmpty() ? defaultText : values.first().toString();
 }
 
-bool Is(const QString& text, const char* word)
+[[nodiscard]] bool Is(const QString& text, const char* word)
 {
     return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }

@@ -41,9 +41,9 @@ public:
     bool HandPickDays = false;              // kept only
 
     // The column list of the row form, as the shaped recordset's command has it.
-    static QString StatOptionsFields();
+    [[nodiscard]] static QString StatOptionsFields();
     // The eleven integer columns of the row form, without rows.
-    static QSqlRecord StatOptionsStructure();
+    [[nodiscard]] static QSqlRecord StatOptionsStructure();
 
     // Takes all nine fields of Opt.
     void copy(const clsStatOptions& Opt);

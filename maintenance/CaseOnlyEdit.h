@@ -11,10 +11,10 @@ namespace CaseOnlyEdit {
 // same letter in any case, else the stored one; positions past the typed text
 // keep the stored character, typed characters past the name are dropped. The
 // result is trimmed.
-QString ApplyCaseOnly(const QString& typed, const QString& stored);
+[[nodiscard]] QString ApplyCaseOnly(const QString& typed, const QString& stored);
 
 // Whether `renamed` (trimmed) is a pure change of letter case of `current`:
 // equal ignoring case, different with it.
-bool IsRecasing(const QString& renamed, const QString& current);
+[[nodiscard]] bool IsRecasing(const QString& renamed, const QString& current);
 
 } // namespace CaseOnlyEdit

@@ -35,12 +35,12 @@ public:
     // Hands a block over, written after the blocks before it. False once a
     // write failed: nothing more is written, and the file's errorNumber()
     // says why.
-    bool write(QByteArray block, const Waiting& waiting);
+    [[nodiscard]] bool write(QByteArray block, const Waiting& waiting);
     // Writes what is still handed over, then puts the file in place
     // (SafeFile::commit), synced to the disk when sync is true. False on
     // failure: the file is then not put in place, and its errorNumber() says
     // why.
-    bool commit(bool sync, const Waiting& waiting);
+    [[nodiscard]] bool commit(bool sync, const Waiting& waiting);
 
 private:
     void run();

@@ -23,9 +23,9 @@ struct Presentation {
 
 // True when a character of the name is upper case: lower-casing changes it
 // and upper-casing does not.
-bool HasUpperCase(const QString& name);
+[[nodiscard]] bool HasUpperCase(const QString& name);
 
 // The presentation of a field; showAllLower shows lower-case names too.
-Presentation Present(const QString& fieldName, bool showAllLower = false);
+[[nodiscard]] Presentation Present(const QString& fieldName, bool showAllLower = false);
 
 } // namespace GridColumnRule

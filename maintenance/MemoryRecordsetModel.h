@@ -19,39 +19,41 @@ public:
 
     // Shows the rows (not owned; nullptr shows nothing) in their own order.
     void setRecordset(MemoryRecordset* rows, bool showAllLower = false);
-    MemoryRecordset* recordset() const { return rows; }
+    [[nodiscard]] MemoryRecordset* recordset() const { return rows; }
     // The presentation of a column by its field's name.
-    GridColumnRule::Presentation presentation(int column) const;
+    [[nodiscard]] GridColumnRule::Presentation presentation(int column) const;
     // The recordset's row shown at a view row; -1 for none.
-    int sourceRow(int viewRow) const;
+    [[nodiscard]] int sourceRow(int viewRow) const;
     // The view row of a recordset row; -1 when it is not shown.
-    int viewRow(int sourceRow) const;
+    [[nodiscard]] int viewRow(int sourceRow) const;
     // A header click's sort: ascending, then descending on the same column,
     // then ascending again. Ties keep their present order.
     void sortByColumnClick(int column);
     // The view back in the recordset's order.
     void clearSort();
-    int sortColumn() const { return sortedColumn; }
-    Qt::SortOrder sortOrder() const { return order; }
+    [[nodiscard]] int sortColumn() const { return sortedColumn; }
+    [[nodiscard]] Qt::SortOrder sortOrder() const { return order; }
     // The rows changed under the model (restored, refilled): shows them anew.
     void reload();
     // A value of a plain column as the grid shows it, and its printout prints
     // it: texts trimmed, numbers in the user's form (those of a field whose
     // precision() is above 0 as that many significant digits), anything else
     // as its text; "" for Null.
-    static QString ShownText(const QSqlField& field, const QVariant& value);
+    [[nodiscard]] static QString ShownText(const QSqlField& field, const QVariant& value);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] bool setData(
+        const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] QVariant headerData(
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    static bool isNumber(const QVariant& value);
+    [[nodiscard]] static bool isNumber(const QVariant& value);
 
     MemoryRecordset* rows = nullptr; // the rows shown, the opener's
     bool allLower = false;           // lower-case field names shown too

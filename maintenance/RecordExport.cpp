@@ -34,7 +34,7 @@ constexpr int CountPiece = 8192;
 constexpr int HandOutPiece = 4096;
 
 // The failure of the file, with the number and reason of its errno.
-ExportFailure fileFailure(const SafeFile& file)
+[[nodiscard]] ExportFailure fileFailure(const SafeFile& file)
 {
     const FileErrors::RunTimeError error = FileErrors::Of(file.errorNumber());
     return {error.number != 0 ? error.number : 75, error.text};

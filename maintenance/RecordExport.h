@@ -71,6 +71,7 @@ namespace RecordExport {
 // in place: an earlier file at the path keeps its bytes. A failure shows
 // "Data Export Error!" and an alert naming the file, an error number and its
 // text, and that the file has not been written.
-RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
+[[nodiscard]] RecordExportOutcome Run(
+    clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
 
 } // namespace RecordExport

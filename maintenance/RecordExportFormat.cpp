@@ -22,7 +22,7 @@ const QString NumAtRiskTitle = QStringLiteral("# at Risk");
 constexpr int DateWidth = 10;
 constexpr int CountWidth = 9;
 
-int widthOf(int titleLength, const QStringList& names)
+[[nodiscard]] int widthOf(int titleLength, const QStringList& names)
 {
     int width = titleLength;
     for (const QString& name : names)
@@ -30,7 +30,7 @@ int widthOf(int titleLength, const QStringList& names)
     return width + 1;
 }
 
-QString quoted(const QString& text)
+[[nodiscard]] QString quoted(const QString& text)
 {
     QString doubled = text;
     doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -47,7 +47,7 @@ constexpr int CountTextRoom = 400;
 // shortest digits without a point with the power of ten they need ("1e20",
 // "15e15", "12345678901e-15"), which is never longer than any text the study
 // could have read the count from (the fewest digits, no point, no "+").
-char* countDigits(char* first, char* last, double value)
+[[nodiscard]] char* countDigits(char* first, char* last, double value)
 {
     char* fixed = std::to_chars(first, last, value, std::chars_format::fixed).ptr;
     if (fixed - first <= ParseLabData::MaxCountTextLength)
@@ -100,12 +100,12 @@ void appendRounded(QByteArray& line, double value, bool blankBefore)
     line.append(buffer, length);
 }
 
-QString left(const QString& text, int width)
+[[nodiscard]] QString left(const QString& text, int width)
 {
     return text.leftJustified(width, QLatin1Char(' '));
 }
 
-QString right(const QString& text, int width)
+[[nodiscard]] QString right(const QString& text, int width)
 {
     return text.rightJustified(width, QLatin1Char(' '));
 }

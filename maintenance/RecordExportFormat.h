@@ -43,39 +43,39 @@ struct Widths {
 
 // The widths for the names considered (every listed name when the filter takes
 // all, else the selected ones).
-Widths CalcExportColumnWidths(
+[[nodiscard]] Widths CalcExportColumnWidths(
     const QStringList& consideredAdverseEvents, const QStringList& consideredDrugs);
 
 // A count as the CSV export writes it: the shortest plain decimal that reads
 // back as its value, "." as decimal point (2.3, 20000001, -0.5), or, where
 // that needs more than 15 characters, its digits and a power of ten (1e20).
-QString CountText(double value);
+[[nodiscard]] QString CountText(double value);
 
-QString CsvHeader();
+[[nodiscard]] QString CsvHeader();
 // "Database Records", with " for " and the study's name when it has one.
-QString TitleLine(const QString& studyName);
-QString TextHeader(const Widths& widths);
+[[nodiscard]] QString TitleLine(const QString& studyName);
+[[nodiscard]] QString TextHeader(const Widths& widths);
 
-QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
+[[nodiscard]] QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
     double numAEs, double numAtRisk);
-QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
-    const QDate& date, double numAEs, double numAtRisk);
+[[nodiscard]] QString TextRecord(const Widths& widths, const QString& adverseEvent,
+    const QString& drug, const QDate& date, double numAEs, double numAtRisk);
 // The same with the date already as the file writes it (OwnCsvExport::DateText,
 // TypedDate::ShortText), for a writer that formats each of the few distinct
 // dates once.
-QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
-    double numAEs, double numAtRisk);
-QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
+[[nodiscard]] QString CsvRecord(const QString& adverseEvent, const QString& drug,
     const QString& dateText, double numAEs, double numAtRisk);
+[[nodiscard]] QString TextRecord(const Widths& widths, const QString& adverseEvent,
+    const QString& drug, const QString& dateText, double numAEs, double numAtRisk);
 
 // The pieces. A CSV line is CsvName(adverse event) "," CsvName(drug) ","
 // the date text, then AppendCsvCounts; a formatted line is TextName(adverse
 // event, its width) TextName(drug, its width) TextDate(date text), then
 // AppendTextCounts.
-QByteArray CsvName(const QString& name);
+[[nodiscard]] QByteArray CsvName(const QString& name);
 void AppendCsvCounts(QByteArray& line, double numAEs, double numAtRisk);
-QByteArray TextName(const QString& name, int width);
-QByteArray TextDate(const QString& dateText);
+[[nodiscard]] QByteArray TextName(const QString& name, int width);
+[[nodiscard]] QByteArray TextDate(const QString& dateText);
 void AppendTextCounts(QByteArray& line, double numAEs, double numAtRisk);
 
 } // namespace RecordExportFormat

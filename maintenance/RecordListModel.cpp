@@ -52,7 +52,7 @@ private:
     QHash<qint32, qint32> hash;
 };
 
-QStringList trimmedAll(const QStringList& names)
+[[nodiscard]] QStringList trimmedAll(const QStringList& names)
 {
     QStringList trimmed;
     trimmed.reserve(names.size());
@@ -62,12 +62,12 @@ QStringList trimmedAll(const QStringList& names)
 }
 
 // A list entry's position in the list of key k (0 adverse event, 1 drug, 2 date).
-qint32 keyAt(const ReportKeyRow& entry, int k)
+[[nodiscard]] qint32 keyAt(const ReportKeyRow& entry, int k)
 {
     return k == 0 ? entry.aeID : k == 1 ? entry.drugID : entry.dateID;
 }
 
-int keyOf(RecordSortKey key)
+[[nodiscard]] int keyOf(RecordSortKey key)
 {
     switch (key) {
     case RecordSortKey::AdverseEvent:

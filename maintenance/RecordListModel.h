@@ -64,36 +64,37 @@ public:
     // unchanged, when those lists changed otherwise than by additions and by
     // the loss of a date only this record had: load again then. DatabaseError
     // when the study refuses.
-    bool reloadRecord(qint32 pkid);
+    [[nodiscard]] bool reloadRecord(qint32 pkid);
     // After the study deleted the record with this ID: takes its row out.
     void removeRecord(qint32 pkid);
 
     // Whether the list has this row.
-    bool ensureRow(int row) const;
+    [[nodiscard]] bool ensureRow(int row) const;
     // The values of a row (one the list has).
-    Row rowAt(int row) const;
-    qint32 pkidAt(int row) const;
-    QString nameAt(int row, Column column) const;
+    [[nodiscard]] Row rowAt(int row) const;
+    [[nodiscard]] qint32 pkidAt(int row) const;
+    [[nodiscard]] QString nameAt(int row, Column column) const;
     // The row of the record with this ID; -1 when there is none.
-    int rowOfRecord(qint32 pkid) const;
+    [[nodiscard]] int rowOfRecord(qint32 pkid) const;
     // The first row at or after `from` whose name in `column` (AdverseEvent or
     // Drug) begins with `prefix`, both read by the key of the name order
     // (NameCollation::startsWith: accents and letter case aside, "ae" for "æ"),
     // or whose date is on or after `date`; -1 when none.
-    int findName(int from, Column column, const QString& prefix) const;
-    int findDate(int from, const QDate& date) const;
+    [[nodiscard]] int findName(int from, Column column, const QString& prefix) const;
+    [[nodiscard]] int findDate(int from, const QDate& date) const;
     // The rows whose adverse event and drug begin with the texts of `text`
     // (a blank text: any name), read as findName reads them, and whose date
     // is on or after its date (invalid: any date): the first at or after
     // `from`, or with `last` the last of them; -1 when none.
-    int findMatch(int from, const RecordSearchText& text, bool last = false) const;
+    [[nodiscard]] int findMatch(int from, const RecordSearchText& text, bool last = false) const;
     // Blocks of counts held now (never more than MaxBlocks).
-    int blocksHeld() const { return int(blocks.count()); }
+    [[nodiscard]] int blocksHeld() const { return int(blocks.count()); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
@@ -102,11 +103,12 @@ private:
         QStringList numAtRisk; // "# at Risk" as shown
     };
 
-    const Counts* countsOf(int row) const;
-    bool listsFollow(
+    [[nodiscard]] const Counts* countsOf(int row) const;
+    [[nodiscard]] bool listsFollow(
         const RecordListKeys& keys, qint32 pkid, std::vector<qint32> (&renumbered)[3]) const;
     void showLists(const RecordListKeys& keys);
-    template <typename Matches> int findFrom(int from, int key, Matches matches) const;
+    template <typename Matches>
+    [[nodiscard]] int findFrom(int from, int key, Matches matches) const;
 
     clsDB32API* db = nullptr; // study the counts are read from
     // The records in list order; in place of the IDs of its adverse event,

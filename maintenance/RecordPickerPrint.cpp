@@ -13,7 +13,8 @@ namespace RecordPickerPrint {
 namespace {
 
 // The text of a cell, a plain one as the picker's grid shows it.
-QString cellText(const QSqlField& field, const QVariant& value, GridColumnRule::Kind kind)
+[[nodiscard]] QString cellText(
+    const QSqlField& field, const QVariant& value, GridColumnRule::Kind kind)
 {
     if (value.isNull())
         return QString();

@@ -25,7 +25,7 @@ struct Column {
 // Prints the rows (indexes into rows.rows, in order) on the device as one
 // document. False when the document could not begin (an empty error: the user
 // cancelled) or failed, with the reason in *error.
-bool Print(PrintDevice& device, const QString& caption, const MemoryRecordset& rows,
+[[nodiscard]] bool Print(PrintDevice& device, const QString& caption, const MemoryRecordset& rows,
     const QList<int>& order, const QList<Column>& columns, QString* error);
 
 } // namespace RecordPickerPrint

@@ -34,10 +34,11 @@ constexpr int EmptyList = -1; // the list has no record
 constexpr int NoMatch = -2;   // no record matches the names typed
 
 // The row found; 0 when no key was typed; EmptyList or NoMatch.
-int Find(RecordListModel& model, const QList<RecordSortKey>& order, const RecordSearchText& text);
+[[nodiscard]] int Find(
+    RecordListModel& model, const QList<RecordSortKey>& order, const RecordSearchText& text);
 
 // What the user is told when Find answers NoMatch: the names typed, each
 // quoted as typed, and what to do.
-QString NoMatchText(const RecordSearchText& text);
+[[nodiscard]] QString NoMatchText(const RecordSearchText& text);
 
 } // namespace RecordSearch

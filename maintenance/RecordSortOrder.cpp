@@ -5,7 +5,7 @@ namespace RecordSortOrder {
 
 namespace {
 
-bool isPermutation(const Indexes& indexes)
+[[nodiscard]] bool isPermutation(const Indexes& indexes)
 {
     bool seen[3] = {false, false, false};
     for (int index : indexes) {

@@ -18,7 +18,7 @@ namespace RecordSortOrder {
 using Indexes = std::array<int, 3>; // list index of each sort list; -1 none
 
 // The entries of each sort list, in list order; each is also its column's name.
-QStringList Entries();
+[[nodiscard]] QStringList Entries();
 
 // Sets list `list` to `value` and repairs the others as the lists do: a list
 // showing the same entry takes the one neither of the other two shows.
@@ -28,12 +28,12 @@ void Choose(Indexes& indexes, int list, int value);
 // 0..2 and chosen in list order with the repair above; a stored text that does
 // not come out as three different keys gives the default order, Drug, Adverse
 // Event, Date (what the default "1,2,3" comes out as).
-Indexes FromStored(const QVariantList& values);
+[[nodiscard]] Indexes FromStored(const QVariantList& values);
 // The text the order is stored as ("1,0,2").
-QString StoredText(const Indexes& indexes);
+[[nodiscard]] QString StoredText(const Indexes& indexes);
 
 // The sort keys of the lists that show one, in list order.
-QList<RecordSortKey> Keys(const Indexes& indexes);
-RecordSortKey KeyOf(int index);
+[[nodiscard]] QList<RecordSortKey> Keys(const Indexes& indexes);
+[[nodiscard]] RecordSortKey KeyOf(int index);
 
 } // namespace RecordSortOrder

@@ -12,10 +12,10 @@
 namespace CorvessaPrinting {
 
 // Always false: the job goes on.
-bool CheckPauseAbort();
+[[nodiscard]] bool CheckPauseAbort();
 // True when the program's printer writes a file (the PDF printer), the
 // counterpart of a printer on the file port.
-bool IsPrintingToFile();
+[[nodiscard]] bool IsPrintingToFile();
 // The drivers' error texts; kept nowhere.
 void PrintTrace(const QString& message);
 

@@ -76,12 +76,12 @@ private:
     GraphFileCursor* borrowed = nullptr;
 };
 
-bool same(std::string_view text, const char* word)
+[[nodiscard]] bool same(std::string_view text, const char* word)
 {
     return QString::fromUtf8(trim(text)).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-bool counts(const GraphIndex& index, int graph, bool includeAll)
+[[nodiscard]] bool counts(const GraphIndex& index, int graph, bool includeAll)
 {
     return includeAll || index.row(graph).Status == 1;
 }

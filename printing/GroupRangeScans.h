@@ -36,7 +36,7 @@ struct GroupValueRange {
     int Count = 0;               // their number
     bool HasNonPositive = false; // a mean of 0 or below, or a zero non-detect level
 };
-GroupValueRange PrescanValueRange(const GraphFile& file, const GraphIndex& index,
+[[nodiscard]] GroupValueRange PrescanValueRange(const GraphFile& file, const GraphIndex& index,
     const QList<int>& group, bool showUserLimit, bool includeAll);
 
 // The largest and smallest value of one graph's points and limit lines as
@@ -47,7 +47,7 @@ struct PrintScale {
     float MinFactor = 2;
     bool NonPositive = false;
 };
-PrintScale AdjustPrintScale(GraphFileCursor& cursor, const QString& path, bool averaging,
-    bool showUserLimit, const QList<bool>& seriesFlags);
+[[nodiscard]] PrintScale AdjustPrintScale(GraphFileCursor& cursor, const QString& path,
+    bool averaging, bool showUserLimit, const QList<bool>& seriesFlags);
 
 } // namespace Plotsprt

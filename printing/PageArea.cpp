@@ -14,14 +14,14 @@ struct Offsets {
     double x = 0, y = 0;
 };
 
-Offsets unprintableOffsets(PrintDevice& printer)
+[[nodiscard]] Offsets unprintableOffsets(PrintDevice& printer)
 {
     const QSizeF paper = printer.paperSize();
     DrawingSurface& s = printer.surface();
     return {(paper.width() - s.width()) / 2.0, (paper.height() - s.height()) / 2.0};
 }
 
-PageArea areaIn(
+[[nodiscard]] PageArea areaIn(
     const PageMargins& m, double w, double h, double x0, double y0, double pw, double ph, Offsets o)
 {
     PageArea area;

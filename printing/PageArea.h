@@ -33,11 +33,11 @@ namespace Print {
 
 // The area inside the margins in the printer surface's present system, which
 // is left as it was.
-PageArea PageAreaFromMargins(PrintDevice& printer, const PageMargins& margins);
+[[nodiscard]] PageArea PageAreaFromMargins(PrintDevice& printer, const PageMargins& margins);
 
 // The same area in twips from the top-left corner of the printable area, and
 // the unprintable offsets in twips; the present system is left as it was.
-PageArea PageAreaInTwips(
+[[nodiscard]] PageArea PageAreaInTwips(
     PrintDevice& printer, const PageMargins& margins, double& offsetX, double& offsetY);
 
 // Puts the printer surface into a system in graph units in which across by

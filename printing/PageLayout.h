@@ -21,7 +21,7 @@ struct GraphPageLayout {
 namespace Settings {
 
 // The four keys of the section, defaults 0, 0, 1, 3.
-GraphPageLayout ReadPageLayout(const QString& section = QStringLiteral("PageLayout"));
+[[nodiscard]] GraphPageLayout ReadPageLayout(const QString& section = QStringLiteral("PageLayout"));
 
 // Writes the chosen entries' texts, one a line; nothing chosen removes the
 // file. False when it cannot be written: the file then keeps its old bytes

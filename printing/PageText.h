@@ -44,11 +44,11 @@ void PrintPageHeading(DrawingSurface& printer, int pageNumber, bool pageNumbersO
     const QString& studyName);
 
 // "site [zone]", "site", "Zone: zone" or "", trimmed.
-QString FormatZoneText(const QString& site, const QString& zone);
+[[nodiscard]] QString FormatZoneText(const QString& site, const QString& zone);
 
 // The open study's name as last read (the study is not read), "" when no
 // study is open.
-QString StudyName();
+[[nodiscard]] QString StudyName();
 
 } // namespace Print
 
@@ -59,14 +59,15 @@ namespace PageText {
 // the top margin. Returns the position just below the title block in twips
 // from the top of the printable area. Leaves the printer in twips with the
 // fitted size; bold and underline as they were. subtitle is not printed.
-double PrintPageTitle(PrintDevice& printer, const PrintJobSettings& job, const QString& subtitle);
+[[nodiscard]] double PrintPageTitle(
+    PrintDevice& printer, const PrintJobSettings& job, const QString& subtitle);
 
 // Breaks text into lines at CR LF and, within a line, at the last blank that
 // makes it fit width (a word wider than width is split); prints the lines from
 // (x, y), centred in width or left-aligned, when doPrint, and returns the
 // number of lines (an empty text is one line). Counting moves nothing. Every
 // line takes at least one character, so a width of 0 or less ends too.
-int PrintWrappedLines(DrawingSurface& target, const QString& text, double x, double y, double width,
-    bool centred, bool doPrint);
+[[nodiscard]] int PrintWrappedLines(DrawingSurface& target, const QString& text, double x, double y,
+    double width, bool centred, bool doPrint);
 
 } // namespace PageText

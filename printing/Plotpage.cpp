@@ -7,12 +7,12 @@ namespace Plotpage {
 
 namespace {
 
-int countOf(const plotbase::GraphGroupCounts& group, bool failuresOnly)
+[[nodiscard]] int countOf(const plotbase::GraphGroupCounts& group, bool failuresOnly)
 {
     return failuresOnly ? group.Significant : group.Graphs;
 }
 
-bool takes(bool allGraphs, const QList<bool>& selected, qsizetype i)
+[[nodiscard]] bool takes(bool allGraphs, const QList<bool>& selected, qsizetype i)
 {
     return allGraphs || (i < selected.size() && selected.at(i));
 }

@@ -17,12 +17,12 @@ namespace Plotpage {
 // The graphs to print: of every group with allGraphs, else of the selected
 // ones (selected[i] for group i; missing marks count as not selected); the
 // significant ones only with failuresOnly.
-int CountSelectedGraphs(bool allGraphs, bool failuresOnly, const QList<bool>& selected,
-    const QList<plotbase::GraphGroupCounts>& groups);
+[[nodiscard]] int CountSelectedGraphs(bool allGraphs, bool failuresOnly,
+    const QList<bool>& selected, const QList<plotbase::GraphGroupCounts>& groups);
 
 // copies × the pages, as text: the graphs divided by the graphs a page,
 // rounded up; with isolate each group's pages are rounded up apart.
-QString CountSelectionPages(bool allGraphs, bool failuresOnly, int copies,
+[[nodiscard]] QString CountSelectionPages(bool allGraphs, bool failuresOnly, int copies,
     const QList<bool>& selected, const QList<plotbase::GraphGroupCounts>& groups, bool isolate,
     int graphsPerPage, int across, int down);
 

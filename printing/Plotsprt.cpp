@@ -100,7 +100,7 @@ private:
     int pages = 0;
 };
 
-QString folded(const QString& caption)
+[[nodiscard]] QString folded(const QString& caption)
 {
     return caption.toCaseFolded();
 }

@@ -36,7 +36,7 @@ struct JobResult {
 // Prints the job. options may be changed as the job needs (a single graph
 // prints alone: all groups, no common axes). today is the clock of the time
 // ranges of groups without dates.
-JobResult PrintGraphJob(PrintDevice& printer, const PrintJobSettings& job,
+[[nodiscard]] JobResult PrintGraphJob(PrintDevice& printer, const PrintJobSettings& job,
     PlotsPrintSettings& options, const QDate& today = QDate::currentDate());
 
 } // namespace Plotsprt

@@ -18,7 +18,7 @@ bool restored = false;
 
 const QString Section = QStringLiteral("Printer");
 
-int exactIndexIgnoringCase(const QStringList& list, const QString& text, int count)
+[[nodiscard]] int exactIndexIgnoringCase(const QStringList& list, const QString& text, int count)
 {
     for (int i = 0; i < count && i < list.size(); ++i)
         if (list.at(i).compare(text, Qt::CaseInsensitive) == 0)
@@ -28,13 +28,13 @@ int exactIndexIgnoringCase(const QStringList& list, const QString& text, int cou
 
 // A face the system lacks ("Arial") stands for the family it is drawn in
 // ("Liberation Sans").
-int indexIgnoringCase(const QStringList& list, const QString& text, int count)
+[[nodiscard]] int indexIgnoringCase(const QStringList& list, const QString& text, int count)
 {
     const int at = exactIndexIgnoringCase(list, text, count);
     return at >= 0 ? at : exactIndexIgnoringCase(list, FontFaces::Installed(text), count);
 }
 
-QString readSetting(const QString& key, const QString& defaultText)
+[[nodiscard]] QString readSetting(const QString& key, const QString& defaultText)
 {
     return INISettings::ReadINIValue(Section, key, defaultText, INISettings::TypeWholeText)
         .toString();

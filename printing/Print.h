@@ -31,7 +31,7 @@ void SetPrinter(PrintDevice* device);
 
 // The printer's device name, or "" when there is no printer at all (not even
 // the PDF printer); callers refuse to print on "".
-QString GetDefaultPrinterName();
+[[nodiscard]] QString GetDefaultPrinterName();
 
 // Makes the remembered printer the program's printer (the system's default,
 // or the PDF printer, when none is remembered or it has gone).
@@ -49,15 +49,15 @@ void ShowPrinterDialog(HelpTopic helpContext = HelpTopic::PrintSetup);
 
 // The number of copies chosen in Print Setup (1 when none was chosen): the
 // copies every print makes unless its Print Review is told otherwise.
-int Copies();
+[[nodiscard]] int Copies();
 
 // True when the printer can print landscape; the printer is left in portrait
 // unless it already was in landscape.
-bool CheckPrinterState();
+[[nodiscard]] bool CheckPrinterState();
 
 // Sets the orientation index (0 portrait, 1 landscape) when the printer's
 // differs; true when it changed.
-bool SetPrinterOrientation(int orientationIndex);
+[[nodiscard]] bool SetPrinterOrientation(int orientationIndex);
 
 // Makes fontName (untrimmed) the printer's font when the printer offers a
 // font named exactly like the trimmed name, or the family that face is drawn
@@ -75,11 +75,11 @@ struct FontList {
 // name once) with fontName selected, ignoring case, else "Arial", else entry
 // 0; a printer without fonts gives the one entry fontName. A face the printer
 // lacks selects the family it is drawn in ("Liberation Sans" for "Arial").
-FontList FillPrinterFontList(const QString& fontName, bool screenSafe);
+[[nodiscard]] FontList FillPrinterFontList(const QString& fontName, bool screenSafe);
 
 // A copy of source with fontName selected, ignoring case (or the family it is
 // drawn in), else "Arial", else entry 0; an empty source gives an empty list
 // with nothing selected.
-FontList CopyFontList(const QStringList& source, const QString& fontName);
+[[nodiscard]] FontList CopyFontList(const QStringList& source, const QString& fontName);
 
 } // namespace Print

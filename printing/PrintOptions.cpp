@@ -11,7 +11,7 @@
 
 namespace {
 
-QString word(const char* section, const char* key, const QString& defaultText)
+[[nodiscard]] QString word(const char* section, const char* key, const QString& defaultText)
 {
     QVariantList values;
     INISettings::ReadINISetting(QLatin1String(section), QLatin1String(key), defaultText, QString(),
@@ -20,22 +20,22 @@ QString word(const char* section, const char* key, const QString& defaultText)
     return values.value(0).toString();
 }
 
-QString word(const char* section, const char* key, const char* defaultText)
+[[nodiscard]] QString word(const char* section, const char* key, const char* defaultText)
 {
     return word(section, key, QString::fromLatin1(defaultText));
 }
 
-bool is(const QString& text, const char* expected)
+[[nodiscard]] bool is(const QString& text, const char* expected)
 {
     return text.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
 }
 
-bool yes(const char* section, const char* key, const char* defaultText)
+[[nodiscard]] bool yes(const char* section, const char* key, const char* defaultText)
 {
     return is(word(section, key, defaultText), "True");
 }
 
-int step(const char* section, const char* key, const char* defaultText)
+[[nodiscard]] int step(const char* section, const char* key, const char* defaultText)
 {
     QVariantList values;
     INISettings::ReadINISetting(QLatin1String(section), QLatin1String(key),
@@ -61,20 +61,20 @@ void write(const char* section, const char* key, const QString& value)
     INISettings::SaveINISetting(QLatin1String(section), QLatin1String(key), value);
 }
 
-QString trueFalse(bool on)
+[[nodiscard]] QString trueFalse(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // Numbers go to the store with "." whatever the user's locale.
-QString storedNumber(const QString& text, const QString& fallback)
+[[nodiscard]] QString storedNumber(const QString& text, const QString& fallback)
 {
     bool ok = false;
     const double value = PrintOptionsText::toNumber(text, &ok);
     return ok ? QString::number(value, 'g', 7) : fallback;
 }
 
-QString marginList(const QString (&boxes)[4])
+[[nodiscard]] QString marginList(const QString (&boxes)[4])
 {
     QStringList texts;
     for (const QString& box : boxes)
@@ -82,7 +82,7 @@ QString marginList(const QString (&boxes)[4])
     return texts.join(QLatin1Char(','));
 }
 
-PageMargins marginsOf(const QString (&boxes)[4])
+[[nodiscard]] PageMargins marginsOf(const QString (&boxes)[4])
 {
     // Boxes: left, right, top, bottom.
     const auto inches = [](const QString& text) {
@@ -98,7 +98,7 @@ PageMargins marginsOf(const QString (&boxes)[4])
     return m;
 }
 
-QString selected(const Print::FontList& list)
+[[nodiscard]] QString selected(const Print::FontList& list)
 {
     return list.selected >= 0 && list.selected < list.entries.size()
         ? list.entries.at(list.selected)
@@ -240,7 +240,7 @@ namespace {
 
 // "" when the text is a number from least to most in the locale, else what was found and
 // what the box takes.
-QString rangeRefusal(const QString& text, const QLocale& locale, const QString& box,
+[[nodiscard]] QString rangeRefusal(const QString& text, const QLocale& locale, const QString& box,
     const QString& unit, double least, double most, double example)
 {
     bool ok = false;

@@ -72,11 +72,11 @@ struct PrintOptions {
     void save() const;
 
     // The selected fonts ("" when a list is empty).
-    QString plotFont() const;
-    QString tableFont() const;
+    [[nodiscard]] QString plotFont() const;
+    [[nodiscard]] QString tableFont() const;
     // The margins as numbers (top, bottom, left, right order of PageMargins).
-    PageMargins portraitMargins() const;
-    PageMargins landscapeMargins() const;
+    [[nodiscard]] PageMargins portraitMargins() const;
+    [[nodiscard]] PageMargins landscapeMargins() const;
 };
 
 namespace PrintOptionsText {
@@ -84,13 +84,13 @@ namespace PrintOptionsText {
 // A number typed in a box, in the user's locale (StringUtils::ReadTypedNumber);
 // ok false when the text is no number. The boxes show numbers in that locale
 // too; the settings store keeps them with ".".
-double toNumber(const QString& text, bool* ok);
+[[nodiscard]] double toNumber(const QString& text, bool* ok);
 // Why a margin box does not take the text, "" when it does: a margin is a
 // number of inches from 0.5 to 3 as the locale writes numbers. The reason says
 // what was found and what the box takes; nothing typed is ever changed.
-QString marginRefusal(const QString& text, const QLocale& locale = QLocale());
+[[nodiscard]] QString marginRefusal(const QString& text, const QLocale& locale = QLocale());
 // The same for the font size box: points from 4 to 24.
-QString fontSizeRefusal(const QString& text, const QLocale& locale = QLocale());
+[[nodiscard]] QString fontSizeRefusal(const QString& text, const QLocale& locale = QLocale());
 // The title of the message that tells either refusal.
 inline const QString RefusalTitle = QStringLiteral("Invalid Value");
 

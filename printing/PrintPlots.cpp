@@ -33,7 +33,7 @@ void report(const QString& cause)
     Prompt::show(message);
 }
 
-int wholeNumber(const QString& text, bool* ok)
+[[nodiscard]] int wholeNumber(const QString& text, bool* ok)
 {
     const QString t = text.trimmed();
     bool good = false;

@@ -37,12 +37,12 @@ namespace PrintPlots {
 // or intra.plt of the working folder, or dataPath when given), whose graphs are
 // in result order sortOrder, across × down to a page in orientation (0
 // portrait, 1 landscape). True when the job printed.
-bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graphFile, int sortOrder,
-    int orientation, int across, int down, const QString& dataPath,
+[[nodiscard]] bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graphFile,
+    int sortOrder, int orientation, int across, int down, const QString& dataPath,
     const GraphPrintChoices& choices, const PrintOptions& options);
 
 // True while a job prints.
-bool Printing();
+[[nodiscard]] bool Printing();
 
 // Called with the job as the driver gets it, read back from the job file,
 // while its temporary files exist (tests watch the round trip through it).

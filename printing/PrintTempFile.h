@@ -10,7 +10,7 @@
 namespace PrintTempFile {
 
 // The private folder (made on first use); "" when it cannot be made.
-QString Folder();
+[[nodiscard]] QString Folder();
 // A new empty file in it whose name begins with "Zlk"; "" on failure.
 [[nodiscard]] QString Create();
 // Deletes the file when it exists; an empty path is ignored.

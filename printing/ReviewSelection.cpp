@@ -18,7 +18,7 @@ namespace ReviewSelection {
 
 namespace {
 
-bool namesAnEntry(const QString& line, const QStringList& entries)
+[[nodiscard]] bool namesAnEntry(const QString& line, const QStringList& entries)
 {
     const QString text = line.trimmed();
     for (const QString& entry : entries)
@@ -28,7 +28,8 @@ bool namesAnEntry(const QString& line, const QStringList& entries)
 }
 
 // Takes the lines naming one of entries out of the shared file.
-bool releaseShared(const QString& fileName, const QStringList& entries, QString* reason)
+[[nodiscard]] bool releaseShared(
+    const QString& fileName, const QStringList& entries, QString* reason)
 {
     QFile file;
     if (!ReadableFile::Open(file, fileName, nullptr, QIODevice::NotOpen, NamedBy::Program))

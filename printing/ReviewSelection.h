@@ -23,13 +23,13 @@ namespace ReviewSelection {
 enum class Window { Tables, Graphs };
 
 // The window's own file.
-QString FileName(const QString& root, Window window);
+[[nodiscard]] QString FileName(const QString& root, Window window);
 // The file both windows shared before: <root>.sel.
-QString SharedFileName(const QString& root);
+[[nodiscard]] QString SharedFileName(const QString& root);
 
 // The file the window reads its choice from: its own when there is one, else
 // the shared one (which may be missing too).
-QString FileToRead(const QString& root, Window window);
+[[nodiscard]] QString FileToRead(const QString& root, Window window);
 
 // Saves the chosen entries in the window's own file (nothing chosen: no
 // file), then takes every line naming one of the window's entries (compared

@@ -47,7 +47,7 @@ struct SizesRow {
     qint64 recordCount = 0;
 };
 
-bool ReadSizesRow(QSqlDatabase& db, const QString& tableName, SizesRow& row)
+[[nodiscard]] bool ReadSizesRow(QSqlDatabase& db, const QString& tableName, SizesRow& row)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -69,7 +69,7 @@ bool ReadSizesRow(QSqlDatabase& db, const QString& tableName, SizesRow& row)
     return false;
 }
 
-QStringList ReadTitleRows(QSqlDatabase& db, const QString& tableName, bool footer)
+[[nodiscard]] QStringList ReadTitleRows(QSqlDatabase& db, const QString& tableName, bool footer)
 {
     QStringList lines;
     QSqlQuery query(db);

@@ -33,13 +33,13 @@ struct ColumnWidthTable {
     QList<QStringList> headings; // rows 2 .. H + 1: headings[k][row - 2]
 
     // The upper column bound; -1 while nothing is measured.
-    int upper() const { return int(width.size()) - 1; }
-    bool isEmpty() const { return width.isEmpty(); }
+    [[nodiscard]] int upper() const { return int(width.size()) - 1; }
+    [[nodiscard]] bool isEmpty() const { return width.isEmpty(); }
     // Columns 0 .. columns, H heading rows, every cell empty but widest[0] " ".
     void reset(int headerRows, int columns);
     // Grows the column bound to at least column, keeping every cell.
     void grow(int column);
-    double columnWidth(int column) const;
+    [[nodiscard]] double columnWidth(int column) const;
 };
 
 // The printable rectangle of a page (top, bottom, left, right) in the
@@ -54,10 +54,10 @@ struct PrintArea {
 namespace TableMeasure {
 
 // w * 1.1 + 200: the print width of a column whose widest text is w wide.
-double PadColumnWidth(double w);
+[[nodiscard]] double PadColumnWidth(double w);
 
 // The width of text in the bold weight of the surface's font.
-double BoldTextWidth(DrawingSurface& surface, const QString& text);
+[[nodiscard]] double BoldTextWidth(DrawingSurface& surface, const QString& text);
 
 // Fills widths for the table (its old contents discarded). A table without a
 // Sizes row shows "Table File Format Error" and leaves widths unchanged;
@@ -72,13 +72,13 @@ bool ComputeColumnWidths(
 // least one character a line, so the wrapping always ends). A width of 0 or
 // less leaves the footnote on one line. Measuring and printing both wrap with
 // this, so the lines counted are the lines printed.
-QStringList FootnoteLines(
+[[nodiscard]] QStringList FootnoteLines(
     const QString& footnote, double width, const std::function<double(const QString&)>& measure);
 
 // The footnotes (Titles rows with Footer true, Title not Null) of a table, in
 // stored order, trimmed.
-QStringList ReadFootnotes(QSqlDatabase& db, const QString& tableName);
+[[nodiscard]] QStringList ReadFootnotes(QSqlDatabase& db, const QString& tableName);
 // The title lines (Footer 0) of a table in stored order, trimmed; Null as "".
-QStringList ReadTitles(QSqlDatabase& db, const QString& tableName);
+[[nodiscard]] QStringList ReadTitles(QSqlDatabase& db, const QString& tableName);
 
 } // namespace TableMeasure

@@ -13,14 +13,14 @@ namespace TablePagination {
 // repeated column 2 counted when firstColumn > 2 and repeatFirstColumn). A
 // first column wider than available stands alone. A call whose firstColumn
 // does not exceed the upper bound places at least one column.
-double ColumnsThatFit(bool repeatFirstColumn, const ColumnWidthTable& widths, int firstColumn,
-    int& lastColumn, double available);
+[[nodiscard]] double ColumnsThatFit(bool repeatFirstColumn, const ColumnWidthTable& widths,
+    int firstColumn, int& lastColumn, double available);
 
 // Pages across: the whole page columns before the last plus the last one's
 // width as a share of the printable width (1.375 for 3000, 3000, 3000 in
 // 8000). firstColumnShare is column 2's width as a share of the printable
 // width. No table columns (upper bound below 2) or no printable width: 0.
-double CountPagesAcross(bool repeatFirstColumn, const ColumnWidthTable& widths,
+[[nodiscard]] double CountPagesAcross(bool repeatFirstColumn, const ColumnWidthTable& widths,
     const PrintArea& area, double& firstColumnShare);
 
 } // namespace TablePagination

@@ -23,7 +23,7 @@ struct Sheet {
 
 // The three sheets for an orientation (0 portrait, 1 landscape) and a
 // number of pages across.
-std::array<Sheet, 3> LayoutPages(int orientation, double pagesAcross);
+[[nodiscard]] std::array<Sheet, 3> LayoutPages(int orientation, double pagesAcross);
 
 // Draws the schematic of sheet index on a page surface (in twips, cleared
 // first). pagePosition -1 draws no page number.

@@ -25,20 +25,20 @@ public:
     // The surface of the current page (the same object on every page).
     virtual DrawingSurface& surface() = 0;
     // 0 portrait, 1 landscape; true when the orientation changed.
-    virtual bool setOrientation(int orientation) = 0;
+    [[nodiscard]] virtual bool setOrientation(int orientation) = 0;
     // Makes name the surface's font when the printer offers it (exact name).
     virtual void setFontName(const QString& name) = 0;
     // Begins the document once the orientation is set; false when it cannot
     // (error says why; an empty error is the user's Cancel).
-    virtual bool beginDocument(QString& error) = 0;
+    [[nodiscard]] virtual bool beginDocument(QString& error) = 0;
     // The printable rectangle inside the margins, in twips on the surface.
-    virtual PrintArea pageArea(const TablePageMargins& margins) = 0;
+    [[nodiscard]] virtual PrintArea pageArea(const TablePageMargins& margins) = 0;
     // Ends the current page and starts the next; false when the printer failed.
-    virtual bool newPage() = 0;
+    [[nodiscard]] virtual bool newPage() = 0;
     // Ends the document; false when the printer failed.
-    virtual bool endDocument() = 0;
+    [[nodiscard]] virtual bool endDocument() = 0;
     // The cause of the last failure of the printer, "" when it gave none.
-    virtual QString failure() const { return {}; }
+    [[nodiscard]] virtual QString failure() const { return {}; }
     // The page furniture: the page number (when numbersOn) at position 0..5,
     // the heading text right-aligned at the top, the study's name at the top.
     virtual void pageHeading(int pageNumber, bool numbersOn, int position, const PrintArea& area,

@@ -43,7 +43,7 @@ void Tell(const QString& reason)
     Prompt::exclamation(QStringLiteral("Table Printing"), reason);
 }
 
-TablePageMargins Margins(const PageMargins& m)
+[[nodiscard]] TablePageMargins Margins(const PageMargins& m)
 {
     return {m.top, m.bottom, m.left, m.right};
 }

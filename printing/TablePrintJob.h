@@ -15,7 +15,7 @@ class PrintDevice;
 struct PrintOptions;
 
 // The page layout values of the print options.
-TableLayoutValues TableLayoutFromOptions(const PrintOptions& options);
+[[nodiscard]] TableLayoutValues TableLayoutFromOptions(const PrintOptions& options);
 
 namespace TablePrintJob {
 
@@ -23,7 +23,7 @@ namespace TablePrintJob {
 // tables the set-up chooses, in orientation (1 landscape, else portrait) on
 // the printer. True when the document was printed; false when the job was
 // refused, cancelled (the PDF printer's file dialog) or failed.
-bool PrintTablesMain(int tableNumber, int orientation, TablePrintSetup& setup,
+[[nodiscard]] bool PrintTablesMain(int tableNumber, int orientation, TablePrintSetup& setup,
     const PrintOptions& options, PrintDevice& printer);
 
 } // namespace TablePrintJob

@@ -23,7 +23,7 @@ namespace {
 
 const QString Section = QStringLiteral("TablePrint");
 
-QString ReadText(const QString& key, const QString& defaultText)
+[[nodiscard]] QString ReadText(const QString& key, const QString& defaultText)
 {
     return INISettings::ReadINIValue(Section, key, defaultText, INISettings::TypeText).toString();
 }
@@ -36,20 +36,20 @@ void Save(const QString& key, const QString& value)
 // The setting that remembers that the user cleared the selection of the result
 // tables at root: a cleared selection leaves no file, and must not come back as
 // the table chosen in the table window.
-QString ClearedKey(const QString& root)
+[[nodiscard]] QString ClearedKey(const QString& root)
 {
     return QStringLiteral("Cleared ")
         + QString::fromLatin1(
             QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-bool Is(const QString& text, const char* word)
+[[nodiscard]] bool Is(const QString& text, const char* word)
 {
     return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 // The shortest decimal text that reads back as the same single-precision number.
-QString ShortestSingle(float value)
+[[nodiscard]] QString ShortestSingle(float value)
 {
     for (int digits = 1; digits < 9; ++digits) {
         const QString text = QString::number(value, 'g', digits);
@@ -60,7 +60,7 @@ QString ShortestSingle(float value)
 }
 
 // Four numbers of a margins setting, written back each in its shortest form.
-QString ReadMargins(const QString& key, const QString& defaultText)
+[[nodiscard]] QString ReadMargins(const QString& key, const QString& defaultText)
 {
     QVariantList values;
     INISettings::ReadINISetting(
@@ -73,12 +73,12 @@ QString ReadMargins(const QString& key, const QString& defaultText)
 
 // A number as the print job reads it back from its job file: written with
 // seven digits, read as a single-precision number.
-double AsJobReadsIt(double value)
+[[nodiscard]] double AsJobReadsIt(double value)
 {
     return double(QString::number(value, 'g', 7).toFloat());
 }
 
-TablePageMargins AsJobReadsIt(const TablePageMargins& m)
+[[nodiscard]] TablePageMargins AsJobReadsIt(const TablePageMargins& m)
 {
     return {
         AsJobReadsIt(m.top), AsJobReadsIt(m.bottom), AsJobReadsIt(m.left), AsJobReadsIt(m.right)};

@@ -77,25 +77,25 @@ public:
         QString* failedFile = nullptr, QString* reason = nullptr) const;
 
     // True when table i will print (Print All, or it is selected).
-    bool WillPrint(int i) const;
+    [[nodiscard]] bool WillPrint(int i) const;
     // Counts every table's pages by running its print on the device, drawing
     // nothing, in the layout's font, orientation PageOrientation and margins
     // (as the print job reads them back); noted rows only is not counted in.
     // False when the database cannot be read.
-    bool CountPagesToPrint(
+    [[nodiscard]] bool CountPagesToPrint(
         const QString& databasePath, TablePrintDevice& device, const TableLayoutValues& layout);
     // Copies times the sum of the pages of the tables that print, in the list's
     // order (a table after one that stops the first column's repeat counts its
     // pages without it); sets PagesAcross of the current table.
-    qint64 TotalPagesToPrint();
+    [[nodiscard]] qint64 TotalPagesToPrint();
     // Copies as a number: the text read as a number, else 0.
-    double CopiesValue() const;
+    [[nodiscard]] double CopiesValue() const;
     // The copies text once the box is left: "1" for text that is no number
     // or is below 1 once rounded half to even; else as typed.
-    static QString CheckedCopies(const QString& text);
+    [[nodiscard]] static QString CheckedCopies(const QString& text);
 
     // Captions of the preview for the current table.
-    QString PreviewTitle() const;   // " Preview for <table> "
-    QString NoPrintWarning() const; // " Not selected - will not print " or ""
-    QString HowWide() const;        // "<n> pages across..." above 3, else ""
+    [[nodiscard]] QString PreviewTitle() const;   // " Preview for <table> "
+    [[nodiscard]] QString NoPrintWarning() const; // " Not selected - will not print " or ""
+    [[nodiscard]] QString HowWide() const;        // "<n> pages across..." above 3, else ""
 };

@@ -17,21 +17,21 @@ public:
     explicit TablePrinterDevice(PrintDevice& printer, int copies = 1);
 
     DrawingSurface& surface() override;
-    bool setOrientation(int orientation) override;
+    [[nodiscard]] bool setOrientation(int orientation) override;
     void setFontName(const QString& name) override;
-    bool beginDocument(QString& error) override;
-    PrintArea pageArea(const TablePageMargins& margins) override;
-    bool newPage() override;
-    bool endDocument() override;
+    [[nodiscard]] bool beginDocument(QString& error) override;
+    [[nodiscard]] PrintArea pageArea(const TablePageMargins& margins) override;
+    [[nodiscard]] bool newPage() override;
+    [[nodiscard]] bool endDocument() override;
     void pageHeading(int pageNumber, bool numbersOn, int position, const PrintArea& area,
         const QString& leftText, const QString& rightText) override;
 
-    QString failure() const override { return error; }
+    [[nodiscard]] QString failure() const override { return error; }
 
     // Drops the document (nothing is left of it).
     void abort();
     // True when the user cancelled the document's beginning (the PDF file).
-    bool cancelled() const { return wasCancelled; }
+    [[nodiscard]] bool cancelled() const { return wasCancelled; }
 
 private:
     PrintDevice& printer;

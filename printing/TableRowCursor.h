@@ -17,26 +17,26 @@ public:
     TableRowCursor(QSqlDatabase& db, const QString& tableName, bool flagsOnly = false);
 
     // Starts at the first row; false when the table cannot be read.
-    bool open();
+    [[nodiscard]] bool open();
     // Starts again at the row whose bookmark is given.
-    bool seek(qint64 bookmark);
+    [[nodiscard]] bool seek(qint64 bookmark);
 
-    bool atEnd() const { return !m_hasCurrent; }
+    [[nodiscard]] bool atEnd() const { return !m_hasCurrent; }
     // The current row's fields: 0 the row flags, 1.. the cells.
-    const QVariantList& row() const { return m_current; }
+    [[nodiscard]] const QVariantList& row() const { return m_current; }
     // Field f of the current row; Null beyond the row's fields.
-    QVariant field(int f) const
+    [[nodiscard]] QVariant field(int f) const
     {
         return f >= 0 && f < m_current.size() ? m_current[f] : QVariant();
     }
-    qint64 bookmark() const { return m_currentId; }
+    [[nodiscard]] qint64 bookmark() const { return m_currentId; }
     // True when the current row is the table's last.
-    bool isLast() const { return m_hasCurrent && !m_hasNext; }
+    [[nodiscard]] bool isLast() const { return m_hasCurrent && !m_hasNext; }
     void next();
-    QString lastError() const { return m_error; }
+    [[nodiscard]] QString lastError() const { return m_error; }
 
 private:
-    bool fetch(QVariantList& row, qint64& id);
+    [[nodiscard]] bool fetch(QVariantList& row, qint64& id);
 
     QSqlQuery m_query;
     QString m_error;

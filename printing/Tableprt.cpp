@@ -44,7 +44,8 @@ double FitFontSize(DrawingSurface& surface, const QString& text, double size, do
 
 namespace {
 
-QStringList BlockLines(DrawingSurface& surface, const QStringList& footnotes, double width)
+[[nodiscard]] QStringList BlockLines(
+    DrawingSurface& surface, const QStringList& footnotes, double width)
 {
     const double available = width - surface.textWidth(QStringLiteral("II"));
     const auto measure = [&surface](const QString& text) { return surface.textWidth(text); };
@@ -496,7 +497,8 @@ QString TableJobPrinter::Run()
             tables << names[job.PrintSingle - 1];
         options.Filter = true;
     } else if (!options.Filter) {
-        ListTablesToPrint(db, tables, true, LoadSelection(job.SELFileName, names));
+        // No stored selection leaves the list empty: nothing is printed.
+        (void)ListTablesToPrint(db, tables, true, LoadSelection(job.SELFileName, names));
     } else {
         tables = names;
     }

@@ -38,26 +38,28 @@ namespace Tableprt {
 // The result tables of the database in the table window's order; with
 // selectedOnly only those named in selected. False (and an empty list) when
 // no name was stored.
-bool ListTablesToPrint(
+[[nodiscard]] bool ListTablesToPrint(
     QSqlDatabase& db, QStringList& names, bool selectedOnly, const QSet<QString>& selected);
 
 // A row is noted when its flag field holds a star count: 2 or more, or Null
 // (more stars than the field counts). A "*" inside a name notes nothing.
-bool IsNotedRow(const QVariant& rowFlags);
+[[nodiscard]] bool IsNotedRow(const QVariant& rowFlags);
 
 // The font size, from size down by whole points to no less than 4, at which
 // text fits into width; the surface's font size is left as it was.
-double FitFontSize(DrawingSurface& surface, const QString& text, double size, double width);
+[[nodiscard]] double FitFontSize(
+    DrawingSurface& surface, const QString& text, double size, double width);
 
 // Prints footnotes from (x, y) wrapped to width less the width of "II", each
 // line indented by the width of "I" (TableMeasure::FootnoteLines).
 void PrintTitleBlock(
     DrawingSurface& surface, const QStringList& footnotes, double x, double y, double width);
 // The height PrintTitleBlock takes for the footnotes at that width.
-double TitleBlockHeight(DrawingSurface& surface, const QStringList& footnotes, double width);
+[[nodiscard]] double TitleBlockHeight(
+    DrawingSurface& surface, const QStringList& footnotes, double width);
 
 // Site [Zone], Site, "Zone: " Zone or "", trimmed.
-QString JobCaption(const QString& site, const QString& zone);
+[[nodiscard]] QString JobCaption(const QString& site, const QString& zone);
 
 // Prints the job's tables on the device and ends its document. options may
 // change: Filter becomes true for a single table, RepeatCol1 false once a
@@ -65,19 +67,20 @@ QString JobCaption(const QString& site, const QString& zone);
 // Answers "" when the job printed (also when nothing was to print) or the
 // reason it stopped; a job that stopped leaves its document unended, for the
 // caller to drop.
-QString PrintTables(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
-    const QString& fontName, double fontSize, TablePrintDevice& device);
+[[nodiscard]] QString PrintTables(const TablePrintJobValues& job, TablePrintOptions& options,
+    QSqlDatabase& db, const QString& fontName, double fontSize, TablePrintDevice& device);
 
 // The pages a print of the one table `table` makes with the job's orientation
 // and margins and these options: the page printing itself runs, drawing no
 // rows or frames, and counts its new pages instead of asking the device for
 // them (the device begins no document). options changes as in PrintTables.
 // 0 when the table cannot be read.
-int CountTablePages(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
-    const QString& fontName, double fontSize, TablePrintDevice& device, const QString& table);
+[[nodiscard]] int CountTablePages(const TablePrintJobValues& job, TablePrintOptions& options,
+    QSqlDatabase& db, const QString& fontName, double fontSize, TablePrintDevice& device,
+    const QString& table);
 
 // Reads a selection list file: the trimmed lines matching a name (without
 // regard to case) select that name. A missing file selects nothing.
-QSet<QString> LoadSelection(const QString& fileName, const QStringList& names);
+[[nodiscard]] QSet<QString> LoadSelection(const QString& fileName, const QStringList& names);
 
 } // namespace Tableprt

@@ -8,7 +8,7 @@ namespace Viewers {
 
 namespace {
 
-double whole(double twips)
+[[nodiscard]] double whole(double twips)
 {
     return StringUtils::RoundHalfEven(twips);
 }

@@ -18,13 +18,13 @@ namespace {
 
 double (*diskFree)(const QString&) = nullptr;
 
-double freeBytes(const QString& path)
+[[nodiscard]] double freeBytes(const QString& path)
 {
     return diskFree ? diskFree(path) : FileUtils::GetDiskFreeBytes(path);
 }
 
-QVariantList read(const QString& section, const QString& key, const QString& defaultText,
-    const QString& file, qint32 type, int count = 1)
+[[nodiscard]] QVariantList read(const QString& section, const QString& key,
+    const QString& defaultText, const QString& file, qint32 type, int count = 1)
 {
     QVariantList values;
     INISettings::ReadINISetting(section, key, defaultText, file, values, count, type,
@@ -32,27 +32,28 @@ QVariantList read(const QString& section, const QString& key, const QString& def
     return values;
 }
 
-QString text(const QString& section, const QString& key, const QString& defaultText,
+[[nodiscard]] QString text(const QString& section, const QString& key, const QString& defaultText,
     const QString& file, qint32 type = INISettings::TypeText)
 {
     return read(section, key, defaultText, file, type).value(0).toString();
 }
 
-int number(const QString& key, const QString& defaultText, const QString& file)
+[[nodiscard]] int number(const QString& key, const QString& defaultText, const QString& file)
 {
     return read(QStringLiteral("Print"), key, defaultText, file, INISettings::TypeLong)
         .value(0)
         .toInt();
 }
 
-bool flag(const QString& key, const QString& defaultText, const QString& file)
+[[nodiscard]] bool flag(const QString& key, const QString& defaultText, const QString& file)
 {
     return text(QStringLiteral("Print"), key, defaultText, file)
                .compare(QLatin1String("True"), Qt::CaseInsensitive)
         == 0;
 }
 
-PageMargins margins(const QString& key, const QString& defaultText, const QString& file)
+[[nodiscard]] PageMargins margins(
+    const QString& key, const QString& defaultText, const QString& file)
 {
     const QVariantList v
         = read(QStringLiteral("Print"), key, defaultText, file, INISettings::TypeSingle, 4);
@@ -65,12 +66,12 @@ PageMargins margins(const QString& key, const QString& defaultText, const QStrin
 }
 
 // Numbers go to the file with "." whatever the user's locale.
-QString numberText(double value)
+[[nodiscard]] QString numberText(double value)
 {
     return QString::number(value, 'g', 7);
 }
 
-QString marginsText(const PageMargins& m)
+[[nodiscard]] QString marginsText(const PageMargins& m)
 {
     return numberText(m.left) + QLatin1Char(',') + numberText(m.right) + QLatin1Char(',')
         + numberText(m.top) + QLatin1Char(',') + numberText(m.bottom);
@@ -81,7 +82,7 @@ void write(const QString& section, const QString& key, const QString& value, con
     INISettings::SaveINISetting(section, key, value, file, INISettings::UseAutomatic);
 }
 
-QString trueFalse(bool on)
+[[nodiscard]] QString trueFalse(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }

@@ -25,7 +25,7 @@ namespace {
 
 QPointer<QWidget> dialogOwner;
 
-QString plotsSetting(const char* key, const QString& defaultText)
+[[nodiscard]] QString plotsSetting(const char* key, const QString& defaultText)
 {
     return INISettings::ReadINIValue(
         QStringLiteral("Plots"), QLatin1String(key), defaultText, INISettings::TypeText)
@@ -53,7 +53,7 @@ const AxisSetting AxisSettings[2] = {
 
 using AxisWords = std::array<QString, 2>; // the stored words, as AxisSettings
 
-AxisWords storedAxisWords()
+[[nodiscard]] AxisWords storedAxisWords()
 {
     AxisWords stored;
     for (int i = 0; i < 2; ++i)
@@ -77,7 +77,7 @@ void applyChangedScaling(frmPlotChild& window, const AxisWords& before)
     }
 }
 
-QWidget* owner(frmPlotChild& window)
+[[nodiscard]] QWidget* owner(frmPlotChild& window)
 {
     return dialogOwner ? dialogOwner.data() : window.window();
 }
@@ -140,7 +140,8 @@ void mnuPrintCurrent_Click(frmPlotChild& window)
     // The print dialog's stored choices; no dialog is left behind.
     const GraphPrintChoices choices = frmPlotsPrint::storedChoices();
     const GraphRecord& shown = window.graphRecord();
-    PrintPlots::PrintPlots(shown.LogScale ? 1 : 0, shown.FloatingAxis ? 1 : 0,
+    // The job tells its own failure; the command has nothing left to do either way.
+    (void)PrintPlots::PrintPlots(shown.LogScale ? 1 : 0, shown.FloatingAxis ? 1 : 0,
         window.currentGraph(), window.graphFile(), sortOrder, orientation, 1, 1, QString(), choices,
         options);
 }

@@ -40,7 +40,7 @@ const CommandWindow commandTable[] = {
     {Command::Capitalize, MaintenanceCommands::ShowCapitalize},
 };
 
-const CommandWindow* windowOf(Command command)
+[[nodiscard]] const CommandWindow* windowOf(Command command)
 {
     for (const CommandWindow& row : commandTable)
         if (row.command == command)

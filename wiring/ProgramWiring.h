@@ -22,7 +22,7 @@ struct CommandWindow {
 };
 
 // The rows, one per command that opens a window.
-std::span<const CommandWindow> CommandWindows();
+[[nodiscard]] std::span<const CommandWindow> CommandWindows();
 
 // Wires the main window: the table's commands (through the wrapper, which also
 // learns the table), the study commands, the runs and the result windows the

@@ -118,14 +118,16 @@ void mnuPrintCurrent_Click(frmTableChild& window)
     setup.Load(path);
     {
         TablePrinterDevice measuring(printer.printer);
-        setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
+        // A database that cannot be read counts no pages; the job below then tells why.
+        (void)setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
     }
     // Noted rows only carries over from the last Print Review, perhaps of
     // another study: the document says so, so that the part printed is not
     // taken for the whole table.
     if (setup.NotedOnly)
         printer.printer.setDocumentName(NotedRowsOnlyName);
-    window.runPrintJob([&] {
+    // The job tells its own failure; the command has nothing left to do either way.
+    (void)window.runPrintJob([&] {
         return TablePrintJob::PrintTablesMain(table, landscape, setup, options, printer.printer);
     });
 }

@@ -24,7 +24,7 @@ void ShowIntraDrugSelection(clsDBWrapper& wrapper);
 void ShowStatOps(clsDBWrapper& wrapper);
 // The role of the drug dialog these commands opened last; none before the
 // first. The time-series window's drug picker preselects the drugs of that role.
-std::optional<DrugRole> LastDrugRole();
+[[nodiscard]] std::optional<DrugRole> LastDrugRole();
 
 // frmSetBackground, the time-window editor, modal over the main window for
 // the wrapper's open study.
@@ -35,7 +35,7 @@ void ShowSetTime(clsDBWrapper& wrapper);
 // kind closed (except one that issued the run: its "boolRunning" property is
 // true). The engines run on a worker thread (EngineWorker) while the progress
 // window names the engine at work. True when the run produced its outputs.
-bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind);
+[[nodiscard]] bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind);
 
 // Wires the two run items of the main window to the wrapper's open study; a
 // successful run opens or refreshes its table and graph windows

@@ -24,7 +24,7 @@
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));

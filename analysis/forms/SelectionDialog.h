@@ -26,12 +26,12 @@ public:
     // The wrapper through which OK saves (not owned; may stay unset, OK then
     // only closes the dialog and the list keeps the pick).
     void setMyDB(clsDBWrapper* wrapper) { myDB = wrapper; }
-    bool SingleSelect() const { return singleSelect; }
+    [[nodiscard]] bool SingleSelect() const { return singleSelect; }
     // False makes OK only close the dialog: the study's selections stay as they
     // were and the pick is read from Picks() (the time-series pickers).
     void setSavesSelection(bool saves) { savesSelection = saves; }
     // The texts of the selected items in list order, as OK left them.
-    QStringList Picks() const;
+    [[nodiscard]] QStringList Picks() const;
 
 protected:
     // listName: the list's object name ("lstCons", "lstWells").
@@ -49,12 +49,12 @@ protected:
     [[nodiscard]] bool Save(std::optional<DrugRole> role);
     void setSingleSelectMode(bool single) { singleSelect = single; }
     // The study's object, or null.
-    class clsDB32API* Study() const;
+    [[nodiscard]] class clsDB32API* Study() const;
 
     virtual void cmdOK_Click() = 0;
     // The name an item stands for when picked (its text unless a subclass
     // keeps a longer one).
-    virtual QString PickText(int row) const;
+    [[nodiscard]] virtual QString PickText(int row) const;
     void cmdHelp_Click();
 
     QListWidget* list = nullptr;    // lstCons / lstWells
@@ -69,29 +69,30 @@ protected:
     int intMouseDownIndex = -1; // item under the last left press, -1 when none
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     void list_Click();
     void list_DblClick();
     // A picker hands its pick back (the single-item pickers, and every dialog
     // that stores nothing in the study): its search highlights what it finds,
     // what is typed in its list is such a search, and its OK takes what is
     // highlighted.
-    bool Picking() const { return singleSelect || !savesSelection; }
+    [[nodiscard]] bool Picking() const { return singleSelect || !savesSelection; }
     // A picker's OK (and Enter) acts on the entry the list highlights: the
     // selected one, else the current one while the list shows its focus frame
     // on it (the list opens so), never a row the user cannot see highlighted.
     // False, after saying so, when there is none to take; the dialog stays.
-    bool TakeHighlightedPick();
+    [[nodiscard]] bool TakeHighlightedPick();
     // The current row shows the list's focus frame: the list has the focus,
     // or had it until the click on OK that asks, and the row is in view.
-    bool CurrentRowFramed() const;
+    [[nodiscard]] bool CurrentRowFramed() const;
     void txtSearch_Change();
     // Some item of the list begins with the text, as the search matches.
-    bool anyBeginsWith(const QString& text) const;
+    [[nodiscard]] bool anyBeginsWith(const QString& text) const;
     void SetAllSelected(bool selected);
     // Hands every item's (row ID, selected) to save unless nothing is to be stored.
     // False after a failure (told).
-    bool store(const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save);
+    [[nodiscard]] bool store(
+        const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save);
 
     clsDBWrapper* myDB = nullptr; // through which OK saves
     bool singleSelect = false;    // picker mode: one item at a time

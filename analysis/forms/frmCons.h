@@ -25,12 +25,12 @@ public:
     // either way the items equal to preselect (letter case aside) are selected.
     void setIncludeGroups(bool include, const QString& preselect = QString());
     // Full texts of group items cut for the list; element 0 is always empty.
-    const QStringList& GroupTexts() const { return strGroupTexts; }
+    [[nodiscard]] const QStringList& GroupTexts() const { return strGroupTexts; }
 
 private:
     void cmdOK_Click() override;
     // A group item stands for its whole text.
-    QString PickText(int row) const override;
+    [[nodiscard]] QString PickText(int row) const override;
     void LayoutButtons();
     void SortList();
 

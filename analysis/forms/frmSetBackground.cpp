@@ -41,13 +41,13 @@ using TimeWindowLists::BoxDates;
 
 namespace {
 
-template <typename W> W* Named(W* widget, const QString& name)
+template <typename W> [[nodiscard]] W* Named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
 }
 
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
+[[nodiscard]] QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = Named(new QPushButton(text, parent), name);
     button->setAutoDefault(false);
@@ -55,23 +55,23 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
     return button;
 }
 
-QString Indexed(const char* name, int index)
+[[nodiscard]] QString Indexed(const char* name, int index)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
 }
 
 // The colours are kept as 0x00BBGGRR numbers.
-QColor ColourOf(qint32 bgr)
+[[nodiscard]] QColor ColourOf(qint32 bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-qint32 BgrOf(const QColor& colour)
+[[nodiscard]] qint32 BgrOf(const QColor& colour)
 {
     return qint32(colour.red()) | (qint32(colour.green()) << 8) | (qint32(colour.blue()) << 16);
 }
 
-bool IsEnter(const QKeyEvent* key)
+[[nodiscard]] bool IsEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
@@ -279,7 +279,7 @@ void frmSetBackground::Form_Load()
         MousePointer::setDefault();
         Balloon::Unload();
     });
-    Balloon::Window(); // made hidden
+    (void)Balloon::Window(); // made now, hidden, for the tips that follow
     Balloon::SetBalloonShowing(false);
 
     TimeWindowEditor::BackgroundSettings settings;

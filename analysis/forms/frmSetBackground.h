@@ -51,14 +51,14 @@ public:
     // format is invalid.  Please re-enter the start date in the format
     // mm/dd/yyyy.") and puts the focus back into it. False when it complained.
     // No control of the window calls it.
-    bool CheckWindowDateFormat(int index);
+    [[nodiscard]] bool CheckWindowDateFormat(int index);
     // Shows the dates of the shown list's active grid row again (from row 1
     // on the intra list); nothing while the window writes its own boxes. No
     // control of the window calls it.
     void RefreshCurrentDates();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -68,12 +68,12 @@ private:
     void Form_Load();
     void Form_Unload();
     // True when the window may close (after the close question).
-    bool Form_QueryUnload();
-    bool SaveTimeWindowSettings();
-    bool backgroundChanged() const;
+    [[nodiscard]] bool Form_QueryUnload();
+    [[nodiscard]] bool SaveTimeWindowSettings();
+    [[nodiscard]] bool backgroundChanged() const;
 
-    List shownList() const;
-    TimeWindowLists::BoxDates boxDates() const;
+    [[nodiscard]] List shownList() const;
+    [[nodiscard]] TimeWindowLists::BoxDates boxDates() const;
     void LoadSampleDates();
     void RestoreGridSelection();
     void ReadGridSelection();
@@ -93,17 +93,17 @@ private:
     void chkShow_Click();
     void txtWindow_GotFocus(int index);
     // False when the box's text was refused (RefuseDate).
-    bool txtWindow_Validate(int index);
+    [[nodiscard]] bool txtWindow_Validate(int index);
     void txtIgnoreAfter_GotFocus();
     // False when the box's text was refused (RefuseDate).
-    bool txtIgnoreAfter_Validate();
+    [[nodiscard]] bool txtIgnoreAfter_Validate();
     // A box left holding a text that is no date keeps the focus with the text
     // selected, and the help balloon under it names the order a date is typed
     // in. (An emptied box gets its previous date back.)
     void RefuseDate(QLineEdit* box);
     // True while the focus passes through box on its way back to another,
     // refused box: that passing is no leaving of box.
-    bool refocusing(QObject* box) const;
+    [[nodiscard]] bool refocusing(QObject* box) const;
     void picMaster_Paint();
     void picMaster_MouseDown(const QPoint& at);
     void picColor_Click(int index);

@@ -23,13 +23,13 @@ namespace {
 
 constexpr int MinimumAtRisk = AtRiskMinimum::Least;
 
-template <typename W> W* Named(W* widget, const char* name)
+template <typename W> [[nodiscard]] W* Named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = Named(new QPushButton(text, parent), name);
     button->setAutoDefault(false);

@@ -22,7 +22,7 @@ public:
     explicit frmStatOps(clsDB32API* db, QWidget* parent = nullptr);
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     void cmdOK_Click();
     void cmdDefaults_Click();
     void cmdHelp_Click();

@@ -14,7 +14,7 @@ public:
     // when the study cannot be read.
     frmWells(clsDBWrapper* wrapper, std::optional<DrugRole> role, QWidget* parent = nullptr);
 
-    std::optional<DrugRole> role() const { return m_role; }
+    [[nodiscard]] std::optional<DrugRole> role() const { return m_role; }
 
     // True hides All and None, so Help stands directly below Cancel.
     void setSingleSelect(bool single);

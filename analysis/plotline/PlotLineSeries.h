@@ -37,5 +37,5 @@ struct PlotLineSeries {
     QList<PlotPoint> Points {PlotPoint {}}; // elements 1..n; element 0 holds no point
 
     // The number of points (the upper bound of Points).
-    qsizetype PointCount() const { return Points.isEmpty() ? 0 : Points.size() - 1; }
+    [[nodiscard]] qsizetype PointCount() const { return Points.isEmpty() ? 0 : Points.size() - 1; }
 };

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         timer.start();
         PlotLineSeries line;
-        TravenorDB::LoadSeriesFromRecordset(
+        (void)TravenorDB::LoadSeriesFromRecordset(
             line, QStringLiteral("Rash"), samples, &selection, false, false);
         read.push_back(timer.nsecsElapsed() / 1e6);
         points = line.PointCount();

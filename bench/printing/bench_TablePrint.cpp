@@ -87,7 +87,7 @@ double CountMilliseconds(const QString& database, qint64& pages)
         QElapsedTimer timer;
         timer.start();
         TablePrinterDevice device(Print::Printer());
-        setup.CountPagesToPrint(database, device, layout);
+        (void)setup.CountPagesToPrint(database, device, layout);
         pages = setup.TotalPagesToPrint();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }

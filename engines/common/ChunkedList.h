@@ -19,7 +19,7 @@ public:
         m_starts.push_back(m_starts.back() + part.size());
         m_parts.push_back(std::move(part));
     }
-    std::size_t size() const { return m_starts.back(); }
+    [[nodiscard]] std::size_t size() const { return m_starts.back(); }
 
     // Calls item(list[i]) for i in [begin, end), in order.
     template <typename Item> void forEach(std::size_t begin, std::size_t end, Item&& item) const

@@ -26,7 +26,7 @@ constexpr auto kPowers = [] {
 }();
 
 // value x 10^k, false (value untouched) when that does not fit.
-bool scale(Int128& value, int k)
+[[nodiscard]] bool scale(Int128& value, int k)
 {
     if (k == 0)
         return true;
@@ -47,7 +47,7 @@ struct Scientific {
     bool negative = false;
 };
 
-Scientific scientificOf(double count)
+[[nodiscard]] Scientific scientificOf(double count)
 {
     char buffer[64];
     const auto written
@@ -69,7 +69,7 @@ Scientific scientificOf(double count)
 }
 
 // The decimal text of units x 10^-decimals, trailing zeros after the point dropped.
-std::string decimalText(Int128 units, int decimals)
+[[nodiscard]] std::string decimalText(Int128 units, int decimals)
 {
     const bool negative = units < 0;
     // The magnitude as digits, the last first; the lowest value has no positive twin, so

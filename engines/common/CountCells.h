@@ -26,7 +26,7 @@ __extension__ using Int128 = __int128;
 
 // The decimals of the shortest decimal that reads back as `count`: 0 for a whole number
 // (and for an infinity or NaN), 2 for 0.25, 24 for 1.2345e-20.
-int decimalsOf(double count);
+[[nodiscard]] int decimalsOf(double count);
 
 // A count as its shortest decimal: for a count with decimals, `digits` x 10^-`decimals`
 // (0.25 is 25 and 2); a whole count has 0 decimals and is taken from its double.
@@ -34,7 +34,7 @@ struct CountDecimal {
     std::int64_t digits = 0;
     int decimals = 0;
 };
-CountDecimal decimalOf(double count);
+[[nodiscard]] CountDecimal decimalOf(double count);
 
 // A sum of counts in the order they are added.
 class CountSum {
@@ -55,12 +55,12 @@ public:
     }
 
     // Whether the sum is kept exactly (see above).
-    bool exact() const { return m_exact; }
+    [[nodiscard]] bool exact() const { return m_exact; }
     // The exact sum in units of 10^-decimals; valid while exact().
-    Int128 units() const { return m_units; }
+    [[nodiscard]] Int128 units() const { return m_units; }
     // The double nearest the exact sum, or the sum to a double's precision once it is no
     // longer exact: what rates, limits and comparisons work with.
-    double value() const
+    [[nodiscard]] double value() const
     {
         if (m_exact && decimals == 0 && m_units > -kExactDoubles && m_units < kExactDoubles)
             return double(std::int64_t(m_units));
@@ -70,7 +70,7 @@ public:
 private:
     static constexpr Int128 kExactDoubles = Int128(1) << 53;
     void addSlowly(double count, CountDecimal decimal);
-    double slowValue() const;
+    [[nodiscard]] double slowValue() const;
 
     Int128 m_units = 0;
     bool m_exact = true;
@@ -83,7 +83,7 @@ private:
 void appendCount(std::string& out, double count, int width);
 void appendCount(std::string& out, const CountSum& sum, int width);
 // The same as strings.
-std::string countCell(double count, int width);
-std::string countCell(const CountSum& sum, int width);
+[[nodiscard]] std::string countCell(double count, int width);
+[[nodiscard]] std::string countCell(const CountSum& sum, int width);
 
 } // namespace CountCells

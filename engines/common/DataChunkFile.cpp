@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kDefaultChunkSize = std::size_t(1) << 19;
 constexpr std::size_t kLineTailStep = std::size_t(1) << 16; // read beyond a chunk in these
 
-std::string failure(const char* what, const std::string& path)
+[[nodiscard]] std::string failure(const char* what, const std::string& path)
 {
     return std::string(what) + " " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
 }
@@ -87,7 +87,7 @@ std::string_view DataChunkFile::chunkText(std::size_t chunk, std::string& buffer
     // (a copy into fresh pages) when a line runs past the chunk's end.
     buffer.reserve(high - from + kLineTailStep);
     std::size_t used = 0;
-    readAt(from, high, buffer, used);
+    (void)readAt(from, high, buffer, used); // `used` tells how far it read
     const std::string_view read(buffer.data(), used);
     std::size_t begin = 0;
     if (low > 0) {

@@ -32,7 +32,7 @@ public:
     // own: small chunks keep the fresh pages few), or the value of the environment variable
     // VIGITRAX_ENGINE_CHUNK_BYTES when it is a positive number (tests cut small files at
     // awkward places with it).
-    static std::size_t defaultChunkSize();
+    [[nodiscard]] static std::size_t defaultChunkSize();
 
     // A working-folder input (EngineFileUse::WorkingInput): a missing file is created empty
     // and reads as empty.
@@ -44,21 +44,24 @@ public:
     // The most records of the usual form (kDataRecordSize characters and a line end) that
     // `bytes` of data.in can hold: room to reserve for records kept from it, of which the
     // part that stays unused is never touched.
-    static std::size_t usualRecordBound(std::size_t bytes)
+    [[nodiscard]] static std::size_t usualRecordBound(std::size_t bytes)
     {
         return bytes / (kDataRecordSize + 1) + 1;
     }
 
-    std::size_t chunkCount() const { return (m_size + m_chunkSize - 1) / m_chunkSize; }
+    [[nodiscard]] std::size_t chunkCount() const
+    {
+        return (m_size + m_chunkSize - 1) / m_chunkSize;
+    }
     // The text of chunk `chunk`, read into `buffer` (which keeps its size for the next
     // chunk); safe to call from several threads with buffers of their own. Throws
     // EngineRunError when the file cannot be read.
-    std::string_view chunkText(std::size_t chunk, std::string& buffer) const;
+    [[nodiscard]] std::string_view chunkText(std::size_t chunk, std::string& buffer) const;
 
 private:
     // Reads [from, to) of the file into `buffer` from `used` on, which it advances; the
     // bytes read.
-    std::size_t readAt(
+    [[nodiscard]] std::size_t readAt(
         std::size_t from, std::size_t to, std::string& buffer, std::size_t& used) const;
 
     std::string m_path;

@@ -19,7 +19,7 @@ constexpr std::size_t kAesAt = kDataAesAt + 1, kAtRiskAt = kDataAtRiskAt + 1;
 constexpr std::size_t kYearAt = kDataDateAt, kMonthAt = kYearAt + 4, kDayAt = kMonthAt + 2;
 constexpr std::size_t kCodeSize = 8, kCountSize = kDataCountWidth - 1;
 
-bool isDigit(char c)
+[[nodiscard]] bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -28,7 +28,7 @@ bool isDigit(char c)
 // one integer divided by the power of ten of the decimals. Both are exact doubles (at most
 // 15 digits, at most 15 decimals), so the quotient is the correctly rounded value, the one
 // the general reader's conversion gives. False for any other form.
-bool readUsualCount(std::string_view field, double& value)
+[[nodiscard]] bool readUsualCount(std::string_view field, double& value)
 {
     static constexpr double kPowers[16]
         = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -67,7 +67,7 @@ bool readUsualCount(std::string_view field, double& value)
     return true;
 }
 
-bool readDigits(std::string_view field, int& value)
+[[nodiscard]] bool readDigits(std::string_view field, int& value)
 {
     int v = 0;
     for (const char c : field) {

@@ -34,7 +34,7 @@ struct DataRecordLengthError : std::runtime_error {
 
 // The message of a run stopped by such a line: the file, the line (from 1) and what is
 // wrong with it.
-std::string DescribeDataRecordLength(
+[[nodiscard]] std::string DescribeDataRecordLength(
     const std::string& path, std::size_t lineNumber, std::size_t characters);
 
 // One record of data.in. The views are valid until the next read.
@@ -62,7 +62,7 @@ public:
     // The next record; false at the end of the file. Throws FixedColumns::RecordError on a
     // field that cannot be read, as the general reader does, and EngineRunError (naming
     // the file and the line) on a line of another length than the record's.
-    bool next(DataRecord& record);
+    [[nodiscard]] bool next(DataRecord& record);
 
     // Reads one line into `record` (the views point into `line` or into the reader).
     // Throws DataRecordLengthError for a line of another length than the record's.
@@ -71,10 +71,10 @@ public:
     // The number (from 1) of the first line of the file at path whose length is not the
     // record's, 0 when there is none: for the message of a reader that met it without
     // counting lines (the chunks read at once).
-    static std::size_t FirstLineOfOtherLength(const std::string& path);
+    [[nodiscard]] static std::size_t FirstLineOfOtherLength(const std::string& path);
 
     // Reads a line of the usual form; false (record unspecified) for any other line.
-    static bool readUsual(std::string_view line, Dates dates, DataRecord& record);
+    [[nodiscard]] static bool readUsual(std::string_view line, Dates dates, DataRecord& record);
 
 private:
     std::optional<EngineTextReader> m_reader;

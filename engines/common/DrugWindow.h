@@ -17,7 +17,7 @@ struct DrugWindow {
 };
 
 // True when (year, month, day) lies before `date`, comparing year, then month, then day.
-inline bool isBefore(int year, int month, int day, const WindowDate& date)
+[[nodiscard]] inline bool isBefore(int year, int month, int day, const WindowDate& date)
 {
     if (year != date.year)
         return year < date.year;
@@ -28,7 +28,7 @@ inline bool isBefore(int year, int month, int day, const WindowDate& date)
 
 // True when (year, month, day) lies after the end of a window; an end day of 0 or less
 // keeps the whole end month inside.
-inline bool isAfterEnd(int year, int month, int day, const WindowDate& end)
+[[nodiscard]] inline bool isAfterEnd(int year, int month, int day, const WindowDate& end)
 {
     if (year != end.year)
         return year > end.year;

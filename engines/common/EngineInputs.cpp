@@ -17,7 +17,7 @@ using FixedColumns::RecordLayout;
 
 namespace {
 
-const RecordLayout& byWidth(
+[[nodiscard]] const RecordLayout& byWidth(
     int nameWidth, const RecordLayout& adverseEvents, const RecordLayout& drugs)
 {
     return nameWidth == kAdverseEventNameWidth ? adverseEvents : drugs;
@@ -172,7 +172,7 @@ namespace {
 
 constexpr std::size_t kCodeBytes = 8;
 
-std::uint64_t codeKey(std::string_view code)
+[[nodiscard]] std::uint64_t codeKey(std::string_view code)
 {
     std::uint64_t key;
     std::memcpy(&key, code.data(), kCodeBytes);
@@ -181,7 +181,7 @@ std::uint64_t codeKey(std::string_view code)
 
 // The codes differ in a few of their bytes only: every bit of the key is mixed into the
 // slot (the finalizer of splitmix64).
-std::size_t slotOf(std::uint64_t key, std::size_t mask)
+[[nodiscard]] std::size_t slotOf(std::uint64_t key, std::size_t mask)
 {
     key ^= key >> 30;
     key *= 0xBF58476D1CE4E5B9ULL;
@@ -363,11 +363,12 @@ void readRunInputs(const std::string& folder, const RunInputFiles& files, Engine
     CodeNameList& adverseEvents, CodeNameList& drugs, DrugWindowTable& windows,
     CodeNameList* otherDrugs)
 {
-    readCountLine(folder + kAdverseEventsFile);
-    readCountLine(folder + files.drugs);
+    // Read for their faults only (each throws naming its file); the lists are read below.
+    (void)readCountLine(folder + kAdverseEventsFile);
+    (void)readCountLine(folder + files.drugs);
     if (otherDrugs)
-        readCountLine(folder + files.otherDrugs);
-    countLines(folder + files.windows);
+        (void)readCountLine(folder + files.otherDrugs);
+    (void)countLines(folder + files.windows);
     long long specificLines = 0;
     if (EngineRunFrame::existsInCurrentDirectory(files.specificWindows))
         specificLines = countLines(folder + files.specificWindows);

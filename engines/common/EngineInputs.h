@@ -55,16 +55,16 @@ inline constexpr int kDrugNameWidth = 32;         // the drug lists
 
 // Selection record: code, blank, name filled with blanks to its width.
 // Written (I8.8,1X,A<width>), read (A8,1X,A<width>); width 64 or 32.
-const FixedColumns::RecordLayout& selectionRecordWritten(int nameWidth);
-const FixedColumns::RecordLayout& selectionRecordRead(int nameWidth);
+[[nodiscard]] const FixedColumns::RecordLayout& selectionRecordWritten(int nameWidth);
+[[nodiscard]] const FixedColumns::RecordLayout& selectionRecordRead(int nameWidth);
 
 // General window record, 41 characters: code, then month and year of the display start,
 // window start and window end, then their three days.
 // Written (I8.8,3(1X,I2.2,1X,I4.4),3(1X,I2.2)), read (A8,3(1X,I2,1X,I4),3(1X,I2)).
-const FixedColumns::RecordLayout& windowRecordWritten();
-const FixedColumns::RecordLayout& windowRecordRead();
+[[nodiscard]] const FixedColumns::RecordLayout& windowRecordWritten();
+[[nodiscard]] const FixedColumns::RecordLayout& windowRecordRead();
 // Adverse-event specific window record: the name (A64) in front of a general record.
-const FixedColumns::RecordLayout& specificWindowRecordRead();
+[[nodiscard]] const FixedColumns::RecordLayout& specificWindowRecordRead();
 
 // Data record, 77 characters: blank, adverse-event code, blank, drug code, "# of AEs" and
 // "# at Risk" in 25 columns each, blank, date as YYYYMMDD. Codes and date are written I8.8.
@@ -89,10 +89,10 @@ static_assert(kDataAesAt == kDataDrugAt + 8 && kDataAtRiskAt == kDataAesAt + kDa
 [[nodiscard]] bool writeDataCount(char* field, double value);
 // A whole record, without its line end; codes and date of 0 to 99999999. Throws
 // std::invalid_argument for a count writeDataCount refuses.
-std::string formatDataRecord(
+[[nodiscard]] std::string formatDataRecord(
     long long adverseEvent, long long drug, double aes, double atRisk, long long date);
-const FixedColumns::RecordLayout& interDataRecordRead();
-const FixedColumns::RecordLayout& intraDataRecordRead();
+[[nodiscard]] const FixedColumns::RecordLayout& interDataRecordRead();
+[[nodiscard]] const FixedColumns::RecordLayout& intraDataRecordRead();
 // The values of a data record as read, by position.
 enum DataField : std::size_t { AdverseEvent, Drug, AEs, AtRisk, Year, Month, Day };
 
@@ -101,19 +101,19 @@ enum DataField : std::size_t { AdverseEvent, Drug, AEs, AtRisk, Year, Month, Day
 // Reads options.set (created empty when missing): label lines compared as 21-character
 // fields, each followed by a value line read as one free-format integer; a label matching
 // none of the four has its value line read and ignored; a later pair overwrites an earlier one.
-EngineOptions readEngineOptions(const std::string& path);
+[[nodiscard]] EngineOptions readEngineOptions(const std::string& path);
 
 // The count line of a selection file (its first line, one free-format integer).
-long long readCountLine(const std::string& path);
+[[nodiscard]] long long readCountLine(const std::string& path);
 
 // A selection file in file order: codes (8 characters) and names (padded to their width).
 struct CodeNameList {
     std::vector<std::string> codes;
     std::vector<std::string> names;
 
-    int size() const { return int(codes.size()); }
+    [[nodiscard]] int size() const { return int(codes.size()); }
     // Position (from 1) of the first equal code, 0 when absent.
-    int find(std::string_view code) const;
+    [[nodiscard]] int find(std::string_view code) const;
     // Appends a record; a code met before keeps its first position.
     void append(const std::string& code, const std::string& name);
 
@@ -129,10 +129,11 @@ private:
 };
 
 // Reads the count line and then that many selection records.
-CodeNameList readCodeNameList(const std::string& path, int nameWidth);
+[[nodiscard]] CodeNameList readCodeNameList(const std::string& path, int nameWidth);
 
 // Position (from 1) of the first equal name in `names`, or `absent`.
-int findName(const std::vector<std::string>& names, std::string_view name, int absent);
+[[nodiscard]] int findName(
+    const std::vector<std::string>& names, std::string_view name, int absent);
 
 // Fills the nine date fields from values[first..first+8] in file order (month and year of
 // StartDisplay, StartWindow, EndWindow, then their three days).
@@ -148,8 +149,8 @@ public:
     void index(int drugCount);
     // The first record whose drug is `drug` and whose adverse event is 0 or `adverseEvent`;
     // nullptr when there is none.
-    const DrugWindow* find(int drug, int adverseEvent) const;
-    const std::vector<DrugWindow>& windows() const { return m_windows; }
+    [[nodiscard]] const DrugWindow* find(int drug, int adverseEvent) const;
+    [[nodiscard]] const std::vector<DrugWindow>& windows() const { return m_windows; }
 
 private:
     std::vector<DrugWindow> m_windows;
@@ -166,9 +167,9 @@ enum class GeneralWindows {
 // first, then those of the general file. Drug positions are in `drugs` (0 when the code is
 // not there); the adverse event of a specific record is its name's position in
 // `adverseEvents`, -1 when not there.
-DrugWindowTable readWindows(const std::string& specificPath, const std::string& generalPath,
-    const CodeNameList& drugs, const CodeNameList& adverseEvents, long long specificLines,
-    GeneralWindows general);
+[[nodiscard]] DrugWindowTable readWindows(const std::string& specificPath,
+    const std::string& generalPath, const CodeNameList& drugs, const CodeNameList& adverseEvents,
+    long long specificLines, GeneralWindows general);
 
 // The inputs of an inter-drug run (both inter engines read them alike).
 struct InterInputs {
@@ -182,7 +183,7 @@ struct InterInputs {
 // Reads everything of an inter-drug run but data.in: the count lines first (creating missing
 // files empty), then the options, the lists and the windows. time4.sit is read when a file
 // of that name exists in the current directory.
-InterInputs readInterInputs(const std::string& folder);
+[[nodiscard]] InterInputs readInterInputs(const std::string& folder);
 
 // The inputs of an intra-drug run.
 struct IntraInputs {
@@ -195,7 +196,7 @@ struct IntraInputs {
 // Reads everything of an intra-drug run but data.in, in the order readInterInputs reads
 // (well.sit in place of the two drug lists); time2.sit is read when a file of that name
 // exists in the current directory.
-IntraInputs readIntraInputs(const std::string& folder);
+[[nodiscard]] IntraInputs readIntraInputs(const std::string& folder);
 
 // One report of data.in as the inter engines see it.
 struct InterReport {
@@ -209,11 +210,11 @@ struct InterReport {
 
 // The report of a data record for an inter-drug run; false (report unspecified) for a
 // record of an adverse event that is not listed. The date texts are the record's views.
-bool interReportOf(const DataRecord& record, const CodeNameList& adverseEvents,
+[[nodiscard]] bool interReportOf(const DataRecord& record, const CodeNameList& adverseEvents,
     const CodeNameList& background, const CodeNameList& comparators, InterReport& report);
 
 // A date text of the inter layout (A4 or A2) as a number, as the general integer field
 // reads it: a blank text is 0. Throws FixedColumns::RecordError when it is no integer.
-int dateTextNumber(std::string_view text);
+[[nodiscard]] int dateTextNumber(std::string_view text);
 
 } // namespace EngineInputs

@@ -7,8 +7,8 @@ struct EngineOptions {
     long long trendConfLevel = 99;     // 95 selects the 95 % level, any other value 99
     long long trendEstimator = 0;      // 1 Mann-Kendall, any other value Sen's test
 
-    bool adverseEventMajor() const { return sort == 0; }
-    bool mannKendall() const { return trendEstimator == 1; }
+    [[nodiscard]] bool adverseEventMajor() const { return sort == 0; }
+    [[nodiscard]] bool mannKendall() const { return trendEstimator == 1; }
     // The confidence level in use: 95 or 99.
-    int confidenceLevel() const { return trendConfLevel == 95 ? 95 : 99; }
+    [[nodiscard]] int confidenceLevel() const { return trendConfLevel == 95 ? 95 : 99; }
 };

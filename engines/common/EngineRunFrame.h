@@ -16,7 +16,7 @@ namespace EngineRunFrame {
 
 // The folder text cut at `length` (and at a NUL within it) with trailing blanks removed;
 // a file's path is this text followed directly by its name. Length 0 gives "" (bare names).
-std::string workingFolder(const char* folder, std::int32_t length);
+[[nodiscard]] std::string workingFolder(const char* folder, std::int32_t length);
 
 // Runs `run` with the working folder and swallows every failure: an engine never throws
 // into, aborts or exits its caller. A failure ends the run where it happened, and its reason
@@ -25,10 +25,10 @@ void runGuarded(const char* folder, std::int32_t length, void (*run)(const std::
 
 // The outcome of the last run guarded on this thread: "" when it ended normally and every
 // output it wrote was closed whole, else why it stopped.
-const std::string& lastFailure();
+[[nodiscard]] const std::string& lastFailure();
 
 // True when a file of that bare name exists in the current directory.
-bool existsInCurrentDirectory(const char* name);
+[[nodiscard]] bool existsInCurrentDirectory(const char* name);
 
 } // namespace EngineRunFrame
 

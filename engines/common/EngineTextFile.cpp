@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 20;
 constexpr std::size_t kDirectWriteSize = 1 << 16;
 
-std::string describe(const std::string& what, const std::string& path)
+[[nodiscard]] std::string describe(const std::string& what, const std::string& path)
 {
     return what + " " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string());
 }
@@ -21,7 +21,7 @@ std::string describe(const std::string& what, const std::string& path)
 // Why the name cannot be opened: what is there is a link or no regular file ("" when it is a
 // regular file or nothing). The errno of a refused open says it less plainly (ELOOP for a
 // link, ENXIO for a FIFO without a reader, EISDIR for a folder).
-std::string notAFile(const std::string& path)
+[[nodiscard]] std::string notAFile(const std::string& path)
 {
     struct stat there { };
     if (::lstat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode))
@@ -30,7 +30,7 @@ std::string notAFile(const std::string& path)
 }
 
 // The start of a failure's reason: "cannot create" for an output, else "cannot open".
-std::string failureVerb(EngineFileUse use)
+[[nodiscard]] std::string failureVerb(EngineFileUse use)
 {
     return use == EngineFileUse::Output ? "cannot create" : "cannot open";
 }
@@ -44,7 +44,7 @@ std::string failureVerb(EngineFileUse use)
     throw EngineRunError(describe(failureVerb(use), path));
 }
 
-int openFlags(EngineFileUse use)
+[[nodiscard]] int openFlags(EngineFileUse use)
 {
     switch (use) {
     case EngineFileUse::Output:
@@ -109,7 +109,7 @@ int openEngineFile(const std::string& path, EngineFileUse use)
 
 namespace {
 
-std::FILE* openStream(const std::string& path, EngineFileUse use)
+[[nodiscard]] std::FILE* openStream(const std::string& path, EngineFileUse use)
 {
     const int fd = openEngineFile(path, use);
     std::FILE* file = ::fdopen(fd, use == EngineFileUse::Output ? "wb" : "rb");
@@ -196,7 +196,7 @@ bool EngineTextReader::readLine(std::string_view& line)
         } else if (m_atEnd) {
             return false;
         }
-        fill();
+        (void)fill(); // m_atEnd, tested above, tells the end
     }
 }
 

@@ -35,7 +35,7 @@ enum class EngineFileUse {
 // write guard keeps (engineSetWriteGuard): the open study's file under any name, another
 // hard link of it included. Such a file throws EngineRunError ("cannot create <path>: it
 // is the open study's file <study>") and is left as it was.
-int openEngineFile(const std::string& path, EngineFileUse use);
+[[nodiscard]] int openEngineFile(const std::string& path, EngineFileUse use);
 
 // The program's write guard: the reason (UTF-8, valid until the next call on the thread)
 // why the file with that device and inode must not be written, or null when it may be.
@@ -50,9 +50,9 @@ class EngineTextReader {
 public:
     // A working-folder input: a missing file is created empty and reads as empty. Both
     // opens follow openEngineFile's rule.
-    static EngineTextReader openWorking(const std::string& path);
+    [[nodiscard]] static EngineTextReader openWorking(const std::string& path);
     // An installed data file (template, table) opened read-only; it must exist.
-    static EngineTextReader openInstalled(const std::string& path);
+    [[nodiscard]] static EngineTextReader openInstalled(const std::string& path);
 
     EngineTextReader(EngineTextReader&& other) noexcept;
     EngineTextReader& operator=(EngineTextReader&&) = delete;
@@ -60,14 +60,14 @@ public:
     ~EngineTextReader();
 
     // The next line without its line end, valid until the next call; false at the end.
-    bool readLine(std::string_view& line);
+    [[nodiscard]] bool readLine(std::string_view& line);
     // The next line; at the end of the file throws EngineRunError naming `what`.
-    std::string_view nextLine(const char* what);
-    const std::string& path() const { return m_path; }
+    [[nodiscard]] std::string_view nextLine(const char* what);
+    [[nodiscard]] const std::string& path() const { return m_path; }
 
 private:
     EngineTextReader(const std::string& path, EngineFileUse use);
-    bool fill(); // reads more of the file behind the unread rest; false at its end
+    [[nodiscard]] bool fill(); // reads more of the file behind the unread rest; false at its end
 
     std::string m_path;
     std::FILE* m_file = nullptr;
@@ -99,7 +99,7 @@ public:
     // Writes text that holds its own line ends (a memory writer's take()).
     void writeText(std::string_view text);
     // The lines a memory writer holds, which it then forgets.
-    std::string take();
+    [[nodiscard]] std::string take();
     // A memory writer writes on into `room`, emptied but keeping its capacity (the text
     // of an earlier block, handed back for reuse); what it held is dropped.
     void reuse(std::string room)
@@ -120,4 +120,4 @@ private:
 };
 
 // Number of lines of a working-folder file (created empty when missing).
-long long countLines(const std::string& path);
+[[nodiscard]] long long countLines(const std::string& path);

@@ -12,13 +12,13 @@ namespace FixedColumns {
 
 namespace {
 
-bool isContinuationByte(char c)
+[[nodiscard]] bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 // Byte length of the first `count` characters of `text` (or all of it).
-std::size_t bytesOfCharacters(std::string_view text, std::size_t count)
+[[nodiscard]] std::size_t bytesOfCharacters(std::string_view text, std::size_t count)
 {
     std::size_t i = 0;
     while (i < text.size() && count > 0) {
@@ -183,7 +183,7 @@ private:
 };
 
 // Removes every blank (numeric fields ignore blanks wherever they stand).
-std::string_view withoutBlanks(std::string_view field, std::string& scratch)
+[[nodiscard]] std::string_view withoutBlanks(std::string_view field, std::string& scratch)
 {
     if (field.find(' ') == std::string_view::npos)
         return field;
@@ -222,7 +222,7 @@ void appendRightAligned(
 // True when |value| × 10^decimals lies exactly halfway between two integers. The value is
 // M × 2^E with M odd; times 10^d it is M × 5^d × 2^(E + d), a half-integer exactly when
 // E + d = -1.
-bool isExactTie(double value, int decimals)
+[[nodiscard]] bool isExactTie(double value, int decimals)
 {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = int((bits >> 52) & 0x7FF);
@@ -256,7 +256,7 @@ void incrementLastDigit(std::string& digits)
 constexpr int kMostDecimals = 60;
 constexpr std::size_t kFixedBufferSize = 330 + kMostDecimals + 2;
 
-std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
+[[nodiscard]] std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
 {
     char* const last = buffer + kFixedBufferSize;
     if (isExactTie(magnitude, decimals)) {
@@ -279,7 +279,7 @@ std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
 // (M x 10^d) x 2^e; its integer part and the remainder against one half decide the
 // rounding. Sets `units` to round(|value| x 10^d); false when the value or the result is out
 // of this range (the general path then formats it).
-bool roundedUnits(double magnitude, int decimals, std::uint64_t& units)
+[[nodiscard]] bool roundedUnits(double magnitude, int decimals, std::uint64_t& units)
 {
     constexpr std::uint64_t kPowers[10]
         = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -320,7 +320,7 @@ constexpr char kDigitPairs[]
 
 // Writes the `count` last decimal digits of `value` (zeros in front) ending at `end`,
 // two at a time; returns where they begin.
-char* putDigits(char* end, std::uint64_t value, int count)
+[[nodiscard]] char* putDigits(char* end, std::uint64_t value, int count)
 {
     for (; count >= 2; count -= 2, value /= 100) {
         end -= 2;
@@ -331,7 +331,7 @@ char* putDigits(char* end, std::uint64_t value, int count)
     return end;
 }
 
-int digitCount(std::uint64_t value)
+[[nodiscard]] int digitCount(std::uint64_t value)
 {
     int count = 1;
     for (; value >= 10; value /= 10)
@@ -342,7 +342,8 @@ int digitCount(std::uint64_t value)
 // The Fw.d field of the usual case, written straight into place from the right: the
 // fraction's d digits, the point, the whole part's digits, the sign, the blanks. `units` is
 // round(|value| x 10^d). False when the field is wider than this path takes.
-bool writeUsualReal(char* field, bool negativeValue, std::uint64_t units, int width, int decimals)
+[[nodiscard]] bool writeUsualReal(
+    char* field, bool negativeValue, std::uint64_t units, int width, int decimals)
 {
     constexpr int kWidest = 64;
     if (width <= 0 || width > kWidest)
@@ -522,7 +523,7 @@ namespace {
 // zeros after them, when its digits up to those decimals are 15 or more; false (nothing
 // appended) when they are fewer. A double holds 15 significant decimal digits whatever its
 // value, so the digits of its binary value beyond are none of the number's.
-bool appendFifteenDigits(std::string& out, double value, int decimals)
+[[nodiscard]] bool appendFifteenDigits(std::string& out, double value, int decimals)
 {
     constexpr int kSignificant = 15;
     char buffer[48];

@@ -51,11 +51,11 @@ public:
     // Throws std::invalid_argument on a malformed notation (a programming error).
     explicit RecordLayout(std::string_view notation);
 
-    const std::vector<Item>& items() const { return m_items; }
+    [[nodiscard]] const std::vector<Item>& items() const { return m_items; }
     // Number of items that carry a value (A, I and F).
-    int valueCount() const { return m_valueCount; }
+    [[nodiscard]] int valueCount() const { return m_valueCount; }
     // Bytes of a record of ASCII text (the room to reserve for one).
-    std::size_t width() const { return m_width; }
+    [[nodiscard]] std::size_t width() const { return m_width; }
 
 private:
     std::vector<Item> m_items;
@@ -87,10 +87,13 @@ public:
     OutValue(double value) : m_kind(Kind::Real), m_real(value) { }
 
     enum class Kind { Text, Integer, Real };
-    Kind kind() const { return m_kind; }
-    std::string_view text() const { return m_text; }
-    long long integer() const { return m_integer; }
-    double real() const { return m_kind == Kind::Integer ? double(m_integer) : m_real; }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] std::string_view text() const { return m_text; }
+    [[nodiscard]] long long integer() const { return m_integer; }
+    [[nodiscard]] double real() const
+    {
+        return m_kind == Kind::Integer ? double(m_integer) : m_real;
+    }
 
 private:
     Kind m_kind;
@@ -114,12 +117,13 @@ enum class Overflow { Asterisks, Widen };
 // (a programming error), as do values left over.
 void appendRecord(std::string& line, const RecordLayout& layout,
     std::initializer_list<OutValue> values, Overflow overflow = Overflow::Asterisks);
-std::string formatRecord(const RecordLayout& layout, std::initializer_list<OutValue> values);
+[[nodiscard]] std::string formatRecord(
+    const RecordLayout& layout, std::initializer_list<OutValue> values);
 
 // The single fields.
-std::string formatText(std::string_view text, int width);      // Aw
-std::string formatInteger(long long value, int width);         // Iw
-std::string formatReal(double value, int width, int decimals); // Fw.d
+[[nodiscard]] std::string formatText(std::string_view text, int width);      // Aw
+[[nodiscard]] std::string formatInteger(long long value, int width);         // Iw
+[[nodiscard]] std::string formatReal(double value, int width, int decimals); // Fw.d
 void appendText(std::string& out, std::string_view text, int width);
 void appendInteger(std::string& out, long long value, int width, int minimumDigits = 0,
     Overflow overflow = Overflow::Asterisks);
@@ -129,21 +133,21 @@ void appendReal(std::string& out, double value, int width, int decimals,
 void writeReal(char* field, double value, int width, int decimals);
 
 // Field readers; `field` is the field's text (blanks allowed anywhere). Throw RecordError.
-long long parseInteger(std::string_view field);
-double parseReal(std::string_view field, int decimals);
+[[nodiscard]] long long parseInteger(std::string_view field);
+[[nodiscard]] double parseReal(std::string_view field, int decimals);
 
 // Free format. A written line is one blank followed by the value; a read takes the first
 // value (blanks and commas separate values) of the line and ignores the rest.
-std::string freeFormatLine(long long value);
-std::string freeFormatLine(std::string_view text);
+[[nodiscard]] std::string freeFormatLine(long long value);
+[[nodiscard]] std::string freeFormatLine(std::string_view text);
 // Throws RecordError when the line holds no value or the first value is not an integer.
-long long readFreeInteger(std::string_view line);
+[[nodiscard]] long long readFreeInteger(std::string_view line);
 // The first `count` values of the line, all integers; throws RecordError when fewer.
-std::vector<long long> readFreeIntegers(std::string_view line, int count);
+[[nodiscard]] std::vector<long long> readFreeIntegers(std::string_view line, int count);
 
 // UTF-8 helpers: characters are counted by their lead bytes, so a stray byte counts as one.
-std::size_t characterCount(std::string_view text);
+[[nodiscard]] std::size_t characterCount(std::string_view text);
 // The first `count` characters of `text` (all of it when shorter).
-std::string_view leadingCharacters(std::string_view text, std::size_t count);
+[[nodiscard]] std::string_view leadingCharacters(std::string_view text, std::size_t count);
 
 } // namespace FixedColumns

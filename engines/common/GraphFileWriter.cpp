@@ -24,14 +24,14 @@ constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
 const char* const kMonths[12]
     = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
-std::string yearCell(int year)
+[[nodiscard]] std::string yearCell(int year)
 {
     std::string cell = FixedColumns::formatInteger(year, 4);
     cell.append(kLabelCellWidth - 4, ' ');
     return cell;
 }
 
-std::string textCell(const char* text)
+[[nodiscard]] std::string textCell(const char* text)
 {
     return FixedColumns::formatText(text, kLabelCellWidth);
 }

@@ -30,17 +30,17 @@ void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bo
 // the twelve months; two to six years show chosen months each year with the year under the
 // first month of the year; 7 to 10 years label every year, 11 to 20 every second year,
 // more every third year (no cap on the number of cells).
-int WriteDateAxisLabels(
+[[nodiscard]] int WriteDateAxisLabels(
     int lastYear, int firstYear, std::vector<std::string>& lower, std::vector<std::string>& upper);
 
 // The top of a value axis: 0.001 for a value of 0.001 or less, else the first of 0.001,
 // 0.002, 0.005, 0.01, ..., 2e10, 5e10 that is not below it; a value above 5e10 unchanged.
-double ValueAxisTop(double value);
+[[nodiscard]] double ValueAxisTop(double value);
 
 // "(2F15.6,2X,I2)": a data point or a base line.
-std::string pointLine(double x, double y, int symbol);
+[[nodiscard]] std::string pointLine(double x, double y, int symbol);
 // "(2F15.6)": one end of a limit line.
-std::string limitLine(double x, double y);
+[[nodiscard]] std::string limitLine(double x, double y);
 // The same lines formatted straight into the writer's buffer.
 void writePointLine(EngineTextWriter& out, double x, double y, int symbol);
 void writeLimitLine(EngineTextWriter& out, double x, double y);
@@ -51,7 +51,7 @@ void writeValueAxis(EngineTextWriter& out, double top, double bottom, int count)
 // The date axis of a graph block: the line of C + 1, then the C + 1 cells of the upper and
 // of the lower row of WriteDateAxisLabels, a line each; returns C. The texts of recent axes
 // are kept for the blocks that follow.
-int writeDateAxis(EngineTextWriter& out, int lastYear, int firstYear);
+[[nodiscard]] int writeDateAxis(EngineTextWriter& out, int lastYear, int firstYear);
 
 // The points of a series, the same lines as writePointLine: first (x, y, 1) for every
 // point, then its base line (x, 0, 5) for every point; each x is formatted once.

@@ -24,9 +24,10 @@ struct LimitsRecord {
     long long exceedance = 0;    // 1 when C > L
 };
 
-std::string fullRecord(long long adverseEvent, long long comparator, const LimitsRecord& record);
-std::string shortRecord(long long adverseEvent, long long comparator);
+[[nodiscard]] std::string fullRecord(
+    long long adverseEvent, long long comparator, const LimitsRecord& record);
+[[nodiscard]] std::string shortRecord(long long adverseEvent, long long comparator);
 // Reads either form; throws FixedColumns::RecordError on a malformed value.
-LimitsRecord readLimitsRecord(std::string_view line);
+[[nodiscard]] LimitsRecord readLimitsRecord(std::string_view line);
 
 } // namespace LimitsFile

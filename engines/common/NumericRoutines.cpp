@@ -19,7 +19,7 @@ constexpr int kMostPoints = 200; // the trend looks at the latest 200 points at 
 // Linear interpolation in the sorted slopes at rank `rank` (from 1), bounded to 1..N.
 // `orderStatistic(k)` gives the k-th smallest slope.
 template <typename OrderStatistic>
-double interpolatedRank(double rank, long long n, OrderStatistic orderStatistic)
+[[nodiscard]] double interpolatedRank(double rank, long long n, OrderStatistic orderStatistic)
 {
     const double bounded = std::clamp(rank, 1.0, double(n));
     const long long k = static_cast<long long>(bounded);
@@ -51,7 +51,7 @@ struct TrendPoints {
     int m = 0;
 };
 
-TrendPoints trendPoints(
+[[nodiscard]] TrendPoints trendPoints(
     const std::vector<double>& values, const std::vector<double>& times, int first, int last)
 {
     if (first < 1)
@@ -65,7 +65,7 @@ TrendPoints trendPoints(
 }
 
 // The variance of S, corrected for ties among the values.
-double varianceOfS(const double* x, int m)
+[[nodiscard]] double varianceOfS(const double* x, int m)
 {
     std::vector<double>& sorted = threadScratch<std::vector<double>, struct SortedValues>();
     sorted.assign(x + 1, x + m + 1);
@@ -98,7 +98,7 @@ void mannKendall(TrendResult& result, long long s, int m)
 
 // The ranks Sen's test needs, ascending and distinct (at most six: the median's one or
 // two, and two at each confidence limit); sets rankLow and rankHigh.
-std::span<const long long> senRanks(
+[[nodiscard]] std::span<const long long> senRanks(
     TrendResult& result, long long n, double critical, std::array<long long, 6>& rankList)
 {
     std::size_t rankCount = 0;
@@ -145,7 +145,8 @@ void senResult(TrendResult& result, long long n, std::span<const long long> rank
 // The pairs' slopes in `slopes` (when it is not null), and S and the ties of the values.
 // False when a slope is NaN or -0: among equal slopes a selection may then give another
 // of them than the plain routine's does.
-bool listPairs(const TrendPoints& points, double* slopes, long long& s, long long& ties)
+[[nodiscard]] bool listPairs(
+    const TrendPoints& points, double* slopes, long long& s, long long& ties)
 {
     const int m = points.m;
     const double* x = points.x;

@@ -12,7 +12,7 @@ namespace NumericRoutines {
 // century rule); days count from 0 on 1 January: year + (day of year - 1) / days in year,
 // except that in a leap year March to December are one day further on (the common-year day
 // count plus the day, over 366). 2001-01-01 is 2001.0; 2004-03-01 is 2004 + 60/366.
-double DateToDecimalYear(int year, int month, int day);
+[[nodiscard]] double DateToDecimalYear(int year, int month, int day);
 
 // Outputs of SenSlopeMannKendall; all 0 when fewer than 4 points were used.
 struct TrendResult {
@@ -36,28 +36,28 @@ struct TrendResult {
 // which answers itself where a value is not finite or a slope NaN or -0.
 // Reference: Gilbert, Statistical Methods for Environmental Pollution Monitoring (1987),
 // chapters 16 and 17.
-TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
-    int first, int last, double critical);
+[[nodiscard]] TrendResult SenSlopeMannKendall(const std::vector<double>& values,
+    const std::vector<double>& times, int first, int last, double critical);
 
 // The same trend from the list of every pairwise slope, selected in place: the plain
 // routine, and the reference the faster one is checked against.
-TrendResult SenSlopeMannKendallAllPairs(const std::vector<double>& values,
+[[nodiscard]] TrendResult SenSlopeMannKendallAllPairs(const std::vector<double>& values,
     const std::vector<double>& times, int first, int last, double critical);
 
 // Standard normal cumulative probability of |x| (so never below 0.5), by the polynomial
 // 26.2.17 of Abramowitz and Stegun (absolute error below 7.5e-8).
-double NormalCdf(double x);
+[[nodiscard]] double NormalCdf(double x);
 
 // z with P(Z > z) about p, for 0 < p < 1 (positive below 0.5): the closed approximation
 // q = (0.0262 t + 1) * 1.238 t with t = sqrt(-ln(4 p (1 - p))). At p = 0 or 1, where the
 // logarithm has no value, the result is 0 (no engine passes such a p).
-double UpperNormalQuantile(double p);
+[[nodiscard]] double UpperNormalQuantile(double p);
 
 // The Poisson upper prediction limit of a group's AEs, given S AEs in the group it is compared
 // with and the ratio q of the group's exposure to that group's, at the one-sided normal point z:
 // L = q S + q z^2 / 2 + z q sqrt(S (1 + 1/q) + z^2 / 4). A negative radicand (negative AE
 // counts in the data) is taken as 0. Both engines' limits are this one routine, so they
 // round alike.
-double PoissonUpperLimit(double aes, double ratio, double z);
+[[nodiscard]] double PoissonUpperLimit(double aes, double ratio, double z);
 
 } // namespace NumericRoutines

@@ -22,7 +22,7 @@ void insertionSort(double* values, std::size_t size)
     }
 }
 
-double medianOfThree(double a, double b, double c)
+[[nodiscard]] double medianOfThree(double a, double b, double c)
 {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
@@ -30,7 +30,8 @@ double medianOfThree(double a, double b, double c)
 // Copies values[0..size) into out: those for which below(value) holds to the front, in
 // their order, the others to the back; answers how many went to the front.
 template <typename Below>
-std::size_t partition(const double* values, double* out, std::size_t size, Below below)
+[[nodiscard]] std::size_t partition(
+    const double* values, double* out, std::size_t size, Below below)
 {
     std::size_t front = 0;
     std::size_t back = size;

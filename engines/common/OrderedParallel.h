@@ -26,7 +26,7 @@
 namespace OrderedParallel {
 
 // The threads a run uses (at least 1).
-inline unsigned threadCount()
+[[nodiscard]] inline unsigned threadCount()
 {
     if (const char* forced = std::getenv("VIGITRAX_ENGINE_THREADS")) {
         const long value = std::strtol(forced, nullptr, 10);

@@ -15,7 +15,7 @@ template <typename T> class ReusePool {
 public:
     // An object handed back earlier (as it was handed back: the caller clears it), or a
     // new one.
-    T take()
+    [[nodiscard]] T take()
     {
         std::lock_guard lock(m_mutex);
         if (m_free.empty())

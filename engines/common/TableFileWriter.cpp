@@ -7,7 +7,7 @@ namespace TableFileWriter {
 
 namespace {
 
-std::vector<long long> templateCounts(EngineTextReader& in, int count)
+[[nodiscard]] std::vector<long long> templateCounts(EngineTextReader& in, int count)
 {
     try {
         return FixedColumns::readFreeIntegers(in.nextLine("the counts"), count);

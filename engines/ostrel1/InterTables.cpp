@@ -25,7 +25,7 @@ constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
 // A count cell: eight columns, right-aligned (see CountCells), wider when it needs more.
 constexpr int kCountWidth = 8;
 
-std::string countCell(const CountCells::CountSum& sum)
+[[nodiscard]] std::string countCell(const CountCells::CountSum& sum)
 {
     return CountCells::countCell(sum, kCountWidth);
 }

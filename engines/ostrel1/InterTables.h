@@ -26,7 +26,7 @@ struct BackgroundRecord {
 
     // Sets the date from the month, day and year texts.
     void setDate(std::string_view month, std::string_view day, std::string_view year);
-    std::string_view date() const { return std::string_view(dateText, dateSize); }
+    [[nodiscard]] std::string_view date() const { return std::string_view(dateText, dateSize); }
 };
 
 // The background of one adverse event.
@@ -63,13 +63,13 @@ struct InterData {
     {
         return pairs[std::size_t(ae) * std::size_t(comparators.size()) + std::size_t(comparator)];
     }
-    const PairTotals& pair(int ae, int comparator) const
+    [[nodiscard]] const PairTotals& pair(int ae, int comparator) const
     {
         return pairs[std::size_t(ae) * std::size_t(comparators.size()) + std::size_t(comparator)];
     }
     // An adverse event is compared when its background's sum at risk reaches the minimum
     // (and holds someone at risk, so that the ratio of exposures exists).
-    bool compared(int ae) const
+    [[nodiscard]] bool compared(int ae) const
     {
         const double b = backgrounds[std::size_t(ae)].atRisk.value();
         return b >= double(minimum) && b > 0;
@@ -92,17 +92,17 @@ void FormatNameCells(InterData& data);
 
 // Each background drug's first position (from 0) with the same name: drugs of the same
 // name list each other's reports. Fills InterData::sameNameAs.
-std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background);
+[[nodiscard]] std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background);
 
 // The first table (background reports): one group per adverse event (adverse-event major)
 // or per background drug; a drug group has a sub-group per adverse event, and lists the
 // reports of every background drug of the same name. Each group's text is appended to
 // `out`, as are those below.
-int BackgroundGroupCount(const InterData& data, bool adverseEventMajor);
+[[nodiscard]] int BackgroundGroupCount(const InterData& data, bool adverseEventMajor);
 void BackgroundGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group);
 
 // The second table (comparison): one group per adverse event or per comparator.
-int ComparisonGroupCount(const InterData& data, bool adverseEventMajor);
+[[nodiscard]] int ComparisonGroupCount(const InterData& data, bool adverseEventMajor);
 void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group);
 
 // The records of limits.in of one adverse event (0-based), comparators in order; limits.in

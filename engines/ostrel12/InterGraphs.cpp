@@ -13,17 +13,17 @@ namespace {
 
 constexpr int kValueLabelCount = 11;
 
-double decimalDate(const ReportPoint& p)
+[[nodiscard]] double decimalDate(const ReportPoint& p)
 {
     return p.year + (p.month - 1) / 12.0 + p.day / 384.0;
 }
 
-double windowDate(const WindowDate& d)
+[[nodiscard]] double windowDate(const WindowDate& d)
 {
     return d.year + (d.month - 1) / 12.0 + d.day / 365.0;
 }
 
-double windowEndDate(const WindowDate& d)
+[[nodiscard]] double windowEndDate(const WindowDate& d)
 {
     if (d.day < 1)
         return d.year + d.month / 12.0;
@@ -145,7 +145,7 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
 
     GraphFileWriter::writeValueAxis(plot, ymax, 0.0, kValueLabelCount);
-    GraphFileWriter::writeDateAxis(plot, xmax, xmin);
+    (void)GraphFileWriter::writeDateAxis(plot, xmax, xmin); // its count is in the block already
 
     plot.writeLine(FixedColumns::freeFormatLine(keptCount));
     auto pointX = [&](const ReportPoint& p) {

@@ -35,7 +35,7 @@ void KeepLatestDate(int year, int month, int day, int& keptYear, int& keptMonth,
 
 // The period of adverse event `adverseEvent` (from 1): each background drug contributes its
 // windows specific to this adverse event where it has any, else its general windows.
-BackgroundPeriod BuildBackgroundPeriod(
+[[nodiscard]] BackgroundPeriod BuildBackgroundPeriod(
     const EngineInputs::DrugWindowTable& windows, int adverseEvent, int backgroundCount);
 
 // Writes one block. Reports with a negative rate are not drawn; reports before the earliest

@@ -28,7 +28,7 @@ constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
 constexpr int kCountWidth = 8;
 
 // The A8 cells are the count cells, formatted beforehand.
-const RecordLayout& fullRow()
+[[nodiscard]] const RecordLayout& fullRow()
 {
     static const RecordLayout layout(
         "(A64,' & ',A32,2(' & ',A8),' & ',A10,' & ',F10.3,' & ',A10,2(' & ',A8),' & ',A10,"
@@ -36,14 +36,14 @@ const RecordLayout& fullRow()
     return layout;
 }
 
-const RecordLayout& shortRow()
+[[nodiscard]] const RecordLayout& shortRow()
 {
     static const RecordLayout layout(
         "(A64,' & ',A32,2(' & ',A8),3(' & ',10X),2(' & ',A8),' & ',A10,' & ',A3,'\\\\')");
     return layout;
 }
 
-const RecordLayout& emptyRow()
+[[nodiscard]] const RecordLayout& emptyRow()
 {
     static const RecordLayout layout(
         "(A64,' & ',A32,2(' & ',8X),3(' & ',10X),2(' & ',8X),' & ',10X,' & ',A3,'\\\\')");
@@ -51,7 +51,7 @@ const RecordLayout& emptyRow()
 }
 
 // A rate per 1000 as (F10.3), written whole when wider, or 10 blanks when nobody is at risk.
-std::string rateText(double aes, double atRisk)
+[[nodiscard]] std::string rateText(double aes, double atRisk)
 {
     if (!(atRisk > 0))
         return std::string(10, ' ');
@@ -60,17 +60,17 @@ std::string rateText(double aes, double atRisk)
     return text;
 }
 
-double plottingTime(const SeriesPoint& p)
+[[nodiscard]] double plottingTime(const SeriesPoint& p)
 {
     return p.year + (p.month - 1) * (1.0 / 12.0) + 0.03125 * p.day * (1.0 / 12.0);
 }
 
-double windowTime(const WindowDate& d)
+[[nodiscard]] double windowTime(const WindowDate& d)
 {
     return d.year + (d.month - 1) * (1.0 / 12.0) + d.day * (1.0 / 365.0);
 }
 
-double windowEndTime(const WindowDate& d)
+[[nodiscard]] double windowEndTime(const WindowDate& d)
 {
     if (d.day <= 0)
         return d.year + d.month * (1.0 / 12.0);
@@ -249,7 +249,8 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
 
     GraphFileWriter::writeValueAxis(plot, top, bottom, kValueLabelCount);
-    GraphFileWriter::writeDateAxis(plot, lastYear, firstYear);
+    (void)GraphFileWriter::writeDateAxis(
+        plot, lastYear, firstYear); // its count is in the block already
 
     plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(series.size())));
     auto pointX = [&](const SeriesPoint& p) {

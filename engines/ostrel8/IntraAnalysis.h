@@ -47,13 +47,13 @@ using TrendTable = std::vector<std::array<double, 46>>;
 
 // Builds a pair's points from its reports (in kept order) and its window; `window` may be
 // null (a drug without a window record): every report then lies outside the window.
-PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window);
+[[nodiscard]] PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window);
 
 // Computes the window totals, the limit, the exceedance and the trend of one pair and
 // writes its row of intra.tbl (203 characters, more where a number is too wide for its
 // field and is written whole). Fills sufficiency, limit, exceedance and
 // the trend indicator of the result.
-PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName,
+[[nodiscard]] PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName,
     const std::string& drugName, const PairSeries& series, const EngineOptions& options,
     const TrendTable& trendTable);
 

@@ -35,7 +35,7 @@ struct KeptReport {
     std::int8_t day;
 };
 
-TrendTable readTrendTable(const std::string& name)
+[[nodiscard]] TrendTable readTrendTable(const std::string& name)
 {
     static const RecordLayout layout("(46F7.4)");
     EngineTextReader reader = EngineTextReader::openInstalled(name);

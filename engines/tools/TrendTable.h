@@ -18,12 +18,12 @@ constexpr int kMostPoints = 10;
 constexpr int kLargestS = 45;
 
 // For n points, the number of the n! orders with S = s, indexed by s + n(n - 1)/2.
-std::vector<long long> mannKendallCounts(int n);
+[[nodiscard]] std::vector<long long> mannKendallCounts(int n);
 
 // T = 1 - P(S >= s) for n points.
-double confidence(int n, int s);
+[[nodiscard]] double confidence(int n, int s);
 
 // The whole file: seven records (46F7.4), each ended by CR LF.
-std::string fileText();
+[[nodiscard]] std::string fileText();
 
 } // namespace TrendTable

@@ -22,11 +22,11 @@ void ShowAliasSamplePoints(clsDBWrapper& wrapper);
 void ShowCapitalize(clsDBWrapper& wrapper);
 // The question, chooser and picker windows the wrapper shows for aliasing new
 // names and for picking records.
-clsDBWrapper::AliasWindows AliasWindows();
+[[nodiscard]] clsDBWrapper::AliasWindows AliasWindows();
 // The record picker, modal, on rows the caller owns: its caption, the text
 // above the grid and its help number. The ticks stay in the rows after OK
 // (true); after Cancel the rows are as they were handed over.
-bool PickRecords(MemoryRecordset& rows, const QString& caption, const QString& instructions,
-    HelpTopic helpContext);
+[[nodiscard]] bool PickRecords(MemoryRecordset& rows, const QString& caption,
+    const QString& instructions, HelpTopic helpContext);
 
 } // namespace MaintenanceCommands

@@ -35,24 +35,24 @@ protected:
 
     // A grid named name over the window's model: whole rows selected, one at
     // a time, nothing edited in place, no row numbers.
-    QTableView* makeGrid(const QString& name);
+    [[nodiscard]] QTableView* makeGrid(const QString& name);
     // The "&Search:" label and txtSearch, widthTwips wide, after a stretch at
     // the end of row.
     void addSearchBox(QHBoxLayout* row, int widthTwips);
     // A push button that Enter does not press, at least 1125 twips wide.
-    QPushButton* makeButton(const char* name, const QString& text);
+    [[nodiscard]] QPushButton* makeButton(const char* name, const QString& text);
 
     // Keeps wrapper and opens the window's transaction; null when no study is
     // open (the transaction may still have failed to begin: see isActive()).
-    StudyTransaction* beginTransaction(clsDBWrapper* wrapper);
+    [[nodiscard]] StudyTransaction* beginTransaction(clsDBWrapper* wrapper);
     // The open study, or null.
-    clsDB32API* study() const;
+    [[nodiscard]] clsDB32API* study() const;
     // Empties txtSearch without a search.
     void clearSearchQuietly();
     // The view row of the first name (nameOf a source row, trimmed) that
     // begins with txtSearch's text, in any letter case; -1 when the text is
     // empty or nothing matches.
-    int findTypedName(const std::function<QString(int sourceRow)>& nameOf) const;
+    [[nodiscard]] int findTypedName(const std::function<QString(int sourceRow)>& nameOf) const;
 
     // OK: lets the list go, commits (a failure is told) and closes.
     void commitAndAccept();

@@ -34,14 +34,14 @@ constexpr double OpenFrameHeight = 1695;
 constexpr double ClosedFrameHeight = 550;
 constexpr double DesignFrameWidth = 6255;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -49,13 +49,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-QDate dateOf(const QLineEdit* box)
+[[nodiscard]] QDate dateOf(const QLineEdit* box)
 {
     return TypedDate::Read(box->text(), ParseLabData::CenturyLimit());
 }
 
 // The selected items' IDs.
-QList<qint32> selectedIDs(const QListWidget* list)
+[[nodiscard]] QList<qint32> selectedIDs(const QListWidget* list)
 {
     QList<qint32> ids;
     for (int i = 0; i < list->count(); ++i)

@@ -34,12 +34,12 @@ public:
     void setMyDB(clsDBWrapper* wrapper);
 
     // The records the panel selects; a date box without a date sets no bound.
-    RecordFilter currentFilter() const;
+    [[nodiscard]] RecordFilter currentFilter() const;
     // Whether a date box holds text that is no date, which checkedFilter refuses.
-    bool holdsRefusedDate() const;
+    [[nodiscard]] bool holdsRefusedDate() const;
     // The same after checking both date boxes: false (after the message, the
     // focus back in the box) when one holds text that is no date.
-    bool checkedFilter(RecordFilter& filter);
+    [[nodiscard]] bool checkedFilter(RecordFilter& filter);
     // Checks one date box: empty passes; a date is rewritten in the short date
     // form with a four-digit year; anything else shows "Date format is
     // invalid.  Please enter a valid date or leave the field blank." and puts
@@ -48,7 +48,7 @@ public:
 
     // The names that size the formatted export: every listed name when "All"
     // is chosen, else the selected ones.
-    QStringList consideredNames(bool drugs) const;
+    [[nodiscard]] QStringList consideredNames(bool drugs) const;
 
 protected:
     enum class Kind { BlockDelete, Export };
@@ -69,7 +69,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
     clsDBWrapper* myDB = nullptr;
     bool working = false; // the window's export or deletion runs
@@ -101,7 +101,7 @@ private:
     void layOutOption(bool drugs, int index);
     // Places the frames, lists and button row for the window's present size.
     void arrange();
-    static double frameHeight(bool open);
+    [[nodiscard]] static double frameHeight(bool open);
     void savePosition();
     // The date boxes' settings: each date in the fixed form ("2011-01-02"), so
     // that it means the same date after the desktop's language changes, and
@@ -110,7 +110,7 @@ private:
     void restoreDates();
     void saveDates() const;
     // Whether the box holds text that is no date.
-    static bool refused(const QLineEdit* box);
+    [[nodiscard]] static bool refused(const QLineEdit* box);
 
     QString section;              // settings section
     QList<QWidget*> buttonRow;    // reference button first

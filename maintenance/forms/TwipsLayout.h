@@ -15,7 +15,7 @@ namespace TwipsLayout {
 void place(QWidget* control, double left, double top, double width, double height);
 void place(QWidget* control, const QRectF& twips);
 // The rectangle last placed; an empty one for a control never placed.
-QRectF of(const QWidget* control);
+[[nodiscard]] QRectF of(const QWidget* control);
 
 // Makes a frame whose controls are placed in twips draw its caption on its
 // top line, as the design's frames do: its controls, placed a little below

@@ -24,7 +24,7 @@ public:
     // 0 lists the adverse events, 1 the drugs.
     void optNameList_Click(int index);
     // The list's row of the current item, in the grid's order; -1 for none.
-    int currentRow() const;
+    [[nodiscard]] int currentRow() const;
     void setCurrentRow(int row);
 
     void reject() override;
@@ -34,8 +34,8 @@ private:
     void cmdSetAlias_Click();
     void cmdClearAlias_Click();
     void rebind(qint32 currentID);
-    QVariant current(const QString& field) const;
-    int listIndex() const;
+    [[nodiscard]] QVariant current(const QString& field) const;
+    [[nodiscard]] int listIndex() const;
 
     bool changed[2] = {false, false}; // a change was made on the list
 

@@ -31,7 +31,7 @@ int countDelay = 400;
 constexpr int CountPiece = 8192;
 
 // "1 record", "39 records".
-QString records(qint32 n)
+[[nodiscard]] QString records(qint32 n)
 {
     return StringUtils::Counted(n, QStringLiteral("record"), QStringLiteral("records"));
 }
@@ -162,7 +162,8 @@ bool frmBlockDelete::count(const RecordFilter& filter, qint32& result)
     if (!db)
         return true;
     try {
-        db->DeleteRecords(filter, result, false);
+        // Counting: only a deletion told to a progress can be stopped and answer false.
+        (void)db->DeleteRecords(filter, result, false);
         return true;
     } catch (const DatabaseError& e) {
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
@@ -188,7 +189,7 @@ void frmBlockDelete::RefreshDeleteCount()
     if (holdsRefusedDate())
         DeletionCount = 0;
     else
-        count(currentFilter(), DeletionCount);
+        (void)count(currentFilter(), DeletionCount); // a failure is told and counts 0
     showCount();
 }
 

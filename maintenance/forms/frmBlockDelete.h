@@ -31,7 +31,7 @@ public:
     static void setCountDelay(int milliseconds);
 
     // The count of the last refresh.
-    qint32 deletionCount() const { return DeletionCount; }
+    [[nodiscard]] qint32 deletionCount() const { return DeletionCount; }
     // Refreshes the count and its label now.
     void RefreshDeleteCount();
 
@@ -42,7 +42,7 @@ protected:
 private:
     void DeleteSelectedRecords();
     // Counts the records the filter takes; false after "Database Error".
-    bool count(const RecordFilter& filter, qint32& result);
+    [[nodiscard]] bool count(const RecordFilter& filter, qint32& result);
     // The count that follows the filter, piece by piece.
     void startCount();
     void countPiece();

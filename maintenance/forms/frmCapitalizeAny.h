@@ -24,13 +24,13 @@ public:
     bool setMyDB(clsDBWrapper* wrapper);
     // 0 adverse events, 1 drugs, 2 units.
     void optNameList_Click(int index);
-    int currentRow() const;
+    [[nodiscard]] int currentRow() const;
     void setCurrentRow(int row);
 
     void reject() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tdbNames_RowColChange(int row, int previous);
@@ -40,7 +40,7 @@ private:
     void selectOneCharacter(int position);
     void txtSearch_Change();
     void cmdOK_Click();
-    int listIndex() const;
+    [[nodiscard]] int listIndex() const;
 
     QString storedName;                      // the current row's name as it was (untrimmed)
     bool changed[3] = {false, false, false}; // a name of the list was re-cased

@@ -26,10 +26,10 @@ public:
     // 0 while open or closed otherwise, 1 after OK, 2 after Cancel.
     int retval = 0;
     // The chosen candidate's ID: after OK with a non-blank selection only.
-    std::optional<qint32> chosenTarget() const;
+    [[nodiscard]] std::optional<qint32> chosenTarget() const;
 
     // Shows the chooser modally with the title; the chosen ID or none.
-    static std::optional<qint32> Choose(
+    [[nodiscard]] static std::optional<qint32> Choose(
         QWidget* parent, const QString& title, const QList<QPair<QString, qint32>>& targets);
 
 private:

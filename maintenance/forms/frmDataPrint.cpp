@@ -145,7 +145,7 @@ void frmDataPrint::ExportRecords()
     job.consideredDrugs = consideredNames(true);
 
     QString defaultName = job.studyName;
-    FileUtils::StripIllegalFileChars(defaultName);
+    (void)FileUtils::StripIllegalFileChars(defaultName); // stripped in place
     // The dialog starts in the study's remembered folder, else in the
     // study's own folder (not in the program folder, the current one), and the
     // folder chosen becomes the study's.
@@ -167,6 +167,7 @@ void frmDataPrint::ExportRecords()
     HelpService::setContext(status, HelpTopic::ExportRecords);
     status->ShowStatus(true, QStringLiteral("Exporting records to ") + job.path);
     StatusProgress progress(status);
-    RecordExport::Run(*db, job, progress);
+    // Every outcome, a failure too, is told to the user by the export itself.
+    (void)RecordExport::Run(*db, job, progress);
     status->HideStatus();
 }

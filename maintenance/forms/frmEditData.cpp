@@ -39,7 +39,7 @@ constexpr double MinHeight = 5100;
 frmEditData::EditorRunner editorRunner;
 
 // The grid column of a sort list's entry.
-int columnOf(int index)
+[[nodiscard]] int columnOf(int index)
 {
     switch (index) {
     case 0:
@@ -51,7 +51,7 @@ int columnOf(int index)
     }
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -59,7 +59,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
+[[nodiscard]] QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -354,8 +354,9 @@ bool frmEditData::store(const frmEditItem& editor, qint32 pkid, qint32* added)
 {
     const ParseLabData::EditFields values = editor.current();
     try {
+        // A record gone meanwhile is told and not stored: the edit stays in its window.
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
-            db->UpdateSample(pkid, editor.currentDate(), values.adverseEvent, values.drug,
+            return db->UpdateSample(pkid, editor.currentDate(), values.adverseEvent, values.drug,
                 ParseLabData::TypedCountValue(values.numAEs),
                 ParseLabData::TypedCountValue(values.numRisk), added);
         return true;

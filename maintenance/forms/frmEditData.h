@@ -44,7 +44,7 @@ public:
     static void setEditorRunner(EditorRunner runner);
 
     // The row of the current record, -1 for none.
-    int currentRow() const;
+    [[nodiscard]] int currentRow() const;
 
 protected:
     void done(int result) override;
@@ -57,7 +57,7 @@ private:
     void cmdEdit_Click();
     // Stores the editor's checked values as record pkid (0: a new record,
     // whose ID goes to *added); false after telling why it could not.
-    bool store(const frmEditItem& editor, qint32 pkid, qint32* added);
+    [[nodiscard]] bool store(const frmEditItem& editor, qint32 pkid, qint32* added);
     void cmdDelete_Click();
     void tgdData_MouseUp(const QPoint& position);
     void setCurrentRow(int row);

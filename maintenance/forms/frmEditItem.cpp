@@ -22,7 +22,7 @@ enum Value { Con, Well, Date, Result, Limit };
 const char* const Suffixes[] = {"Con", "Well", "Date", "Result", "Limit"};
 
 // Original and current values compared as the highlight shows them.
-bool differs(int value, const QString& current, const QString& original)
+[[nodiscard]] bool differs(int value, const QString& current, const QString& original)
 {
     const QString a = current.trimmed();
     const QString b = original.trimmed();

@@ -31,14 +31,14 @@ public:
 
     // True: the edit layout; false: the add layout.
     void setEditFlag(bool edit);
-    bool SaveNeeded() const { return saveNeeded; }
+    [[nodiscard]] bool SaveNeeded() const { return saveNeeded; }
 
     // Fills the original and the current boxes alike (edit layout).
     void setOriginal(const ParseLabData::EditFields& values);
     // The current values, cleaned once OK or Yes has passed the check.
-    ParseLabData::EditFields current() const;
+    [[nodiscard]] ParseLabData::EditFields current() const;
     // The date the check read from the current date text.
-    QDate currentDate() const { return checkedDate; }
+    [[nodiscard]] QDate currentDate() const { return checkedDate; }
     // Stores the checked values as the dialog is to end with them; false (the
     // caller having told why) keeps it open with what was typed. Without one,
     // the dialog ends and the caller stores them (SaveNeeded).
@@ -50,10 +50,10 @@ private:
     void cmdOK_Click();
     void cmdCancel_Click();
     void highlight(QLineEdit* current);
-    bool ItemChanged() const;
+    [[nodiscard]] bool ItemChanged() const;
     void trimCurrent();
     // Checks and cleans; true (and the boxes rewritten) when valid.
-    bool validate();
+    [[nodiscard]] bool validate();
 
     QGroupBox* fraOrg = nullptr;
     QGroupBox* fraCur = nullptr;

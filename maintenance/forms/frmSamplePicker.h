@@ -27,11 +27,11 @@ public:
     // Shows the rows (the opener's; changed in place by ticks) and keeps a
     // copy of them for Cancel.
     void setRecordset(MemoryRecordset* rows);
-    MemoryRecordset* recordset() const { return rows; }
+    [[nodiscard]] MemoryRecordset* recordset() const { return rows; }
     // The text above the grid; openers other than the sample list say what
     // their check column does.
     void setInstructions(const QString& text);
-    QString instructions() const;
+    [[nodiscard]] QString instructions() const;
 
     void reject() override;
 

@@ -16,6 +16,6 @@ enum class Command {
 
 // True when there is a printer (Print::GetDefaultPrinterName, trimmed, is not empty);
 // otherwise shows the command's message and answers false.
-bool HasPrinter(Command command);
+[[nodiscard]] bool HasPrinter(Command command);
 
 } // namespace PrinterRefusal

@@ -34,18 +34,18 @@ namespace {
 
 void (*graphicalLayoutOpener)(QWidget*) = nullptr;
 
-template <class T> T* named(T* widget, const QString& name)
+template <class T> [[nodiscard]] T* named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
 }
 
-QString indexed(const char* name, int index)
+[[nodiscard]] QString indexed(const char* name, int index)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
 }
 
-QSlider* slider(const QString& name)
+[[nodiscard]] QSlider* slider(const QString& name)
 {
     auto* s = named(new QSlider(Qt::Horizontal), name);
     s->setRange(1, 9);
@@ -55,7 +55,7 @@ QSlider* slider(const QString& name)
 }
 
 // A sheet of paper with a large A, upright for portrait, wide for landscape.
-QIcon orientationPicture(bool landscape)
+[[nodiscard]] QIcon orientationPicture(bool landscape)
 {
     const QSize size = landscape ? QSize(40, 30) : QSize(30, 40);
     QPixmap pixmap(size);
@@ -73,7 +73,7 @@ QIcon orientationPicture(bool landscape)
 }
 
 // Two rows of two pages, numbered side by side (1 1 / 2 2) or in sequence (1 2 / 3 4).
-QIcon pageOrderPicture(bool sideBySide)
+[[nodiscard]] QIcon pageOrderPicture(bool sideBySide)
 {
     QPixmap pixmap(56, 56);
     pixmap.fill(Qt::transparent);

@@ -53,10 +53,10 @@ public:
     // options for it.
     frmLayout(PrintOptions& options, int sortOrder, int tag, QWidget* parent = nullptr);
 
-    int tag() const { return m_tag; }
-    bool keepLoaded() const { return m_keepLoaded; }
+    [[nodiscard]] int tag() const { return m_tag; }
+    [[nodiscard]] bool keepLoaded() const { return m_keepLoaded; }
     // The help topic of the tab shown.
-    HelpTopic helpTopic() const;
+    [[nodiscard]] HelpTopic helpTopic() const;
 
     // Opens the graphs-per-page dialog (set by the graph print code; without
     // one the button does nothing).
@@ -66,7 +66,7 @@ public:
     bool Loading = false;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     // The window goes (OK, Cancel, Escape): a box that loses the keys as it
     // closes is not checked any more.
     void done(int result) override;
@@ -84,13 +84,13 @@ private slots:
 private:
     // The controls, tab by tab, then the buttons; then their handlers connected.
     void build();
-    QWidget* buildGraphsTab();
-    QWidget* buildTablesTab();
-    QWidget* buildWorksheetsTab();
-    QWidget* buildPowerChartsTab();
-    QWidget* buildMarginsTab();
-    QGroupBox* orientationFrame(int index);
-    QHBoxLayout* buildButtons();
+    [[nodiscard]] QWidget* buildGraphsTab();
+    [[nodiscard]] QWidget* buildTablesTab();
+    [[nodiscard]] QWidget* buildWorksheetsTab();
+    [[nodiscard]] QWidget* buildPowerChartsTab();
+    [[nodiscard]] QWidget* buildMarginsTab();
+    [[nodiscard]] QGroupBox* orientationFrame(int index);
+    [[nodiscard]] QHBoxLayout* buildButtons();
     void connectControls();
     void activate();
     void showOptions(); // the value into the controls
@@ -105,7 +105,7 @@ private:
     void rememberBoxes(); // the number boxes' texts as their last values
     void DrawMarginPages();
     static void fillCombo(QComboBox* combo, const Print::FontList& list);
-    static Print::FontList listOf(const QComboBox* combo);
+    [[nodiscard]] static Print::FontList listOf(const QComboBox* combo);
 
     PrintOptions& options;
     int m_sortOrder = 0;

@@ -33,7 +33,7 @@ const QString AcrossName = QStringLiteral("number of graphs across the page");
 const QString DownName = QStringLiteral("number of graphs down the page");
 
 // A page with across × down grey graphs.
-QIcon presetPicture(int across, int down, bool landscape)
+[[nodiscard]] QIcon presetPicture(int across, int down, bool landscape)
 {
     const QSize size = landscape ? QSize(72, 56) : QSize(56, 72);
     QPixmap pixmap(size);
@@ -51,14 +51,14 @@ QIcon presetPicture(int across, int down, bool landscape)
 }
 
 // A grid entry read as a number in the user's locale; nothing when it is no number.
-std::optional<double> numberOf(const QString& text)
+[[nodiscard]] std::optional<double> numberOf(const QString& text)
 {
     bool ok = false;
     const double v = StringUtils::ReadTypedNumber(text, &ok);
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-std::optional<int> gridValue(const QString& text)
+[[nodiscard]] std::optional<int> gridValue(const QString& text)
 {
     const std::optional<double> v = numberOf(text);
     if (!v)

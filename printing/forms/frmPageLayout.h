@@ -33,7 +33,7 @@ public:
 protected:
     void done(int result) override;
     // The grid boxes' Enter and Alt keys (see the constructor).
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void cmdOK_Click();
@@ -46,15 +46,15 @@ private:
     void optOrientation_Click(int index);
     void gridBoxLostFocus(QLineEdit* box, const QString& name);
     // True when the entry is refused (after its message).
-    bool CheckGridEntry(const QString& value, const QString& name);
+    [[nodiscard]] bool CheckGridEntry(const QString& value, const QString& name);
     void SavePageLayout();
     void SelectLayoutOption(int index);
     // Shows or hides the custom grid's frame, moving the buttons below it.
     void ShowCustomFrame(bool custom);
     void DrawCustomGrid();
     void warnLandscape();
-    bool changed() const;
-    int optionOf(int graphsPerPage) const;
+    [[nodiscard]] bool changed() const;
+    [[nodiscard]] int optionOf(int graphsPerPage) const;
 
     int power = 0;
     bool okPressed = false;

@@ -38,19 +38,19 @@ void (*pageLayoutOpener)(QWidget*) = nullptr;
 
 const QString Section = QStringLiteral("PlotsPrint");
 
-QString stored(const char* key, const char* defaultText)
+[[nodiscard]] QString stored(const char* key, const char* defaultText)
 {
     return INISettings::ReadINIValue(
         Section, QLatin1String(key), QLatin1String(defaultText), INISettings::TypeText)
         .toString();
 }
 
-bool is(const QString& text, const char* word)
+[[nodiscard]] bool is(const QString& text, const char* word)
 {
     return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-int modeOf(const char* key, const char* defaultText, const char* one, const char* two)
+[[nodiscard]] int modeOf(const char* key, const char* defaultText, const char* one, const char* two)
 {
     const QString value = INISettings::ReadINIValue(QStringLiteral("Plots"), QLatin1String(key),
         QLatin1String(defaultText), INISettings::TypeText)
@@ -59,7 +59,8 @@ int modeOf(const char* key, const char* defaultText, const char* one, const char
 }
 
 template <class T>
-T* placed(T* widget, const char* name, double left, double top, double width, double height)
+[[nodiscard]] T* placed(
+    T* widget, const char* name, double left, double top, double width, double height)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(Twips::toPixels(left, top, width, height));

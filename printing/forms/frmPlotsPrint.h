@@ -38,15 +38,15 @@ public:
         QWidget* parent = nullptr);
 
     // The dialog's choices as the print command takes them.
-    GraphPrintChoices choices() const;
+    [[nodiscard]] GraphPrintChoices choices() const;
     // The choices stored in the settings store, as a dialog would start with
     // them (page count "1", every group, the copies of Print Setup).
-    static GraphPrintChoices storedChoices();
+    [[nodiscard]] static GraphPrintChoices storedChoices();
 
     // The effective grid and orientation of the page layout.
-    int across() const { return Across; }
-    int down() const { return Down; }
-    int orientation() const { return Orientation; }
+    [[nodiscard]] int across() const { return Across; }
+    [[nodiscard]] int down() const { return Down; }
+    [[nodiscard]] int orientation() const { return Orientation; }
 
     // Recounts the pages into lblNumPages.
     void UpdatePageCount();
@@ -57,7 +57,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void cmdPrint_Click();

@@ -43,12 +43,12 @@ constexpr double PanelRight = 6000;
 constexpr double PanelBottom = 2100;
 constexpr double OutlineTop = 115;
 
-QRect InPanel(double left, double top, double width, double height)
+[[nodiscard]] QRect InPanel(double left, double top, double width, double height)
 {
     return Twips::toPixels(left - PanelLeft, top - PanelTop, width, height);
 }
 
-template <typename Widget> Widget* Named(Widget* widget, const char* name)
+template <typename Widget> [[nodiscard]] Widget* Named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -293,7 +293,8 @@ void frmTablePrint::Recount()
     if (services.measuring && services.layout) {
         std::unique_ptr<TablePrintDevice> device = services.measuring();
         if (device)
-            state.CountPagesToPrint(databasePath, *device, services.layout());
+            // A database that cannot be read shows no total; printing it then tells why.
+            (void)state.CountPagesToPrint(databasePath, *device, services.layout());
     }
     ShowTotal();
 }

@@ -63,11 +63,11 @@ public:
     ~frmTablePrint() override;
 
     TablePrintSetup& setup() { return state; }
-    const QString& TableFileRoot() const { return state.TableFileRoot; }
+    [[nodiscard]] const QString& TableFileRoot() const { return state.TableFileRoot; }
     // Recounts the pages and shows the total.
     void Recount();
     // The total shown in lblNumPages.
-    qint64 shownPages() const { return numPages; }
+    [[nodiscard]] qint64 shownPages() const { return numPages; }
 
 public slots:
     void cmdPrint_Click();
@@ -103,7 +103,7 @@ private:
     void DrawLayoutPages();
     void Repaint();
     void Unload();
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
     TablePrintServices services;
     TablePrintSetup state;

@@ -110,7 +110,7 @@ float LogTickPosition(bool isLog, int k, int low, int high, bool zeroPresent)
 
 namespace {
 
-QString logPattern(double p)
+[[nodiscard]] QString logPattern(double p)
 {
     return p >= 100 ? QStringLiteral("0.")
         : p >= 10   ? QStringLiteral("0.0")

@@ -31,7 +31,7 @@ namespace plotbase {
 // decimal (1.2, not the float nearest it); callers that scale in single
 // precision round it. The graph axes here and the time-series axes share this
 // one ladder.
-template <typename Real> double LadderStep(Real m)
+template <typename Real> [[nodiscard]] double LadderStep(Real m)
 {
     static_assert(std::is_floating_point_v<Real>);
     constexpr std::pair<Real, double> kSteps[]
@@ -44,10 +44,10 @@ template <typename Real> double LadderStep(Real m)
 }
 // 10^e x LadderStep(|m|) with the sign of x, m and e being the decimal
 // mantissa and exponent of x; 1 for 0.
-double NiceNumber(double x);
+[[nodiscard]] double NiceNumber(double x);
 // Divisions of an axis spanning a ladder mantissa: 10, 8, 6, 5->10, 4->8,
 // 3->6, 2.5->10, 2->10, 1.5->5, 1.2->6, anything else 10.
-int TickDivisions(double m);
+[[nodiscard]] int TickDivisions(double m);
 // Widens [min, max] to [lo, hi] spanning one nice number divided into n equal
 // parts, lo a multiple of the division at or below min. Each failed try moves
 // the caller's min down to the start it tried (so min may change). max below
@@ -60,13 +60,13 @@ void MakeLinearTickLabels(double lo, double hi, int n, QList<QString>& labels);
 // fractions of top; high 0 gives the decade of top alone.
 void SetLogAxisRange(GraphRecord& record, double top, double low, double high, bool zeroPresent);
 // Position of logarithmic tick k (0 at the top, 9 ticks a decade); 0 when not log.
-float LogTickPosition(bool isLog, int k, int low, int high, bool zeroPresent);
+[[nodiscard]] float LogTickPosition(bool isLog, int k, int low, int high, bool zeroPresent);
 // Replaces the labels by those of the logarithmic ticks (decades labelled; a
 // one-decade axis also labels 5 and 2 of its upper decade). Nothing when not log.
 void MakeLogAxisLabels(bool isLog, int& count, QList<QString>& labels, int low, int high);
 // Position of a value given as a fraction of the top value.
-float ValuePosition(bool zeroPresent, float logTop, int low, int high, bool isLog, float dispMin,
-    float dispMax, float top, int divisions, float value, float multiplier);
+[[nodiscard]] float ValuePosition(bool zeroPresent, float logTop, int low, int high, bool isLog,
+    float dispMin, float dispMax, float top, int divisions, float value, float multiplier);
 // When the data reach only part of the axis (scale <= 0.5) or beyond it
 // (scale >= 1), replaces the labels by 11 labels from a rounded top (1, 2 or 5
 // times a power of ten) down to 0.

@@ -25,12 +25,12 @@ const Swatch swatches[Count] = {
 
 constexpr double Rows = 6.6;
 
-KeyStep back(int selected, KeyAction atFirst)
+[[nodiscard]] KeyStep back(int selected, KeyAction atFirst)
 {
     return selected > 0 ? KeyStep {KeyAction::Select, selected - 1} : KeyStep {atFirst, selected};
 }
 
-KeyStep on(int selected, KeyAction atLast)
+[[nodiscard]] KeyStep on(int selected, KeyAction atLast)
 {
     return selected < Count - 1 ? KeyStep {KeyAction::Select, selected + 1}
                                 : KeyStep {atLast, selected};

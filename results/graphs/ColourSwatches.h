@@ -16,18 +16,19 @@ constexpr double SwatchLeft = 80; // twips: the swatches' left edge
 constexpr double HitLimit = 1920; // twips: a press must lie left of this less 100
 
 // The colour slot a swatch shows (GraphColourTable), -1 outside 0 to 5.
-int SlotOf(int swatch);
+[[nodiscard]] int SlotOf(int swatch);
 // The swatch's name as its label shows it.
-QString NameOf(int swatch);
+[[nodiscard]] QString NameOf(int swatch);
 
 // The top edge of a swatch: the box's height cut into 6.6 equal rows, the
 // first swatch 0.4 of a row down.
-double TopOf(double boxTop, double boxHeight, int swatch);
+[[nodiscard]] double TopOf(double boxTop, double boxHeight, int swatch);
 
 // The swatch a left press at (x, y) hits, each swatch being a square of side
 // h: strictly right of SwatchLeft - 100 and left of HitLimit - 100, strictly
 // between a swatch's top and its top + h. Nothing between the rows.
-std::optional<int> SwatchAt(double x, double y, double boxTop, double boxHeight, double h);
+[[nodiscard]] std::optional<int> SwatchAt(
+    double x, double y, double boxTop, double boxHeight, double h);
 
 // What a key pressed in the swatch box, or Tab leaving it, does.
 enum class KeyAction {
@@ -43,9 +44,9 @@ struct KeyStep {
 };
 // Enter and Space choose; Left and Up go back a swatch, Right and Down on one
 // (key is a Qt::Key value).
-KeyStep KeyDown(int key, int selected);
+[[nodiscard]] KeyStep KeyDown(int key, int selected);
 // Tab (backwards false) and Shift+Tab step through the swatches before they
 // leave the box.
-KeyStep TabStep(bool backwards, int selected);
+[[nodiscard]] KeyStep TabStep(bool backwards, int selected);
 
 } // namespace ColourSwatches

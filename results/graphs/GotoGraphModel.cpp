@@ -76,7 +76,7 @@ int GotoGraphModel::rowOfGraph(int graph) const
 namespace {
 
 // The widest of the captions of the graphs, each distinct caption measured once.
-int widest(const GraphIndex& index, const std::vector<int>& graphs, bool major,
+[[nodiscard]] int widest(const GraphIndex& index, const std::vector<int>& graphs, bool major,
     const std::function<int(const QString&)>& measure)
 {
     int width = 0;

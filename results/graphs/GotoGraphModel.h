@@ -33,21 +33,22 @@ public:
     void setIndex(const GraphIndex& index, bool failuresOnly);
     // Lists the graphs again from the same index.
     void fill(bool failuresOnly);
-    const GraphIndex& graphIndex() const { return m_index; }
+    [[nodiscard]] const GraphIndex& graphIndex() const { return m_index; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // The graph number of a row; 0 for a row outside the list.
-    int graphAt(int row) const;
+    [[nodiscard]] int graphAt(int row) const;
     // The row of a graph number; -1 when the graph is not listed.
-    int rowOfGraph(int graph) const;
+    [[nodiscard]] int rowOfGraph(int graph) const;
     // The widths of the widest major and minor captions listed, as measure
     // gives them (0 when nothing is listed). Each distinct caption is measured
     // once; the one with the most characters need not be the widest.
-    int widestMajor(const std::function<int(const QString&)>& measure) const;
-    int widestMinor(const std::function<int(const QString&)>& measure) const;
+    [[nodiscard]] int widestMajor(const std::function<int(const QString&)>& measure) const;
+    [[nodiscard]] int widestMinor(const std::function<int(const QString&)>& measure) const;
 
     // The incremental search: from topRow, the first row whose major caption
     // begins with major (as names are ordered: letter case and accents aside)
@@ -56,10 +57,10 @@ public:
     // minor is not empty, whatever its major caption. A major text that
     // matches nothing leaves the result at topRow and the minor search finds
     // nothing after it.
-    int search(const QString& major, const QString& minor, int topRow) const;
+    [[nodiscard]] int search(const QString& major, const QString& minor, int topRow) const;
 
 private:
-    GraphIndexRow indexRow(int row) const;
+    [[nodiscard]] GraphIndexRow indexRow(int row) const;
 
     GraphIndex m_index;        // a copy of the window's index
     std::vector<int> m_graphs; // graph number of each row, ascending

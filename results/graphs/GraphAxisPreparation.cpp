@@ -12,13 +12,13 @@ namespace GraphAxisPreparation {
 
 namespace {
 
-bool isAny(GraphKind kind, std::initializer_list<GraphKind> kinds)
+[[nodiscard]] bool isAny(GraphKind kind, std::initializer_list<GraphKind> kinds)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
 // The last two digits of a year (a single digit below 10).
-QString yy(double year)
+[[nodiscard]] QString yy(double year)
 {
     return QString::number(qint64(std::lround(year))).right(2);
 }
@@ -157,7 +157,7 @@ void standardsStatusText(GraphRecord& r, GraphKind kind, const QString& distribu
     }
 }
 
-QString backgroundLabel(GraphKind kind)
+[[nodiscard]] QString backgroundLabel(GraphKind kind)
 {
     if (isAny(kind, {GraphKind::Intra, GraphKind::Inter}))
         return QStringLiteral("Background");

@@ -9,7 +9,8 @@ namespace plotbase {
 namespace {
 
 // Position of a keyword at the start of the text (after blanks), or -1.
-qsizetype leadingKeyword(const QString& text, QLatin1String keyword, bool wholeWord = false)
+[[nodiscard]] qsizetype leadingKeyword(
+    const QString& text, QLatin1String keyword, bool wholeWord = false)
 {
     qsizetype p = 0;
     while (p < text.size() && text.at(p) == QLatin1Char(' '))

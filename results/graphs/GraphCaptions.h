@@ -18,12 +18,13 @@ enum class CaptionStyle { Caption = 1, List = 2 };
 // The caption of the major item (part 1) or the minor item (part 2) in caption
 // style (ReadGraph's Caption1/Caption2: "for drug X") or list style (the drug
 // name alone). plotFile names the graph-file kind, or is empty.
-QString FormatGraphTitle(int part, CaptionStyle style, const QString& title1, const QString& title2,
-    const QString& plotFile, int sortOrder);
+[[nodiscard]] QString FormatGraphTitle(int part, CaptionStyle style, const QString& title1,
+    const QString& title2, const QString& plotFile, int sortOrder);
 // List-style caption of an index row's two title columns.
-QString GraphCaption(int part, const QString& title1, const QString& title2, int sortOrder);
+[[nodiscard]] QString GraphCaption(
+    int part, const QString& title1, const QString& title2, int sortOrder);
 // "Adverse Event" or "Drug" for level 1 (major) or 2 (minor).
-QString MajorItemName(int level, int sortOrder);
+[[nodiscard]] QString MajorItemName(int level, int sortOrder);
 
 // The qualifiers the series lines set, in the order they are chosen.
 struct ResultQualifiers {
@@ -35,7 +36,7 @@ struct ResultQualifiers {
 };
 
 // The status text of a graph's result bits (empty for keys without text).
-QString ResultStatusText(
+[[nodiscard]] QString ResultStatusText(
     qint32 bits, const QString& plotFile, const ResultQualifiers& qualifiers, bool controlChart);
 
 } // namespace plotbase

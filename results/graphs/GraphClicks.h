@@ -21,7 +21,7 @@ enum class PressRegion {
     BelowTimeAxis,  // y < 0: the time-axis labels and caption
     ValueAxisStrip, // the rest: x <= 0 with y >= 0, and the time axis itself (y = 0)
 };
-PressRegion RegionOf(double x, double y);
+[[nodiscard]] PressRegion RegionOf(double x, double y);
 
 // The value axis of the graph on display: the logarithmic and floating flags
 // and the per-graph stage (0 none, 1 logarithmic, 2 floating, 3 fixed).
@@ -34,7 +34,7 @@ struct ValueAxis {
 // The next state for a press in the value-axis strip: a logarithmic axis goes
 // to floating, a floating one to fixed, a fixed linear one (or a graph with no
 // stage yet) to logarithmic; any other stage stays as it is.
-ValueAxis NextValueAxis(ValueAxis axis);
+[[nodiscard]] ValueAxis NextValueAxis(ValueAxis axis);
 
 // The column of the layer-order table that a legend entry selects.
 enum class LayerColumn {
@@ -44,7 +44,7 @@ enum class LayerColumn {
 };
 // The layer order after a click on an entry of the column, from the current
 // order (one outside 1 to 5 takes the default).
-int LayerOrderAfter(int current, LayerColumn column);
+[[nodiscard]] int LayerOrderAfter(int current, LayerColumn column);
 
 // The legend entry a click hits.
 struct LegendHit {
@@ -65,6 +65,6 @@ struct LegendLayout {
 // The entry whose caption line holds y (centre and centre + t excluded), the
 // inter-drug "Overall Rate" entry two lines high when it has a second line;
 // nothing for another graph kind or a y between entries.
-std::optional<LegendHit> LegendEntryAt(const LegendLayout& legend, double y);
+[[nodiscard]] std::optional<LegendHit> LegendEntryAt(const LegendLayout& legend, double y);
 
 } // namespace GraphClicks

@@ -13,7 +13,7 @@ namespace {
 // Slot of each list position of the setting.
 constexpr int listOrder[11] = {3, 4, 2, 5, 0, 1, 6, 7, 8, 9, 10};
 
-constexpr qint32 rgb(int r, int g, int b)
+[[nodiscard]] constexpr qint32 rgb(int r, int g, int b)
 {
     return qint32(r | (g << 8) | (b << 16));
 }

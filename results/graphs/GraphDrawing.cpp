@@ -17,22 +17,22 @@ namespace RenderGraph {
 
 namespace {
 
-double th(const DrawingSurface& t, const QString& s)
+[[nodiscard]] double th(const DrawingSurface& t, const QString& s)
 {
     return std::fabs(t.textHeight(s));
 }
 
-double tw(const DrawingSurface& t, const QString& s)
+[[nodiscard]] double tw(const DrawingSurface& t, const QString& s)
 {
     return std::fabs(t.textWidth(s));
 }
 
-bool blank(const QString& s)
+[[nodiscard]] bool blank(const QString& s)
 {
     return s.trimmed().isEmpty();
 }
 
-QString at(const QList<QString>& list, int i)
+[[nodiscard]] QString at(const QList<QString>& list, int i)
 {
     return i >= 0 && i < list.size() ? list[i] : QString();
 }
@@ -45,7 +45,7 @@ void printCentred(DrawingSurface& t, const QString& s, double x, double y)
     t.print(s);
 }
 
-float logPosition(const GraphRecord& g, int k)
+[[nodiscard]] float logPosition(const GraphRecord& g, int k)
 {
     return plotbase::LogTickPosition(g.LogScale, k, g.LowDecade, g.HighDecade, g.ZeroPresent);
 }

@@ -24,16 +24,16 @@ public:
     GraphFile& operator=(const GraphFile&) = delete;
 
     // Opens and maps the file; the error names it when it cannot be opened.
-    std::optional<GraphFileError> open(const QString& path);
+    [[nodiscard]] std::optional<GraphFileError> open(const QString& path);
     void close();
 
-    QString path() const { return m_path; }
-    const char* data() const { return m_data; }
-    qint64 size() const { return m_size; }
+    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] const char* data() const { return m_data; }
+    [[nodiscard]] qint64 size() const { return m_size; }
 
     // The failure to report instead of what was read, when the file's length
     // is no longer the one it had when opened or a read went past its end.
-    std::optional<GraphFileError> changed() const;
+    [[nodiscard]] std::optional<GraphFileError> changed() const;
 
 private:
     QFile m_file;

@@ -31,26 +31,26 @@ public:
     {
     }
 
-    bool atEnd() const { return m_pos >= m_size; }
-    qint64 position() const { return m_pos; }
+    [[nodiscard]] bool atEnd() const { return m_pos >= m_size; }
+    [[nodiscard]] qint64 position() const { return m_pos; }
     // Lines read so far by this cursor.
-    qint64 linesRead() const { return m_lines; }
+    [[nodiscard]] qint64 linesRead() const { return m_lines; }
     // The 1-based number of the line a failure is about: the last line read,
     // or the missing one after it when the last read found the end.
-    qint64 failureLine() const { return m_lines + (m_pastEnd ? 1 : 0); }
+    [[nodiscard]] qint64 failureLine() const { return m_lines + (m_pastEnd ? 1 : 0); }
     // The last read met the file's end: it found no line, or the line it gave was the last.
-    bool endMet() const { return m_pastEnd || atEnd(); }
+    [[nodiscard]] bool endMet() const { return m_pastEnd || atEnd(); }
     // The last read found no line: the file ends before it, or inside it (LastLine::Cut).
-    bool pastEnd() const { return m_pastEnd; }
+    [[nodiscard]] bool pastEnd() const { return m_pastEnd; }
 
     // The next line without its line end; nothing past the end of the file
     // (and, with LastLine::Cut, for a last line without its line end).
-    std::optional<std::string_view> next();
+    [[nodiscard]] std::optional<std::string_view> next();
     // Skip n lines; false when the file ends first.
-    bool skip(qint64 n);
+    [[nodiscard]] bool skip(qint64 n);
 
     // The 1-based line number of a byte position in the file.
-    static qint64 lineNumberAt(const char* data, qint64 position);
+    [[nodiscard]] static qint64 lineNumberAt(const char* data, qint64 position);
 
 private:
     const char* m_data;
@@ -64,14 +64,14 @@ private:
 namespace GraphText {
 
 // Blanks (character 32) removed at both ends.
-std::string_view trim(std::string_view text);
+[[nodiscard]] std::string_view trim(std::string_view text);
 // Characters [start, start + count) counted from 1, fewer at the end.
-std::string_view mid(std::string_view text, qsizetype start, qsizetype count = -1);
+[[nodiscard]] std::string_view mid(std::string_view text, qsizetype start, qsizetype count = -1);
 // The number the text reads as (blanks around it allowed), or nothing.
-std::optional<double> number(std::string_view text);
+[[nodiscard]] std::optional<double> number(std::string_view text);
 // The whole number of a text (rounded, a half to even), within 32 bits.
-std::optional<qint32> integer(std::string_view text);
+[[nodiscard]] std::optional<qint32> integer(std::string_view text);
 // The status rule: trimmed; when not numeric its last character is dropped.
-std::optional<qint32> status(std::string_view line);
+[[nodiscard]] std::optional<qint32> status(std::string_view line);
 
 } // namespace GraphText

@@ -23,5 +23,5 @@ struct GraphFileError {
     int graphsWhole = -1;
 
     // "<file>, line <n>: expected <what>" (or "<file>: <reason>").
-    QString message() const;
+    [[nodiscard]] QString message() const;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 // The sort order in the last two characters of a 9-character stamp.
-int stampSortOrder(std::string_view stamp)
+[[nodiscard]] int stampSortOrder(std::string_view stamp)
 {
     const std::string_view t = GraphText::trim(stamp);
     if (t.size() < 9)

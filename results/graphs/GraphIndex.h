@@ -40,18 +40,18 @@ struct GraphIndex {
 public:
     int SortOrder = 0; // sort order of the file's stamp (0 adverse-event major)
 
-    int count() const { return int(m_rows->size()) - 1; }
+    [[nodiscard]] int count() const { return int(m_rows->size()) - 1; }
     // Row 0 exists and is empty; graph n is row n.
-    GraphIndexRow row(int graph) const;
-    qint64 position(int graph) const { return at(graph).position; }
-    int status(int graph) const { return at(graph).status; }
-    const QString& title(int graph) const { return text(at(graph).title); }
-    const QString& subtitle(int graph) const { return text(at(graph).subtitle); }
-    const QString& majorCaption(int graph) const { return text(at(graph).major); }
-    const QString& minorCaption(int graph) const { return text(at(graph).minor); }
+    [[nodiscard]] GraphIndexRow row(int graph) const;
+    [[nodiscard]] qint64 position(int graph) const { return at(graph).position; }
+    [[nodiscard]] int status(int graph) const { return at(graph).status; }
+    [[nodiscard]] const QString& title(int graph) const { return text(at(graph).title); }
+    [[nodiscard]] const QString& subtitle(int graph) const { return text(at(graph).subtitle); }
+    [[nodiscard]] const QString& majorCaption(int graph) const { return text(at(graph).major); }
+    [[nodiscard]] const QString& minorCaption(int graph) const { return text(at(graph).minor); }
     // Numbers of the captions' texts: equal numbers, equal texts (at most texts().size()).
-    qint32 majorCaptionNumber(int graph) const { return at(graph).major; }
-    qint32 minorCaptionNumber(int graph) const { return at(graph).minor; }
+    [[nodiscard]] qint32 majorCaptionNumber(int graph) const { return at(graph).major; }
+    [[nodiscard]] qint32 minorCaptionNumber(int graph) const { return at(graph).minor; }
 
     // Appends a row as it stands (its captions as given).
     void append(const GraphIndexRow& row);
@@ -66,17 +66,21 @@ public:
         qint32 major = 0;
         qint32 minor = 0;
     };
-    const std::vector<CompactRow>& compactRows() const { return *m_rows; }
-    const std::vector<QString>& texts() const { return *m_texts; }
+    [[nodiscard]] const std::vector<CompactRow>& compactRows() const { return *m_rows; }
+    [[nodiscard]] const std::vector<QString>& texts() const { return *m_texts; }
     // An index of these rows (row 0 included) and texts (text 0 empty); false, leaving
     // the index alone, when a row names a text that is not there.
-    bool assign(std::vector<CompactRow> rows, std::vector<QString> texts, int sortOrder);
+    [[nodiscard]] bool assign(
+        std::vector<CompactRow> rows, std::vector<QString> texts, int sortOrder);
 
 private:
     friend class GraphIndexBuilder;
     friend class GraphIndexRecorder;
-    const CompactRow& at(int graph) const { return m_rows->at(std::size_t(graph)); }
-    const QString& text(qint32 number) const { return (*m_texts)[std::size_t(number)]; }
+    [[nodiscard]] const CompactRow& at(int graph) const { return m_rows->at(std::size_t(graph)); }
+    [[nodiscard]] const QString& text(qint32 number) const
+    {
+        return (*m_texts)[std::size_t(number)];
+    }
     std::vector<CompactRow>& rowsToChange();
     std::vector<QString>& textsToChange();
 
@@ -105,15 +109,15 @@ public:
     void add(qint64 position, qint32 status, std::string_view titleLine,
         std::string_view subtitleLine, qint32 locationCount);
     // The index of the records told so far; the recorder is spent.
-    GraphIndex take();
+    [[nodiscard]] GraphIndex take();
 
     // Whether a series line makes its record a LOCATION record.
-    static bool IsLocationLine(std::string_view line);
+    [[nodiscard]] static bool IsLocationLine(std::string_view line);
 
 private:
     // The number of a title line, the same as the last of its kind when it repeats it
     // (neighbouring records mostly share one of their titles).
-    qint32 textOf(std::string_view line, std::string& last, qint32& lastNumber);
+    [[nodiscard]] qint32 textOf(std::string_view line, std::string& last, qint32& lastNumber);
 
     GraphIndex m_index;
     std::unique_ptr<GraphIndexBuilder> m_builder;
@@ -128,13 +132,14 @@ private:
 // names the file, the line and what was expected there, and for a failure where
 // the file ends how many records before it are whole. A stamp line without
 // a sort order reads as sort order 0.
-std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count);
+[[nodiscard]] std::optional<GraphFileError> BuildGraphIndex(
+    const QString& path, GraphIndex& index, int& count);
 // The same walk over the file's bytes already in memory. walked(position, status) is called
 // after each record with the position reached and the record's status; when it answers
 // false the walk ends there, and the index holds the records walked so far.
 using GraphWalkStep = std::function<bool(qint64 position, qint32 status)>;
-std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
-    GraphIndex& index, int& count, const GraphWalkStep& walked = {});
+[[nodiscard]] std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data,
+    qint64 size, GraphIndex& index, int& count, const GraphWalkStep& walked = {});
 // The walk of the file at path, ending where walked says so, as above.
-std::optional<GraphFileError> BuildGraphIndex(
+[[nodiscard]] std::optional<GraphFileError> BuildGraphIndex(
     const QString& path, GraphIndex& index, int& count, const GraphWalkStep& walked);

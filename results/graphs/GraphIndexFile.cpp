@@ -29,7 +29,7 @@ constexpr qint64 kEdgeBytes = 64; // first and last bytes of the graph file kept
 // The identity of the file whose status is info and whose bytes are read by read(offset,
 // size): the same answer for the file on disk and for its bytes mapped.
 template <typename ReadAt>
-std::optional<Identity> identityFrom(const struct stat& info, const ReadAt& read)
+[[nodiscard]] std::optional<Identity> identityFrom(const struct stat& info, const ReadAt& read)
 {
     Identity id;
     id.size = qint64(info.st_size);
@@ -47,7 +47,7 @@ std::optional<Identity> identityFrom(const struct stat& info, const ReadAt& read
 }
 
 // The identity of the file open in `file`, its bytes mapped at mapped (or read from it).
-std::optional<Identity> identityOfOpen(QFile& file, const uchar* mapped)
+[[nodiscard]] std::optional<Identity> identityOfOpen(QFile& file, const uchar* mapped)
 {
     struct stat info { };
     if (::fstat(file.handle(), &info) != 0)
@@ -65,7 +65,7 @@ std::optional<Identity> identityOfOpen(QFile& file, const uchar* mapped)
 }
 
 // The CRC-32 that ends an index file, of every byte before it, carried on over more bytes.
-quint32 checksum(quint32 crc, const void* bytes, qint64 size)
+[[nodiscard]] quint32 checksum(quint32 crc, const void* bytes, qint64 size)
 {
     const auto* at = static_cast<const Bytef*>(bytes);
     // zlib takes at most 4 GiB at once.
@@ -141,7 +141,7 @@ struct Head {
 
 // The head at the start of `bytes`; nothing when it is not whole there (cut tells whether
 // the bytes ended too soon) or not an index file's.
-std::optional<Head> readHead(const QByteArray& bytes, bool& cut)
+[[nodiscard]] std::optional<Head> readHead(const QByteArray& bytes, bool& cut)
 {
     Reader in(bytes.constData(), bytes.size());
     Head head;
@@ -240,7 +240,7 @@ struct Stored {
     std::vector<GraphIndex::CompactRow> rows;
 };
 
-std::optional<Stored> readStored(
+[[nodiscard]] std::optional<Stored> readStored(
     const QString& graphPath, const std::function<bool(const Head&)>& wanted = {})
 {
     QFile file;
@@ -296,7 +296,7 @@ namespace {
 
 // The index beside the graph file when it was made from the longer file this one was before it
 // was cut to the bytes now describes: the same first bytes, and more of them.
-std::optional<Stored> indexOfLongerFile(const QString& graphPath, const Identity& now)
+[[nodiscard]] std::optional<Stored> indexOfLongerFile(const QString& graphPath, const Identity& now)
 {
     return readStored(graphPath, [&now](const Head& head) {
         const Identity& was = head.identity;
@@ -308,7 +308,7 @@ std::optional<Stored> indexOfLongerFile(const QString& graphPath, const Identity
 // tell (none, or no regular file): the count the run kept in its result database beside the
 // graph file, believed only when that database's stamp is the graph file's, and the bytes
 // now describes open with it.
-std::optional<int> writtenWithoutIndex(const QString& graphPath, const Identity& now)
+[[nodiscard]] std::optional<int> writtenWithoutIndex(const QString& graphPath, const Identity& now)
 {
     if (QFileInfo(IndexPath(graphPath)).isFile())
         return std::nullopt;
@@ -324,7 +324,7 @@ std::optional<int> writtenWithoutIndex(const QString& graphPath, const Identity&
         graph.dir().filePath(ResultTableDatabase::DatabaseFileName(graph.fileName())), *stamp);
 }
 
-GraphFileError cutShort(const QString& graphPath, int whole, int written)
+[[nodiscard]] GraphFileError cutShort(const QString& graphPath, int whole, int written)
 {
     return GraphFileError {graphPath, 0,
         QStringLiteral("the file ends after graph %1 of the %2 graphs it was written with: it "
@@ -336,7 +336,7 @@ GraphFileError cutShort(const QString& graphPath, int whole, int written)
 
 // A file that ends inside a record, without an index that knows what it was: the records
 // before are whole, and the rest is gone, however much it was.
-GraphFileError cutShortAfter(const QString& graphPath, int whole)
+[[nodiscard]] GraphFileError cutShortAfter(const QString& graphPath, int whole)
 {
     return GraphFileError {graphPath, 0,
         whole == 0
@@ -443,8 +443,8 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
 }
 
 namespace {
-std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built, int& builtCount,
-    std::optional<Identity>& walked, bool& ended, const GraphWalkStep& step);
+[[nodiscard]] std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built,
+    int& builtCount, std::optional<Identity>& walked, bool& ended, const GraphWalkStep& step);
 } // namespace
 
 std::optional<GraphFileError> LoadGraphIndex(
@@ -468,7 +468,7 @@ std::optional<GraphFileError> LoadGraphIndex(
     }
     // A later opening reads it; without it the file is walked again.
     if (walked)
-        Write(graphPath, built, *walked);
+        (void)Write(graphPath, built, *walked);
     index = std::move(built);
     count = builtCount;
     return std::nullopt;
@@ -488,8 +488,8 @@ namespace {
 // to step, which ends the walk early by answering false (ended then tells so); walked receives
 // the identity of the bytes walked. A failure is what the walk tells of them: its own, or that
 // the file has been cut short when the index beside it knows so.
-std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built, int& builtCount,
-    std::optional<Identity>& walked, bool& ended, const GraphWalkStep& step)
+[[nodiscard]] std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built,
+    int& builtCount, std::optional<Identity>& walked, bool& ended, const GraphWalkStep& step)
 {
     walked.reset();
     ended = false;

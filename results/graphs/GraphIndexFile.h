@@ -40,7 +40,7 @@
 
 namespace GraphIndexFile {
 
-QString IndexPath(const QString& graphPath);
+[[nodiscard]] QString IndexPath(const QString& graphPath);
 
 // What names a graph file as it is at one moment.
 struct Identity {
@@ -55,19 +55,20 @@ struct Identity {
 };
 
 // The graph file's identity now; nothing when it cannot be read.
-std::optional<Identity> IdentityOf(const QString& graphPath);
+[[nodiscard]] std::optional<Identity> IdentityOf(const QString& graphPath);
 
 // Writes the index of the graph file at graphPath beside it, naming the file as it was
 // when the index was made (walked). False, with nothing written and an index file already
 // there left as it was, when the graph file is no longer that one or the index cannot be
 // written. The graph file is unchanged either way.
-bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked);
+[[nodiscard]] bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked);
 
 // The failure "the file ends after graph k of the n graphs it was written with: it has been
 // cut short" when the index beside the graph file at graphPath tells that the file was cut
 // short where one of its records ends (see above); nothing otherwise. now describes the bytes
 // walked (those of the file, or of a copy of it), count the graphs the walk found in them.
-std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count);
+[[nodiscard]] std::optional<GraphFileError> CutShort(
+    const QString& graphPath, const Identity& now, int count);
 
 // What to tell of a walk or a read of those bytes that failed: the same failure when the
 // index beside the graph file tells that the file was cut short and the failure lies where
@@ -75,18 +76,18 @@ std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity&
 // an index, a failure where the file ends that knows the records whole before it
 // (graphsWhole) is told as the file's being cut short after them; the failure itself
 // otherwise.
-GraphFileError CutShort(
+[[nodiscard]] GraphFileError CutShort(
     const QString& graphPath, const Identity& now, const GraphFileError& failure);
 // The same for the graph file as it is now.
-GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure);
+[[nodiscard]] GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure);
 
 // What to tell when something that is no regular file (a FIFO, a device, a folder) stands
 // where the graph file's index is kept; empty otherwise (no index file, or a regular one).
-QString IndexRefusal(const QString& graphPath);
+[[nodiscard]] QString IndexRefusal(const QString& graphPath);
 
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.
-bool Read(const QString& graphPath, GraphIndex& index, int& count);
+[[nodiscard]] bool Read(const QString& graphPath, GraphIndex& index, int& count);
 
 // The index of the graph file, as BuildGraphIndex gives it: read from beside the file when
 // that fits, else built and then written beside it. On failure index and count keep their
@@ -95,12 +96,12 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count);
 // graph k: it has been cut short"). A file cut short is the one failure that hands back an
 // index too: index and count then hold the graphs left whole before the cut
 // (GraphFileError::graphsWhole of them), for the windows to show.
-std::optional<GraphFileError> LoadGraphIndex(
+[[nodiscard]] std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count);
 
 // Builds the index of the graph file and writes it beside the file, for the windows that
 // open it later; false when the file cannot be indexed or the index not written.
-bool Refresh(const QString& graphPath);
+[[nodiscard]] bool Refresh(const QString& graphPath);
 
 // Builds the index of the graph file (walking it, the index file aside), letting go of
 // the pages walked as it goes; walked receives the identity of the file walked, taken as
@@ -108,13 +109,13 @@ bool Refresh(const QString& graphPath);
 // each record; when it answers false the walk ends early. Index and count are left alone
 // on failure and after an early end. A file cut short fails as LoadGraphIndex tells it, and
 // hands back the index of the graphs left whole as LoadGraphIndex does.
-std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
-    std::optional<Identity>& walked, const std::function<bool()>& goOn = {});
+[[nodiscard]] std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
+    int& count, std::optional<Identity>& walked, const std::function<bool()>& goOn = {});
 
 // The index of the graph file's first records only: up to and with the first record for
 // whose status wanted answers true (all records when none does). What a window shows at
 // once while the whole index is made behind it. Failures as LoadGraphIndex's.
-std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
-    const std::function<bool(qint32 status)>& wanted);
+[[nodiscard]] std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index,
+    int& count, const std::function<bool(qint32 status)>& wanted);
 
 } // namespace GraphIndexFile

@@ -14,14 +14,14 @@ namespace RenderGraph {
 
 namespace {
 
-int settingIndex(int setting)
+[[nodiscard]] int settingIndex(int setting)
 {
     return std::clamp(setting, 1, 9) - 1;
 }
 
 // Vertical user units matching one horizontal unit (1 on a twips surface;
 // negative on an upward axis).
-double aspectOf(const DrawingSurface& t)
+[[nodiscard]] double aspectOf(const DrawingSurface& t)
 {
     if (t.scaleMode() == Surface::ScaleMode::Twips)
         return 1;
@@ -29,7 +29,7 @@ double aspectOf(const DrawingSurface& t)
     return d == 0 ? 1 : (t.width() * t.scaleHeight()) / d;
 }
 
-int markerCode(const GraphRecord& graph, float series)
+[[nodiscard]] int markerCode(const GraphRecord& graph, float series)
 {
     const QList<int>& codes = graph.SymbolTable[1];
     const qsizetype n = qsizetype(std::lround(series));
@@ -37,7 +37,7 @@ int markerCode(const GraphRecord& graph, float series)
 }
 
 // x2 of a line, or the right end of the plot area on a one-slot time axis.
-float lineEnd(const GraphRecord& graph, const GraphLimitLine& line)
+[[nodiscard]] float lineEnd(const GraphRecord& graph, const GraphLimitLine& line)
 {
     return graph.TickCount == 1 ? 1.0f : line.X2;
 }

@@ -18,12 +18,12 @@ struct GraphRecord;
 namespace RenderGraph {
 
 // 0.333, 0.5, 0.667, 0.8, 1, 1.25, 1.5, 2, 3 for settings 1 to 9 (clamped).
-float SymbolSizeFactor(int symbolSize);
+[[nodiscard]] float SymbolSizeFactor(int symbolSize);
 // 1, 2, 5, 10, 18, 30, 45, 65, 100 pixels for settings 1 to 9 (clamped).
-int LineWidthTable(int lineThickness);
+[[nodiscard]] int LineWidthTable(int lineThickness);
 
 // The vertical plot position of a value stored as a fraction of the top label.
-float PlacedValue(const GraphRecord& graph, float value, float valueScale);
+[[nodiscard]] float PlacedValue(const GraphRecord& graph, float value, float valueScale);
 
 void DrawLimitLines(const GraphRecord& graph, DrawingSurface& target,
     const GraphColourTable& colours, bool showUserLimit, float valueScale, int symbolSize,

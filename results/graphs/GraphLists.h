@@ -21,7 +21,7 @@ struct GraphGroupLine {
 // to existing lines without regard to case: a group whose caption differs from
 // an earlier line's only in case lands on that line and its counts replace
 // the line's. An index without graphs gives no lines.
-QList<GraphGroupLine> FillGraphList(const GraphIndex& index);
+[[nodiscard]] QList<GraphGroupLine> FillGraphList(const GraphIndex& index);
 
 // Counts of one list line on one page.
 struct GraphGroupCounts {

@@ -21,19 +21,19 @@ using GraphText::mid;
 using GraphText::number;
 using GraphText::trim;
 
-QString text(std::string_view bytes)
+[[nodiscard]] QString text(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool sameText(std::string_view a, const char* b)
+[[nodiscard]] bool sameText(std::string_view a, const char* b)
 {
     const QLatin1String other(b);
     return qsizetype(a.size()) == other.size()
         && QLatin1String(a.data(), qsizetype(a.size())).compare(other, Qt::CaseInsensitive) == 0;
 }
 
-bool startsWith(std::string_view line, const char* prefix)
+[[nodiscard]] bool startsWith(std::string_view line, const char* prefix)
 {
     const size_t n = std::strlen(prefix);
     return line.size() >= n && sameText(line.substr(0, n), prefix);

@@ -51,13 +51,15 @@ struct ReadGraphOptions {
 // Reads the record at position of file into record; plotFile is the graph
 // file's name, its kind key ("intra.plt", "inter.plt"). legendRows receives
 // the number of legend rows the graph needs (13 for a header-only read).
-std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows, const GraphFile& file,
-    qint64 position, const QString& plotFile, const ReadGraphOptions& options);
+[[nodiscard]] std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows,
+    const GraphFile& file, qint64 position, const QString& plotFile,
+    const ReadGraphOptions& options);
 // The same, opening the file at path for this one read; the kind key is the
 // path's file name.
-std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows, const QString& path,
-    qint64 position, const ReadGraphOptions& options);
+[[nodiscard]] std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows,
+    const QString& path, qint64 position, const ReadGraphOptions& options);
 
 // The median y of one series' points within [xFrom, xTo] (every x when the two
 // are equal): the lower middle value for an even count; -1 when none.
-float SeriesMedian(int series, const QList<GraphPoint>& points, float xFrom, float xTo);
+[[nodiscard]] float SeriesMedian(
+    int series, const QList<GraphPoint>& points, float xFrom, float xTo);

@@ -62,9 +62,9 @@ enum class GraphKind {
 };
 
 // The kind of a graph file name (compared without regard to case).
-GraphKind GraphKindOf(const QString& plotFile);
+[[nodiscard]] GraphKind GraphKindOf(const QString& plotFile);
 // The control-chart kinds: their distribution texts end in " Prediction" or " Control".
-bool IsControlChartKind(GraphKind kind);
+[[nodiscard]] bool IsControlChartKind(GraphKind kind);
 
 struct GraphRecord {
     QString PlotFile;            // graph file name: the kind key
@@ -124,7 +124,7 @@ struct GraphRecord {
     int DivisionCount = 0; // divisions of a nice linear axis; 0 plain axis
 
     // The highest series number (the upper bound of SeriesLabels).
-    int MaxSeries() const { return int(SeriesLabels.size()) - 1; }
+    [[nodiscard]] int MaxSeries() const { return int(SeriesLabels.size()) - 1; }
     // Value label 0 read as a number (0 when there is none or it is no number).
-    double TopLabelValue() const;
+    [[nodiscard]] double TopLabelValue() const;
 };

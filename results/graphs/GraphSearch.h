@@ -24,9 +24,10 @@ enum SearchLevel { GroupLevel = 1, ItemLevel = 2 };
 //   when it is significant and none lies beyond); nearest the closer of the
 //   two, ties to the previous; group steps land on significant graphs of
 //   another group.
-int FindGraph(int direction, int level, bool failuresOnly, int current, const GraphIndex& index);
+[[nodiscard]] int FindGraph(
+    int direction, int level, bool failuresOnly, int current, const GraphIndex& index);
 
 // "major / minor" with every "&" doubled so that it shows literally.
-QString PositionText(const QString& major, const QString& minor);
+[[nodiscard]] QString PositionText(const QString& major, const QString& minor);
 
 } // namespace MainPlot

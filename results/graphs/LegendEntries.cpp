@@ -14,7 +14,7 @@ namespace RenderGraph {
 namespace {
 
 // Height of the surface's scale over its width, in the surface's proportions.
-float verticalRatio(const DrawingSurface& t)
+[[nodiscard]] float verticalRatio(const DrawingSurface& t)
 {
     const double d = t.scaleWidth() * t.height();
     return d == 0 ? 1.0f : float((t.scaleHeight() * t.width()) / d);

@@ -45,18 +45,18 @@ void DrawLegendEntry(DrawingSurface& target, const LegendRect& rect, bool alignR
 
 // The centre of the i-th of n equal slots along an extent from start:
 // start + extent x (i - 0.5) / n (i and n need not be whole).
-float SlotCenter(float start, float extent, float i, float n);
+[[nodiscard]] float SlotCenter(float start, float extent, float i, float n);
 
 // The caption of the record's legend with the greatest text width on the
 // target (the first of equal widths; empty when all are empty). For the
 // standards kinds with a limit type it sets the record's BandLabel to the
 // confidence text followed by the limit type, as the legend shows it.
-QString LongestLegendCaption(
+[[nodiscard]] QString LongestLegendCaption(
     const DrawingSurface& target, GraphRecord& record, bool includeUserLimit);
 
 // The marker code of the first series whose label equals name (blanks and
 // case ignored), else fallback (also for a blank name).
-int SymbolForLabel(const GraphRecord& record, const QString& name, int fallback);
+[[nodiscard]] int SymbolForLabel(const GraphRecord& record, const QString& name, int fallback);
 
 // Draws the marker of one data value (sum / count when count >= 1, else value)
 // at x and its place on the record's value axis; sizeIndex 1 to 9 picks the

@@ -27,6 +27,6 @@ void DrawLegend(DrawingSurface& target, GraphRecord& graph, const GraphColourTab
 
 // How far, in rows, two text lines overflow one of rows slots of the surface's
 // height: (2 x text height - slot) / slot, 0 when they fit.
-float LegendRowHeight(const DrawingSurface& target, float rows);
+[[nodiscard]] float LegendRowHeight(const DrawingSurface& target, float rows);
 
 } // namespace RenderGraph

@@ -26,31 +26,31 @@ struct Part {
 
 using Shape = std::vector<Part>;
 
-Part seg(Vertex p, Vertex q)
+[[nodiscard]] Part seg(Vertex p, Vertex q)
 {
     return {Part::Segment, {p, q}};
 }
-Part rect(Vertex p, Vertex q)
+[[nodiscard]] Part rect(Vertex p, Vertex q)
 {
     return {Part::Rect, {p, q}};
 }
-Part frect(Vertex p, Vertex q)
+[[nodiscard]] Part frect(Vertex p, Vertex q)
 {
     return {Part::FilledRect, {p, q}};
 }
-Part circ(double k)
+[[nodiscard]] Part circ(double k)
 {
     return {Part::Circle, {{k, 0}}};
 }
-Part fcirc(double k)
+[[nodiscard]] Part fcirc(double k)
 {
     return {Part::FilledCircle, {{k, 0}}};
 }
-Part poly(std::vector<Vertex> v)
+[[nodiscard]] Part poly(std::vector<Vertex> v)
 {
     return {Part::Poly, std::move(v)};
 }
-Part fpoly(std::vector<Vertex> v)
+[[nodiscard]] Part fpoly(std::vector<Vertex> v)
 {
     return {Part::FilledPoly, std::move(v)};
 }
@@ -60,21 +60,21 @@ const std::vector<Vertex> upV = {{0, 1}, {-1, -1}, {1, -1}};
 const std::vector<Vertex> downV = {{0, -1}, {-1, 1}, {1, 1}};
 const std::vector<Vertex> diamondV = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
 
-Shape plus()
+[[nodiscard]] Shape plus()
 {
     return {seg({-1, 0}, {1, 0}), seg({0, -1}, {0, 1})};
 }
-Shape cross()
+[[nodiscard]] Shape cross()
 {
     return {seg({-1, -1}, {1, 1}), seg({1, -1}, {-1, 1})};
 }
-Shape join(Shape a, const Shape& b)
+[[nodiscard]] Shape join(Shape a, const Shape& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-Shape shapeOf(int n)
+[[nodiscard]] Shape shapeOf(int n)
 {
     const Part up = poly(upV), down = poly(downV), diamond = poly(diamondV);
     switch (n) {

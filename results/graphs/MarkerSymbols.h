@@ -34,7 +34,7 @@ void DrawSymbol(DrawingSurface& target, double x, double y, int code, qint32 col
 // A user point to device pixels: (x - left) x deviceWidth / width + deviceLeft
 // and the same for y, each rounded to the nearest whole pixel, a half to the
 // even neighbour (2.5 gives 2, 3.5 gives 4).
-QPoint ScalePoint(double x, double y, double left, double width, double top, double height,
-    double deviceLeft, double deviceWidth, double deviceTop, double deviceHeight);
+[[nodiscard]] QPoint ScalePoint(double x, double y, double left, double width, double top,
+    double height, double deviceLeft, double deviceWidth, double deviceTop, double deviceHeight);
 
 } // namespace RenderGraph

@@ -10,6 +10,6 @@ namespace PlotLegend {
 
 // One line per time-axis label, in axis order: its number from 1, ".", a tab
 // and the label as read ("1.\tjan").
-QStringList Lines(const GraphRecord& graph);
+[[nodiscard]] QStringList Lines(const GraphRecord& graph);
 
 } // namespace PlotLegend

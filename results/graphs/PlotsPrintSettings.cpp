@@ -14,7 +14,8 @@ namespace {
 
 const QString section = QStringLiteral("PlotsPrint");
 
-QString readWord(const QString& key, const QString& defaultText, const QString& fileName)
+[[nodiscard]] QString readWord(
+    const QString& key, const QString& defaultText, const QString& fileName)
 {
     QVariantList values;
     INISettings::ReadINISetting(section, key, defaultText, fileName, values, 1,
@@ -22,7 +23,8 @@ QString readWord(const QString& key, const QString& defaultText, const QString& 
     return values.value(0).toString();
 }
 
-int readNumber(const QString& key, const QString& defaultText, const QString& fileName)
+[[nodiscard]] int readNumber(
+    const QString& key, const QString& defaultText, const QString& fileName)
 {
     QVariantList values;
     INISettings::ReadINISetting(section, key, defaultText, fileName, values, 1,
@@ -31,7 +33,7 @@ int readNumber(const QString& key, const QString& defaultText, const QString& fi
     return values.value(0).toInt();
 }
 
-bool is(const QString& text, const char* word)
+[[nodiscard]] bool is(const QString& text, const char* word)
 {
     return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
@@ -42,7 +44,7 @@ void write(const QString& key, const QString& value, const QString& fileName)
         section, key, value, fileName, INISettings::UseAutomatic, QStringLiteral(","));
 }
 
-QString trueFalse(int v)
+[[nodiscard]] QString trueFalse(int v)
 {
     return v ? QStringLiteral("True") : QStringLiteral("False");
 }

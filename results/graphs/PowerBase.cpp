@@ -56,7 +56,7 @@ private:
 // Reading stopped: the file ends early or a field is no number.
 struct ReadFailure { };
 
-QString Next(PowerFileLines& lines)
+[[nodiscard]] QString Next(PowerFileLines& lines)
 {
     std::optional<QString> line = lines.readLine();
     if (!line)
@@ -67,10 +67,10 @@ QString Next(PowerFileLines& lines)
 void Skip(PowerFileLines& lines, int n)
 {
     for (int i = 0; i < n; ++i)
-        Next(lines);
+        (void)Next(lines); // skipped
 }
 
-QString RightTrimmed(const QString& text)
+[[nodiscard]] QString RightTrimmed(const QString& text)
 {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1) == u' ')
@@ -79,12 +79,12 @@ QString RightTrimmed(const QString& text)
 }
 
 // Columns first..last (1-based) of a line, as far as the line reaches.
-QString Columns(const QString& line, int first, int last)
+[[nodiscard]] QString Columns(const QString& line, int first, int last)
 {
     return line.mid(first - 1, last - first + 1);
 }
 
-std::optional<double> NumberOf(const QString& text)
+[[nodiscard]] std::optional<double> NumberOf(const QString& text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
@@ -93,7 +93,7 @@ std::optional<double> NumberOf(const QString& text)
     return v;
 }
 
-double Number(const QString& text)
+[[nodiscard]] double Number(const QString& text)
 {
     const std::optional<double> v = NumberOf(text);
     if (!v)
@@ -110,7 +110,7 @@ void ShowReadError(const QString& file, qint64 position)
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
 }
 
-QString Kind1Subtitle(const QString& name)
+[[nodiscard]] QString Kind1Subtitle(const QString& name)
 {
     static const char* const titles[][2] = {
         {"power1.out", "Upgradient vs. Downgradient Monitoring Program"},
@@ -127,7 +127,7 @@ QString Kind1Subtitle(const QString& name)
 }
 
 // The file-name part of a name or path: the text after the last "\", "/" or ":".
-QString FileNamePart(const QString& fileName)
+[[nodiscard]] QString FileNamePart(const QString& fileName)
 {
     const qsizetype cut = std::max(
         {fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u':')});
@@ -303,7 +303,7 @@ namespace {
 
 const QString PrintSection = QStringLiteral("StatPowerPrint");
 
-QString ReadWord(const QString& key, const QString& defaultText, const QString& store)
+[[nodiscard]] QString ReadWord(const QString& key, const QString& defaultText, const QString& store)
 {
     QVariantList values;
     INISettings::ReadINISetting(PrintSection, key, defaultText, store, values, 1,
@@ -312,7 +312,8 @@ QString ReadWord(const QString& key, const QString& defaultText, const QString& 
     return values.value(0).toString();
 }
 
-qint16 ReadInteger(const QString& key, const QString& defaultText, const QString& store)
+[[nodiscard]] qint16 ReadInteger(
+    const QString& key, const QString& defaultText, const QString& store)
 {
     QVariantList values;
     INISettings::ReadINISetting(PrintSection, key, defaultText, store, values, 1,
@@ -327,12 +328,12 @@ void Write(const QString& key, const QString& value, const QString& store)
         PrintSection, key, value, store, INISettings::UseAutomatic, QStringLiteral(","));
 }
 
-bool Is(const QString& text, const char* word)
+[[nodiscard]] bool Is(const QString& text, const char* word)
 {
     return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-QString TrueFalse(qint16 value)
+[[nodiscard]] QString TrueFalse(qint16 value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }

@@ -38,7 +38,7 @@ void SavePowerColours(const PowerColourTable& table, const QString& store);
 // lines of a cpower2.out record or "Statistical Power" twice. A missing file
 // leaves index and count as they were (true). A file that ends inside a
 // record shows the message and leaves an empty index and count 0 (false).
-bool BuildPowerIndex(const QString& path, GraphIndex& index, int& count);
+[[nodiscard]] bool BuildPowerIndex(const QString& path, GraphIndex& index, int& count);
 
 // Reads the record that starts at byte offset position (from the index; a
 // negative one reads from the start) of the file at path. fileName (a name or
@@ -46,11 +46,11 @@ bool BuildPowerIndex(const QString& path, GraphIndex& index, int& count);
 // every other name Kind 1 with its program title as subtitle. On failure the
 // message is shown with the file-name part in its title, and the record keeps
 // what was read up to there (false).
-bool ReadPowerFile(
+[[nodiscard]] bool ReadPowerFile(
     PowerChartRecord& record, const QString& fileName, const QString& path, qint64 position);
 
 // True when any power value of curve points 1 to 6 is not 0.
-bool PowerChartHasData(const PowerChartRecord& record);
+[[nodiscard]] bool PowerChartHasData(const PowerChartRecord& record);
 
 enum class SettingsDirection { Read = 0, Write = 1 };
 // Writes the settings to section "StatPowerPrint" of the store (and the

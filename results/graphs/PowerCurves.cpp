@@ -96,7 +96,7 @@ void DrawCurve(DrawingSurface& s, PowerChartRecord& r, qint32 colour)
 }
 
 // "Above" on the surface: towards its top edge.
-bool IsAbove(const DrawingSurface& s, double y, double than)
+[[nodiscard]] bool IsAbove(const DrawingSurface& s, double y, double than)
 {
     return s.scaleHeight() < 0 ? y > than : y < than;
 }

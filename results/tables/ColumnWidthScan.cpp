@@ -22,7 +22,7 @@ constexpr int ChunkRows = 50000; // rows read between two looks at the stop flag
 
 QAtomicInt connectionNumber;
 
-QString Key(const ColumnWidthScan::Job& job)
+[[nodiscard]] QString Key(const ColumnWidthScan::Job& job)
 {
     const QFileInfo file(job.path);
     return QStringLiteral("%1\n%2\n%3\n%4\n%5")

@@ -43,11 +43,11 @@ public:
     // nothing when the database could not be read (with the reason in
     // *failure, when given: the file's path, ": " and SQLite's message) or
     // `stop` was raised.
-    static std::optional<QList<double>> Measure(
+    [[nodiscard]] static std::optional<QList<double>> Measure(
         const Job& job, const std::atomic<bool>& stop, QString* failure = nullptr);
 
     // The answer kept from an earlier scan of the same file, table and font.
-    static std::optional<QList<double>> Kept(const Job& job);
+    [[nodiscard]] static std::optional<QList<double>> Kept(const Job& job);
 
     // Starts measuring on a thread (a scan under way is stopped first);
     // finished() follows unless the scan is stopped or fails, failed() when it
@@ -57,7 +57,7 @@ public:
     // Stops a scan under way and waits for its thread: its connection is
     // closed when this returns, and no finished() follows.
     void cancel();
-    bool isRunning() const { return worker.joinable(); }
+    [[nodiscard]] bool isRunning() const { return worker.joinable(); }
 
 signals:
     void finished(const QList<double>& widest);

@@ -12,6 +12,6 @@ namespace MainTable {
 // The data tables of a database file in their order (with prefixes): one
 // empty name when it has none or cannot be opened, so a list of tables is
 // never empty.
-QStringList ListResultTables(const QString& path);
+[[nodiscard]] QStringList ListResultTables(const QString& path);
 
 } // namespace MainTable

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool isTableDatabase(const QString& typeOrPath)
+[[nodiscard]] bool isTableDatabase(const QString& typeOrPath)
 {
     return typeOrPath.right(3).compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
 }
@@ -31,7 +31,7 @@ bool isTableDatabase(const QString& typeOrPath)
 // The first line of a text result file without its line end; cut is set when the
 // file ends inside it (no line end at all). A stamp line is short: a file whose
 // first line is long holds none, and only its start is read.
-QByteArray firstLine(QFile& file, bool& cut)
+[[nodiscard]] QByteArray firstLine(QFile& file, bool& cut)
 {
     QByteArray line = file.readLine(4096);
     cut = !line.isEmpty() && !line.endsWith('\n') && !line.endsWith('\r') && file.atEnd();
@@ -85,7 +85,7 @@ auto withDatabase(const QString& path, Work work, Access access = Access::ReadWr
     return answer;
 }
 
-bool writeStampRow(QSqlDatabase& db, const QString& stamp)
+[[nodiscard]] bool writeStampRow(QSqlDatabase& db, const QString& stamp)
 {
     if (!db.transaction())
         return false;
@@ -107,7 +107,7 @@ bool writeStampRow(QSqlDatabase& db, const QString& stamp)
 const QString NoStamp = QStringLiteral("it holds no result stamp");
 
 // The stamp row; nothing, with why in *failure (when given), when it cannot be read.
-std::optional<QString> readStampRow(QSqlDatabase& db, QString* failure = nullptr)
+[[nodiscard]] std::optional<QString> readStampRow(QSqlDatabase& db, QString* failure = nullptr)
 {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("SELECT \"Stamp\" FROM %1")
@@ -133,7 +133,7 @@ std::optional<QString> readStampRow(QSqlDatabase& db, QString* failure = nullptr
 
 // Whether the stamp table has the column Graphs. Asked of the table's layout: SQLite takes
 // a quoted name that is no column for a text.
-bool hasGraphsColumn(QSqlDatabase& db)
+[[nodiscard]] bool hasGraphsColumn(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA table_info(%1)")
@@ -222,7 +222,7 @@ bool EndsInFirstLine(const QString& path)
         || file.size() == 0)
         return false;
     bool cut = false;
-    firstLine(file, cut);
+    (void)firstLine(file, cut); // only whether the line was cut counts here
     return cut;
 }
 

@@ -35,17 +35,17 @@ inline constexpr int SortPrefixLength = 5;
 
 // The database's bare file name for a table file's bare name: the text before
 // the first ".", trimmed, plus ".mdb" ("intra.tbl" -> "intra.mdb").
-QString DatabaseFileName(const QString& tableFileName);
+[[nodiscard]] QString DatabaseFileName(const QString& tableFileName);
 
 // Why a read failed, in SQLite's words ("file is not a database"), without
 // the driver's note of the step that met it ("Unable to fetch row"), which
 // tells the user nothing; the whole text where SQLite said nothing.
-QString ReasonOf(const QSqlError& error);
+[[nodiscard]] QString ReasonOf(const QSqlError& error);
 
 // An SQL identifier in double quotes, inner quotes doubled. Used for every
 // table and column name (never QSqlDriver::escapeIdentifier, which would split
 // a name holding "." into schema and table).
-QString QuoteName(const QString& name);
+[[nodiscard]] QString QuoteName(const QString& name);
 
 // The value of the sort prefix for a table whose first title line (trimmed,
 // not empty) is given. The key text is the line without its first word (the
@@ -53,21 +53,21 @@ QString QuoteName(const QString& name);
 // gives n * 10 + 20000; a one-character key c gives CharSortCode(c) * 380; a
 // longer one (CharSortCode(1st) * 38 + CharSortCode(2nd)) * 10. Empty when the
 // value leaves the 16-bit range (a numeric key above 1276).
-std::optional<int> TableSortPrefix(const QString& firstTitleLine);
+[[nodiscard]] std::optional<int> TableSortPrefix(const QString& firstTitleLine);
 // The prefix as written into the name: formatted "00000" ("00760"; a negative
 // value keeps its minus sign in front of the five digits).
-QString SortPrefixText(int value);
+[[nodiscard]] QString SortPrefixText(int value);
 
 // The row-flag value of field "0": the band bit (0 or 1) plus 2^stars for 1 to
 // 8 stars; Null when a row holds more than 8 stars.
-QVariant TableRowFlags(int bandBit, int stars);
+[[nodiscard]] QVariant TableRowFlags(int bandBit, int stars);
 
 // The data tables of an open database in name order (catalog tables and the
 // stamp table left out), with their prefixes. When the database cannot be read
 // (no database, damaged) the list is empty and *error (when given) says why.
-QStringList TableList(const QSqlDatabase& db, QString* error = nullptr);
+[[nodiscard]] QStringList TableList(const QSqlDatabase& db, QString* error = nullptr);
 // The name a reader shows for a data table: the name without its prefix.
-QString DisplayName(const QString& tableName);
+[[nodiscard]] QString DisplayName(const QString& tableName);
 
 // The result-file stamp (File::ResultFileStamp) of any result file. A table
 // database (a path, or for reading a fileType, ending in "mdb") keeps it as
@@ -80,7 +80,7 @@ QString DisplayName(const QString& tableName);
 // The stamp names the owner when given (File::ResultFileStamp).
 [[nodiscard]] bool StampResultFile(
     const QString& path, int sortOrder, const ResultOwner& owner = {});
-bool ReadResultFileStamp(
+[[nodiscard]] bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
 // The stamp text of any result file (a text file's first line without its line
 // end, a table database's stamp row), read without a message and without
@@ -88,18 +88,18 @@ bool ReadResultFileStamp(
 // database without a stamp, with why in *failure when given ("the file is
 // empty", "it holds no result stamp", File::StampCutShort, or what the system
 // or SQLite said, e.g. "file is not a database").
-std::optional<QString> ReadStampText(const QString& path, QString* failure = nullptr);
+[[nodiscard]] std::optional<QString> ReadStampText(const QString& path, QString* failure = nullptr);
 // True when the file at path is a text result file (not a table database) cut
 // short inside its first line: there is something, and no line end (ReadStampText
 // then fails with File::StampCutShort). Silent.
-bool EndsInFirstLine(const QString& path);
+[[nodiscard]] bool EndsInFirstLine(const QString& path);
 // True when text is the program's result-file stamp of any sort order: its
 // stamp text with the two order digits, then, from a run that named its
 // study, a tab and the study's identity.
-bool IsResultStamp(const QString& text);
+[[nodiscard]] bool IsResultStamp(const QString& text);
 // The study named by the stamp of the result file at path; unknown for a file
 // without a stamp or whose stamp names none. Silent.
-ResultOwner ReadStampOwner(const QString& path);
+[[nodiscard]] ResultOwner ReadStampOwner(const QString& path);
 
 // How many graphs the run wrote into the graph file beside a table database, kept in the
 // column Graphs of its stamp row: a graph file cut exactly where a graph ends reads as a
@@ -108,7 +108,7 @@ ResultOwner ReadStampOwner(const QString& path);
 // none or cannot be written. ReadGraphCount reads it without changing anything, only when
 // the database's stamp is stamp (so that an unrelated database is never believed); nothing
 // for a missing or unreadable database, another stamp, or one written without the count.
-bool WriteGraphCount(const QString& path, int count);
-std::optional<int> ReadGraphCount(const QString& path, const QString& stamp);
+[[nodiscard]] bool WriteGraphCount(const QString& path, int count);
+[[nodiscard]] std::optional<int> ReadGraphCount(const QString& path, const QString& stamp);
 
 } // namespace ResultTableDatabase

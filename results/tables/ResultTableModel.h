@@ -45,42 +45,43 @@ public:
 
     // Opens a database file read-only, closing the one open before; the model
     // is then empty until setTable. False when the file cannot be opened.
-    bool openDatabase(const QString& path);
+    [[nodiscard]] bool openDatabase(const QString& path);
     // Closes the connection; the model becomes empty (the table name stays
     // remembered so that reopening can rebind it).
     void closeDatabase();
-    bool isOpen() const;
-    QString databasePath() const { return path; }
+    [[nodiscard]] bool isOpen() const;
+    [[nodiscard]] QString databasePath() const { return path; }
 
     // The data tables of the open database in their order (with prefixes).
-    QStringList tableNames() const;
+    [[nodiscard]] QStringList tableNames() const;
 
     // Binds a data table by its full name; an unknown name (or "") leaves the
     // model empty. False when the name is not a table of the database.
-    bool setTable(const QString& name);
-    QString table() const { return tableName; }
+    [[nodiscard]] bool setTable(const QString& name);
+    [[nodiscard]] QString table() const { return tableName; }
 
     // The title lines and the footnotes of the bound table, in stored order.
-    QStringList titleLines() const { return titles; }
-    QStringList footnotes() const { return notes; }
+    [[nodiscard]] QStringList titleLines() const { return titles; }
+    [[nodiscard]] QStringList footnotes() const { return notes; }
     // The number of table columns C (model columns are C + 1).
-    int tableColumnCount() const { return columns; }
+    [[nodiscard]] int tableColumnCount() const { return columns; }
     // The longest cell text of table column 1..C as the conversion noted it.
-    QString longest(int column) const { return longestCells.value(column); }
+    [[nodiscard]] QString longest(int column) const { return longestCells.value(column); }
     // The heading rows of table column 1..C, top first, as many for every
     // column (an empty heading is a single blank).
-    QStringList headingRows(int column) const { return headings.value(column); }
+    [[nodiscard]] QStringList headingRows(int column) const { return headings.value(column); }
 
     // Text colours from the row flags on or off (the shading stays).
     void setShowColours(bool show);
-    bool showColours() const { return colours; }
+    [[nodiscard]] bool showColours() const { return colours; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
     // A read of the database failed: the file's path and the reason. Raised
@@ -97,12 +98,12 @@ private:
     void clearTable();
     void fail(const QString& reason) const;
     void readCatalog();
-    const Row* row(int r) const;
-    Row rowOf(const QSqlQuery& query) const;
+    [[nodiscard]] const Row* row(int r) const;
+    [[nodiscard]] Row rowOf(const QSqlQuery& query) const;
     // Reads the rows of a block from rowsRead.size() up to expected by rowid,
     // one at a time; a row that cannot be read is added blank.
     void readOneByOne(Block& rowsRead, int first, int expected) const;
-    const Block* block(int number) const;
+    [[nodiscard]] const Block* block(int number) const;
 
     QString connection;          // this model's connection name
     QString path;                // the open database file, "" when closed

@@ -23,23 +23,24 @@ public:
     explicit RowWindowModel(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* model);
-    QAbstractItemModel* sourceModel() const { return source; }
-    int sourceRowCount() const;
+    [[nodiscard]] QAbstractItemModel* sourceModel() const { return source; }
+    [[nodiscard]] int sourceRowCount() const;
 
     // Shows `rows` source rows from `first` on, fewer at the end of the
     // source; `first` is kept within the source.
     void setWindow(int first, int rows);
-    int firstRow() const { return first; }
+    [[nodiscard]] int firstRow() const { return first; }
 
-    QModelIndex mapToSource(const QModelIndex& index) const;
-    QModelIndex mapFromSource(const QModelIndex& index) const;
+    [[nodiscard]] QModelIndex mapToSource(const QModelIndex& index) const;
+    [[nodiscard]] QModelIndex mapFromSource(const QModelIndex& index) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     void sourceDataChanged(
@@ -47,7 +48,7 @@ private:
     void sourceHeaderDataChanged(Qt::Orientation orientation, int firstSection, int lastSection);
     void beginSourceReset();
     void endSourceReset();
-    int clampedCount(int from) const;
+    [[nodiscard]] int clampedCount(int from) const;
 
     QPointer<QAbstractItemModel> source;
     int first = 0;  // source row of window row 0

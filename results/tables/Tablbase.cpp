@@ -51,12 +51,12 @@ struct ConversionFailure { };
 
 // Zero-length texts are stored as texts, never as Null (a null QString binds
 // as Null).
-QString NotNull(const QString& text)
+[[nodiscard]] QString NotNull(const QString& text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-bool Exec(QSqlDatabase& db, const QString& sql)
+[[nodiscard]] bool Exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery query(db);
     return query.exec(sql);
@@ -72,7 +72,7 @@ struct RowChunk {
     std::vector<std::size_t> cellEnds; // where each cell ends in cellBytes
     std::vector<int> rowFlags;         // each row's flags, NullFlags for none
 
-    int rows() const { return int(rowFlags.size()); }
+    [[nodiscard]] int rows() const { return int(rowFlags.size()); }
     void clear()
     {
         cellBytes.clear();
@@ -92,7 +92,7 @@ struct RowStatements {
 
 // Stores the rows of the chunk in order: full batches in one step each, the
 // rest one by one. False when a step failed.
-bool StoreRows(const RowStatements& insert, const RowChunk& chunk)
+[[nodiscard]] bool StoreRows(const RowStatements& insert, const RowChunk& chunk)
 {
     const char* base = chunk.cellBytes.data();
     std::size_t from = 0; // where the next cell begins
@@ -273,7 +273,7 @@ QByteArrayView TableFileConversion::ReadBytes()
 }
 
 // A line is UTF-8 when it is valid UTF-8, else Latin-1.
-QString Decoded(QByteArrayView bytes)
+[[nodiscard]] QString Decoded(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -284,7 +284,7 @@ QString Decoded(QByteArrayView bytes)
 
 // Every byte is looked at, with no early exit, so the loop runs many bytes a
 // step: almost every line of a table file is ASCII.
-bool IsAscii(QByteArrayView bytes)
+[[nodiscard]] bool IsAscii(QByteArrayView bytes)
 {
     uchar seen = 0;
     for (const char c : bytes)
@@ -689,7 +689,7 @@ void TableFileConversion::StoreRow(
         HandRows();
 }
 
-QString NewConnectionName()
+[[nodiscard]] QString NewConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("Tablbase.ConvertTableFile.%1").arg(counter.fetchAndAddRelaxed(1));
@@ -697,7 +697,8 @@ QString NewConnectionName()
 
 // Builds the database at buildPath from the open table file (its stamp line
 // already read). False on any failure; the caller then removes the file.
-bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed, qint64& consumed)
+[[nodiscard]] bool BuildDatabase(
+    QFile& tableFile, const QString& buildPath, bool& readFailed, qint64& consumed)
 {
     readFailed = false;
     consumed = 0;
@@ -763,8 +764,8 @@ struct ConversionFiles {
 // With `stamped`, the table file is being stamped elsewhere meanwhile: that is
 // waited for before the database is stamped, so the database is never older
 // than its table file, and a stamp that failed leaves no database.
-QString BuildAndPublish(QFile& tableFile, const ConversionFiles& files, const QString& stampLine,
-    int sortOrder, bool quiet, const std::function<bool()>* stamped)
+[[nodiscard]] QString BuildAndPublish(QFile& tableFile, const ConversionFiles& files,
+    const QString& stampLine, int sortOrder, bool quiet, const std::function<bool()>* stamped)
 {
     const QDir& folder = files.folder;
     const QString& databaseName = files.databaseName;

@@ -37,7 +37,7 @@ namespace Tablbase {
 // cell missing for a column, a sort prefix out of range) gives "" and, unless
 // quiet, the message "Error reading file <name>" naming the byte position
 // (from 1) of the next read.
-QString ConvertTableFile(bool quiet, const QString& tableFileName);
+[[nodiscard]] QString ConvertTableFile(bool quiet, const QString& tableFileName);
 
 // The same conversion, quiet, of a table file that stamp() stamps meanwhile (as
 // File::StampResultFile does: a stamped copy renamed over it), run on a thread of
@@ -48,20 +48,20 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName);
 // and named only once stamp() has returned true, so it is never older than the
 // stamped table file; a false leaves no database. stamp() runs exactly once,
 // also when nothing can be converted, and `stamped` takes its answer.
-QString ConvertTableFileWhileStamping(const QString& tableFileName, const QString& stampLine,
-    const std::function<bool()>& stamp, bool& stamped);
+[[nodiscard]] QString ConvertTableFileWhileStamping(const QString& tableFileName,
+    const QString& stampLine, const std::function<bool()>& stamp, bool& stamped);
 
 // The catalog tables of a result table database, created under the given name
 // with their columns in order and their (non-unique) indexes. False when the
 // database refused the statement.
-bool CreateTitlesTable(QSqlDatabase& db, const QString& name);
-bool CreateHeadingsTable(QSqlDatabase& db, const QString& name);
-bool CreateSizesTable(QSqlDatabase& db, const QString& name);
+[[nodiscard]] bool CreateTitlesTable(QSqlDatabase& db, const QString& name);
+[[nodiscard]] bool CreateHeadingsTable(QSqlDatabase& db, const QString& name);
+[[nodiscard]] bool CreateSizesTable(QSqlDatabase& db, const QString& name);
 
 // The sort code of the text's first character: blank 0, letters A-Z and a-z
 // 2 to 27 (case-blind), digits 28 to 37, anything else 1; 0 for empty text.
-int CharSortCode(const QString& text);
+[[nodiscard]] int CharSortCode(const QString& text);
 // The number of "*" characters anywhere in the text.
-int CountStars(const QString& text);
+[[nodiscard]] int CountStars(const QString& text);
 
 } // namespace Tablbase

@@ -21,11 +21,11 @@ namespace TableDates {
 inline constexpr int DateColumnStyle = 16;
 
 // True when a heading cell (trimmed) is the heading of a column of engine dates.
-bool IsDateHeading(QStringView heading);
+[[nodiscard]] bool IsDateHeading(QStringView heading);
 
 // The cell of a date column as the user reads dates (TypedDate::ShortText:
 // "28/03/2010" where the day comes first); any other text as it stands.
-QString Shown(const QString& cell, const QLocale& locale = QLocale());
+[[nodiscard]] QString Shown(const QString& cell, const QLocale& locale = QLocale());
 
 // A cell as the table window and table printing show it, by its column's
 // Headings.Style: a date column's through Shown; a right-aligned column's, a
@@ -33,6 +33,7 @@ QString Shown(const QString& cell, const QLocale& locale = QLocale());
 // (StringUtils::ShownNumber: "7,706" in German, the row's marks after it
 // kept: "2,000 **"); any other column's as it stands, so that a name is never
 // changed.
-QString ShownCell(const QString& cell, int columnStyle, const QLocale& locale = QLocale());
+[[nodiscard]] QString ShownCell(
+    const QString& cell, int columnStyle, const QLocale& locale = QLocale());
 
 } // namespace TableDates

@@ -9,7 +9,7 @@ namespace {
 
 const QString Section = QStringLiteral("Tables");
 
-bool ReadSwitch(const QString& key, const QString& defaultText, const QString& onText)
+[[nodiscard]] bool ReadSwitch(const QString& key, const QString& defaultText, const QString& onText)
 {
     const QString value
         = INISettings::ReadINIValue(Section, key, defaultText, INISettings::TypeText).toString();
@@ -18,7 +18,7 @@ bool ReadSwitch(const QString& key, const QString& defaultText, const QString& o
 
 // Sizes are single precision, as stored, so a size read back compares equal
 // to the one saved.
-double HeldSize(double size)
+[[nodiscard]] double HeldSize(double size)
 {
     return double(float(std::clamp(
         size, TableDisplayOptions::SmallestFontSize, TableDisplayOptions::LargestFontSize)));

@@ -32,11 +32,11 @@ public:
     // them); announces a change.
     void ReReadFont();
 
-    bool ShowTableFooters() const { return footers; }
-    bool ShowTableColours() const { return colours; }
-    bool LockFirstColumn() const { return lock; }
-    QString TableFontName() const { return fontName; }
-    double TableFontSize() const { return fontSize; }
+    [[nodiscard]] bool ShowTableFooters() const { return footers; }
+    [[nodiscard]] bool ShowTableColours() const { return colours; }
+    [[nodiscard]] bool LockFirstColumn() const { return lock; }
+    [[nodiscard]] QString TableFontName() const { return fontName; }
+    [[nodiscard]] double TableFontSize() const { return fontSize; }
 
     // Each saves its key and announces the change.
     void setShowTableFooters(bool show);
@@ -44,13 +44,13 @@ public:
     void setLockFirstColumn(bool locked);
     // A blank name keeps the current one; the size is held to 4..24. False
     // (nothing saved or announced) when name (any case) and size are unchanged.
-    bool setTableFont(const QString& name, double size);
+    [[nodiscard]] bool setTableFont(const QString& name, double size);
 
     // The text colour of a row or footnote flag: the highest of bits 1..5 set
     // decides (2 red, 4 purple, 8 blue, 16 magenta, 32 green); black when none.
-    static QColor FooterColour(int colourFlag);
+    [[nodiscard]] static QColor FooterColour(int colourFlag);
     // Background of a row with (true) or without the band bit.
-    static QColor BandColour(bool shaded);
+    [[nodiscard]] static QColor BandColour(bool shaded);
 
 signals:
     void footersChanged();

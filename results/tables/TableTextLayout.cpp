@@ -8,7 +8,7 @@ namespace TableTextLayout {
 namespace {
 
 // The longest head of text (at least one character) whose width fits.
-qsizetype FittingHead(const QString& text, double available, const Measure& measure)
+[[nodiscard]] qsizetype FittingHead(const QString& text, double available, const Measure& measure)
 {
     qsizetype fits = 1;
     for (qsizetype k = 2; k <= text.size(); ++k) {

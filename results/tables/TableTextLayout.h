@@ -33,10 +33,11 @@ struct Line {
 
 using Measure = std::function<double(const QString&)>;
 
-QList<Line> Titles(const QStringList& titles, double width, const Measure& measure);
-QList<Line> Footnotes(const QStringList& footnotes, double width, const Measure& measure);
+[[nodiscard]] QList<Line> Titles(const QStringList& titles, double width, const Measure& measure);
+[[nodiscard]] QList<Line> Footnotes(
+    const QStringList& footnotes, double width, const Measure& measure);
 
 // The panel height for a number of lines of the given line height.
-double Height(qsizetype lineCount, double lineHeight);
+[[nodiscard]] double Height(qsizetype lineCount, double lineHeight);
 
 } // namespace TableTextLayout

@@ -318,7 +318,7 @@ void tst_TimeWindowEditor::keepsTheDatesTypedInTheBoxes()
     QCOMPARE(editor.ShowRowDates(List::Background, 2, false, boxes), std::optional(shown));
     QCOMPARE(editor.CurrentRow(), 2);
     // Applied to Gamma, they stand in the list: the next row shows its own.
-    editor.ApplyDates(List::Background, shown);
+    (void)editor.ApplyDates(List::Background, shown);
     QCOMPARE(Describe(editor.list(List::Background)).at(1),
         QStringLiteral("Gamma ") + shown[0].toString("yyyyMMdd") + u' '
             + shown[1].toString("yyyyMMdd") + u' ' + shown[2].toString("yyyyMMdd"));
@@ -388,9 +388,10 @@ void tst_TimeWindowEditor::savesAllOrNothing()
     TimeWindowEditor editor;
     editor.Load(*db);
     editor.SelectAllRows(List::Intra, true);
-    editor.ApplyDates(List::Intra, Boxes(QDate(2019, 1, 1), QDate(2019, 6, 1), QDate(2021, 5, 31)));
+    (void)editor.ApplyDates(
+        List::Intra, Boxes(QDate(2019, 1, 1), QDate(2019, 6, 1), QDate(2021, 5, 31)));
     editor.SelectAllRows(List::Background, true);
-    editor.ApplyDates(List::Background, Boxes(QDate(), QDate(2020, 3, 1), QDate()));
+    (void)editor.ApplyDates(List::Background, Boxes(QDate(), QDate(2020, 3, 1), QDate()));
     TimeWindowEditor::BackgroundSettings settings {1, true, QDate(2021, 2, 28)};
 
     // A study that refuses the last window: nothing of the save stays.

@@ -548,9 +548,9 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
     bool refused = false;
     try {
         if (file == QLatin1String("pcode.in"))
-            TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0);
+            (void)TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0);
         else
-            TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true,
+            (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true,
                 what == QLatin1String("clipDate") ? "20091340" : "20101231", 0);
     } catch (const AnalysisError& e) {
         refused = !e.description().isEmpty();
@@ -583,7 +583,7 @@ void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
     study->addReport(4, 5, QDate(2010, 2, 3), count, atRisk);
     QString message;
     try {
-        TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, false, QString(), 0);
+        (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, false, QString(), 0);
     } catch (const AnalysisError& e) {
         message = e.description();
     }
@@ -608,7 +608,7 @@ void tst_TravenorDB::fullDiskIsToldAsSuch()
     });
     QString failure;
     try {
-        TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true, "20101231", 0);
+        (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true, "20101231", 0);
     } catch (const AnalysisError& e) {
         failure = e.description();
     }

@@ -148,7 +148,7 @@ bool tst_TablePrintJob::printPdf(const QString& database, TablePrintSetup& setup
     const int turned = Print::Printer().orientation();
     {
         TablePrinterDevice measuring(Print::Printer());
-        setup.CountPagesToPrint(database, measuring, TableLayoutFromOptions(options));
+        (void)setup.CountPagesToPrint(database, measuring, TableLayoutFromOptions(options));
     }
     Print::Printer().setOrientation(turned);
     return TablePrintJob::PrintTablesMain(

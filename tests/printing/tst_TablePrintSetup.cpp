@@ -228,12 +228,12 @@ void tst_TablePrintSetup::captions()
     setup.selected = {false, true};
     setup.PrintSelected = true;
     setup.current = 0;
-    setup.TotalPagesToPrint();
+    (void)setup.TotalPagesToPrint();
     QCOMPARE(setup.PreviewTitle(), QStringLiteral(" Preview for Table one "));
     QCOMPARE(setup.NoPrintWarning(), QStringLiteral(" Not selected - will not print "));
     QCOMPARE(setup.HowWide(), QStringLiteral("5 pages across..."));
     setup.current = 1;
-    setup.TotalPagesToPrint();
+    (void)setup.TotalPagesToPrint();
     QCOMPARE(setup.NoPrintWarning(), QString());
     QCOMPARE(setup.HowWide(), QString());
 }

@@ -22,7 +22,7 @@ namespace {
 // start it tried, so the span grows by at least one step.
 constexpr int kMaxScalePasses = 64;
 
-int tickCountOf(double ticksVal)
+[[nodiscard]] int tickCountOf(double ticksVal)
 {
     const double n = std::isfinite(ticksVal) ? StringUtils::RoundHalfEven(ticksVal) : 0;
     return n < 1 ? 1 : n > 10000 ? 10000 : int(n);
@@ -67,7 +67,7 @@ void decimalParts(double x, double& m, int& e)
     }
 }
 
-bool fitsData(const PlotAxis& axis)
+[[nodiscard]] bool fitsData(const PlotAxis& axis)
 {
     return axis.Max == LimitFitData || axis.Min == LimitFitData;
 }
@@ -109,7 +109,7 @@ struct SideExtent {
     bool hasDates = false;
 };
 
-SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
+[[nodiscard]] SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
 {
     // Minima and maxima without branches on the data: v + (v - v) is v when v
     // is finite and NaN otherwise, and a NaN never wins std::max or std::min

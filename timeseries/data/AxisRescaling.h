@@ -41,11 +41,11 @@ void NiceAxisScale(PlotAxis& axis);
 // search is in double precision throughout (mantissas, ladder, steps), so the
 // nice span never falls short of a span of counts beyond 2^24 (20000001 gives
 // 25000000, not 20000000).
-double NiceAutoSpan(double span);
+[[nodiscard]] double NiceAutoSpan(double span);
 // Nice span of tickCount steps, each a NiceStep5 multiple of a power of ten.
-double NiceManualSpan(double span, int tickCount);
+[[nodiscard]] double NiceManualSpan(double span, int tickCount);
 // The smallest of 1, 2, 2.5, 5, 10 not below m.
-double NiceStep5(double mantissa);
+[[nodiscard]] double NiceStep5(double mantissa);
 // YLabel 0 (MaxVal) .. TicksVal (MinVal), decimals by the span, in the C form
 // the plot documents keep ("500.0"); windows and printouts show them with the
 // user's decimal separator (StringUtils::ShownNumber).

@@ -13,13 +13,13 @@ namespace TimeSeriesBase {
 namespace {
 
 // The general number format with the user's decimal separator.
-QString valueText(double value)
+[[nodiscard]] QString valueText(double value)
 {
     return StringUtils::ShownNumber(value);
 }
 
 // The date as the user reads and types dates.
-QString dateText(qint32 rawDate)
+[[nodiscard]] QString dateText(qint32 rawDate)
 {
     return TypedDate::ShortText(TypeConvUtils::YYYYMMDDToDate(rawDate));
 }

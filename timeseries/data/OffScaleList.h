@@ -10,13 +10,13 @@
 namespace TimeSeriesBase {
 
 // The entry shown when no point is off scale.
-QString AllValuesFitText();
+[[nodiscard]] QString AllValuesFitText();
 
 // The entries in order: left-axis lines before right-axis lines, lines in
 // their order, points in date order. A time-series point is listed when its
 // value lies outside its axis' limits (a value on a limit is on scale) and its
 // date inside the time range; a scatter point when either value lies outside
 // its axis. The window shows them and selects the first.
-QStringList OffScaleEntries(const PlotDocument& document);
+[[nodiscard]] QStringList OffScaleEntries(const PlotDocument& document);
 
 } // namespace TimeSeriesBase

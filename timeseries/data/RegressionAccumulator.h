@@ -11,7 +11,7 @@
 class RegressionAccumulator {
 public:
     void add(double x, double y);
-    int count() const { return m_n; }
+    [[nodiscard]] int count() const { return m_n; }
     void compute(double& slope, double& intercept, double& correlation) const;
 
 private:

@@ -31,7 +31,7 @@ struct SampleRequest {
     // a group: its display name is the trimmed text before the first tab and
     // the members are the list after it, names in single quotes (a quote
     // inside doubled) separated by commas; an unquoted item is taken trimmed.
-    static SampleRequest ForLine(
+    [[nodiscard]] static SampleRequest ForLine(
         const QString& well, const QString& constituent, bool scatterGraph, bool manualOutliers);
 };
 
@@ -45,10 +45,10 @@ struct SampleReply {
 class SampleSource {
 public:
     virtual ~SampleSource() = default;
-    virtual SampleReply Samples(const SampleRequest& request) = 0;
+    [[nodiscard]] virtual SampleReply Samples(const SampleRequest& request) = 0;
     // The study's last modification time (its identity's DBModTime).
-    virtual QDateTime ModificationTime() const = 0;
+    [[nodiscard]] virtual QDateTime ModificationTime() const = 0;
 
     // The column structure of the rows, without values.
-    static QSqlRecord SampleColumns();
+    [[nodiscard]] static QSqlRecord SampleColumns();
 };

@@ -16,20 +16,20 @@
 namespace ScaleLimits {
 
 // value lies above limit by more than floating-point noise.
-inline bool Above(double value, double limit)
+[[nodiscard]] inline bool Above(double value, double limit)
 {
     const double noise = 16 * DBL_EPSILON * std::max(std::fabs(value), std::fabs(limit));
     return value - limit > noise;
 }
 
 // value lies below limit by more than floating-point noise.
-inline bool Below(double value, double limit)
+[[nodiscard]] inline bool Below(double value, double limit)
 {
     return Above(limit, value);
 }
 
 // value lies outside low..high (either way round).
-inline bool Outside(double value, double low, double high)
+[[nodiscard]] inline bool Outside(double value, double low, double high)
 {
     return Above(value, std::max(low, high)) || Below(value, std::min(low, high));
 }

@@ -16,12 +16,12 @@ namespace {
 // hair below it in binary; the guard keeps exactly 0.005 unpaired.
 constexpr double kPairWindow = 0.005 - 1e-9;
 
-bool datesPair(double a, double b)
+[[nodiscard]] bool datesPair(double a, double b)
 {
     return std::fabs(a - b) < kPairWindow;
 }
 
-bool inDateOrder(const QList<PlotPoint>& points, int count)
+[[nodiscard]] bool inDateOrder(const QList<PlotPoint>& points, int count)
 {
     for (int i = 2; i <= count; ++i)
         if (!(points[i - 1].DecimalDate <= points[i].DecimalDate))
@@ -30,7 +30,8 @@ bool inDateOrder(const QList<PlotPoint>& points, int count)
 }
 
 // Asks the source for a line's rows and keeps them.
-bool fetchSamples(PlotLine& line, const PlotInfo& info, SampleSource& source, QString& error)
+[[nodiscard]] bool fetchSamples(
+    PlotLine& line, const PlotInfo& info, SampleSource& source, QString& error)
 {
     const SampleRequest request = SampleRequest::ForLine(
         line.Well, line.Constituent, info.ScatterGraph, info.ManualOutliers);

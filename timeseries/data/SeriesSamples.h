@@ -45,7 +45,7 @@ struct LoadLineResult {
 // selections, is read the same way, and the two are paired. The line's own
 // regression is computed last. A failure stops at once: what was read before
 // it stays, and nothing after it runs. source may be null when reload is false.
-LoadLineResult LoadLineSamples(PlotDocument& document, const QString& constituent,
+[[nodiscard]] LoadLineResult LoadLineSamples(PlotDocument& document, const QString& constituent,
     const QString& well, int side, int number, bool reload, SampleSource* source,
     const SeriesReader& reader);
 

@@ -8,7 +8,7 @@ namespace {
 
 // The item text the query takes: the name, or for a group its name, a tab and
 // its members quoted, each quote doubled.
-QString itemText(const SampleRequest& request)
+[[nodiscard]] QString itemText(const SampleRequest& request)
 {
     if (request.Members.isEmpty())
         return request.Constituent;

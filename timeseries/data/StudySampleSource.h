@@ -16,9 +16,9 @@ public:
 
     // No study: not Ok with "There is no database currently open."; a failing
     // query: not Ok with the database's description.
-    SampleReply Samples(const SampleRequest& request) override;
+    [[nodiscard]] SampleReply Samples(const SampleRequest& request) override;
     // The open study's last modification time; an empty date without a study.
-    QDateTime ModificationTime() const override;
+    [[nodiscard]] QDateTime ModificationTime() const override;
 
 private:
     std::function<clsDB32API*()> m_study;

@@ -10,6 +10,6 @@ namespace TimeSeriesBase {
 // reader's error 100 (number -2147221404) comes back as UserError100; any
 // other failure the reader has already told the user of, and the line keeps
 // what was read.
-SeriesReader StudySeriesReader();
+[[nodiscard]] SeriesReader StudySeriesReader();
 
 } // namespace TimeSeriesBase

@@ -14,13 +14,13 @@ namespace TimeSeriesBase {
 namespace {
 
 // Int after single precision, as the month arithmetic needs.
-int wholeYear(double decimalYear)
+[[nodiscard]] int wholeYear(double decimalYear)
 {
     return int(std::floor(double(float(decimalYear))));
 }
 
 // True when the decimal year is the first day of its month.
-bool isMonthStart(double decimalYear)
+[[nodiscard]] bool isMonthStart(double decimalYear)
 {
     const int month = TypeConvUtils::DecimalYearMonth(decimalYear);
     if (month < 1)
@@ -35,12 +35,12 @@ struct YearMonth {
     int month = 1; // 1..12
 };
 
-YearMonth nextMonth(YearMonth m)
+[[nodiscard]] YearMonth nextMonth(YearMonth m)
 {
     return m.month == 12 ? YearMonth {m.year + 1, 1} : YearMonth {m.year, m.month + 1};
 }
 
-double monthStart(YearMonth m)
+[[nodiscard]] double monthStart(YearMonth m)
 {
     return m.year + TypeConvUtils::MonthStartInYear(m.month);
 }
@@ -52,7 +52,7 @@ double monthStart(YearMonth m)
 // A point's decimal date is rounded through a single-precision mantissa, up
 // to a tenth of a day off, and a range's middle falls between two days: a
 // value within a quarter of a day before a day counts as that day.
-YearMonth monthOfDate(double decimalYear)
+[[nodiscard]] YearMonth monthOfDate(double decimalYear)
 {
     constexpr double DayTolerance = 0.25;
     int year = int(std::floor(decimalYear));
@@ -67,17 +67,17 @@ YearMonth monthOfDate(double decimalYear)
 }
 
 // A value passed through 15-digit text, which drops floating-point noise.
-double throughText(double value)
+[[nodiscard]] double throughText(double value)
 {
     return QString::number(value, 'g', 15).toDouble();
 }
 
-QStringList emptyLabels(int ticks)
+[[nodiscard]] QStringList emptyLabels(int ticks)
 {
     return QStringList(ticks + 1, QString());
 }
 
-int roundUpTo(int n, int multiple)
+[[nodiscard]] int roundUpTo(int n, int multiple)
 {
     return (n + multiple - 1) / multiple * multiple;
 }

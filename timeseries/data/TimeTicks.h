@@ -31,7 +31,8 @@ void MakeTimeTicks(TimeAxis& axis, double min, double max, bool snapped = false)
 // Labels of a range of yearCount whole years from startYear (yearCount >= 2);
 // returns the tick count. Beyond 13 years the count is rounded up to a
 // multiple of the label step (2, 3, 5 or 10 years), written back to yearCount.
-int MakeYearTicks(int startYear, int& yearCount, QStringList& xLabel1, QStringList& xLabel2);
+[[nodiscard]] int MakeYearTicks(
+    int startYear, int& yearCount, QStringList& xLabel1, QStringList& xLabel2);
 
 // Adapts the tick count to the user's (ManualTimeTicksVal, at least 1): more
 // ticks divide each labelled interval evenly; fewer keep every k-th label.

@@ -19,9 +19,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(
+        const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    int stripWidth() const { return strip; }
+    [[nodiscard]] int stripWidth() const { return strip; }
 
 private:
     RowLook look;

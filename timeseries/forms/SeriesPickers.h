@@ -27,7 +27,7 @@ struct Request {
 };
 
 // The picked names in the dialog's order; nothing when the user cancelled.
-std::optional<QStringList> Pick(const Request& request, QWidget* parent);
+[[nodiscard]] std::optional<QStringList> Pick(const Request& request, QWidget* parent);
 
 // Tests may answer in place of the dialogs; empty restores them.
 using Picker = std::function<std::optional<QStringList>(const Request&)>;

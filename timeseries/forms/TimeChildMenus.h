@@ -13,8 +13,8 @@
 namespace TimeChildMenus {
 
 // File (up to and including Help's last item), before the Edit menus.
-std::span<const MenuEntry> FileMenu();
+[[nodiscard]] std::span<const MenuEntry> FileMenu();
 // Database, Settings, Window and Help, after the View menu.
-std::span<const MenuEntry> TrailingMenus();
+[[nodiscard]] std::span<const MenuEntry> TrailingMenus();
 
 } // namespace TimeChildMenus

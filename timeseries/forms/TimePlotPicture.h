@@ -18,10 +18,10 @@ public:
     void setRenderer(std::function<void(ImageSurface&)> renderer);
     // Draws the plot again into the cache and schedules a paint.
     void render();
-    const QImage& image() const { return surface.image(); }
+    [[nodiscard]] const QImage& image() const { return surface.image(); }
     ImageSurface& Surface() { return surface; }
     // How many times the plot was drawn (paints without a change draw none).
-    int renderCount() const { return renders; }
+    [[nodiscard]] int renderCount() const { return renders; }
 
 signals:
     // A mouse release at (x, y) in the plot's own scale.

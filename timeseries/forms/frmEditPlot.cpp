@@ -32,19 +32,19 @@
 
 namespace {
 
-template <class T> T* named(T* widget, const QString& name)
+template <class T> [[nodiscard]] T* named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
 }
 
-QString indexed(const char* name, int index)
+[[nodiscard]] QString indexed(const char* name, int index)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
 }
 
 // A number as the user's locale reads it.
-std::optional<double> localeNumber(const QString& text)
+[[nodiscard]] std::optional<double> localeNumber(const QString& text)
 {
     bool ok = false;
     const double value = StringUtils::ReadTypedNumber(text, &ok);
@@ -52,14 +52,14 @@ std::optional<double> localeNumber(const QString& text)
 }
 
 // A number shown as plain decimal text in the user's locale.
-QString localeText(double value)
+[[nodiscard]] QString localeText(double value)
 {
     return StringUtils::ShownNumber(
         QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest));
 }
 
 // A 16-bit whole number, halves going to the even neighbour.
-qint16 toInt16(double value)
+[[nodiscard]] qint16 toInt16(double value)
 {
     return qint16(std::nearbyint(value));
 }
@@ -67,7 +67,7 @@ qint16 toInt16(double value)
 // Whether a typed count stands for a whole number from low to high: a fraction
 // counts as the number it rounds to (halves to even), at both ends alike, so
 // 0.6 and 32767.4 are 1 and 32767 and the box's message holds.
-bool roundsInto(double value, double low, double high)
+[[nodiscard]] bool roundsInto(double value, double low, double high)
 {
     const double whole = std::nearbyint(value);
     return whole >= low && whole <= high;

@@ -37,20 +37,20 @@ public:
     std::function<bool(const PlotInfo&)> CallingForm;
     // The settings as the last Apply read them (the settings at opening
     // before the first): what CallingForm was last handed.
-    const PlotInfo& settings() const { return Settings; }
+    [[nodiscard]] const PlotInfo& settings() const { return Settings; }
 
     // Activation with the mode value: bit i of the low byte enables page i;
     // (value without its low byte) / 256 - 1 is the page shown.
     void Activate(int tag);
     // The help topic of the page shown (44110 + 10 x page; 44100 before).
-    HelpTopic helpTopic() const { return m_helpTopic; }
+    [[nodiscard]] HelpTopic helpTopic() const { return m_helpTopic; }
 
     // The controls from a record, and back into one.
     void ShowSettings(const PlotInfo& info);
     void ReadSettings(PlotInfo& info);
     // True when the controls differ from the reference in what they edit,
     // the reference taken as the controls would show it.
-    bool SettingsChanged(const PlotInfo& reference);
+    [[nodiscard]] bool SettingsChanged(const PlotInfo& reference);
 
     // Handlers, public so that tests drive them as the user does.
     void cmdApply_Click();
@@ -67,18 +67,18 @@ public:
     // Checks every box the dialog shows on its pages that can be chosen, page
     // by page: the first refused is told (its page brought up, the keys in
     // it), and false comes back.
-    bool CheckEveryBox();
+    [[nodiscard]] bool CheckEveryBox();
 
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     // The unit list's item for units (compared trimmed, without regard to
     // case), or -1.
-    int UnitItem(int index, const QString& units) const;
+    [[nodiscard]] int UnitItem(int index, const QString& units) const;
     void ShowAxisSettings(int index, const PlotAxis& axis);
     void ReadAxisSettings(int index, PlotAxis& axis);
     void RestoreOpeningSettings();
@@ -90,9 +90,9 @@ private:
     void cboTimeTicks_Click();
     void cmdTab_Click(int page);
     void chkSaveAsDefault_Click();
-    bool UnloadRules();
+    [[nodiscard]] bool UnloadRules();
     // Why the box's text is refused, or "" when it is taken.
-    QString Refusal(const QLineEdit* box) const;
+    [[nodiscard]] QString Refusal(const QLineEdit* box) const;
     void setIndex(QComboBox* combo, int index);
 
     PlotInfo Settings;        // the settings the dialog edits, as the last Apply read them

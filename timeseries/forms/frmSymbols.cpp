@@ -90,7 +90,7 @@ private:
 
 namespace {
 
-int px(int twips)
+[[nodiscard]] int px(int twips)
 {
     return Twips::toPixelsX(twips);
 }

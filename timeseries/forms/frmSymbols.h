@@ -44,9 +44,9 @@ public:
     void cmdHelp_Click();
 
     // For tests and the cells.
-    int chosenCell() const { return m_chosen; }
-    int focusedCell() const { return m_focused; }
-    QWidget* cell(int i) const;
+    [[nodiscard]] int chosenCell() const { return m_chosen; }
+    [[nodiscard]] int focusedCell() const { return m_focused; }
+    [[nodiscard]] QWidget* cell(int i) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

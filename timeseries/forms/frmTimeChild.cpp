@@ -49,13 +49,13 @@
 
 namespace {
 
-QRect pixels(const TimeChildLayout::Box& b)
+[[nodiscard]] QRect pixels(const TimeChildLayout::Box& b)
 {
     return Twips::toPixels(b.Left, b.Top, b.Width, b.Height);
 }
 
 // The box's text with its line breaks as CR LF, where the line counter breaks.
-QString crlfLines(const QString& text)
+[[nodiscard]] QString crlfLines(const QString& text)
 {
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -45,24 +45,24 @@ public:
     ~frmTimeChild() override;
 
     // --- what the dispatcher uses (TimeSeriesWindow) ---
-    QWidget* widget() override { return this; }
+    [[nodiscard]] QWidget* widget() override { return this; }
     void setCongraph(bool on) override;
-    bool Congraph() const { return Document.ConGraph; }
+    [[nodiscard]] bool Congraph() const { return Document.ConGraph; }
     void setMajorItem(const QString& item) override;
-    QString MajorItem() const override { return Document.MajorItem; }
+    [[nodiscard]] QString MajorItem() const override { return Document.MajorItem; }
     void setScatterGraph(bool on) override;
-    bool ScatterGraph() const override { return Document.PlotInfo.ScatterGraph; }
+    [[nodiscard]] bool ScatterGraph() const override { return Document.PlotInfo.ScatterGraph; }
     void setScatterConGraph(bool on) { Document.PlotInfo.ScatterConGraph = on; }
-    bool ScatterConGraph() const { return Document.PlotInfo.ScatterConGraph; }
+    [[nodiscard]] bool ScatterConGraph() const { return Document.PlotInfo.ScatterConGraph; }
     // Stored as the scatter X adverse event or drug by ScatterConGraph now.
     void setScatterMajorItem(const QString& item);
-    QString ScatterMajorItem() const;
+    [[nodiscard]] QString ScatterMajorItem() const;
     void SetCaption() override;
     void Add(QString& itemSpec) override;
-    bool GetMajor() override;
+    [[nodiscard]] bool GetMajor() override;
     // Reads a saved plot into the window; false (after the corrupt-file
     // message, the window unchanged) when the file cannot be read.
-    bool OpenFile(const QString& file) override;
+    [[nodiscard]] bool OpenFile(const QString& file) override;
 
     // Re-reads ("Database": every line from the study; "Dates": after a change
     // of date selections; other texts read nothing), takes the axis settings
@@ -91,18 +91,20 @@ public:
     void AddSeries(bool replaceSelected, bool bothSides, HelpTopic help = HelpTopic::None);
     // The single pickers of the major item: the picked name or "". help: the
     // topic F1 in the picker opens (the section of the command that asks).
-    QString PickConstituent(const QString& currentName, const QString& caption, HelpTopic help);
-    QString PickWell(const QString& currentName, const QString& caption, HelpTopic help);
+    [[nodiscard]] QString PickConstituent(
+        const QString& currentName, const QString& caption, HelpTopic help);
+    [[nodiscard]] QString PickWell(
+        const QString& currentName, const QString& caption, HelpTopic help);
 
     // True when closing would lose something: a plot without a file that has
     // a series; one with a file that differs from it and from the plot as it
     // was opened (compared by the document code).
-    bool DocumentChanged() const;
+    [[nodiscard]] bool DocumentChanged() const;
     // Save (Save As without a file name) and Save As; true when written.
     bool mnuSave_Click();
     bool mnuSaveAs_Click();
     // Asks for a file and writes the document there; true when written.
-    bool SaveDocumentAs();
+    [[nodiscard]] bool SaveDocumentAs();
 
     // The series options of the legend's popup (false) and Edit menu (true).
     void ToggleRegressionLine(bool bothLists);
@@ -143,8 +145,8 @@ public:
     // Where popups are shown; tests record them instead.
     void setPopupShower(std::function<void(QMenu*, const QPoint&)> shower);
 
-    QList<QMenu*> childMenus() const override;
-    QAction* action(const QString& name) const { return actions.value(name); }
+    [[nodiscard]] QList<QMenu*> childMenus() const override;
+    [[nodiscard]] QAction* action(const QString& name) const { return actions.value(name); }
 
     // --- state (read by tests and the other window code) ---
     PlotDocument Document;
@@ -182,7 +184,7 @@ public:
     void ShiftF10();
 
     // The designed size: a new window opens at it in the main window.
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -190,12 +192,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The key is the shortcut of an item the window's menus show (the Edit
     // menu of series only while the plot shows it).
-    bool MenuKey(const QKeyEvent& key) const;
+    [[nodiscard]] bool MenuKey(const QKeyEvent& key) const;
     // The plot and its legend as they stand, to put back after a failed read.
     struct Snapshot {
         PlotDocument document;
@@ -203,15 +205,15 @@ private:
         std::array<QList<QPair<QString, bool>>, 2> entries; // text, selected
         std::array<int, 2> current {-1, -1};
     };
-    Snapshot TakeSnapshot() const;
+    [[nodiscard]] Snapshot TakeSnapshot() const;
     void Restore(const Snapshot& snapshot);
 
     void Form_Load();
     void BuildMenus();
     void BuildDocumentMenus();
-    bool SaveTo(const QString& path);
-    QList<QPair<int, int>> SelectedLines(bool bothLists) const;
-    PlotLine* StartLine();
+    [[nodiscard]] bool SaveTo(const QString& path);
+    [[nodiscard]] QList<QPair<int, int>> SelectedLines(bool bothLists) const;
+    [[nodiscard]] PlotLine* StartLine();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, HelpTopic help,
         std::function<void()> handler);
     void ApplyLayout();
@@ -223,7 +225,7 @@ private:
     void ShowSeriesEditMenu(bool series);
     void RefreshStrip(int side);
     bool LoadLine(int side, int number, bool reload, QString* error);
-    bool LoadAll(QString* error);
+    [[nodiscard]] bool LoadAll(QString* error);
     void ReportFailure(const QString& text);
     // The study check before a command that reads the study
     // (StudyChecks::CheckPlotSite): true stops the command. A plot attached
@@ -231,15 +233,15 @@ private:
     bool CheckSite(const QString& purpose);
     // The Database menu is available while the plot belongs to the open study.
     void UpdateDatabaseMenu();
-    int RowHeightPixels() const;
+    [[nodiscard]] int RowHeightPixels() const;
     void txtUserText_Change();
     struct UserTextMeasure {
         int Lines = 1;         // lines the text wraps to
         double LineHeight = 0; // twips
     };
-    UserTextMeasure MeasureUserText(const QString& text, double width);
+    [[nodiscard]] UserTextMeasure MeasureUserText(const QString& text, double width);
     void txtTitle_Change();
-    bool QueryUnload();
+    [[nodiscard]] bool QueryUnload();
     // Makes this plot the active one of its area, restored when minimised.
     void BringForward();
     // Shows caption as the window's title, with ":2", ":3"... when another
@@ -247,10 +249,10 @@ private:
     // of its own.
     void ShowCaption(const QString& caption);
     void mnuShowRegression(int side);
-    QString LegendEntryText(const PlotLine& line) const;
+    [[nodiscard]] QString LegendEntryText(const PlotLine& line) const;
     // The picker's names, trimmed; none when the user cancelled. preselection
     // is the adverse event the adverse-event picker selects when it opens.
-    QStringList readPicks(bool constituents, bool single, const QString& caption,
+    [[nodiscard]] QStringList readPicks(bool constituents, bool single, const QString& caption,
         const QString& preselection, HelpTopic help);
 
     QLineEdit* txtTitle = nullptr;

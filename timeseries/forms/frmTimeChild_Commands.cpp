@@ -40,7 +40,7 @@ namespace {
 frmTimeChild::RecordPicker g_recordPicker;
 frmTimeChild::SymbolChooser g_symbolChooser;
 
-frmMain* mainWindow()
+[[nodiscard]] frmMain* mainWindow()
 {
     return qobject_cast<frmMain*>(FormManipulation::MainWindow());
 }
@@ -60,7 +60,7 @@ void ShowAbout(bool supportPage)
 }
 
 // The sort order of a result window (table or graph); none for any other window.
-std::optional<int> resultSortOrderOf(const QWidget* window)
+[[nodiscard]] std::optional<int> resultSortOrderOf(const QWidget* window)
 {
     if (const auto* table = qobject_cast<const frmTableChild*>(window))
         return table->resultSortOrder();
@@ -72,7 +72,7 @@ std::optional<int> resultSortOrderOf(const QWidget* window)
 // The sort order of the result window activated last in the area that holds
 // window, read from that window; once none is open there, the order of the
 // result window activated last anywhere, which outlives it.
-int lastResultSortOrder(const QWidget* window)
+[[nodiscard]] int lastResultSortOrder(const QWidget* window)
 {
     const auto* frame = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
     if (const QMdiArea* area = frame ? frame->mdiArea() : nullptr) {

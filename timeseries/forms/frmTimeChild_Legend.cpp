@@ -47,7 +47,7 @@
 
 namespace {
 
-int buttonCode(Qt::MouseButton button)
+[[nodiscard]] int buttonCode(Qt::MouseButton button)
 {
     return button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4;
 }
@@ -280,7 +280,7 @@ void frmTimeChild::UpdateLegendMenus()
 
 // The list a menu acts on: the active one, or the other when only it has
 // entries; -1 when both are empty.
-static int legendInUse(const std::array<QListWidget*, 2>& lists, int active)
+[[nodiscard]] static int legendInUse(const std::array<QListWidget*, 2>& lists, int active)
 {
     if (lists[std::size_t(active)]->count() > 0)
         return active;
@@ -350,7 +350,7 @@ void frmTimeChild::setSaveHooks(std::function<bool()> save, std::function<bool()
 
 // --- legend mouse -------------------------------------------------------------
 
-static int topIndexOf(const QListWidget* list)
+[[nodiscard]] static int topIndexOf(const QListWidget* list)
 {
     const QModelIndex top = list->indexAt(QPoint(1, 1));
     return top.isValid() ? top.row() : 0;

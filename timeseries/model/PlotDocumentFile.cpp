@@ -67,7 +67,7 @@ const Column SampleColumns[] = {
     {"boolOutlier", ColumnType::Boolean, 0},
 };
 
-template <std::size_t N> QSqlRecord structureOf(const Column (&columns)[N])
+template <std::size_t N> [[nodiscard]] QSqlRecord structureOf(const Column (&columns)[N])
 {
     QSqlRecord record;
     for (const Column& column : columns) {
@@ -98,7 +98,7 @@ template <std::size_t N> QSqlRecord structureOf(const Column (&columns)[N])
 
 // ---- value texts ---------------------------------------------------------------------------
 
-QString dateText(const QDateTime& value)
+[[nodiscard]] QString dateText(const QDateTime& value)
 {
     return value.isValid() ? value.toString(Qt::ISODate) : QString();
 }
@@ -377,19 +377,19 @@ void Writer::line(int index, const PlotLine& line)
     throw ReadError {number, description};
 }
 
-QString utf8Text(std::string_view bytes)
+[[nodiscard]] QString utf8Text(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 // Names are compared without regard to case; pure ASCII names (all the
 // format's) without making strings.
-char asciiLower(char c)
+[[nodiscard]] char asciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b)
 {
     if (std::all_of(a.begin(), a.end(), [](char c) { return uchar(c) < 0x80; }))
         return a.size() == b.size()
@@ -401,7 +401,7 @@ bool sameName(std::string_view a, std::string_view b)
 
 // text holds exactly the ASCII bytes (a text with other characters is never
 // taken as the same: it is made anew).
-bool sameText(const QString& text, std::string_view bytes)
+[[nodiscard]] bool sameText(const QString& text, std::string_view bytes)
 {
     if (text.size() != qsizetype(bytes.size()))
         return false;
@@ -423,7 +423,7 @@ struct Row {
 // A row's column by name (without regard to case); nullopt when the row has no
 // such column. Columns usually carry the written spelling, which is tried
 // first.
-std::optional<std::string_view> column(const Row& row, std::string_view wanted)
+[[nodiscard]] std::optional<std::string_view> column(const Row& row, std::string_view wanted)
 {
     const std::size_t count = row.Columns.size();
     if (row.Next < count && row.Columns[row.Next].Name == wanted)
@@ -447,7 +447,7 @@ std::optional<std::string_view> column(const Row& row, std::string_view wanted)
             .arg(row.Line));
 }
 
-bool isDigit(char c)
+[[nodiscard]] bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -456,7 +456,7 @@ bool isDigit(char c)
 // any other text goes through the C locale's reading, as it always has.
 
 // -?[0-9]{1,18}
-bool isPlainInteger(std::string_view value)
+[[nodiscard]] bool isPlainInteger(std::string_view value)
 {
     const std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
     return !digits.empty() && digits.size() <= 18
@@ -464,7 +464,7 @@ bool isPlainInteger(std::string_view value)
 }
 
 // -?[0-9]+(\.[0-9]+)?(e[+-]?[0-9]+)?
-bool isPlainReal(std::string_view value)
+[[nodiscard]] bool isPlainReal(std::string_view value)
 {
     std::size_t i = value.starts_with('-') ? 1 : 0;
     const auto digits = [&] {
@@ -490,7 +490,7 @@ bool isPlainReal(std::string_view value)
     return i == value.size();
 }
 
-qint64 parseInteger(
+[[nodiscard]] qint64 parseInteger(
     const Row& row, const char* name, std::string_view value, qint64 low, qint64 high)
 {
     qint64 number = 0;
@@ -504,7 +504,7 @@ qint64 parseInteger(
     return number;
 }
 
-double parseReal(const Row& row, const char* name, std::string_view bytes)
+[[nodiscard]] double parseReal(const Row& row, const char* name, std::string_view bytes)
 {
     if (isPlainReal(bytes)) {
         double number = 0;
@@ -525,7 +525,7 @@ double parseReal(const Row& row, const char* name, std::string_view bytes)
     badValue(row, name, value, "a number");
 }
 
-bool parseTruth(const Row& row, const char* name, std::string_view bytes)
+[[nodiscard]] bool parseTruth(const Row& row, const char* name, std::string_view bytes)
 {
     if (bytes == "true")
         return true;
@@ -541,7 +541,7 @@ bool parseTruth(const Row& row, const char* name, std::string_view bytes)
     badValue(row, name, value, "a truth value");
 }
 
-QDateTime parseDate(const Row& row, const char* name, std::string_view bytes)
+[[nodiscard]] QDateTime parseDate(const Row& row, const char* name, std::string_view bytes)
 {
     if (bytes.empty())
         return clsSite::EmptyDate();
@@ -555,7 +555,7 @@ QDateTime parseDate(const Row& row, const char* name, std::string_view bytes)
 // Readers of one column into a field: false when the row lacks the column (the
 // field keeps its value); a value that does not parse throws.
 template <typename T, typename Parse>
-bool readColumn(const Row& row, const char* name, T& field, Parse parse)
+[[nodiscard]] bool readColumn(const Row& row, const char* name, T& field, Parse parse)
 {
     const std::optional<std::string_view> value = column(row, name);
     if (!value)
@@ -564,7 +564,7 @@ bool readColumn(const Row& row, const char* name, T& field, Parse parse)
     return true;
 }
 
-template <typename T> bool readInteger(const Row& row, const char* name, T& field)
+template <typename T> [[nodiscard]] bool readInteger(const Row& row, const char* name, T& field)
 {
     return readColumn(row, name, field, [&](std::string_view value) {
         return T(parseInteger(
@@ -579,7 +579,8 @@ bool readText(const Row& row, const char* name, QString& field)
 }
 
 // A field's value from its column's text, in the form its entry gives.
-template <typename T> T parseField(const Row& row, const Field& field, std::string_view value)
+template <typename T>
+[[nodiscard]] T parseField(const Row& row, const Field& field, std::string_view value)
 {
     const char* name = field.Column;
     if constexpr (std::is_same_v<T, bool>) {
@@ -725,7 +726,8 @@ private:
 };
 
 template <std::size_t N>
-std::shared_ptr<MemoryRecordset> readCopiedRows(Stream& stream, const Column (&columns)[N])
+[[nodiscard]] std::shared_ptr<MemoryRecordset> readCopiedRows(
+    Stream& stream, const Column (&columns)[N])
 {
     auto result = std::make_shared<MemoryRecordset>();
     result->structure = structureOf(columns);
@@ -774,7 +776,7 @@ std::shared_ptr<MemoryRecordset> readCopiedRows(Stream& stream, const Column (&c
 // axis of at most 32767 ticks. A level without rows gives an empty list, as a
 // new axis has, so that a document read back writes the same file again (and
 // the change test finds it unchanged).
-QStringList readLabels(Stream& stream)
+[[nodiscard]] QStringList readLabels(Stream& stream)
 {
     constexpr qint32 MostLabels = 32768;
     QStringList result;
@@ -864,7 +866,7 @@ void readPlotInfo(Stream& stream, PlotInfo& info)
 }
 
 // Points: PointIndex must run 1, 2, 3, ... in order.
-QList<PlotPoint> readPoints(Stream& stream)
+[[nodiscard]] QList<PlotPoint> readPoints(Stream& stream)
 {
     QList<PlotPoint> result {PlotPoint()};
     while (stream.nextChild()) {
@@ -884,7 +886,7 @@ QList<PlotPoint> readPoints(Stream& stream)
 // One kind of lines. Returns the number of lines per side; a row without one
 // of the line columns ends the level (the lines before it stay). Line numbers
 // must run 1..n on each side without gaps or repeats.
-std::array<int, 2> readLines(Stream& stream, PlotLines& lines)
+[[nodiscard]] std::array<int, 2> readLines(Stream& stream, PlotLines& lines)
 {
     std::array<QHash<int, PlotLine>, 2> sides;
     bool ended = false;
@@ -1032,7 +1034,7 @@ QByteArray Write(const PlotDocument& document)
 {
     XmlRowWriter xml;
     Writer(xml).document(document);
-    xml.finish();
+    (void)xml.finish(); // no sink here to stop it: the bytes stay in xml
     return xml.takeBytes();
 }
 

@@ -66,10 +66,11 @@ inline constexpr int FormatVersion = 1;
 // UserTitle to 128 characters, UserText to 255, the date-window texts to 12,
 // the study identity as clsSite::CopySiteToRecordset); other texts are kept
 // whole. Never fails.
-QByteArray Write(const PlotDocument& document);
+[[nodiscard]] QByteArray Write(const PlotDocument& document);
 // The same bytes handed to sink in pieces of about a megabyte, in order; sink
 // returns false to stop the writing, and Write then returns false.
-bool Write(const PlotDocument& document, const std::function<bool(QByteArrayView)>& sink);
+[[nodiscard]] bool Write(
+    const PlotDocument& document, const std::function<bool(QByteArrayView)>& sink);
 
 // Reads a file's bytes into document. On success document takes what the file
 // holds, its FileName becomes path and the line counts are the numbers of line
@@ -77,20 +78,21 @@ bool Write(const PlotDocument& document, const std::function<bool(QByteArrayView
 // A column or level the file lacks leaves its field as it was (files of older
 // writers); a value that does not parse, an unknown element, or indexes that
 // do not run 1..n (points, labels from 0, lines per side) make the file corrupt.
-bool Read(QByteArrayView bytes, const QString& path, PlotDocument& document, ReadError& error);
+[[nodiscard]] bool Read(
+    QByteArrayView bytes, const QString& path, PlotDocument& document, ReadError& error);
 // The same reading by QXmlStreamReader alone. Read takes a file in the form
 // Write gives straight from its bytes and hands any other, and any fault, to
 // this; both give the same answer for every file.
-bool ReadByStreamReader(
+[[nodiscard]] bool ReadByStreamReader(
     QByteArrayView bytes, const QString& path, PlotDocument& document, ReadError& error);
 
 // The FileName column a file stores (the path it was saved to), or nothing
 // when the file has no readable root row. Reads only up to that row.
-std::optional<QString> StoredFileName(QByteArrayView bytes);
+[[nodiscard]] std::optional<QString> StoredFileName(QByteArrayView bytes);
 
 // The message shown for a file that cannot be read: "Error " n " (" text
 // ") while reading plot file. " line break "This file is corrupt or of the
 // wrong type, and cannot be read."
-QString CorruptFileMessage(const ReadError& error);
+[[nodiscard]] QString CorruptFileMessage(const ReadError& error);
 
 } // namespace PlotDocumentFile

@@ -20,7 +20,7 @@ ReadHook g_readHook;     // tests only: the file changed underneath
 // it is read (rewritten by another program, on a network share) then reads
 // short and is refused as corrupt, where a mapping would stop the program
 // with a bus error. False when the file cannot be opened or read.
-bool ReadFile(const QString& path, QByteArray& bytes, QString& error)
+[[nodiscard]] bool ReadFile(const QString& path, QByteArray& bytes, QString& error)
 {
     QFile file;
     if (!ReadableFile::Open(file, path, &error))
@@ -38,7 +38,7 @@ bool ReadFile(const QString& path, QByteArray& bytes, QString& error)
 // The plot that bytes of a document's file hold, as it would be written:
 // texts the reader trims trimmed, the file name the file's path. Nothing when
 // the bytes do not read.
-std::optional<QByteArray> AsReadBack(QByteArrayView bytes, const QString& path)
+[[nodiscard]] std::optional<QByteArray> AsReadBack(QByteArrayView bytes, const QString& path)
 {
     PlotDocument read;
     PlotDocumentFile::ReadError error;
@@ -47,17 +47,18 @@ std::optional<QByteArray> AsReadBack(QByteArrayView bytes, const QString& path)
     return PlotDocumentFile::Write(read);
 }
 
-QByteArray digestOf(QByteArrayView bytes)
+[[nodiscard]] QByteArray digestOf(QByteArrayView bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // The digest of the document's file as a save would write it, made piece by
 // piece without holding the file.
-QByteArray writtenDigest(const PlotDocument& document)
+[[nodiscard]] QByteArray writtenDigest(const PlotDocument& document)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    PlotDocumentFile::Write(document, [&hash](QByteArrayView piece) {
+    // The hash takes every piece, so the writing is never stopped.
+    (void)PlotDocumentFile::Write(document, [&hash](QByteArrayView piece) {
         hash.addData(piece);
         return true;
     });

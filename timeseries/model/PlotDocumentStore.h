@@ -32,8 +32,8 @@ struct OpenedState {
 // Reads the file at path into document, and describes it in opened when given.
 // False when the file cannot be opened or read (ErrorFileAccess) or is no plot
 // document; document and opened are then unchanged.
-bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error,
-    OpenedState* opened = nullptr);
+[[nodiscard]] bool OpenDocument(const QString& path, PlotDocument& document,
+    PlotDocumentFile::ReadError& error, OpenedState* opened = nullptr);
 
 // True when the plot differs from its file: without a file name, when it has a
 // line; with one, when a fresh write, read back, differs from the file read
@@ -43,20 +43,21 @@ bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile:
 // writes what it wrote when opened, from a file still as it was opened, is
 // unchanged too, though its file lacks columns a save would write (a file of
 // an older writer).
-bool DocumentChanged(const PlotDocument& document, const OpenedState* opened = nullptr);
+[[nodiscard]] bool DocumentChanged(
+    const PlotDocument& document, const OpenedState* opened = nullptr);
 
 // The file name offered by Save As: the title, or without one the study's
 // name, with \ / : * ? < > | and " removed.
-QString SuggestedFileName(const PlotDocument& document);
+[[nodiscard]] QString SuggestedFileName(const PlotDocument& document);
 
 // The window caption of a saved or opened document: "Scatter Plot: " or
 // "Time Series: " followed by the file part of FileName, trimmed.
-QString DocumentCaption(const PlotDocument& document);
+[[nodiscard]] QString DocumentCaption(const PlotDocument& document);
 
 // The save dialog's kind and extension: "Scatter Plot"/"SP" or
 // "Time Series Plot"/"TS".
-QString DocumentKind(const PlotDocument& document);
-QString DocumentExtension(const PlotDocument& document);
+[[nodiscard]] QString DocumentKind(const PlotDocument& document);
+[[nodiscard]] QString DocumentExtension(const PlotDocument& document);
 
 // Seam for tests: when set, asked before a written file replaces the old one;
 // a non-empty answer makes the save fail with that text.

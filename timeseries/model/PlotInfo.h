@@ -25,7 +25,7 @@ inline PlotAxis& SideAxis(PlotInfo& info, int side)
 {
     return side == 0 ? info.LeftAxis : info.RightAxis;
 }
-inline const PlotAxis& SideAxis(const PlotInfo& info, int side)
+[[nodiscard]] inline const PlotAxis& SideAxis(const PlotInfo& info, int side)
 {
     return side == 0 ? info.LeftAxis : info.RightAxis;
 }

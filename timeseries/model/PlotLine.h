@@ -33,7 +33,7 @@ struct PlotLine : PlotLineSeries {
     std::shared_ptr<MemoryRecordset> DBSamples;      // the line's sample rows
 
     // The number of points (the upper bound of Points).
-    int pointCount() const { return int(PointCount()); }
+    [[nodiscard]] int pointCount() const { return int(PointCount()); }
     // Drops every point, keeping element 0.
     void clearPoints() { Points = QList<PlotPoint> {PlotPoint()}; }
 };

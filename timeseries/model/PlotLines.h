@@ -17,7 +17,7 @@ public:
     PlotLines() { resize(0); }
 
     // The upper bound N of the line numbers.
-    int upperBound() const { return int(m_sides[0].size()) - 1; }
+    [[nodiscard]] int upperBound() const { return int(m_sides[0].size()) - 1; }
     // Makes the numbers 0..n on both sides, keeping lines 1..min(n, N).
     void resize(int n);
     // Line number of a side (0 left, 1 right); number in 0..upperBound().

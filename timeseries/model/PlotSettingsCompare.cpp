@@ -18,7 +18,8 @@ namespace {
 
 // The fields of two records that the comparison looks at are equal; vertical:
 // the records are the left or right axis.
-template <typename Record> bool settingsEqual(const Record& a, const Record& b, bool vertical)
+template <typename Record>
+[[nodiscard]] bool settingsEqual(const Record& a, const Record& b, bool vertical)
 {
     bool equal = true;
     ForEachField(
@@ -52,19 +53,19 @@ bool PlotSettingsEqual(const PlotInfo& a, const PlotInfo& b)
 
 namespace {
 
-QString limitWord(qint32 mode)
+[[nodiscard]] QString limitWord(qint32 mode)
 {
     static const char* const words[] = {"Zero", "Fixed", "Fit Data", "Manual"};
     return QLatin1String(mode >= 0 && mode < 4 ? words[mode] : words[0]);
 }
 
-QString tickWord(qint32 mode)
+[[nodiscard]] QString tickWord(qint32 mode)
 {
     return mode == TicksManual ? QStringLiteral("Manual") : QStringLiteral("Auto");
 }
 
 // The stored text of a value.
-QString settingText(SettingForm form, double value)
+[[nodiscard]] QString settingText(SettingForm form, double value)
 {
     switch (form) {
     case LimitWord:

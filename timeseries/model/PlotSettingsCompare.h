@@ -11,14 +11,14 @@ namespace TimeSeriesBase {
 // Min, ManualMinVal, Max, ManualMaxVal, Ticks, ManualTicksVal, Units,
 // AxisNumber and the regression fields; not ShowAxis, the current scale or the
 // labels.
-bool AxisSettingsEqual(const PlotAxis& a, const PlotAxis& b);
+[[nodiscard]] bool AxisSettingsEqual(const PlotAxis& a, const PlotAxis& b);
 // TimeEntry, the start and end year and month, TimeTicks and
 // ManualTimeTicksVal; not the current range, tick count or labels.
-bool TimeAxisSettingsEqual(const TimeAxis& a, const TimeAxis& b);
+[[nodiscard]] bool TimeAxisSettingsEqual(const TimeAxis& a, const TimeAxis& b);
 // The three value axes and the time axis as above, the scatter items, both
 // vertical axes' ShowAxis and ScatterGraph; not ManualOutliers or
 // ScatterConGraph.
-bool PlotSettingsEqual(const PlotInfo& a, const PlotInfo& b);
+[[nodiscard]] bool PlotSettingsEqual(const PlotInfo& a, const PlotInfo& b);
 
 // Writes the user's values and modes of info as the defaults of new plots: the
 // keys LoadDefaultAxesFromIni reads from the section of the settings store,

@@ -28,23 +28,23 @@ constexpr std::string_view Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8
     throw ReadError {PlotDocumentFile::ErrorNotWellFormed, QStringLiteral("Not in plain form")};
 }
 
-bool isBlank(char c)
+[[nodiscard]] bool isBlank(char c)
 {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r';
 }
 
-bool isNameStart(char c)
+[[nodiscard]] bool isNameStart(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool isNameChar(char c)
+[[nodiscard]] bool isNameChar(char c)
 {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 // A character XML 1.0 allows in a document.
-bool isXmlChar(char32_t code)
+[[nodiscard]] bool isXmlChar(char32_t code)
 {
     return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
         || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);

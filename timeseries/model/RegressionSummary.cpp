@@ -11,7 +11,7 @@ namespace {
 
 constexpr int Digits = 5; // significant digits of the rounded columns
 
-QSqlRecord structure()
+[[nodiscard]] QSqlRecord structure()
 {
     QSqlRecord record;
     auto add = [&record](const char* name, QMetaType::Type type, int digits = -1) {
@@ -31,7 +31,7 @@ QSqlRecord structure()
     return record;
 }
 
-double rounded(double value)
+[[nodiscard]] double rounded(double value)
 {
     return MathUtils::RoundToSignificant(value, Digits);
 }

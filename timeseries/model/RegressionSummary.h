@@ -20,9 +20,9 @@ namespace RegressionSummary {
 // The points of series (side, number) that count: status not 0 and, in a
 // scatter plot, the companion's point at the same place not 0 either. A
 // series without data (ContainsData false, or its companion's) counts none.
-int CountedPoints(const PlotDocument& document, int side, int number);
+[[nodiscard]] int CountedPoints(const PlotDocument& document, int side, int number);
 
-MemoryRecordset Build(const PlotDocument& document);
+[[nodiscard]] MemoryRecordset Build(const PlotDocument& document);
 
 // Copies the check column back: series rows into their lines' ShowRegressionLine,
 // the "Left Axis" and "Right Axis" rows (Well compared trimmed, without regard
@@ -30,8 +30,8 @@ MemoryRecordset Build(const PlotDocument& document);
 void Apply(const MemoryRecordset& table, PlotDocument& document);
 
 // The picker's texts.
-QString Caption(const QString& windowCaption);
-QString Instructions();
+[[nodiscard]] QString Caption(const QString& windowCaption);
+[[nodiscard]] QString Instructions();
 inline constexpr HelpTopic HelpContext = HelpTopic::RegressionSummary;
 
 } // namespace RegressionSummary

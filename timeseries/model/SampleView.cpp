@@ -8,7 +8,7 @@
 namespace SampleView {
 namespace {
 
-bool hasRows(const PlotLine* line)
+[[nodiscard]] bool hasRows(const PlotLine* line)
 {
     return line && line->DBSamples && !line->DBSamples->rows.isEmpty();
 }

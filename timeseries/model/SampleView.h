@@ -14,12 +14,13 @@ namespace SampleView {
 
 // The series' rows, then the companion's (nullptr: none), in their order,
 // with the fields of the first that has rows; nullopt when neither has rows.
-std::optional<MemoryRecordset> Build(const PlotLine& series, const PlotLine* companion);
+[[nodiscard]] std::optional<MemoryRecordset> Build(
+    const PlotLine& series, const PlotLine* companion);
 
 // "Samples for " event [" and " the companion's event] " at " drug
 // [" and " the companion's drug]; events up to their first tab, names
 // compared without regard to case, all trimmed.
-QString Instructions(const PlotLine& series, const PlotLine* companion);
+[[nodiscard]] QString Instructions(const PlotLine& series, const PlotLine* companion);
 
 // Writes chkIncludeSample of the table's rows, in the order Build made them,
 // back into the series' rows and then the companion's. Only that column is

@@ -14,8 +14,8 @@ namespace TimeSeriesBase {
 namespace {
 
 // One value of a setting, as the settings store converts it.
-QVariant readValue(const QString& section, const QString& key, const QString& defaultText,
-    const QString& fileName, qint32 typeCode)
+[[nodiscard]] QVariant readValue(const QString& section, const QString& key,
+    const QString& defaultText, const QString& fileName, qint32 typeCode)
 {
     QVariantList values;
     INISettings::ReadINISetting(section, key, defaultText, fileName, values, 1, typeCode,
@@ -23,7 +23,7 @@ QVariant readValue(const QString& section, const QString& key, const QString& de
     return values.value(0);
 }
 
-qint32 readTickMode(
+[[nodiscard]] qint32 readTickMode(
     const QString& section, const QString& key, const QString& defaultText, const QString& fileName)
 {
     const QString word

@@ -22,10 +22,10 @@ void LoadYAxisDefaultsFromIni(
     PlotAxis& axis, const QString& prefix, const QString& section, const QString& fileName);
 // A mode word ("Zero" 0, "Fixed" 1, "Fit Data" 2, "Manual" 3, compared without
 // regard to case and untrimmed); any other text gives 0.
-qint32 ReadAxisLimitMode(const QString& section, const QString& key, const QString& defaultText,
-    const QString& fileName);
+[[nodiscard]] qint32 ReadAxisLimitMode(const QString& section, const QString& key,
+    const QString& defaultText, const QString& fileName);
 
 // The part of text before its first tab, or the whole text.
-QString TextBeforeTab(const QString& text);
+[[nodiscard]] QString TextBeforeTab(const QString& text);
 
 } // namespace TimeSeriesBase

@@ -36,18 +36,18 @@ public:
     // Moves to the next child element of the element the reader is in (true) or
     // to that element's end (false). Text other than blanks between elements is
     // refused.
-    virtual bool nextChild() = 0;
+    [[nodiscard]] virtual bool nextChild() = 0;
     // After the document element: nothing but blanks (and comments) to the end.
     virtual void end() = 0;
 
     // The current element's name, its line (0 where not known) and its
     // attributes. The attributes stay valid until the next element at the same
     // depth is reached.
-    virtual std::string_view name() const = 0;
-    virtual qint64 line() const = 0;
-    virtual std::span<const XmlAttribute> attributes() = 0;
+    [[nodiscard]] virtual std::string_view name() const = 0;
+    [[nodiscard]] virtual qint64 line() const = 0;
+    [[nodiscard]] virtual std::span<const XmlAttribute> attributes() = 0;
 
     // The readers over bytes that outlive them.
-    static std::unique_ptr<XmlRowReader> Quick(QByteArrayView bytes);
-    static std::unique_ptr<XmlRowReader> Stream(QByteArrayView bytes);
+    [[nodiscard]] static std::unique_ptr<XmlRowReader> Quick(QByteArrayView bytes);
+    [[nodiscard]] static std::unique_ptr<XmlRowReader> Stream(QByteArrayView bytes);
 };

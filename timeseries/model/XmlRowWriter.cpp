@@ -13,7 +13,7 @@ constexpr qsizetype PieceSize = 1 << 20; // what is handed to a sink at a time
 // 'g', QLocale::FloatingPointShortest) gives it in the C locale: the decimal
 // form unless the exponent form is shorter, exponents with a sign and at least
 // two digits. Returns the end of the text written at out (room for 32 bytes).
-char* writeReal(char* out, double value)
+[[nodiscard]] char* writeReal(char* out, double value)
 {
     if (std::isnan(value)) {
         std::memcpy(out, "nan", 3);

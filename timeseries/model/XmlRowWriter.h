@@ -55,12 +55,12 @@ public:
 
     // Closes the document with a line break and hands over the last piece.
     // False when the sink stopped the writing.
-    bool finish();
+    [[nodiscard]] bool finish();
     // The whole file, when there is no sink.
-    QByteArray takeBytes();
+    [[nodiscard]] QByteArray takeBytes();
 
     // The text a double is written as.
-    static QString realText(double value);
+    [[nodiscard]] static QString realText(double value);
 
 private:
     QByteArray m_buffer;                  // bytes not yet handed to the sink
@@ -70,7 +70,7 @@ private:
     bool m_open = false;                  // the last start tag is still open for attributes
     std::vector<std::string_view> m_tags; // open elements, outermost first
 
-    char* reserve(qsizetype bytes); // room for that many more bytes
+    [[nodiscard]] char* reserve(qsizetype bytes); // room for that many more bytes
     void append(std::string_view bytes);
     void attributeStart(std::string_view name);
     void closeStartTag();

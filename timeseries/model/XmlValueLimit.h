@@ -21,6 +21,6 @@ inline constexpr qsizetype MaxValueBytes = 64 * 1024;
 // processing instruction, CDATA section or document type declaration longer
 // than maxBytes begins, or 0 when there is none. Markup is recognised as far
 // as needed to tell these apart; the bytes need not be well-formed.
-qint64 FirstOversized(QByteArrayView bytes, qsizetype maxBytes = MaxValueBytes);
+[[nodiscard]] qint64 FirstOversized(QByteArrayView bytes, qsizetype maxBytes = MaxValueBytes);
 
 } // namespace XmlValueLimit

@@ -12,18 +12,18 @@ namespace LegendRules {
 // The 1-based row under a pointer at y (twips from the list's top) in a list
 // whose first visible entry is topIndex: floor(y / rowHeight + topIndex) + 1.
 // 0 when rowHeight is not positive.
-int RowAt(double y, double rowHeight, int topIndex);
+[[nodiscard]] int RowAt(double y, double rowHeight, int topIndex);
 
 // The list a left-button drag that began in list fromSide ends in, by x
 // (twips from the left edge of the list where it began), with the widths of
 // the left (w0) and right (w1) list; -1 for none. All comparisons are strict.
-int DropSide(int fromSide, double x, double w0, double w1);
+[[nodiscard]] int DropSide(int fromSide, double x, double w0, double w1);
 
 // The tooltip of a series: " no regression line" when its correlation is -2,
 // else " slope: ", "  y-int: " and "  cc: " each followed by the value to 5
 // significant digits in the shortest form, with the user's decimal separator.
-QString RegressionTip(const PlotLine& line);
+[[nodiscard]] QString RegressionTip(const PlotLine& line);
 // A number to 5 significant digits, as the tooltip shows it.
-QString TipNumber(double value);
+[[nodiscard]] QString TipNumber(double value);
 
 } // namespace LegendRules

@@ -12,7 +12,7 @@ namespace SeriesOperations {
 
 namespace {
 
-constexpr qint32 rgb(int red, int green, int blue)
+[[nodiscard]] constexpr qint32 rgb(int red, int green, int blue)
 {
     return qint32(red | (green << 8) | (blue << 16));
 }
@@ -27,7 +27,7 @@ constexpr int OutlierMarker = 7;
 constexpr int LastMarker = 79;
 constexpr int SeriesMarkers = LastMarker - 1;
 
-int wrapped(int value, int period) // 0..period-1, also for negative values
+[[nodiscard]] int wrapped(int value, int period) // 0..period-1, also for negative values
 {
     return ((value % period) + period) % period;
 }

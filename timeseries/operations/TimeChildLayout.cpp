@@ -9,12 +9,12 @@ namespace TimeChildLayout {
 namespace {
 
 // Whole twips, halves to the even neighbour (the default rounding mode).
-double whole(double v)
+[[nodiscard]] double whole(double v)
 {
     return std::nearbyint(v);
 }
 
-double atLeastZero(double v)
+[[nodiscard]] double atLeastZero(double v)
 {
     return std::max(0.0, v);
 }

@@ -57,12 +57,12 @@ inline constexpr double MinimumHeight = 3100;
 // The layout pass. The widths of the user text box depend on the window's
 // width only, so the caller counts UserTextLines at width
 // UserTextWidth(Width) (after the minimum) before calling.
-Result Pass(Controls& controls, const Input& input);
+[[nodiscard]] Result Pass(Controls& controls, const Input& input);
 // The width the title and user text boxes get for an outer width.
-double UserTextWidth(const Controls& controls, double width);
+[[nodiscard]] double UserTextWidth(const Controls& controls, double width);
 
 // Height of the user text box for n lines while the user types: 0 ("leave it")
 // from 8 lines on, else n line heights.
-double TypedUserTextHeight(int lines, double lineHeight);
+[[nodiscard]] double TypedUserTextHeight(int lines, double lineHeight);
 
 } // namespace TimeChildLayout

@@ -10,6 +10,6 @@
 namespace TimeSeriesBase {
 
 // "item (units)", "item" when units is blank, units when item is empty.
-QString AxisTitle(const QString& item, const QString& units);
+[[nodiscard]] QString AxisTitle(const QString& item, const QString& units);
 
 } // namespace TimeSeriesBase

@@ -18,7 +18,7 @@ namespace PlotPrinting {
 // Prints the page as one document. False when the document could not be
 // begun or finished, with the cause in *error (empty: the user cancelled the
 // choice of the output file).
-bool PrintPlot(
+[[nodiscard]] bool PrintPlot(
     const PlotDocument& document, PrintDevice& printer, const PageMargins& margins, QString* error);
 
 } // namespace PlotPrinting

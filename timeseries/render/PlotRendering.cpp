@@ -19,14 +19,14 @@ namespace {
 
 constexpr qint32 kWindowText = qint32(0x80000008); // the system's window-text colour
 
-int tickCount(double ticks)
+[[nodiscard]] int tickCount(double ticks)
 {
     const double n = std::isfinite(ticks) ? StringUtils::RoundHalfEven(ticks) : 1;
     return n < 1 ? 1 : int(n);
 }
 
 // The label with the largest width in the current font; the first on a tie.
-QString widest(const DrawingSurface& target, const QStringList& labels, int last)
+[[nodiscard]] QString widest(const DrawingSurface& target, const QStringList& labels, int last)
 {
     QString best;
     double bestWidth = -1;
@@ -43,7 +43,7 @@ QString widest(const DrawingSurface& target, const QStringList& labels, int last
 
 // The size at which an axis' widest label fits its share of the axis; 12 for
 // a hidden axis.
-double labelSize(DrawingSurface& target, const PlotAxis& axis)
+[[nodiscard]] double labelSize(DrawingSurface& target, const PlotAxis& axis)
 {
     if (!axis.ShowAxis)
         return 12;
@@ -58,7 +58,7 @@ void resetFont(DrawingSurface& target, const QString& name)
     target.setFontName(name);
 }
 
-bool hasSecondRow(const TimeAxis& axis)
+[[nodiscard]] bool hasSecondRow(const TimeAxis& axis)
 {
     for (int i = 0; i < axis.XLabel1.size() && i < axis.XLabel2.size(); ++i)
         if (!axis.XLabel2[i].isEmpty())
@@ -107,7 +107,7 @@ void drawScatterAxis(DrawingSurface& target, const PlotDocument& document, const
 }
 
 // Returns the x at which the caption ends.
-double drawTimeAxis(DrawingSurface& target, const TimeAxis& axis, bool twoRows,
+[[nodiscard]] double drawTimeAxis(DrawingSurface& target, const TimeAxis& axis, bool twoRows,
     const QString& savedName, int lineWidthFactor)
 {
     const QString caption = twoRows ? QStringLiteral("Month / Year") : QStringLiteral("Year");

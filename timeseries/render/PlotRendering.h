@@ -25,7 +25,7 @@ struct PlotFrame {
 // Top 1.08; bottom -0.22 for a scatter plot, -0.28 for a time series with one
 // label row, -0.34 with two; left -0.07 or -0.24 with the left axis; right
 // 1.07 or 1.24 with the right axis.
-PlotFrame GetPlotFrame(const PlotInfo& info);
+[[nodiscard]] PlotFrame GetPlotFrame(const PlotInfo& info);
 // Scales the surface: (Left, Top) at its top-left corner, (Right, Bottom) at
 // its bottom-right corner.
 void SetPlotScale(DrawingSurface& target, const PlotInfo& info);
@@ -40,6 +40,6 @@ void DrawPlot(DrawingSurface& target, const PlotDocument& document, bool monochr
 
 // The text of a time-axis label as drawn: the last two characters of a label
 // that reads as a number (2003 prints as 03), any other label unchanged.
-QString TimeLabelText(const QString& label);
+[[nodiscard]] QString TimeLabelText(const QString& label);
 
 } // namespace TimeSeriesBase

@@ -23,7 +23,7 @@ void SmallFontsRule(DrawingSurface& target, double size);
 
 // The widened pen of a line-width factor above 1: (factor + 1) / 2 * 5 pixels,
 // halves to even (2 gives 8, 3 gives 10, 4 gives 12); 0 for factors up to 1.
-int WidenedPenWidth(int lineWidthFactor);
+[[nodiscard]] int WidenedPenWidth(int lineWidthFactor);
 
 // Runs draw with the pen widened for the factor (when above 1), then puts the
 // width back.
@@ -31,7 +31,7 @@ void WithWidenedPen(DrawingSurface& target, int lineWidthFactor, const std::func
 
 // Whether the surface's current face is scalable; an empty function restores
 // the default test.
-bool SurfaceFontIsScalable(const DrawingSurface& target);
+[[nodiscard]] bool SurfaceFontIsScalable(const DrawingSurface& target);
 void SetScalableFontTest(std::function<bool(const DrawingSurface&)> test);
 
 } // namespace TimeSeriesBase

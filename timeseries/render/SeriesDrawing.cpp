@@ -20,8 +20,8 @@ struct Range {
     double min = 0, max = 0, perUnit = 0;
     Range(double lo, double hi)
         : min(lo), max(hi), perUnit(hi - lo == 0 ? 0.0 : 1.0 / (hi - lo)) { }
-    bool zero() const { return max - min == 0; }
-    double at(double v) const { return (v - min) * perUnit; }
+    [[nodiscard]] bool zero() const { return max - min == 0; }
+    [[nodiscard]] double at(double v) const { return (v - min) * perUnit; }
 };
 
 struct Vertex {
@@ -41,8 +41,8 @@ struct DeviceMap {
         y0 = o.y();
         ys = e.y() - o.y();
     }
-    double x(double ux) const { return x0 + xs * ux; }
-    double y(double uy) const { return y0 + ys * uy; }
+    [[nodiscard]] double x(double ux) const { return x0 + xs * ux; }
+    [[nodiscard]] double y(double uy) const { return y0 + ys * uy; }
 };
 
 constexpr double kMarkerTolerance = 0.001;
@@ -76,7 +76,7 @@ struct ColumnDecimator {
     qint64 firstAt = 0, lowAt = 0, highAt = 0, lastAt = 0, count = 0; // positions along the run
     bool firstOfRun = false; // the group holds the run's first vertex
 
-    double columnOf(const Vertex& v) const { return std::floor(map.x(v.x)); }
+    [[nodiscard]] double columnOf(const Vertex& v) const { return std::floor(map.x(v.x)); }
 
     void start(const Vertex& v)
     {

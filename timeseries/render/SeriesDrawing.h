@@ -39,7 +39,7 @@ void DrawStyledLine(DrawingSurface& target, double x1, double y1, double x2, dou
 // Clips a segment whose ends run in increasing x to the unit square (the first
 // end against x = 0, the second against x = 1, both against y = 0 and 1);
 // false when nothing of it lies inside.
-bool ClipToPlotArea(
+[[nodiscard]] bool ClipToPlotArea(
     double x1, double y1, double x2, double y2, double& ox1, double& oy1, double& ox2, double& oy2);
 
 // The marker code a point is drawn with (before a size override): the line's
@@ -47,7 +47,7 @@ bool ClipToPlotArea(
 // symbol otherwise; in a scatter plot a detected point whose companion is a
 // non-detect counts as a non-detect. Arithmetic is on 16 bits, so symbol -1
 // gives -256 and -249 for those two.
-int PointMarkerCode(int symbol, int status, bool scatterGraph, int companionStatus);
+[[nodiscard]] int PointMarkerCode(int symbol, int status, bool scatterGraph, int companionStatus);
 
 // Large lines are drawn on the pixel grid unless this is switched off (tests
 // compare the two pictures).

@@ -15,7 +15,7 @@ namespace MainPlot {
 void RegisterPlotWindow(frmPlotChild* window);
 void UnregisterPlotWindow(frmPlotChild* window);
 // Every open graph window, in the order they opened.
-const QList<frmPlotChild*>& OpenPlotWindows();
+[[nodiscard]] const QList<frmPlotChild*>& OpenPlotWindows();
 
 // Carries a change to every open graph window once, in opening order, and
 // repaints each: yScaling and yOffset 0, 1, 2 or -1 for unchanged;
@@ -26,10 +26,10 @@ void ApplyPlotOptions(int yScaling, int yOffset, int failuresOnly, int showUserL
 
 // The status-bar text of a window's filter state: "All Graphs", or the form
 // of "Significant Differences" that fits the status bar.
-QString FilterPaneText(const frmPlotChild& window);
+[[nodiscard]] QString FilterPaneText(const frmPlotChild& window);
 
 // Always true: a single place where a check of free resources could go.
-bool ResourcesAvailable();
+[[nodiscard]] bool ResourcesAvailable();
 // The message shown instead of a dialog when ResourcesAvailable says no.
 void ShowResourcesMessage();
 

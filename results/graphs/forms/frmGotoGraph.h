@@ -40,15 +40,15 @@ public:
     ~frmGotoGraph() override;
 
     // Shows the dialog modally; the graph chosen, 0 when it was cancelled.
-    static int ShowGotoGraph(const GraphIndex& index, int sortOrder, bool failuresOnly,
-        int currentGraph, QWidget* parent = nullptr);
+    [[nodiscard]] static int ShowGotoGraph(const GraphIndex& index, int sortOrder,
+        bool failuresOnly, int currentGraph, QWidget* parent = nullptr);
 
     // The chosen graph after Go To, else 0.
-    int chosenGraph() const { return m_chosen; }
+    [[nodiscard]] int chosenGraph() const { return m_chosen; }
     // The selected entry's row and graph number (-1 and 0 when none).
-    int selectedRow() const;
-    int SelectedGraph() const;
-    GotoGraphModel* model() const { return m_model; }
+    [[nodiscard]] int selectedRow() const;
+    [[nodiscard]] int SelectedGraph() const;
+    [[nodiscard]] GotoGraphModel* model() const { return m_model; }
 
     QLabel* lblMajorTitle = nullptr;
     QLineEdit* txtMajorSearch = nullptr;
@@ -77,7 +77,7 @@ private slots:
 
 private:
     void select(int row);
-    int FindListIndex(int level, int direction) const;
+    [[nodiscard]] int FindListIndex(int level, int direction) const;
     void UpdateMajorButtons();
     void sizeColumns();
     void fitWidthToColumns();

@@ -61,12 +61,12 @@ constexpr double StatusLeft = 30;      // twips
 constexpr double OpeningWidth = 10500; // twips: room for a year of months on the time axis
 constexpr double OpeningHeight = 6600; // twips
 
-QString setting(const QString& section, const QString& key, const QString& fallback)
+[[nodiscard]] QString setting(const QString& section, const QString& key, const QString& fallback)
 {
     return INISettings::ReadINIValue(section, key, fallback, 8).toString();
 }
 
-bool same(const QString& a, const char* b)
+[[nodiscard]] bool same(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
@@ -421,7 +421,8 @@ void frmPlotChild::Refresh_Plot()
         return;
     }
     QString version;
-    File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
+    // A stamp that cannot be read is told inside and leaves the sort order as it was.
+    (void)File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
     const QString major = plotbase::MajorItemName(1, m_sortOrder);
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
@@ -488,8 +489,9 @@ void frmPlotChild::startIndexing(const QString& path)
             return;
         job->fits = walked && GraphIndexFile::IdentityOf(path) == walked;
         // Written beside the file, a later opening reads it instead of walking the file.
+        // One not written costs only a walk later.
         if (job->fits)
-            GraphIndexFile::Write(path, job->index, *walked);
+            (void)GraphIndexFile::Write(path, job->index, *walked);
     });
     connect(m_indexThread, &QThread::finished, this, [this, job] { indexBuilt(job); });
     m_indexThread->start();

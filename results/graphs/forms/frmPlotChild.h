@@ -59,26 +59,26 @@ public:
     frmPlotChild(frmMain* main, RunKind kind, const QString& graphFile, QWidget* parent = nullptr);
     ~frmPlotChild() override;
 
-    QList<QMenu*> childMenus() const override;
+    [[nodiscard]] QList<QMenu*> childMenus() const override;
     // A menu item by its control name ("mnuGoto"), or nullptr.
-    QAction* menuItem(const QString& name) const;
+    [[nodiscard]] QAction* menuItem(const QString& name) const;
     // The size a new window opens at (the main window's area may bound it).
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
     // Set while an analysis run started from this window is in progress: the
     // window neither paints nor moves, and the run does not close it.
-    bool boolRunning() const { return m_running; }
+    [[nodiscard]] bool boolRunning() const { return m_running; }
     void setBoolRunning(bool running) { m_running = running; }
 
-    int LogYAxis() const { return m_logYAxis; }
+    [[nodiscard]] int LogYAxis() const { return m_logYAxis; }
     void setLogYAxis(int mode) { m_logYAxis = mode; }
-    int OffYAxis() const { return m_offYAxis; }
+    [[nodiscard]] int OffYAxis() const { return m_offYAxis; }
     void setOffYAxis(int mode) { m_offYAxis = mode; }
     void setThisPlotLog(bool on) { m_graph.LogScale = on; }
     void setThisPlotFloat(bool on) { m_graph.FloatingAxis = on; }
-    int YstageSet() const { return m_ystageSet; }
+    [[nodiscard]] int YstageSet() const { return m_ystageSet; }
     void setYstageSet(int stage) { m_ystageSet = stage; }
-    bool failuresOnly() const;
+    [[nodiscard]] bool failuresOnly() const;
     void setFailuresOnly(bool on);
 
     // Re-reads the file's stamp and index and goes to the first graph that
@@ -91,7 +91,7 @@ public:
     // record walked), with the flag that tells the thread to stop: tests hold it there.
     static void SetIndexingHook(std::function<void(const std::atomic<bool>& stop)> hook);
     // The whole index is being made behind the window.
-    bool indexing() const { return m_indexThread != nullptr; }
+    [[nodiscard]] bool indexing() const { return m_indexThread != nullptr; }
     // Chooses the graph to show, reads and draws it (or the empty state).
     void Form_Paint();
     // Lays out the pictures and the bottom strip; keeps the minimum size.
@@ -110,18 +110,18 @@ public:
     };
     static void setPrintCommands(PrintCommands commands);
 
-    QString graphFile() const { return m_graphFile; }
+    [[nodiscard]] QString graphFile() const { return m_graphFile; }
     // The sort order of the graph file's result stamp (0 adverse-event major).
-    int resultSortOrder() const { return m_sortOrder; }
-    int currentGraph() const { return m_currentGraph; }
-    int graphCount() const { return m_graphCount; }
-    const GraphIndex& graphIndex() const { return m_index; }
-    const GraphRecord& graphRecord() const { return m_graph; }
-    QScrollBar* scrollBar() const { return scrPos; }
-    QWidget* scrollStrip() const { return picScroll; }
-    QStatusBar* statusBar() const { return sbrStatus; }
+    [[nodiscard]] int resultSortOrder() const { return m_sortOrder; }
+    [[nodiscard]] int currentGraph() const { return m_currentGraph; }
+    [[nodiscard]] int graphCount() const { return m_graphCount; }
+    [[nodiscard]] const GraphIndex& graphIndex() const { return m_index; }
+    [[nodiscard]] const GraphRecord& graphRecord() const { return m_graph; }
+    [[nodiscard]] QScrollBar* scrollBar() const { return scrPos; }
+    [[nodiscard]] QWidget* scrollStrip() const { return picScroll; }
+    [[nodiscard]] QStatusBar* statusBar() const { return sbrStatus; }
     // The current graph's layer order (legend clicks change it).
-    int layerOrder() const { return m_layerOrder; }
+    [[nodiscard]] int layerOrder() const { return m_layerOrder; }
     void setLayerOrder(int order) { m_layerOrder = order; }
 
     // The Display menu's items, by name.
@@ -180,8 +180,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool event(QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void scrPos_Change(int value);
@@ -194,7 +194,7 @@ private slots:
 private:
     static PrintCommands& printCommands();
     void buildMenus();
-    bool activatedFirst();
+    [[nodiscard]] bool activatedFirst();
     // Runs an analysis through the main window. A run of this window's own
     // kind marks it busy, so the run keeps and refreshes it; a run of the other
     // kind may close it.
@@ -215,13 +215,13 @@ private:
     // True when the graph file now holds another study's results (a run of a
     // study in the same folder replaced it): the window drops its index, says
     // so once and shows no graph, never the other study's under this caption.
-    bool showsAnotherStudy(const QString& path);
+    [[nodiscard]] bool showsAnotherStudy(const QString& path);
     void reportFailure(const GraphFileError& error);
     // Lets go of the index of a file that is no longer the one indexed (gone,
     // replaced, or another study's): no graph of it stays in the scroll bar or
     // the Go To list.
     void forgetGraphs();
-    int find(int direction, int level, int current) const;
+    [[nodiscard]] int find(int direction, int level, int current) const;
     void startIndexing(const QString& path);
     void stopIndexing();
     // Waits for the indexing thread and lets go of it and its job.

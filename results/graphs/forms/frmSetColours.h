@@ -35,12 +35,12 @@ public:
     // The Set Colors command: the editor, modally, or the resources message.
     static void ShowSetColours(QWidget* parent);
 
-    int selectedSwatch() const { return m_selected; }
-    const GraphColourTable& editedColours() const { return m_edited; }
+    [[nodiscard]] int selectedSwatch() const { return m_selected; }
+    [[nodiscard]] const GraphColourTable& editedColours() const { return m_edited; }
     // The swatch box's picture (the swatches; the names are labels on it).
-    GraphPicture* swatchPicture() const { return picSwatches; }
+    [[nodiscard]] GraphPicture* swatchPicture() const { return picSwatches; }
     // The centre of a swatch in the swatch picture's pixels.
-    QPoint swatchCentre(int swatch);
+    [[nodiscard]] QPoint swatchCentre(int swatch);
 
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -52,7 +52,7 @@ public:
     QFrame* shpFakeFocus = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -68,11 +68,11 @@ private:
     void ChooseColour(int index);
     void picColourBox_Paint();
     void picColourBox_MouseDown(Qt::MouseButton button, QPointF at);
-    bool picColourBox_KeyDown(int key, bool tab, bool backwards);
+    [[nodiscard]] bool picColourBox_KeyDown(int key, bool tab, bool backwards);
     void picColourBox_GotFocus(Qt::FocusReason reason);
     // The side of a swatch (twips): the height of "B" in a font sized from the
     // editor's size.
-    double swatchSide();
+    [[nodiscard]] double swatchSide();
 
     GraphPicture* picSwatches = nullptr;
     GraphColourTable m_starting; // the colours in force when the editor opened

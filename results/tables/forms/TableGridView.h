@@ -28,22 +28,22 @@ public:
 
     // The table model; the view's own model() is the window of its rows.
     void setModel(QAbstractItemModel* model) override;
-    QAbstractItemModel* tableModel() const;
-    RowWindowModel* rowWindow() const { return window; }
+    [[nodiscard]] QAbstractItemModel* tableModel() const;
+    [[nodiscard]] RowWindowModel* rowWindow() const { return window; }
     // The table row shown at the top.
-    int topRow() const;
+    [[nodiscard]] int topRow() const;
     // The table cell of the current index (invalid when none).
-    QModelIndex currentTableIndex() const { return tableCurrent; }
+    [[nodiscard]] QModelIndex currentTableIndex() const { return tableCurrent; }
     // The selected cells, by table row.
-    QItemSelection tableSelection() const { return selected; }
+    [[nodiscard]] QItemSelection tableSelection() const { return selected; }
 
     // Every row this many pixels high, in the locked column too.
     void setUniformRowHeight(int height);
     // Locks the model column `column` at the left edge; -1 unlocks.
     void setLockedColumn(int column);
-    int lockedColumn() const { return locked; }
+    [[nodiscard]] int lockedColumn() const { return locked; }
     // The view that draws the locked column (hidden while none is locked).
-    QTableView* lockedView() const { return frozen; }
+    [[nodiscard]] QTableView* lockedView() const { return frozen; }
     // Shows a table bound anew from its start: its first rows and columns in
     // view and its first shown cell current, as Ctrl+Home leaves it.
     void showStart();
@@ -55,7 +55,7 @@ public:
         int top = 0;     // the table row shown at the top
         int left = 0;    // the sideways scroll position, in pixels
     };
-    Place place() const;
+    [[nodiscard]] Place place() const;
     // Shows the same table bound anew at a place kept from before, the current
     // cell held to the table's last row and column; the start when the place
     // has no current cell.
@@ -65,24 +65,25 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    [[nodiscard]] QModelIndex moveCursor(
+        CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
-    int verticalOffset() const override;
+    [[nodiscard]] int verticalOffset() const override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
-    QItemSelectionModel::SelectionFlags selectionCommand(
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     void syncLockedView();
     void placeLockedView();
-    int rowPixels() const;
+    [[nodiscard]] int rowPixels() const;
     // The first and the last column not hidden, in the header's order.
-    int firstShownColumn() const;
-    int lastShownColumn() const;
+    [[nodiscard]] int firstShownColumn() const;
+    [[nodiscard]] int lastShownColumn() const;
     // Whole rows that fit the viewport (at least 1).
-    int rowsInView() const;
+    [[nodiscard]] int rowsInView() const;
     // Shows the table rows from `first` on: the window, its selection and
     // current cell.
     void showRowsFrom(int first);
@@ -102,7 +103,7 @@ private:
     // Selects the table cells from the anchor to (row, column) (or that cell
     // alone, which becomes the anchor) and makes the cell current.
     void selectTo(int row, int column, bool extend);
-    QItemSelection tableRange(int top, int left, int bottom, int right) const;
+    [[nodiscard]] QItemSelection tableRange(int top, int left, int bottom, int right) const;
 
     RowWindowModel* window = nullptr;
     QTableView* frozen = nullptr;

@@ -15,10 +15,10 @@ public:
 
     // Lays out titles (footer false) or footnotes for the given width in this
     // panel's font, keeps the lines and answers their height in pixels.
-    int layOut(const QStringList& texts, bool footer, int width, bool colours);
+    [[nodiscard]] int layOut(const QStringList& texts, bool footer, int width, bool colours);
 
     // The lines last laid out (tests read them).
-    const QList<TableTextLayout::Line>& lines() const { return laidOut; }
+    [[nodiscard]] const QList<TableTextLayout::Line>& lines() const { return laidOut; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

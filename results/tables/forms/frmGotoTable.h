@@ -22,7 +22,7 @@ public:
     frmGotoTable(const QString& databasePath, int current, QWidget* parent = nullptr);
 
     // The line chosen with Go To, else the one the dialog was given.
-    int chosenIndex() const { return m_index; }
+    [[nodiscard]] int chosenIndex() const { return m_index; }
 
     QLabel* lblAvailable = nullptr;
     QListWidget* lstGoto = nullptr;

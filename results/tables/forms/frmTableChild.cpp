@@ -67,7 +67,7 @@ constexpr double SnapWidth = 5000;
 constexpr double MinimumWidth = 6000;
 constexpr double MinimumHeight = 3740;
 
-QFont PanelFont(bool bold)
+[[nodiscard]] QFont PanelFont(bool bold)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
@@ -332,7 +332,7 @@ void frmTableChild::showCurrentTable()
         return;
     const QString name = strTableNames.value(scrPos->value());
     if (name.trimmed().isEmpty()) {
-        model->setTable(QString());
+        (void)model->setTable(QString()); // no name: the model is emptied, as meant
         strRecordSource.clear();
         layOutPanels();
         return;
@@ -340,7 +340,8 @@ void frmTableChild::showCurrentTable()
     const bool changed = name.compare(strRecordSource, Qt::CaseInsensitive) != 0;
     if (changed) {
         strRecordSource = name;
-        model->setTable(name);
+        // The name is one of the database's own tables, read with the list.
+        (void)model->setTable(name);
         fpsView->setColumnHidden(0, true);
     }
     const TableDisplayOptions& options = TableDisplayOptions::instance();
@@ -566,7 +567,8 @@ void frmTableChild::mnuFont_Click()
     const Prompt::FontChoice choice = Prompt::font(QStringLiteral("Set Font"), initial);
     if (!choice.accepted)
         return;
-    options.setTableFont(choice.font.family(), choice.font.pointSizeF());
+    // False only when the font is unchanged: then there is nothing to redraw.
+    (void)options.setTableFont(choice.font.family(), choice.font.pointSizeF());
 }
 
 void frmTableChild::mnuInter_Click()

@@ -47,8 +47,8 @@ public:
         frmMain* main, RunKind kind, const QString& databaseFile, QWidget* parent = nullptr);
     ~frmTableChild() override;
 
-    QList<QMenu*> childMenus() const override { return menus; }
-    QSize sizeHint() const override;
+    [[nodiscard]] QList<QMenu*> childMenus() const override { return menus; }
+    [[nodiscard]] QSize sizeHint() const override;
 
     // Re-opens the database, re-reads its table list (the selector keeps its
     // table, or goes to the last when the list became shorter) and shows the
@@ -56,17 +56,17 @@ public:
     void Refresh_Table();
     // Draws (display) and measures the titles (footerflag false) or the
     // footnotes of the current table; answers their height in pixels.
-    int DisplayTitles(bool display, bool footerflag);
+    [[nodiscard]] int DisplayTitles(bool display, bool footerflag);
     // Grid font, and column widths fitted to the current table.
     void SetDisplayFont(const QString& fontName, double fontSize);
 
     // File name of this window's database ("inter.mdb", "intra.mdb").
-    QString databaseFile() const { return strDatabaseFile; }
+    [[nodiscard]] QString databaseFile() const { return strDatabaseFile; }
     // The index of the table shown (the selector's value) and the table names.
-    int currentTable() const;
-    QStringList tableNames() const { return strTableNames; }
-    ResultTableModel* tableModel() const { return model; }
-    TableGridView* grid() const { return fpsView; }
+    [[nodiscard]] int currentTable() const;
+    [[nodiscard]] QStringList tableNames() const { return strTableNames; }
+    [[nodiscard]] ResultTableModel* tableModel() const { return model; }
+    [[nodiscard]] TableGridView* grid() const { return fpsView; }
 
     bool boolRunning = false;
 
@@ -81,13 +81,13 @@ public:
     };
     static void setPrintCommands(PrintCommands commands);
     // The window's database file and the sort order of its result stamp.
-    QString databasePath() const;
-    int resultSortOrder() const { return sortOrder; }
-    frmMain* mainWindow() const { return main; }
+    [[nodiscard]] QString databasePath() const;
+    [[nodiscard]] int resultSortOrder() const { return sortOrder; }
+    [[nodiscard]] frmMain* mainWindow() const { return main; }
     // Runs a print job on the window's database, marked in use while the job
     // runs; the grid goes on showing the table where the user was. Answers
     // what the job answered.
-    bool runPrintJob(const std::function<bool()>& job);
+    [[nodiscard]] bool runPrintJob(const std::function<bool()>& job);
     // Re-opens the database as Refresh_Table does and keeps the user's place
     // (current cell, scroll position) when the same table is shown again: a
     // print lets go of the file only for a while.
@@ -128,14 +128,14 @@ private:
     void fitColumns();
     // Widens the columns to the widest texts the scan found.
     void widenColumns(const QList<double>& widest);
-    int columnWidthFor(int column, double widestText) const;
+    [[nodiscard]] int columnWidthFor(int column, double widestText) const;
     void applyLock();
     void RunAnalysisFromTable(RunKind kind);
-    QAction* item(const QString& name) const;
+    [[nodiscard]] QAction* item(const QString& name) const;
     // True when the table database now holds another study's results (a run of
     // a study in the same folder replaced it): the window lets go of it, says
     // so once and shows, and prints, no table of it.
-    bool showsAnotherStudy();
+    [[nodiscard]] bool showsAnotherStudy();
     void reportFailure(const QString& reason);
 
     frmMain* main;              // the main window, not owned

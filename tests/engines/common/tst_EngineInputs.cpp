@@ -126,9 +126,9 @@ private slots:
     void optionValueMissingEndsTheRun()
     {
         QVERIFY(TestEnvironment::writeFile(work.file("options.set"), "Sort\r\n"));
-        QVERIFY_THROWS_EXCEPTION(EngineRunError, readEngineOptions(file("options.set")));
+        QVERIFY_THROWS_EXCEPTION(EngineRunError, (void)readEngineOptions(file("options.set")));
         QVERIFY(TestEnvironment::writeFile(work.file("options.set"), "Sort\r\nnone\r\n"));
-        QVERIFY_THROWS_EXCEPTION(EngineRunError, readEngineOptions(file("options.set")));
+        QVERIFY_THROWS_EXCEPTION(EngineRunError, (void)readEngineOptions(file("options.set")));
     }
 
     void selectionList_data()

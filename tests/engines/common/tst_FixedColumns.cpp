@@ -282,7 +282,7 @@ private slots:
         QFETCH(qlonglong, expected);
         QFETCH(bool, valid);
         if (!valid) {
-            QVERIFY_THROWS_EXCEPTION(RecordError, parseInteger(field.toStdString()));
+            QVERIFY_THROWS_EXCEPTION(RecordError, (void)parseInteger(field.toStdString()));
             return;
         }
         QCOMPARE(parseInteger(field.toStdString()), expected);
@@ -315,7 +315,7 @@ private slots:
         QFETCH(double, expected);
         QFETCH(bool, valid);
         if (!valid) {
-            QVERIFY_THROWS_EXCEPTION(RecordError, parseReal(field.toStdString(), decimals));
+            QVERIFY_THROWS_EXCEPTION(RecordError, (void)parseReal(field.toStdString(), decimals));
             return;
         }
         QCOMPARE(parseReal(field.toStdString(), decimals), expected);
@@ -472,7 +472,7 @@ private slots:
         QFETCH(qlonglong, expected);
         QFETCH(bool, valid);
         if (!valid) {
-            QVERIFY_THROWS_EXCEPTION(RecordError, readFreeInteger(line.toStdString()));
+            QVERIFY_THROWS_EXCEPTION(RecordError, (void)readFreeInteger(line.toStdString()));
             return;
         }
         QCOMPARE(readFreeInteger(line.toStdString()), expected);

@@ -48,6 +48,7 @@ private slots:
     void addEditAndDeleteKeepTheRightRecordCurrent();
     void aRecordNotStoredStaysInItsWindow_data();
     void aRecordNotStoredStaysInItsWindow();
+    void anEditOfARecordGoneMeanwhileStaysInItsWindow();
     void aStudyNoLongerAtItsPathIsRefusedAtOpening_data();
     void aStudyNoLongerAtItsPathIsRefusedAtOpening();
     void rightClickDeletesTheClickedRow();
@@ -378,6 +379,39 @@ void tst_frmEditData::aRecordNotStoredStaysInItsWindow()
             + clsDB32API::NoNameLeftAdvice());
     QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"4"});
     QCOMPARE(column("SELECT COUNT(*) FROM AE WHERE Name = 'Zoster'"), QStringList {"0"});
+}
+
+// A record deleted behind the window's back (here: straight from the study) is
+// told when its edit is saved, and the edit stays in its window as typed rather
+// than being dropped as if it had been stored.
+void tst_frmEditData::anEditOfARecordGoneMeanwhileStaysInItsWindow()
+{
+    frmEditData w;
+    w.setMyDB(study->wrapper());
+    grid(w)->setCurrentIndex(grid(w)->model()->index(0, 2)); // Aspirin/Asthma, ID 1
+    (void)column(QStringLiteral("DELETE FROM Report WHERE ID = 1"));
+
+    // The program shows the study's alerts in its status window.
+    QStringList alerts;
+    QObject::connect(study->wrapper(), &clsDBWrapper::AlertMessage,
+        [&](const QString& text, qint16&) { alerts << text; });
+    bool stayed = false;
+    QString typed;
+    frmEditData::setEditorRunner([&](frmEditItem& editor) {
+        editor.show();
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurLimit"))->setText("11");
+        editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        stayed = editor.isVisible();
+        typed = editor.findChild<QLineEdit*>(QStringLiteral("txtCurLimit"))->text();
+        prompts->answer(Prompt::No); // Cancel, and No to saving
+        editor.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("cmdEdit"))->click();
+
+    QVERIFY(stayed);
+    QCOMPARE(typed, QStringLiteral("11"));
+    QCOMPARE(alerts, QStringList {QStringLiteral("Asked to updated missing drug, 1 ignoring")});
+    QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"3"});
 }
 
 // A study whose file was replaced or moved away while it was open is refused as

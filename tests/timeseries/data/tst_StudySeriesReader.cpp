@@ -40,7 +40,8 @@ private slots:
 
         // No rows: no points.
         line.DBSamples = std::make_shared<MemoryRecordset>(rows({}));
-        LoadLineSamples(document, "Nausea", "Aspirin", 0, 1, false, nullptr, StudySeriesReader());
+        (void)LoadLineSamples(
+            document, "Nausea", "Aspirin", 0, 1, false, nullptr, StudySeriesReader());
         QCOMPARE(line.pointCount(), 0);
         QVERIFY(!line.ContainsData);
     }

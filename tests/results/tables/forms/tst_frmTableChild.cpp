@@ -572,7 +572,7 @@ void tst_frmTableChild::printingKeepsThePlace()
     bool open = false;
     int rowsMeanwhile = 0;
     QString textMeanwhile;
-    window->runPrintJob([&] {
+    (void)window->runPrintJob([&] {
         // What the grid draws behind the job's dialog.
         grid->viewport()->repaint();
         QApplication::processEvents();
