@@ -10,10 +10,10 @@ namespace AppGlobals {
 // Folder holding the program file and its engines ("/" separators, no trailing
 // "/"): the program state's appFolder, or until start-up sets it, the folder
 // of the running executable.
-QString AppFolder();
+[[nodiscard]] QString AppFolder();
 
 // The program's file name without folder and extension ("vigitrax" when no
 // application object exists); the settings name when no help file is set.
-QString ProgramName();
+[[nodiscard]] QString ProgramName();
 
 } // namespace AppGlobals

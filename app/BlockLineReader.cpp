@@ -131,7 +131,7 @@ bool BlockLineReader::next(QByteArrayView& line)
                 // Whether an LF follows may be in the next block.
                 if (after == end && !deviceEnd) {
                     const qsizetype shift = begin;
-                    fill(); // at the end of the device the CR stands alone
+                    (void)fill(); // deviceEnd tells the end: there the CR stands alone
                     searched = at - shift;
                     continue;
                 }
@@ -189,7 +189,7 @@ bool BlockLineReader::nextPiece(QByteArrayView& line)
                 begin = stop - data;
                 return true;
             }
-            fill(); // at the end of the device the CR stands alone
+            (void)fill(); // deviceEnd tells the end: there the CR stands alone
             searched = begin;
             continue;
         }

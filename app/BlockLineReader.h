@@ -27,7 +27,7 @@ public:
     // for readers of their own that cut lines the same way. Lines are short:
     // sixteen bytes are looked at a step, with no call, which costs a fraction
     // of two memchr calls a line.
-    static const char* FindLineEnd(const char* from, const char* to);
+    [[nodiscard]] static const char* FindLineEnd(const char* from, const char* to);
 
     // Reads the device from its current position; the device must stay open.
     explicit BlockLineReader(QIODevice& device);
@@ -36,16 +36,16 @@ public:
     // (failed() tells which).
     [[nodiscard]] bool next(QByteArrayView& line);
     // True when every line has been handed out (or the device failed).
-    bool atEnd();
+    [[nodiscard]] bool atEnd();
     // Bytes of the device consumed by the lines handed out so far, counted
     // from where reading began: the position of the next line.
-    qint64 pos() const { return consumed; }
-    bool failed() const { return readFailed; }
+    [[nodiscard]] qint64 pos() const { return consumed; }
+    [[nodiscard]] bool failed() const { return readFailed; }
     // Whether a CR LF pair has ended a line so far.
-    bool crlfSeen() const { return pairSeen; }
+    [[nodiscard]] bool crlfSeen() const { return pairSeen; }
     // Whether the last line handed out ended with a line end (the last line
     // of a file may have none).
-    bool lastLineEnded() const { return lineEnded; }
+    [[nodiscard]] bool lastLineEnded() const { return lineEnded; }
     // Goes on reading at offset (counted as pos() counts) of the device, which
     // must be a line start; the bytes already read are used when the offset
     // lies within them. False when the device cannot seek there.
@@ -61,7 +61,7 @@ public:
     // may be empty) with the line's end, as lastLineEnded() tells.
     void setLongestLine(qsizetype bytes) { longest = bytes; }
     // Whether the view last handed out is a piece of a line that goes on.
-    bool lineGoesOn() const { return goesOn; }
+    [[nodiscard]] bool lineGoesOn() const { return goesOn; }
     // Looked at after every block read from the device, with the device
     // position it was read at and its bytes: false makes the reader fail
     // (failed()) at once, without handing out a byte of that block or of the
@@ -71,9 +71,10 @@ public:
     void setBlockCheck(BlockCheck check) { blockCheck = std::move(check); }
 
 private:
-    bool fill(); // reads one more block behind the unread rest; false when none came
-    bool firstPiece(QByteArrayView& line); // the first piece of a line longer than longest
-    bool nextPiece(QByteArrayView& line);  // the next piece of a line that goes on
+    [[nodiscard]] bool fill(); // reads one more block behind the unread rest; false when none came
+    [[nodiscard]] bool firstPiece(
+        QByteArrayView& line); // the first piece of a line longer than longest
+    [[nodiscard]] bool nextPiece(QByteArrayView& line); // the next piece of a line that goes on
 
     QIODevice& device;
     QByteArray buffer; // unread bytes are [begin, end)

@@ -16,5 +16,5 @@ public:
     CloseHold& operator=(const CloseHold&) = delete;
 
     // True while any hold lasts.
-    static bool held();
+    [[nodiscard]] static bool held();
 };

@@ -9,7 +9,7 @@
 namespace {
 
 // A command's own row: its first in the main window's table.
-const MenuEntry* rowOf(Command command)
+[[nodiscard]] const MenuEntry* rowOf(Command command)
 {
     for (const MenuEntry& row : MainMenuTable::Entries())
         if (row.command == command)
@@ -17,7 +17,7 @@ const MenuEntry* rowOf(Command command)
     return nullptr;
 }
 
-QString textOf(const QString& caption)
+[[nodiscard]] QString textOf(const QString& caption)
 {
     QString text = StringUtils::RemoveAmpersands(caption);
     if (text.endsWith(QLatin1String("...")))

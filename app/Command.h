@@ -73,19 +73,19 @@ enum class Command {
 namespace Commands {
 
 // The caption of the command's menu item; empty for a command without one.
-QString caption(Command command);
+[[nodiscard]] QString caption(Command command);
 // The caption without "&" and a trailing "..."; empty without a caption.
-QString text(Command command);
+[[nodiscard]] QString text(Command command);
 // The command whose text is exactly `text` (letter case counts).
-std::optional<Command> fromText(const QString& text);
+[[nodiscard]] std::optional<Command> fromText(const QString& text);
 // How the main window carries the command out (Plain without a row).
-Launch launch(Command command);
+[[nodiscard]] Launch launch(Command command);
 // The help topic of the command's menu item (None without a row).
-HelpTopic helpTopic(Command command);
+[[nodiscard]] HelpTopic helpTopic(Command command);
 // How the command depends on the study (None without a row).
-StudyUse studyUse(Command command);
+[[nodiscard]] StudyUse studyUse(Command command);
 // A command that works on the open study: its menu items are enabled only
 // while a study is open that supports it.
-bool isStudyCommand(Command command);
+[[nodiscard]] bool isStudyCommand(Command command);
 
 } // namespace Commands

@@ -15,7 +15,7 @@ constexpr int NoMethodStatus = 3;
 
 int running = 0; // openers started and not yet ended
 
-Result resultOf(int status, QProcess::ExitStatus how)
+[[nodiscard]] Result resultOf(int status, QProcess::ExitStatus how)
 {
     if (how == QProcess::CrashExit)
         return {Outcome::Failed, 0};

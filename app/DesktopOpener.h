@@ -33,6 +33,6 @@ struct Result {
 void open(const QString& file, std::function<void(const Result&)> whenDone);
 
 // How many openers are still running and watched.
-int pending();
+[[nodiscard]] int pending();
 
 } // namespace DesktopOpener

@@ -23,7 +23,7 @@ namespace {
 
 const QString kVersion = QStringLiteral("1.0.0");
 
-bool isTableDatabase(const QString& typeOrPath)
+[[nodiscard]] bool isTableDatabase(const QString& typeOrPath)
 {
     return typeOrPath.right(3).compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
 }
@@ -34,7 +34,7 @@ bool isTableDatabase(const QString& typeOrPath)
 // written with CR LF already, so the bytes go through in large blocks and
 // only a line end of another kind is written anew. out is unbuffered; a write
 // that fails leaves its errno in writeError.
-bool CopyWithCrLf(QFile& in, QFile& out, const QByteArray& first, int& writeError)
+[[nodiscard]] bool CopyWithCrLf(QFile& in, QFile& out, const QByteArray& first, int& writeError)
 {
     const auto put = [&out, &writeError](const QByteArray& bytes) {
         writeError = FileErrors::WriteAll(out.handle(), bytes.constData(), bytes.size());

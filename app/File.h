@@ -26,15 +26,15 @@
 namespace File {
 
 // The stamp text for a sort order: "1.0.0AS" + two digits.
-QString ResultFileStamp(int sortOrder);
+[[nodiscard]] QString ResultFileStamp(int sortOrder);
 // The signatures a stamp is read with, the one written first: "AS", "BQ".
-const QStringList& StampSignatures();
+[[nodiscard]] const QStringList& StampSignatures();
 // The same followed by the owner's identity and file name when the owner is
 // known: "1.0.0AS00\t{...}\ttrial.vxs".
-QString ResultFileStamp(int sortOrder, const ResultOwner& owner);
+[[nodiscard]] QString ResultFileStamp(int sortOrder, const ResultOwner& owner);
 // The owner named by a stamp text (its first line); unknown for a stamp
 // without one.
-ResultOwner DecodeResultOwner(const QString& stampText);
+[[nodiscard]] ResultOwner DecodeResultOwner(const QString& stampText);
 // Why a text result file that ends inside its first line is no whole result:
 // every line the program writes there ends in CR LF, so the file was cut short.
 inline const QString StampCutShort
@@ -53,19 +53,20 @@ inline const QString StampCutShort
 // refused as unreadable here. False without a message for a missing file;
 // other failures show "Error reading file <path>" and give false, sortOrder
 // untouched.
-bool ReadResultFileStamp(
+[[nodiscard]] bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
 
 // Reads version and sort order from the stamp text of the result file path
 // (its first line, or a table database's stamp row). False when the text holds
 // no stamp (an empty text included): "Error reading file <path>" is shown and
 // version and sortOrder are left untouched.
-bool DecodeResultFileStamp(const QString& path, QString text, QString& version, int& sortOrder);
+[[nodiscard]] bool DecodeResultFileStamp(
+    const QString& path, QString text, QString& version, int& sortOrder);
 
 // Deletes the file when it exists, ignoring every failure.
 void KillFileIfExists(const QString& path);
 // The file's length in bytes, or -1 when it does not exist.
-qint64 FileLengthOrMinus1(const QString& path);
+[[nodiscard]] qint64 FileLengthOrMinus1(const QString& path);
 // Sorts rows by one column, largest first, keeping the order of equal keys.
 // Nothing happens for a single row or a column outside the rows.
 void SortRowsByColumn(QList<QVariantList>& rows, int column);

@@ -17,7 +17,7 @@ namespace {
 // The system's pseudo-file folders (/proc, /sys, /dev) are never remembered,
 // and one remembered before is not opened: the dialogs start in the user's
 // documents folder instead (SystemFolders).
-QString storedFolder(const QString& fallback)
+[[nodiscard]] QString storedFolder(const QString& fallback)
 {
     // Read whole: a folder name may hold the settings' list delimiter.
     return SystemFolders::ForDialog(INISettings::ReadINIValue(FileSection, FileOpenDirKey, fallback,
@@ -34,7 +34,7 @@ void storeFolderOf(const QString& path)
         FileSection, FileOpenDirKey, folder, QString(), INISettings::UseStore);
 }
 
-QString chosenPath(const Prompt::FileChoice& choice)
+[[nodiscard]] QString chosenPath(const Prompt::FileChoice& choice)
 {
     if (!choice.accepted || choice.files.isEmpty())
         return QString();

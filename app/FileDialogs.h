@@ -26,7 +26,7 @@ inline const QString FileOpenDirKey = QStringLiteral("FileOpenDir");
 // cancelled. The name is prefilled with defaultName + "." + extension when a
 // default name is given. help: the page F1 opens in the dialog (None: the
 // page of the window it opens over).
-QString ShowOpenFileDialog(const QString& kind, const QString& extension,
+[[nodiscard]] QString ShowOpenFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, const QString& filter, HelpTopic help = HelpTopic::None);
 
 // "<titleWord> <kind>". The chosen path, or "" when cancelled. The extension is
@@ -46,7 +46,7 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 // startFolder empty: the dialog starts in FileOpenDir (else the user's
 // documents folder) and stores the chosen folder there; otherwise it starts in
 // startFolder and stores nothing. help as for ShowOpenFileDialog.
-QString ShowSaveFileDialog(const QString& kind, const QString& extension,
+[[nodiscard]] QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
     const QString& filter, const QString& startFolder, HelpTopic help = HelpTopic::None);
 
@@ -65,6 +65,6 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a
 // "|"-separated one; a description that does not end in its pattern gets it
 // appended in parentheses, and ";" between patterns becomes a blank.
-QString QtFilterOf(const QString& filter);
+[[nodiscard]] QString QtFilterOf(const QString& filter);
 
 } // namespace FileUtils

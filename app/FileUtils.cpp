@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kSilentRepeats = 3; // transient failures repeated before asking
 
-int injected(const char* operation, const QString& path)
+[[nodiscard]] int injected(const char* operation, const QString& path)
 {
     return FileLayer::Injected(operation, path);
 }
@@ -43,20 +43,20 @@ void showBusy(bool busy)
         g_busy(busy);
 }
 
-QByteArray nativePath(const QString& path)
+[[nodiscard]] QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
 // stat(2) of a path: 0, or the errno of the failure.
-int statPath(const QString& path, struct stat& st)
+[[nodiscard]] int statPath(const QString& path, struct stat& st)
 {
     if (const int e = injected("stat", path))
         return e;
     return ::stat(nativePath(path).constData(), &st) == 0 ? 0 : errno;
 }
 
-int deletePath(const QString& path)
+[[nodiscard]] int deletePath(const QString& path)
 {
     if (const int e = injected("delete", path))
         return e;
@@ -98,7 +98,8 @@ const ReasonRow kDeleteReasons[] = {
     {{57}, "Disk I/O Error", true},
 };
 
-template <std::size_t N> Reason reasonFrom(const ReasonRow (&rows)[N], int number, int error)
+template <std::size_t N>
+[[nodiscard]] Reason reasonFrom(const ReasonRow (&rows)[N], int number, int error)
 {
     for (const ReasonRow& row : rows)
         for (const int n : row.numbers)
@@ -107,7 +108,7 @@ template <std::size_t N> Reason reasonFrom(const ReasonRow (&rows)[N], int numbe
     return {QStringLiteral("Unspecified Error #") + QString::number(error), true};
 }
 
-Reason deleteReason(int error, const QString& path)
+[[nodiscard]] Reason deleteReason(int error, const QString& path)
 {
     const int number = FileErrors::Of(error).number;
     if (number == kInUse) {
@@ -121,7 +122,7 @@ Reason deleteReason(int error, const QString& path)
 
 // Repeats a step until it succeeds, repeating transient failures silently and
 // then asking Retry/Cancel. True when the step finally succeeded.
-template <typename Step, typename Ask> bool withRetries(Step step, Ask ask)
+template <typename Step, typename Ask> [[nodiscard]] bool withRetries(Step step, Ask ask)
 {
     int failures = 0;
     for (;;) {
@@ -134,12 +135,12 @@ template <typename Step, typename Ask> bool withRetries(Step step, Ask ask)
     }
 }
 
-qsizetype lastSeparator(const QString& path)
+[[nodiscard]] qsizetype lastSeparator(const QString& path)
 {
     return path.lastIndexOf(QLatin1Char('/'));
 }
 
-bool isAscii(const QByteArray& bytes)
+[[nodiscard]] bool isAscii(const QByteArray& bytes)
 {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -272,7 +273,8 @@ void DeleteFileIfExists(const QString& path)
 {
     if (!FileExists(path))
         return;
-    withRetries([&] { return deletePath(path); },
+    // A delete the user cancelled leaves the file, as the user chose.
+    (void)withRetries([&] { return deletePath(path); },
         [&](int error, int failures) {
             const Reason reason = deleteReason(error, path);
             if (reason.repeat && failures <= kSilentRepeats)

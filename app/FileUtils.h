@@ -23,10 +23,10 @@ namespace FileUtils {
 // "." counts: it keeps a file out of folder listings, not from the program (a
 // study may be named so). An I/O failure asks "I/O Error" Retry/Cancel; Cancel
 // gives false.
-bool FileExists(const QString& path);
-bool FileExistsByVal(QString path);
+[[nodiscard]] bool FileExists(const QString& path);
+[[nodiscard]] bool FileExistsByVal(QString path);
 // True when the path (trailing "/" removed) names an existing folder or file.
-bool DirExists(const QString& path);
+[[nodiscard]] bool DirExists(const QString& path);
 
 // Deletes the file when it exists; failures ask "Cannot delete file"
 // Retry/Cancel, Cancel leaving the file in place.
@@ -47,28 +47,28 @@ void DeleteFileIfExists(const QString& path);
 [[nodiscard]] bool CreateDirectoryPath(const QString& path);
 
 // Removes \ / : * ? < > | and " from a file name, in place; also returned.
-QString StripIllegalFileChars(QString& name);
+[[nodiscard]] QString StripIllegalFileChars(QString& name);
 // The folder part with its trailing "/" ("" for an empty path, the path itself
 // plus "/" for an existing folder, "./" for a bare name).
-QString GetFolderOfPath(const QString& path);
+[[nodiscard]] QString GetFolderOfPath(const QString& path);
 // The part after the last "/", trimmed of blanks ("" when the path ends in "/").
-QString GetFileNameOfPath(const QString& path);
+[[nodiscard]] QString GetFileNameOfPath(const QString& path);
 // The text after the last "." anywhere in the path ("" when there is none).
-QString GetFileExtension(const QString& path);
+[[nodiscard]] QString GetFileExtension(const QString& path);
 // The path without its extension, when the last "." lies in the file name.
-QString StripFileExtension(const QString& path);
+[[nodiscard]] QString StripFileExtension(const QString& path);
 // The first character when the second is ":" (a Windows drive), else "".
-QString GetDriveLetter(const QString& path);
+[[nodiscard]] QString GetDriveLetter(const QString& path);
 // Creates a new empty file with a unique name in the temporary folder, its name
 // beginning with the first three characters of the prefix; "" on failure.
-QString GetTempFileNameFor(const QString& prefix);
+[[nodiscard]] QString GetTempFileNameFor(const QString& prefix);
 // Free bytes available to the user on the file system holding the path, or -1.
-double GetDiskFreeBytes(const QString& path);
+[[nodiscard]] double GetDiskFreeBytes(const QString& path);
 // A file name in the folder of path, from its base name and the extension
 // ("rec" -> ".REC", empty -> ".TMP"), made unique by trading trailing letters of
 // the base name for digits; the file-name part is upper case, the folder is
 // kept as given.
-QString MakeUniqueFileName(const QString& path, const QString& extension);
+[[nodiscard]] QString MakeUniqueFileName(const QString& path, const QString& extension);
 
 // Reads the next line of a file opened for reading (not in text mode). A line
 // ends at LF, CR LF or CR alike, so the same lines come back whatever the file
@@ -100,7 +100,7 @@ public:
     AppendInParts& operator=(const AppendInParts&) = delete;
 
     // 0 while every step went well, else the errno of the one that failed.
-    int error() const { return failure; }
+    [[nodiscard]] int error() const { return failure; }
     // Appends a part; false (with error()) when the file was not opened or the
     // part could not be written, which cuts the file back.
     [[nodiscard]] bool write(QByteArrayView part);

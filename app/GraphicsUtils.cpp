@@ -17,7 +17,7 @@ std::function<QSizeF()>& printerSource()
     return source;
 }
 
-QSizeF printerTwipsPerPixel()
+[[nodiscard]] QSizeF printerTwipsPerPixel()
 {
     if (printerSource())
         return printerSource()();
@@ -25,7 +25,7 @@ QSizeF printerTwipsPerPixel()
     return {1440 / PdfDotsPerInch, 1440 / PdfDotsPerInch};
 }
 
-double twipsPerUnit(int scaleMode, bool across)
+[[nodiscard]] double twipsPerUnit(int scaleMode, bool across)
 {
     switch (scaleMode) {
     case 2:

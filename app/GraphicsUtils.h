@@ -21,15 +21,15 @@ namespace GraphicsUtils {
 void DrawRotatedText(DrawingSurface& surface, const QString& text, double angle, int x, int y);
 
 // True when the face a font name resolves to is scalable (an outline font).
-bool IsTrueTypeFont(const QString& fontName);
-bool IsTrueTypeFont(const DrawingSurface& surface); // the surface's font
+[[nodiscard]] bool IsTrueTypeFont(const QString& fontName);
+[[nodiscard]] bool IsTrueTypeFont(const DrawingSurface& surface); // the surface's font
 
 // Twips per unit of a scale mode: 2 points 20, 4 characters 120 across and
 // 240 down, 5 inches 1440, 6 millimetres 56.7, 7 centimetres 567, 3 pixels the
 // printer's twips per pixel (whatever surface is measured), any other mode
 // (0 user, 1 twips) 1.
-double TwipsPerUnitX(int scaleMode);
-double TwipsPerUnitY(int scaleMode);
+[[nodiscard]] double TwipsPerUnitX(int scaleMode);
+[[nodiscard]] double TwipsPerUnitY(int scaleMode);
 
 // The program's printer's twips per pixel, across and down. The printer layer
 // installs it; until then, and after an empty function, the printer is taken

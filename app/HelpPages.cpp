@@ -14,7 +14,7 @@ namespace HelpPages {
 
 namespace {
 
-QString readText(const QString& path)
+[[nodiscard]] QString readText(const QString& path)
 {
     QFile file;
     if (!ReadableFile::Open(file, path))
@@ -22,7 +22,7 @@ QString readText(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-int countOf(const QString& text, const QString& word)
+[[nodiscard]] int countOf(const QString& text, const QString& word)
 {
     int count = 0;
     for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + word.size()))

@@ -18,10 +18,10 @@ inline constexpr char TopicListName[] = "topics.txt";
 // Lines are "<number> <page>"; blank lines and lines starting with "#" are
 // skipped, as are lines that do not read as a number and a page. A missing
 // list gives an empty map.
-QHash<int, QString> ReadTopicList(const QString& folder);
+[[nodiscard]] QHash<int, QString> ReadTopicList(const QString& folder);
 
 // The title of a page's HTML text (its <title>), or "" when it has none.
-QString TitleOf(const QString& html);
+[[nodiscard]] QString TitleOf(const QString& html);
 
 struct Hit {
     QString file;  // absolute path of the page
@@ -32,6 +32,6 @@ struct Hit {
 // The pages of the folder whose text holds every word of `words` (words are
 // separated by blanks; case and accents as Unicode case folding treats them),
 // most matches first, then by title. No words: no hits.
-QList<Hit> Search(const QString& folder, const QString& words);
+[[nodiscard]] QList<Hit> Search(const QString& folder, const QString& words);
 
 } // namespace HelpPages

@@ -176,7 +176,7 @@ namespace HelpTopics {
 
 // The help-context number of a topic (0 for None), as the topic list and the
 // windows' help property carry it.
-constexpr int number(HelpTopic topic)
+[[nodiscard]] constexpr int number(HelpTopic topic)
 {
     return static_cast<int>(topic);
 }

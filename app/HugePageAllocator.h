@@ -22,7 +22,7 @@ template <typename T> struct HugePageAllocator {
     HugePageAllocator() = default;
     template <typename U> HugePageAllocator(const HugePageAllocator<U>&) noexcept { }
 
-    T* allocate(std::size_t n)
+    [[nodiscard]] T* allocate(std::size_t n)
     {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < HugePage)

@@ -34,7 +34,7 @@ INISettings::ScreenSizeFunction g_screenSize; // empty: no screen known
 // doubled quote inside stands for one) and may hold the delimiter; an unquoted
 // item runs to the delimiter and must hold no quote (it then counts as empty).
 // The text keeps what follows the item, normally the delimiter.
-QString nextItem(QString& text, const QString& delimiter)
+[[nodiscard]] QString nextItem(QString& text, const QString& delimiter)
 {
     if (text.isEmpty())
         return QString();
@@ -76,7 +76,7 @@ QString nextItem(QString& text, const QString& delimiter)
 }
 
 // Items of a list text, at most count of them.
-QStringList splitItems(const QString& text, const QString& delimiter, int count)
+[[nodiscard]] QStringList splitItems(const QString& text, const QString& delimiter, int count)
 {
     QStringList items;
     QString rest = text;
@@ -93,14 +93,14 @@ QStringList splitItems(const QString& text, const QString& delimiter, int count)
     return items;
 }
 
-bool readNumber(const QString& text, double& value)
+[[nodiscard]] bool readNumber(const QString& text, double& value)
 {
     bool ok = false;
     value = StringUtils::ToDouble(text, &ok);
     return ok;
 }
 
-bool readTruth(const QString& text, bool& value)
+[[nodiscard]] bool readTruth(const QString& text, bool& value)
 {
     double number = 0;
     if (readNumber(text, number)) {
@@ -121,7 +121,8 @@ bool readTruth(const QString& text, bool& value)
 
 // One item converted by a numeric code; the default item when the item is no
 // number or out of range, 0 when the default is no number either.
-QVariant convertNumber(const QString& item, const QString& defaultItem, qint32 typeCode)
+[[nodiscard]] QVariant convertNumber(
+    const QString& item, const QString& defaultItem, qint32 typeCode)
 {
     double lo = 0, hi = 0;
     switch (typeCode) {
@@ -162,7 +163,7 @@ QVariant convertNumber(const QString& item, const QString& defaultItem, qint32 t
 }
 
 // The registry stand-in: one QSettings file per settings name.
-QString settingsStoreName(QString name)
+[[nodiscard]] QString settingsStoreName(QString name)
 {
     if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
         name.chop(4);
@@ -171,7 +172,7 @@ QString settingsStoreName(QString name)
 
 // The stored spelling of a key, matched without regard to case as the
 // registry does; the key itself when none is stored yet.
-QString storedKey(const QSettings& settings, const QString& key)
+[[nodiscard]] QString storedKey(const QSettings& settings, const QString& key)
 {
     if (settings.contains(key))
         return key;
@@ -183,7 +184,7 @@ QString storedKey(const QSettings& settings, const QString& key)
 }
 
 // The text of a stored value as the store's readers take it.
-QString storedText(const QVariant& value)
+[[nodiscard]] QString storedText(const QVariant& value)
 {
     // A hand-edited file may hold an unquoted list, which QSettings reads as a
     // string list.
@@ -198,7 +199,7 @@ QString storedText(const QVariant& value)
 // good before anything could look at it. A QSettings of the organisation alone
 // names the folder (it opens the organisation's own file, which the store's
 // QSettings opens as well).
-QString storeFilePath(const QString& storeName)
+[[nodiscard]] QString storeFilePath(const QString& storeName)
 {
     const QSettings organisation(QSettings::IniFormat, QSettings::UserScope, kOrganisation);
     return QFileInfo(organisation.fileName()).absolutePath() + QLatin1Char('/') + kOrganisation
@@ -227,7 +228,7 @@ void reportRefusal(const QString& path, const QString& reason)
 }
 
 // Whether the store's file is there but no regular file, told when it is.
-bool storeRefused(const QString& storeName)
+[[nodiscard]] bool storeRefused(const QString& storeName)
 {
     const QString path = storeFilePath(storeName);
     const QString refusal = ReadableFile::Refusal(path);
@@ -238,7 +239,7 @@ bool storeRefused(const QString& storeName)
 
 // The store's QSettings for a settings name; none (after telling why) when its
 // file is there but no regular file.
-std::unique_ptr<QSettings> openStore(const QString& storeName)
+[[nodiscard]] std::unique_ptr<QSettings> openStore(const QString& storeName)
 {
     if (storeRefused(storeName))
         return nullptr;
@@ -247,13 +248,13 @@ std::unique_ptr<QSettings> openStore(const QString& storeName)
 }
 
 // The store's QSettings for the program's own settings name.
-std::unique_ptr<QSettings> openStore()
+[[nodiscard]] std::unique_ptr<QSettings> openStore()
 {
     int store = INISettings::UseStore;
     return openStore(settingsStoreName(INISettings::ResolveSettingsFileName(QString(), store)));
 }
 
-QString storedGroup(QSettings& settings, const QString& section)
+[[nodiscard]] QString storedGroup(QSettings& settings, const QString& section)
 {
     const QStringList groups = settings.childGroups();
     for (const QString& g : groups)
@@ -273,7 +274,7 @@ void reportWriteFailure(const QString& path, const QString& reason)
 
 // A text as an INI file keeps it: tabs marked, a text too long cut before the
 // last list delimiter that lets it fit (or at the limit).
-QString iniText(const QString& value, const QString& listDelimiter)
+[[nodiscard]] QString iniText(const QString& value, const QString& listDelimiter)
 {
     QString text = StringUtils::ReplaceAll(
         value, QStringLiteral("\t"), kTabMarker, StringUtils::TextCompare);
@@ -288,7 +289,7 @@ QString iniText(const QString& value, const QString& listDelimiter)
 // Writes keys of one section of the store named storeName in one rewrite,
 // each under the spelling the store has for it, once its file is known to be
 // no FIFO or device (storeRefused). The failure, if any; nothing is told.
-std::optional<INISettings::SaveFailure> writeStore(
+[[nodiscard]] std::optional<INISettings::SaveFailure> writeStore(
     const QString& storeName, const QString& section, const QList<QPair<QString, QString>>& values)
 {
     // Read through QSettings (which finds the stored spelling of the section
@@ -318,8 +319,9 @@ std::optional<INISettings::SaveFailure> writeStore(
 
 // Writes keys of one section of an INI file in one rewrite, as texts it keeps.
 // The failure, if any; nothing is told.
-std::optional<INISettings::SaveFailure> writeIni(const QString& name, const QString& section,
-    const QList<QPair<QString, QString>>& values, const QString& listDelimiter)
+[[nodiscard]] std::optional<INISettings::SaveFailure> writeIni(const QString& name,
+    const QString& section, const QList<QPair<QString, QString>>& values,
+    const QString& listDelimiter)
 {
     QList<QPair<QString, QString>> texts;
     texts.reserve(values.size());

@@ -49,7 +49,7 @@ enum StoreChoice : int { UseStore = 0, UseAutomatic = 1, UseIniFile = -1 };
 // file name is the (trimmed) name and turns 1 into -1; an empty one is the help
 // file's base name (or the program's) and turns 1 into 0. With an INI store a
 // name without extension gets ".INI".
-QString ResolveSettingsFileName(const QString& fileName, int& useINIFile);
+[[nodiscard]] QString ResolveSettingsFileName(const QString& fileName, int& useINIFile);
 
 // Reads one setting into values[0 .. count-1] (values is enlarged to count).
 void ReadINISetting(const QString& section, const QString& key, const QString& defaultText,
@@ -58,15 +58,16 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
     const QString& decimalSeparator = QStringLiteral("."), bool localeDecimal = false);
 
 // Convenience: the first value of a one-value setting.
-QVariant ReadINIValue(const QString& section, const QString& key, const QString& defaultText,
-    qint32 typeCode, const QString& fileName = QString(), int useINIFile = UseAutomatic);
+[[nodiscard]] QVariant ReadINIValue(const QString& section, const QString& key,
+    const QString& defaultText, qint32 typeCode, const QString& fileName = QString(),
+    int useINIFile = UseAutomatic);
 
 // The texts of every key of one section of the store (store choice 0), read in
 // one pass: keyed by the key names case-folded, each text as ReadINISetting
 // takes it before converting it (TypeWholeText: ConvertSettingValues). A reader
 // of many keys of a section takes them from here: each ReadINISetting parses
 // the whole store file again.
-QHash<QString, QString> ReadStoreSection(const QString& section);
+[[nodiscard]] QHash<QString, QString> ReadStoreSection(const QString& section);
 
 // Writes one setting's text. In an INI file a tab is stored as "<~~tab~~>" and
 // a value over 32000 characters is cut before the last list delimiter at or
@@ -113,7 +114,7 @@ void ReadSettingFromText(const QString& key, const QString& defaultText, const Q
     QVariantList& values, int count, qint32 typeCode);
 
 // The user's documents folder, or "" when there is none.
-QString GetPersonalFolder();
+[[nodiscard]] QString GetPersonalFolder();
 
 // The screen size in twips used to keep window rectangles on the screen. The
 // windows library installs the primary screen's (Twips::screenSize) at
@@ -121,6 +122,6 @@ QString GetPersonalFolder();
 // empty size, rectangles are left as read.
 using ScreenSizeFunction = std::function<QSizeF()>;
 void SetScreenSizeFunction(ScreenSizeFunction function); // empty: no screen known
-QSizeF ScreenSizeTwips();
+[[nodiscard]] QSizeF ScreenSizeTwips();
 
 } // namespace INISettings

@@ -12,9 +12,9 @@
 namespace InputWatch {
 
 // A mark of the input so far. The first mark starts the watch.
-quint64 mark();
+[[nodiscard]] quint64 mark();
 
 // True when a key or a mouse button has been pressed since the mark.
-bool since(quint64 mark);
+[[nodiscard]] bool since(quint64 mark);
 
 } // namespace InputWatch

@@ -16,6 +16,6 @@ namespace MainMenuTable {
 
 // File, Database, Settings, Analysis, an empty Display menu (a result window
 // puts its own there), Window and Help, in menu-bar order.
-std::span<const MenuEntry> Entries();
+[[nodiscard]] std::span<const MenuEntry> Entries();
 
 } // namespace MainMenuTable

@@ -13,7 +13,7 @@ namespace {
 
 // A value's number for comparison: numbers, Booleans (True = -1), dates (as a
 // day count) and texts that read as numbers.
-std::optional<double> numberOf(const QVariant& v)
+[[nodiscard]] std::optional<double> numberOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1.0 : 0.0;
@@ -32,7 +32,7 @@ std::optional<double> numberOf(const QVariant& v)
 
 // -1, 0 or 1 for a < b, a == b, a > b; nullopt when the two cannot be compared
 // (either is Null, or a text that is no number meets a number).
-std::optional<int> compareValues(const QVariant& a, const QVariant& b)
+[[nodiscard]] std::optional<int> compareValues(const QVariant& a, const QVariant& b)
 {
     if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
         return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b)
 }
 
 // The two parts of x written as "0.0000000000E-00".
-bool scientificParts(double x, QString& mantissa, QString& exponent)
+[[nodiscard]] bool scientificParts(double x, QString& mantissa, QString& exponent)
 {
     const QString s = StringUtils::Format(x, QStringLiteral("0.0000000000E-00"));
     const qsizetype p = s.indexOf(QLatin1Char('E'));

@@ -8,7 +8,7 @@
 namespace {
 
 // Tabs and line ends would cut the stamp line into pieces.
-QString OneField(QString text)
+[[nodiscard]] QString OneField(QString text)
 {
     for (QChar& c : text)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))

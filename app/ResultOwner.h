@@ -18,17 +18,17 @@ struct ResultOwner {
     QString studyID;   // the study's "UniqueID", trimmed; empty when unknown
     QString studyFile; // the bare name of the study's file ("trial.vxs")
 
-    bool known() const { return !studyID.isEmpty(); }
+    [[nodiscard]] bool known() const { return !studyID.isEmpty(); }
 
     // The owner of a study's results from its "UniqueID" and file path; a
     // blank "UniqueID" gives "file:" and the file's bare name as identity.
-    static ResultOwner Of(const QString& uniqueID, const QString& studyPath);
+    [[nodiscard]] static ResultOwner Of(const QString& uniqueID, const QString& studyPath);
 
     // True when results stamped with `stamped` may be shown as the open
     // study's (ProgramState's openStudy): not known to be another study's
     // (IsOtherStudy).
-    static bool IsCurrent(const ResultOwner& stamped);
+    [[nodiscard]] static bool IsCurrent(const ResultOwner& stamped);
     // True when both owners are known and differ in ID, or in file name where
     // both carry one.
-    static bool IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own);
+    [[nodiscard]] static bool IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own);
 };

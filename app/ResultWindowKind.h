@@ -21,19 +21,19 @@ struct ResultWindowKind {
     RunKind run = RunKind::Inter; // the run whose results the window shows
     Shows shows = Shows::Tables;  // its table database (.mdb) or its graph file (.plt)
 
-    static ResultWindowKind Tables(RunKind run) { return {run, Shows::Tables}; }
-    static ResultWindowKind Graphs(RunKind run) { return {run, Shows::Graphs}; }
+    [[nodiscard]] static ResultWindowKind Tables(RunKind run) { return {run, Shows::Tables}; }
+    [[nodiscard]] static ResultWindowKind Graphs(RunKind run) { return {run, Shows::Graphs}; }
 
     // The window's caption: "Inter-Drug Tables", "Intra-Drug Table", "Inter-Drug Graphs",
     // "Intra-Drug Graphs".
-    QString caption() const;
+    [[nodiscard]] QString caption() const;
     // The result file the window shows, a bare name in the working folder: the run's table
     // database ("inter.mdb", "intra.mdb") or the graph file its engines write ("inter.plt",
     // "intra.plt").
-    QString fileName() const;
+    [[nodiscard]] QString fileName() const;
     // The View command that opens the window: ViewInterTables, ViewIntraTables,
     // ViewInterGraphs, ViewIntraGraphs.
-    Command viewCommand() const;
+    [[nodiscard]] Command viewCommand() const;
 
     friend bool operator==(ResultWindowKind, ResultWindowKind) = default;
 };
@@ -47,7 +47,7 @@ inline constexpr ResultWindowKind ResultWindowKinds[] = {
 };
 
 // For QHash keys.
-inline std::size_t qHash(ResultWindowKind kind, std::size_t seed = 0) noexcept
+[[nodiscard]] inline std::size_t qHash(ResultWindowKind kind, std::size_t seed = 0) noexcept
 {
     return seed ^ (std::size_t(kind.run) * 2 + std::size_t(kind.shows));
 }

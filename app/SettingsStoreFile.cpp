@@ -24,19 +24,19 @@ namespace {
 
 const QLatin1String kRootSection("General"); // the root's section line, "[General]"
 
-bool isHexDigit(char16_t c)
+[[nodiscard]] bool isHexDigit(char16_t c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-QByteArray upperHex(uint value, int digits)
+[[nodiscard]] QByteArray upperHex(uint value, int digits)
 {
     return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
 }
 
 // A section or key name as QSettings writes it: letters, digits, "_", "-" and
 // "." as they are, "/" as "\", any other character as "%XX" or "%UXXXX".
-QByteArray escapedName(const QString& name)
+[[nodiscard]] QByteArray escapedName(const QString& name)
 {
     QByteArray out;
     for (const QChar qc : name) {
@@ -56,7 +56,7 @@ QByteArray escapedName(const QString& name)
 
 // The name a section or key line stands for: escapes undone; any other byte
 // as UTF-8.
-QString unescapedName(const QByteArray& raw)
+[[nodiscard]] QString unescapedName(const QByteArray& raw)
 {
     QString out;
     qsizetype run = 0; // start of the bytes not yet taken
@@ -92,7 +92,7 @@ QString unescapedName(const QByteArray& raw)
 // one, which would otherwise be taken into it); every other character as
 // UTF-8. The whole is quoted when it holds ";", "," or "=", or begins or ends
 // with a blank.
-QByteArray escapedValue(QString text)
+[[nodiscard]] QByteArray escapedValue(QString text)
 {
     if (text.contains(QChar(u'\0')))
         text = QStringLiteral("@String(") + text + QLatin1Char(')');
@@ -163,7 +163,7 @@ QByteArray escapedValue(QString text)
 
 // The section line of a section name: the root is "[General]", a section
 // itself named General (in any case) "[%General]".
-QByteArray sectionLine(const QString& section)
+[[nodiscard]] QByteArray sectionLine(const QString& section)
 {
     if (section.isEmpty())
         return "[" + QByteArray(kRootSection.data()) + "]";
@@ -173,7 +173,7 @@ QByteArray sectionLine(const QString& section)
 }
 
 // The section a "[...]" line opens, as QSettings reads it; "" for the root.
-QString sectionOf(const QByteArray& trimmed)
+[[nodiscard]] QString sectionOf(const QByteArray& trimmed)
 {
     const qsizetype close = trimmed.lastIndexOf(']');
     const QByteArray raw = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
@@ -189,7 +189,7 @@ struct Line {
     QByteArray end;  // "\n", "\r\n", "\r" or "" (the last line without one)
 };
 
-QList<Line> splitLines(const QByteArray& text)
+[[nodiscard]] QList<Line> splitLines(const QByteArray& text)
 {
     QList<Line> lines;
     qsizetype start = 0;

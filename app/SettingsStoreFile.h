@@ -27,14 +27,14 @@ namespace SettingsStoreFile {
 
 // The file's text with section/key set to value (a string value; an empty
 // section is the file's root, QSettings' "[General]").
-QByteArray WithValue(
+[[nodiscard]] QByteArray WithValue(
     const QByteArray& text, const QString& section, const QString& key, const QString& value);
 
 // The file's text with several keys of one section set at once, in one pass
 // over the text: the same bytes as WithValue for each key in turn (the last
 // value of a key given twice), the keys it lacks added where WithValue would
 // add them.
-QByteArray WithValues(
+[[nodiscard]] QByteArray WithValues(
     const QByteArray& text, const QString& section, const QList<QPair<QString, QString>>& values);
 
 // Sets section/key to value in the file at path, making the file (and its

@@ -14,11 +14,11 @@
 namespace StoredDate {
 
 // The fixed form of a date ("2011-01-02"); empty for an invalid date.
-QString Text(const QDate& date);
+[[nodiscard]] QString Text(const QDate& date);
 
 // The date a stored text stands for, or an invalid QDate (empty text, no
 // date). The fixed form reads alike in every locale; any other text is read as
 // typed in locale, its two-digit year put in a century by centuryLimit.
-QDate Read(const QString& text, int centuryLimit, const QLocale& locale = QLocale());
+[[nodiscard]] QDate Read(const QString& text, int centuryLimit, const QLocale& locale = QLocale());
 
 } // namespace StoredDate

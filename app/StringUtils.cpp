@@ -28,7 +28,7 @@ struct DecimalDigits {
 
 // The decimal digits of |value| taken to 15 significant digits, so 2.675 is 2.675 and
 // not 2.67499999999999982236431605997495353221893310546875.
-DecimalDigits decimalDigitsOf(double value)
+[[nodiscard]] DecimalDigits decimalDigitsOf(double value)
 {
     DecimalDigits d;
     value = std::fabs(value);
@@ -103,7 +103,7 @@ struct NumberSection {
     bool expPlus = false; // E+ shows the sign of positive exponents too
 };
 
-NumberSection parseNumberSection(const QString& pattern)
+[[nodiscard]] NumberSection parseNumberSection(const QString& pattern)
 {
     NumberSection s;
     enum { Int, Frac, Exp } part = Int;
@@ -154,7 +154,7 @@ NumberSection parseNumberSection(const QString& pattern)
     return s;
 }
 
-int countPlaceholders(const QList<Token>& tokens, bool zerosOnly = false)
+[[nodiscard]] int countPlaceholders(const QList<Token>& tokens, bool zerosOnly = false)
 {
     int n = 0;
     for (const Token& t : tokens)
@@ -163,7 +163,7 @@ int countPlaceholders(const QList<Token>& tokens, bool zerosOnly = false)
     return n;
 }
 
-QString groupThousands(const QString& digits)
+[[nodiscard]] QString groupThousands(const QString& digits)
 {
     QString out;
     const qsizetype n = digits.size();
@@ -178,7 +178,8 @@ QString groupThousands(const QString& digits)
 // Integer digits into the integer tokens, right to left: "0" places always show
 // a digit, "#" places only a significant one; digits beyond the placeholders go
 // in front of the leftmost one.
-QString layoutInteger(const QList<Token>& tokens, const QString& digits, bool grouping)
+[[nodiscard]] QString layoutInteger(
+    const QList<Token>& tokens, const QString& digits, bool grouping)
 {
     const int places = countPlaceholders(tokens);
     if (places == 0) {
@@ -237,7 +238,7 @@ QString layoutInteger(const QList<Token>& tokens, const QString& digits, bool gr
 
 // Fraction digits into the fraction tokens, left to right; trailing zeros are
 // dropped down to the number of "0" placeholders.
-QString layoutFraction(const QList<Token>& tokens, QString digits)
+[[nodiscard]] QString layoutFraction(const QList<Token>& tokens, QString digits)
 {
     const int minDigits = countPlaceholders(tokens, true);
     while (digits.size() > minDigits && digits.endsWith(QLatin1Char('0')))
@@ -253,7 +254,7 @@ QString layoutFraction(const QList<Token>& tokens, QString digits)
     return out;
 }
 
-QString formatSection(double value, const NumberSection& s)
+[[nodiscard]] QString formatSection(double value, const NumberSection& s)
 {
     const int decimals = countPlaceholders(s.fraction);
     QString out;
@@ -309,7 +310,7 @@ QString formatSection(double value, const NumberSection& s)
     return out;
 }
 
-QStringList splitSections(const QString& pattern)
+[[nodiscard]] QStringList splitSections(const QString& pattern)
 {
     QStringList sections;
     QString current;
@@ -334,7 +335,7 @@ QStringList splitSections(const QString& pattern)
     return sections;
 }
 
-bool isAllZeroDigits(const QString& text)
+[[nodiscard]] bool isAllZeroDigits(const QString& text)
 {
     for (const QChar c : text)
         if (c.isDigit() && c != QLatin1Char('0'))
@@ -343,7 +344,7 @@ bool isAllZeroDigits(const QString& text)
 }
 
 // The shortest text of a double with up to 15 significant digits.
-QString numberText(double value)
+[[nodiscard]] QString numberText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");
@@ -381,7 +382,7 @@ const char* const kMonthNames[] = {"January", "February", "March", "April", "May
 const char* const kDayNames[]
     = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-QString twoDigits(int n)
+[[nodiscard]] QString twoDigits(int n)
 {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
@@ -535,7 +536,7 @@ QString JoinWithAnd(const QString& list, const QString& item)
 
 namespace {
 // A part that must be numeric, converted to a 16-bit whole number.
-bool versionPart(const QString& text, int& out)
+[[nodiscard]] bool versionPart(const QString& text, int& out)
 {
     if (!IsNumeric(text))
         return false;
@@ -614,7 +615,7 @@ QString JoinLines(
 bool IsNumeric(const QString& text)
 {
     bool ok = false;
-    ToDouble(text, &ok);
+    (void)ToDouble(text, &ok); // only whether it reads as a number counts here
     return ok;
 }
 

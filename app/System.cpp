@@ -14,7 +14,7 @@
 namespace {
 
 // The value of the first "key: value" line of a /proc file, or "".
-QString procValue(const char* file, const QByteArray& key)
+[[nodiscard]] QString procValue(const char* file, const QByteArray& key)
 {
     QFile in(QString::fromLatin1(file));
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -28,7 +28,7 @@ QString procValue(const char* file, const QByteArray& key)
     return QString();
 }
 
-QString megabytes(qint64 bytes)
+[[nodiscard]] QString megabytes(qint64 bytes)
 {
     return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
 }

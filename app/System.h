@@ -10,19 +10,19 @@ namespace System {
 
 // A new GUID in registry form: 38 characters, braces, upper-case hex digits,
 // e.g. {0A1B2C3D-0E0F-4A5B-8C9D-0E1F2A3B4C5D}.
-QString CreateGUIDString();
+[[nodiscard]] QString CreateGUIDString();
 // The computer's host name (without domain), or "".
-QString GetComputerNameString();
+[[nodiscard]] QString GetComputerNameString();
 // The logged-on user's name, at most 32 characters, or "".
-QString GetNetworkUserName();
+[[nodiscard]] QString GetNetworkUserName();
 
 // The lines of the About box, read from this system: the operating system's
 // name and kernel version; the processor's model and count; the memory
 // available and installed; the free space of the disk that holds `folder`.
 // A value the system does not give reads "unknown".
-QString OperatingSystemText();
-QString ProcessorText();
-QString MemoryText();
-QString DiskSpaceText(const QString& folder);
+[[nodiscard]] QString OperatingSystemText();
+[[nodiscard]] QString ProcessorText();
+[[nodiscard]] QString MemoryText();
+[[nodiscard]] QString DiskSpaceText(const QString& folder);
 
 } // namespace System

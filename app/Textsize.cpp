@@ -35,7 +35,7 @@ struct FitKey {
     }
 };
 
-size_t qHash(const FitKey& k, size_t seed = 0)
+[[nodiscard]] size_t qHash(const FitKey& k, size_t seed = 0)
 {
     return qHashMulti(seed, k.kind->hash_code(), k.printer, k.twipsX, k.unitsX, k.unitsY,
         k.font.name, k.font.size, k.font.bold, k.text, k.width, k.height);
@@ -59,7 +59,8 @@ QHash<FitKey, FitResult>& cache()
 
 const QString SmallFonts = QStringLiteral("Small Fonts");
 
-FitResult fit(DrawingSurface& target, const QString& text, double width, double height)
+[[nodiscard]] FitResult fit(
+    DrawingSurface& target, const QString& text, double width, double height)
 {
     const double floor = target.isPrinter() ? 0.2 : 2.0;
     const double smallFontsBelow = 7.0;

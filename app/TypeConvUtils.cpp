@@ -11,7 +11,7 @@ namespace {
 constexpr int kCumDays[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 // The last day-count of month m (1..12): the upper bound DecimalYearMonth uses.
-int lastDayCount(int month)
+[[nodiscard]] int lastDayCount(int month)
 {
     return kCumDays[month + 1];
 }

@@ -14,30 +14,30 @@ namespace TypeConvUtils {
 
 // year * 10000 + month * 100 + day; the time of day is ignored. 0 for an
 // invalid date.
-qint32 DateToYYYYMMDD(const QDate& date);
-qint32 DateToYYYYMMDD(const QDateTime& dateTime);
+[[nodiscard]] qint32 DateToYYYYMMDD(const QDate& date);
+[[nodiscard]] qint32 DateToYYYYMMDD(const QDateTime& dateTime);
 
 // The date of a YYYYMMDD number or text (characters 1-4 year, 5-6 month, 7-8
 // day). An invalid QDate when the digits do not form a date.
-QDate YYYYMMDDToDate(const QVariant& value);
+[[nodiscard]] QDate YYYYMMDDToDate(const QVariant& value);
 
 // "" for Null, invalid and Empty values; otherwise the value's ordinary text
 // (numbers as StringUtils::CStr writes them, texts as they stand).
-QString NullToString(const QVariant& value);
+[[nodiscard]] QString NullToString(const QVariant& value);
 
 // year + (CumDays(month) + day) / 365; a month outside 1..12 adds no days.
 // ok=false (and 0) when the number has fewer than 7 digits.
-double YYYYMMDDToDecimalYear(qint32 yyyymmdd, bool* ok = nullptr);
+[[nodiscard]] double YYYYMMDDToDecimalYear(qint32 yyyymmdd, bool* ok = nullptr);
 
 // The YYYYMMDD of a decimal year (the day limited to 1..31). ok=false (and 0)
 // when the result does not fit 32 bits or the value is not finite.
-qint32 DecimalYearToYYYYMMDD(double decimalYear, bool* ok = nullptr);
+[[nodiscard]] qint32 DecimalYearToYYYYMMDD(double decimalYear, bool* ok = nullptr);
 
 // The decimal-year fraction of the first day of month 1..13 (13 = the first
 // day of the next year, 366/365); months above 13 or below 1 count as 1.
-double MonthStartInYear(int month);
+[[nodiscard]] double MonthStartInYear(int month);
 
 // The month 1..12 that a decimal year falls in, 0 beyond the year's end.
-int DecimalYearMonth(double decimalYear);
+[[nodiscard]] int DecimalYearMonth(double decimalYear);
 
 } // namespace TypeConvUtils

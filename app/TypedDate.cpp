@@ -9,7 +9,7 @@ namespace TypedDate {
 namespace {
 
 // A year of one or two digits in the caller's century.
-int FullYear(const QString& digits, int centuryLimit)
+[[nodiscard]] int FullYear(const QString& digits, int centuryLimit)
 {
     const int year = digits.toInt();
     if (digits.size() > 2)
@@ -17,13 +17,13 @@ int FullYear(const QString& digits, int centuryLimit)
     return year >= centuryLimit ? 1900 + year : 2000 + year;
 }
 
-QDate Checked(int year, int month, int day)
+[[nodiscard]] QDate Checked(int year, int month, int day)
 {
     return QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
 }
 
 // Three parts of digits in the locale's order; a long first part is the year.
-QDate ReadThreeParts(const QStringList& p, int centuryLimit, PartOrder order)
+[[nodiscard]] QDate ReadThreeParts(const QStringList& p, int centuryLimit, PartOrder order)
 {
     int y = 2, m = 0, d = 1;
     if (p[0].size() > 2) {
@@ -40,7 +40,7 @@ QDate ReadThreeParts(const QStringList& p, int centuryLimit, PartOrder order)
 }
 
 // A month and a year; a part of three or four digits is the year.
-QDate ReadMonthYear(const QStringList& p, int centuryLimit, MissingDay missingDay)
+[[nodiscard]] QDate ReadMonthYear(const QStringList& p, int centuryLimit, MissingDay missingDay)
 {
     const bool yearFirst = p[0].size() > 2;
     const QString& year = yearFirst ? p[0] : p[1];
@@ -54,7 +54,7 @@ QDate ReadMonthYear(const QStringList& p, int centuryLimit, MissingDay missingDa
 }
 
 // The format with a two-digit year widened to four digits.
-QString FourDigitYears(QString format)
+[[nodiscard]] QString FourDigitYears(QString format)
 {
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -62,7 +62,7 @@ QString FourDigitYears(QString format)
 }
 
 // The format without its weekday ("dddd, " of "dddd, MMMM d, yyyy").
-QString WithoutWeekday(const QString& format)
+[[nodiscard]] QString WithoutWeekday(const QString& format)
 {
     static const QRegularExpression weekday(QStringLiteral("d{4}[^A-Za-z]*"));
     QString f = format;
@@ -71,7 +71,7 @@ QString WithoutWeekday(const QString& format)
 }
 
 // A text with words read by the locale's formats, month names included.
-QDate ReadWithFormats(const QString& text, int centuryLimit, const QLocale& locale)
+[[nodiscard]] QDate ReadWithFormats(const QString& text, int centuryLimit, const QLocale& locale)
 {
     QStringList formats;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {

@@ -39,30 +39,30 @@ enum class MissingDay {
 
 // The order of the parts of a typed or shown date of digits.
 enum class PartOrder { MonthDayYear, DayMonthYear };
-PartOrder OrderOf(const QLocale& locale = QLocale());
+[[nodiscard]] PartOrder OrderOf(const QLocale& locale = QLocale());
 // The form a box shows a date in, as a QDate format: "MM/dd/yyyy" month first;
 // day first the locale's own short form with two-digit day and month and a
 // four-digit year ("dd.MM.yyyy" in German), or "dd/MM/yyyy" where that form
 // writes a part as a word.
-QString ShownFormat(const QLocale& locale = QLocale());
+[[nodiscard]] QString ShownFormat(const QLocale& locale = QLocale());
 // The form as labels and messages name it: "mm/dd/yyyy", "dd.mm.yyyy", ...
-QString OrderName(const QLocale& locale = QLocale());
+[[nodiscard]] QString OrderName(const QLocale& locale = QLocale());
 // The sentence a message about a refused date ends with: the order a date is
 // typed in, with an example in that order (15 March, so that day and month
 // cannot be taken for each other): "Type the date as dd/mm/yyyy, for example
 // 15/03/2010."
-QString HowToType(const QLocale& locale = QLocale());
+[[nodiscard]] QString HowToType(const QLocale& locale = QLocale());
 
 // The date text stands for, or an invalid QDate. Blanks around the text are
 // ignored. With missingDay other than Refuse, two parts of digits are a month
 // and a year (month first unless a part of three or four digits is first:
 // that part is the year), completed with the first or the last day.
-QDate Read(const QString& text, int centuryLimit, MissingDay missingDay = MissingDay::Refuse,
-    const QLocale& locale = QLocale());
+[[nodiscard]] QDate Read(const QString& text, int centuryLimit,
+    MissingDay missingDay = MissingDay::Refuse, const QLocale& locale = QLocale());
 
 // The date as a box shows it (ShownFormat): two-digit month and day in the
 // locale's order and a four-digit year, so that a date of 1940 never reads back
 // as 2040 ("03/15/1940", "15.03.1940"). Empty for an invalid date.
-QString ShortText(const QDate& date, const QLocale& locale = QLocale());
+[[nodiscard]] QString ShortText(const QDate& date, const QLocale& locale = QLocale());
 
 } // namespace TypedDate

@@ -20,13 +20,13 @@ public:
     clsMRU(const clsMRU&) = delete;
     clsMRU& operator=(const clsMRU&) = delete;
 
-    int Count() const { return int(entries.size()); }
+    [[nodiscard]] int Count() const { return int(entries.size()); }
     // Removes the entry at a position; a position outside the list does nothing.
     void Remove(int position);
     // The path of entry MRUnum, "" outside the list.
-    QString ITEM(int MRUnum) const;
+    [[nodiscard]] QString ITEM(int MRUnum) const;
     // Every entry in order (the enumeration of the list).
-    QStringList NewEnum() const { return entries; }
+    [[nodiscard]] QStringList NewEnum() const { return entries; }
     // Moves an entry to the top; MaxCount is not applied.
     void Click(int position);
     // Adds a path at the top (atEnd false) or after the last entry (atEnd
@@ -42,10 +42,10 @@ public:
     static inline const QString Section = QStringLiteral("MRUFiles");
 
 private:
-    int IndexOfPath(const QString& path) const;
+    [[nodiscard]] int IndexOfPath(const QString& path) const;
     void LoadFromSettings();
     // The list that adding paths one after another at the end leaves.
-    static QStringList Listed(const QStringList& paths, int maxCount);
+    [[nodiscard]] static QStringList Listed(const QStringList& paths, int maxCount);
 
     QStringList entries; // the paths, position 1 first
 };

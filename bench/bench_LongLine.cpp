@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         PreviewLineIndex index;
         if (!index.build(path) || index.lineCount() != 4)
             qFatal("the preview's index has %lld lines, not 4", index.lineCount());
-        ThousandsLook::OfFile(path, format, ThousandsLook::PreviewLines);
+        (void)ThousandsLook::OfFile(path, format, ThousandsLook::PreviewLines);
     });
     Step("read before merge", size, [&] {
         MergeFileScan::Result result;

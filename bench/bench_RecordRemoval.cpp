@@ -321,7 +321,7 @@ int main(int argc, char** argv)
         RecordFilter filter;
         filter.adverseEventIDs = chosen;
         deletion.start();
-        db.DeleteRecords(filter, ourDeleted, true, [&](double done) {
+        (void)db.DeleteRecords(filter, ourDeleted, true, [&](double done) {
             deletion.signal(done);
             return true;
         });

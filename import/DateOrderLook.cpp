@@ -22,24 +22,24 @@ constexpr int Partners[][2] = {{0, 4}, {1, 5}, {2, 6}, {3, 7}};
 constexpr size_t KnownDates = 65536;
 
 // The day a date text is by a date format; invalid when the format refuses it.
-QDate dayOf(QString text, int dateFormat)
+[[nodiscard]] QDate dayOf(QString text, int dateFormat)
 {
     if (!ParseLabData::ParseDateByFormat(text, dateFormat).isEmpty())
         return {};
     return ParseLabData::DateFromParsedText(text);
 }
 
-QString orderWord(int dateFormat)
+[[nodiscard]] QString orderWord(int dateFormat)
 {
     return DayFirst(dateFormat) ? QStringLiteral("day first") : QStringLiteral("month first");
 }
 
-QString formatName(int dateFormat)
+[[nodiscard]] QString formatName(int dateFormat)
 {
     return ParseLabData::DateFormatNames().value(dateFormat);
 }
 
-bool ascii(QByteArrayView bytes)
+[[nodiscard]] bool ascii(QByteArrayView bytes)
 {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -77,7 +77,7 @@ Reading ReadingOf(const clsMergeFormat& format)
 {
     // The parser's first use reads the century limit from the settings: here,
     // on the window's thread, rather than on the thread that reads the file.
-    ParseLabData::CenturyLimit();
+    (void)ParseLabData::CenturyLimit();
     const int partner = PartnerFormat(format.DateFormat);
     return partner < 0 ? Reading() : Reading {format.DateFormat, partner};
 }

@@ -14,7 +14,7 @@ namespace {
 std::optional<int> g_centuryLimit; // read once per run, see CenturyLimit()
 
 // A part is a number when, trimmed, it is a non-empty run of ASCII digits.
-bool isNumber(QStringView part)
+[[nodiscard]] bool isNumber(QStringView part)
 {
     part = part.trimmed();
     if (part.isEmpty())
@@ -27,7 +27,7 @@ bool isNumber(QStringView part)
 }
 
 // The value of a number part, saturated so that long digit runs stay large.
-int valueOf(QStringView part)
+[[nodiscard]] int valueOf(QStringView part)
 {
     int value = 0;
     for (QChar c : part.trimmed()) {
@@ -58,13 +58,13 @@ void appendPadded(QString& out, QStringView part, int width)
 
 // Characters of text from 1-based position `start`, at most `length` of them
 // (fewer or none when the text is shorter).
-QStringView mid(QStringView text, int start, int length)
+[[nodiscard]] QStringView mid(QStringView text, int start, int length)
 {
     if (start - 1 >= text.size())
         return {};
     return text.mid(start - 1, std::min<qsizetype>(length, text.size() - (start - 1)));
 }
-QStringView right(QStringView text, int n)
+[[nodiscard]] QStringView right(QStringView text, int n)
 {
     return text.size() <= n ? text : text.right(n);
 }
@@ -124,7 +124,7 @@ struct DateParts {
 // The mark between the parts of a date: the first "/", "." or "-" in the
 // text, when the text holds it at least twice ("28.03.2010", "2010-03-28");
 // nothing otherwise.
-std::optional<QChar> partSeparator(QStringView text)
+[[nodiscard]] std::optional<QChar> partSeparator(QStringView text)
 {
     for (const QChar c : text)
         if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-'))
@@ -132,7 +132,8 @@ std::optional<QChar> partSeparator(QStringView text)
     return std::nullopt;
 }
 
-DateParts cutWithSlashes(QStringView text, QChar separator, const DateFormatRow& format)
+[[nodiscard]] DateParts cutWithSlashes(
+    QStringView text, QChar separator, const DateFormatRow& format)
 {
     const qsizetype first = text.indexOf(separator);
     const qsizetype second = text.indexOf(separator, first + 1);
@@ -141,12 +142,12 @@ DateParts cutWithSlashes(QStringView text, QChar separator, const DateFormatRow&
     return {parts[format.dayPart - 1], parts[format.monthPart - 1], parts[format.yearPart - 1], 2};
 }
 
-QStringView cut(QStringView text, Cut c)
+[[nodiscard]] QStringView cut(QStringView text, Cut c)
 {
     return c.from == 0 ? right(text, c.length) : mid(text, c.from, c.length);
 }
 
-DateParts cutWithoutSlashes(QStringView text, const DateFormatRow& format)
+[[nodiscard]] DateParts cutWithoutSlashes(QStringView text, const DateFormatRow& format)
 {
     DateParts p {cut(text, format.dayCut), cut(text, format.monthCut), cut(text, format.yearCut)};
     // Only a four-character year loses its surrounding blanks.
@@ -157,7 +158,7 @@ DateParts cutWithoutSlashes(QStringView text, const DateFormatRow& format)
 
 // "19" or "20" + year + month + day (year, month and day padded to `pad`
 // digits), or empty when the year is not a number.
-QString expand(QStringView year, QStringView month, QStringView day, int pad)
+[[nodiscard]] QString expand(QStringView year, QStringView month, QStringView day, int pad)
 {
     if (!isNumber(year))
         return {};
@@ -210,7 +211,7 @@ bool HasTwoSlashes(const QString& text)
 namespace {
 
 // ParseDateByFormat's work, its reason told without the text found.
-QString ParseDate(QString& dateText, const DateFormatRow& format)
+[[nodiscard]] QString ParseDate(QString& dateText, const DateFormatRow& format)
 {
     const std::optional<QChar> separator = partSeparator(dateText);
     DateParts p;

@@ -26,20 +26,21 @@ constexpr int DateFormatCount = 12;
 // The names of the date formats by index, as the merge wizard lists them:
 // "dd/mm/yy", "dd/mm/yyyy", "ddmmyy", "ddmmyyyy", "mm/dd/yy", "mm/dd/yyyy",
 // "mmddyy", "mmddyyyy", "yy/mm/dd", "yyyy/mm/dd", "yymmdd", "yyyymmdd".
-QStringList DateFormatNames();
+[[nodiscard]] QStringList DateFormatNames();
 
 // The century limit in force (read from the store at first use).
-int CenturyLimit();
+[[nodiscard]] int CenturyLimit();
 // Forgets the century limit read so far, so that the next use reads the store
 // again (for tests, and after the setting has been changed).
 void ResetCenturyLimit();
 
 // "19" or "20" followed by year, month and day unchanged: "19" when the year is
 // a number at or above the century limit. Empty when the year is not a number.
-QString ExpandTwoDigitYear(const QString& year, const QString& month, const QString& day);
+[[nodiscard]] QString ExpandTwoDigitYear(
+    const QString& year, const QString& month, const QString& day);
 
 // True when text contains "/" at least twice.
-bool HasTwoSlashes(const QString& text);
+[[nodiscard]] bool HasTwoSlashes(const QString& text);
 
 // Parses dateText by the date format with the given index. The formats named
 // with "/" read "." and "-" between the parts alike (28.03.2010, 2010-03-28):
@@ -52,10 +53,10 @@ bool HasTwoSlashes(const QString& text);
 // into its parts it is replaced by the assembled year, month and day text,
 // which on success is yyyymmdd; an unsupported index or a mark error leaves
 // it unchanged.
-QString ParseDateByFormat(QString& dateText, int dateFormat);
+[[nodiscard]] QString ParseDateByFormat(QString& dateText, int dateFormat);
 
 // The date of an eight-digit yyyymmdd text as ParseDateByFormat leaves it on
 // success; an invalid QDate for any other text.
-QDate DateFromParsedText(const QString& yyyymmdd);
+[[nodiscard]] QDate DateFromParsedText(const QString& yyyymmdd);
 
 } // namespace ParseLabData

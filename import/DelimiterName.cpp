@@ -7,7 +7,7 @@ namespace DelimiterName {
 
 namespace {
 
-const QStringList& names()
+[[nodiscard]] const QStringList& names()
 {
     static const QStringList list {
         QStringLiteral("<space>"), QStringLiteral("<tab>"), QStringLiteral("<CSV>")};

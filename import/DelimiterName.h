@@ -15,9 +15,9 @@ enum class Typed {
     Refused, // no delimiter, and none when typed on
 };
 
-Typed Check(const QString& text);
+[[nodiscard]] Typed Check(const QString& text);
 
 // The rule, as the box tells it when it refuses a text.
-QString Rule();
+[[nodiscard]] QString Rule();
 
 } // namespace DelimiterName

@@ -29,7 +29,7 @@ struct Parts {
     std::array<int, 3> digits {};
 };
 
-std::optional<Parts> partsOf(QByteArrayView text)
+[[nodiscard]] std::optional<Parts> partsOf(QByteArrayView text)
 {
     text = text.trimmed();
     const auto markAt = std::find_if(
@@ -56,18 +56,18 @@ std::optional<Parts> partsOf(QByteArrayView text)
     return parts;
 }
 
-bool isDay(int value)
+[[nodiscard]] bool isDay(int value)
 {
     return value >= 1 && value <= 31;
 }
 
-bool isMonth(int value)
+[[nodiscard]] bool isMonth(int value)
 {
     return value >= 1 && value <= 12;
 }
 
 // "4 March 2019" for a date, or the text as written where it is none.
-QString spelled(int year, int month, int day)
+[[nodiscard]] QString spelled(int year, int month, int day)
 {
     const QDate date(year, month, day);
     return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMMM yyyy"))

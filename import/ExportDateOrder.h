@@ -41,26 +41,26 @@ struct Tally {
     // One date as the file writes it; a text that is no date of the export's
     // forms is passed over (the merge leaves its line over and says why).
     void add(QByteArrayView date);
-    Order order() const;
+    [[nodiscard]] Order order() const;
     // Nothing more can change the order: dates of both orders were met.
-    bool settled() const { return monthFirst > 0 && dayFirst > 0; }
+    [[nodiscard]] bool settled() const { return monthFirst > 0 && dayFirst > 0; }
 };
 
 // The field at entry (counted from 1) of a comma-separated line whose fields
 // may be quoted, as the export writes them: the bytes between the commas,
 // quotes and all; empty when the line has fewer fields.
-QByteArrayView CsvField(QByteArrayView line, int entry);
+[[nodiscard]] QByteArrayView CsvField(QByteArrayView line, int entry);
 
 // The date format (DateParser's index) that reads dates of order: yyyy/mm/dd,
 // mm/dd/yyyy or dd/mm/yyyy; -1 for Unknown, Both and Alike, which no order of
 // their own reads (Alike: either does).
-int DateFormatOf(Order order);
+[[nodiscard]] int DateFormatOf(Order order);
 // The date format of the desktop's own order, mm/dd/yyyy or dd/mm/yyyy
 // (TypedDate): the one that stands in where the dates leave the order open.
-int DesktopDateFormat(const QLocale& desktop = QLocale());
+[[nodiscard]] int DesktopDateFormat(const QLocale& desktop = QLocale());
 // The order a date format reads the export's dates in: YearFirst, MonthFirst,
 // DayFirst, or Unknown for a format of none of those three.
-Order OrderOf(int dateFormat);
+[[nodiscard]] Order OrderOf(int dateFormat);
 
 // Before a merge of the file at path, an export written before dates went out
 // year first, whose date format is still the one the wizard set itself from

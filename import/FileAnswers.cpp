@@ -12,7 +12,7 @@ const QString DateKey = QStringLiteral("FileDateFormat=");
 const QString LanguageKey = QStringLiteral("FileNumberLanguage=");
 const QString AsReadKey = QStringLiteral("FileCountsAsRead=");
 
-QString valueOf(const QString& log, const QString& key)
+[[nodiscard]] QString valueOf(const QString& log, const QString& key)
 {
     for (const QString& line : log.split(QStringLiteral("\r\n")))
         if (line.startsWith(key))

@@ -24,7 +24,7 @@ struct FileAnswers {
     QString countsAsReadOn; // the desktop language whose own reading was taken; "" none
     QString continues;      // the file whose merge gave them, when read from a log
 
-    bool isEmpty() const
+    [[nodiscard]] bool isEmpty() const
     {
         return dateFormat < 0 && numberLanguage.isEmpty() && countsAsReadOn.isEmpty();
     }
@@ -32,7 +32,7 @@ struct FileAnswers {
     // a language named, or the desktop's own reading taken on a desktop of
     // the same language (another desktop reads them otherwise, so the file is
     // looked at again there).
-    bool countsAnswered(const QLocale& desktop = QLocale()) const
+    [[nodiscard]] bool countsAnswered(const QLocale& desktop = QLocale()) const
     {
         return !numberLanguage.isEmpty() || countsAsReadOn == desktop.name();
     }
@@ -41,11 +41,11 @@ struct FileAnswers {
     // and counts (when numbers) are read as they were for the file it
     // continues: "Continues reports.txt: its dates (dd/mm/yyyy) and numbers
     // (German (Germany)) are read as they were for it." Empty when neither.
-    QString Note(bool dates, bool numbers) const;
+    [[nodiscard]] QString Note(bool dates, bool numbers) const;
 
     // The merge log's lines (CR LF between them); "" when there is no answer.
-    QString LogLines() const;
+    [[nodiscard]] QString LogLines() const;
     // The answers a merge log keeps; empty for a log without them. A date
     // format the list does not name is no answer.
-    static FileAnswers FromLog(const QString& log);
+    [[nodiscard]] static FileAnswers FromLog(const QString& log);
 };

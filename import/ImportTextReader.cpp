@@ -17,7 +17,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 const QString Shrunk = QStringLiteral("the file became shorter while it was read");
 const QString WrittenOver = QStringLiteral("the file was written over while it was read");
 
-size_t hashOf(QByteArrayView bytes)
+[[nodiscard]] size_t hashOf(QByteArrayView bytes)
 {
     return std::hash<std::string_view> {}(std::string_view(bytes.data(), size_t(bytes.size())));
 }

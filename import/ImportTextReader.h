@@ -71,21 +71,21 @@ public:
     // The longest line this reader holds whole: LongestLine unless set
     // otherwise (a reader that looks at no more of a line may hold less).
     void setLongestLine(qsizetype bytes);
-    qsizetype longestLine() const { return longest; }
+    [[nodiscard]] qsizetype longestLine() const { return longest; }
 
     // Opens the file; false (with errorString()) when it is not a regular file
     // or cannot be opened.
     [[nodiscard]] bool open(const QString& path);
     void close();
-    bool isOpen() const { return file.isOpen(); }
-    QString errorString() const { return error; }
+    [[nodiscard]] bool isOpen() const { return file.isOpen(); }
+    [[nodiscard]] QString errorString() const { return error; }
     // A read failed or the file ended early; see the header comment.
-    bool failed() const { return readFailed; }
+    [[nodiscard]] bool failed() const { return readFailed; }
 
     // Offset of the first line (3 after a UTF-8 byte-order mark, else 0).
-    qint64 dataStart() const { return firstLine; }
+    [[nodiscard]] qint64 dataStart() const { return firstLine; }
     // Length of the file in bytes when it was opened.
-    qint64 size() const { return fileSize; }
+    [[nodiscard]] qint64 size() const { return fileSize; }
 
     // Whether reading stops at size() (see the header comment); off when
     // opened. Turning it off lets reading go on to the file's present end.
@@ -98,7 +98,7 @@ public:
         Rewritten, // the same file, written over (the lines read differ, or it is not longer)
         Replaced   // its name names another file now, or none
     };
-    Change change();
+    [[nodiscard]] Change change();
     // Makes the reader look at the file after every block it reads, so that
     // a file written over while it is read stops the reading before a line
     // of the new content is handed out: the reader then fails (failed(),
@@ -110,7 +110,7 @@ public:
     void watchForRewrite();
     // Whether the watch stopped the reading: the file was written over (or
     // became shorter, which leaves a part of what was read gone as well).
-    bool writtenOver() const { return rewrittenWhileRead; }
+    [[nodiscard]] bool writtenOver() const { return rewrittenWhileRead; }
     // Tells the reader that the file is still being written: it grew since
     // an earlier read of it. With stopAtOpenedSize, a last line without its
     // line end is then held back as when the file grows while it is read,
@@ -118,16 +118,16 @@ public:
     void stillBeingWritten() { growing = true; }
     // Whether the reading ended before a last line without its line end that
     // may still be being written (stopAtOpenedSize): pos() is that line's start.
-    bool lastLineHeldBack() const { return heldBack; }
+    [[nodiscard]] bool lastLineHeldBack() const { return heldBack; }
     // The file's length now (the open file's, which a Replaced name does not
     // name any more); -1 when it cannot be looked at.
-    qint64 currentSize() const;
+    [[nodiscard]] qint64 currentSize() const;
 
     // Offset of the next line's first byte (while pieces of a long line
     // remain, of the next piece's).
-    qint64 pos() const { return lines ? firstLine + lines->pos() : firstLine; }
+    [[nodiscard]] qint64 pos() const { return lines ? firstLine + lines->pos() : firstLine; }
     // True when no line remains (or the reader failed).
-    bool atEnd();
+    [[nodiscard]] bool atEnd();
     // Continues reading at offset (a line start from pos(); an offset before the
     // first line means the first line). False when the file cannot seek there.
     [[nodiscard]] bool seek(qint64 offset);
@@ -143,9 +143,9 @@ public:
     [[nodiscard]] bool skipLine();
     // Whether the line last read is longer than the longest held whole:
     // readLine and readLineBytes gave its first longestLine() bytes only.
-    bool longLine() const { return isLong; }
+    [[nodiscard]] bool longLine() const { return isLong; }
     // Whether pieces of that long line remain to be read.
-    bool piecesRemain() const { return isLong && lines && lines->lineGoesOn(); }
+    [[nodiscard]] bool piecesRemain() const { return isLong && lines && lines->lineGoesOn(); }
     // The next piece of the long line last read, the last one (which may be
     // empty) with lastLineEnded() telling its line end. False when no piece
     // remains, on a failure (failed()), and for the last line of a file read
@@ -154,17 +154,17 @@ public:
     [[nodiscard]] bool readPiece(QByteArrayView& bytes);
     // The bytes of the line last read by readLine, without its terminator:
     // exactly what the file holds.
-    QByteArray rawLine() const;
+    [[nodiscard]] QByteArray rawLine() const;
     // Whether the line last read had a line end (the last line of a file may
     // have none).
-    bool lastLineEnded() const { return lines && lines->lastLineEnded(); }
+    [[nodiscard]] bool lastLineEnded() const { return lines && lines->lastLineEnded(); }
 
     // The digest of the lines read one after another from the first line up
     // to readInOrderUpTo() (each line's bytes, and a LF for its line end,
     // whichever it was); empty once a seek broke the order. It ends the
     // digest: lines read after it are in no digest.
-    QByteArray readDigest();
-    qint64 readInOrderUpTo() const { return digestValid ? digestEnd : -1; }
+    [[nodiscard]] QByteArray readDigest();
+    [[nodiscard]] qint64 readInOrderUpTo() const { return digestValid ? digestEnd : -1; }
     // The digest readDigest would give now, without ending it: reading goes
     // on, so that one pass can take the digests of several first parts.
     [[nodiscard]] QByteArray digestSoFar() const;
@@ -180,18 +180,19 @@ public:
     // The same digest of the lines of the file at path from its first line up
     // to offset upTo (a line start); empty when the file cannot be read that
     // far.
-    static QByteArray Digest(const QString& path, qint64 upTo);
+    [[nodiscard]] static QByteArray Digest(const QString& path, qint64 upTo);
 
     // The checks of open() for a reader of its own: opens file (named path) when it is a
     // regular file and puts it at its first line, past a byte-order mark. That line's
     // offset, or -1 with the reason in *error (when given), file then closed.
-    static qint64 OpenAtFirstLine(QFile& file, const QString& path, QString* error = nullptr);
+    [[nodiscard]] static qint64 OpenAtFirstLine(
+        QFile& file, const QString& path, QString* error = nullptr);
 
     // A line's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1.
-    static QString decodeLine(QByteArrayView bytes);
+    [[nodiscard]] static QString decodeLine(QByteArrayView bytes);
     // Bytes of a line, or a part of one, decoded as their line is: UTF-8 when
     // the whole line is valid UTF-8, else Latin-1.
-    static QString decode(QByteArrayView bytes, bool utf8);
+    [[nodiscard]] static QString decode(QByteArrayView bytes, bool utf8);
 
 private:
     void fail(const QString& why);
@@ -200,9 +201,9 @@ private:
     void failShrunk();
     // Whether a last line without its line end at the opened length may
     // still be being written.
-    bool mayGoOn() const;
+    [[nodiscard]] bool mayGoOn() const;
     // Reads what remains of a long line; false when it cannot be read.
-    bool skipPieces();
+    [[nodiscard]] bool skipPieces();
 
     QFile file;
     std::optional<BlockLineReader> lines; // from the first line on, while open
@@ -227,9 +228,9 @@ private:
     FileStamp vouched;
     Block firstBlock, lastBlock;
     // Whether the open file still holds the block's bytes.
-    bool stillHolds(const Block& block) const;
+    [[nodiscard]] bool stillHolds(const Block& block) const;
     // The watch's look after a block read at `at`.
-    bool blockReadBeforeAnyChange(qint64 at, QByteArrayView bytes);
+    [[nodiscard]] bool blockReadBeforeAnyChange(qint64 at, QByteArrayView bytes);
     qsizetype longest = LongestLine; // see setLongestLine
     bool isLong = false;             // the line last read is a long one (see longLine)
     qint64 longStart = 0;            // where that line begins
@@ -258,9 +259,9 @@ private:
     // Folds digestPending into digest.
     void foldPending();
     // The digest with `pending` folded into `sofar`.
-    static quint64 folded(quint64 sofar, QByteArrayView pending);
+    [[nodiscard]] static quint64 folded(quint64 sofar, QByteArrayView pending);
     // The digest's text once the bytes `pending` follow `sofar`: a full block
     // is folded on its own, as the next line would have it folded, and what
     // is left after it.
-    static QByteArray finished(quint64 sofar, QByteArrayView pending);
+    [[nodiscard]] static QByteArray finished(quint64 sofar, QByteArrayView pending);
 };

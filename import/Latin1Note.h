@@ -12,6 +12,6 @@ namespace Latin1Note {
 // desktop groups numbers, "Line 2 is not UTF-8: it is read as Latin-1." or
 // "3 lines are not UTF-8, the first of them line 2: they are read as
 // Latin-1." `first` counts from 0.
-QString Text(qint64 lines, qint64 first);
+[[nodiscard]] QString Text(qint64 lines, qint64 first);
 
 } // namespace Latin1Note

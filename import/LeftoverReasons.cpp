@@ -13,7 +13,7 @@ namespace {
 using Kind = ParseLabData::Refusal::Kind;
 
 // "1 line", "92,142 lines", grouped as the user's locale groups numbers.
-QString lineCount(qint64 count)
+[[nodiscard]] QString lineCount(qint64 count)
 {
     return QLocale().toString(count)
         + (count == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"));
@@ -21,7 +21,7 @@ QString lineCount(qint64 count)
 
 // Whether the merge's help page says how to write what this kind refuses:
 // its numbers section covers the forms of a count, not its size.
-bool toldOnTheHelpPage(Kind kind)
+[[nodiscard]] bool toldOnTheHelpPage(Kind kind)
 {
     return kind == Kind::CountTwoWays || kind == Kind::CountNotNumber;
 }
@@ -30,7 +30,7 @@ bool toldOnTheHelpPage(Kind kind)
 // date's fault without what was found, any other reason without its quoted
 // values and the characters it names in brackets ("but got (x)"). Counts
 // that read two ways are one rule, whatever the readings.
-QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
+[[nodiscard]] QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
 {
     if (refusal.kind == Kind::CountTwoWays || refusal.kind == Kind::QuotedDelimiter
         || refusal.kind == Kind::LineTooLong)
@@ -60,11 +60,12 @@ void LeftoverReasons::addRefused(qint64 line, QByteArrayView bytes)
     QString error;
     const QString text = ImportTextReader::decodeLine(bytes);
     ParseLabData::ExtractRecordFields(record, text, format, error, &refusal);
+    // Each check leaves its reason in error, which is all this needs.
     if (error.trimmed().isEmpty())
-        ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"), &refusal);
+        (void)ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"), &refusal);
     // What the checks refused may be values a quote the format does not read
     // moved into the wrong columns: that is then the line's reason.
-    ParseLabData::QuotedDelimiterReason(text, format, error, &refusal);
+    (void)ParseLabData::QuotedDelimiterReason(text, format, error, &refusal);
     add(line, refusal, error.trimmed());
 }
 

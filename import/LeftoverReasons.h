@@ -35,7 +35,7 @@ public:
     // refusal of the record), told in text.
     void add(qint64 line, const ParseLabData::Refusal& refusal, const QString& text);
     // The lines counted.
-    qint64 lines() const { return counted; }
+    [[nodiscard]] qint64 lines() const { return counted; }
 
     // The lines that tell the reasons, for the end of a merge: a heading; the
     // `shown` most frequent kinds (most lines first, then the one met first),
@@ -44,10 +44,10 @@ public:
     // a count not written as the merge's help page says numbers are written,
     // where to read it. Counts and line numbers are grouped as the user's
     // locale groups numbers. None when no line was counted.
-    QStringList summary(int shown = 3) const;
+    [[nodiscard]] QStringList summary(int shown = 3) const;
     // Whether summary(shown) says where to read how numbers are written, so
     // that the help the progress window offers opens there.
-    bool pointsToNumbers(int shown = 3) const;
+    [[nodiscard]] bool pointsToNumbers(int shown = 3) const;
 
 private:
     struct Reason {
@@ -58,7 +58,7 @@ private:
         QString text;                  // the reason of the first, in words
     };
     // The reasons most lines first; among equals the one met first.
-    std::vector<const Reason*> byLines() const;
+    [[nodiscard]] std::vector<const Reason*> byLines() const;
     std::vector<Reason> reasons; // in the order first met
     qint64 counted = 0;          // lines counted
     clsMergeFormat format;       // the format the lines were cut by

@@ -27,12 +27,12 @@ public:
     // Adds a line by its hash (RecordSample::hashOf).
     void add(quint64 hash);
     // The hashes kept, in ascending order.
-    QList<quint64> hashes() const;
+    [[nodiscard]] QList<quint64> hashes() const;
 
     // The hashes as stored: 8 bytes each, least significant first, in
     // ascending order; and back (a blob of another length gives none).
-    QByteArray toBytes() const;
-    static QList<quint64> fromBytes(const QByteArray& bytes);
+    [[nodiscard]] QByteArray toBytes() const;
+    [[nodiscard]] static QList<quint64> fromBytes(const QByteArray& bytes);
 
 private:
     std::priority_queue<quint64> largestOnTop; // the hashes kept

@@ -40,39 +40,42 @@ public:
     MergeColumnModel();
 
     // nearest(x): x rounded to the nearest whole number, halves to even.
-    static int nearest(double x);
+    [[nodiscard]] static int nearest(double x);
     // Characters a column of this width shows.
-    static int charsOf(double width) { return nearest(width - kCellExtra); }
+    [[nodiscard]] static int charsOf(double width) { return nearest(width - kCellExtra); }
     // The caption of field 1..5 ("" for any other number).
-    static QString fieldCaption(int field);
+    [[nodiscard]] static QString fieldCaption(int field);
     // The field of a caption (1..5, "Location" is 2), 0 for any other text.
-    static int fieldFromCaption(const QString& caption);
+    [[nodiscard]] static int fieldFromCaption(const QString& caption);
 
     // ---- the grid's columns ----
-    int columnCount() const { return int(cols.size()); }
-    int checkColumn() const { return columnCount() - 1; } // grid index of "Syntax Check"
-    double width(int index) const { return cols.at(size_t(index)).width; }
+    [[nodiscard]] int columnCount() const { return int(cols.size()); }
+    [[nodiscard]] int checkColumn() const
+    {
+        return columnCount() - 1;
+    } // grid index of "Syntax Check"
+    [[nodiscard]] double width(int index) const { return cols.at(size_t(index)).width; }
     void setWidth(int index, double width) { cols.at(size_t(index)).width = width; }
-    bool isVisible(int index) const { return cols.at(size_t(index)).visible; }
+    [[nodiscard]] bool isVisible(int index) const { return cols.at(size_t(index)).visible; }
     void setVisible(int index, bool visible) { cols.at(size_t(index)).visible = visible; }
-    QString heading(int index) const { return cols.at(size_t(index)).heading; }
+    [[nodiscard]] QString heading(int index) const { return cols.at(size_t(index)).heading; }
     void setHeading(int index, const QString& text) { cols.at(size_t(index)).heading = text; }
     // Display order (from 0) of a grid column, among all columns.
-    int order(int index) const;
+    [[nodiscard]] int order(int index) const;
     // Moves a column to display order pos; the others keep their sequence.
     void setOrder(int index, int pos);
     // Grid indexes of the columns visible in the field split, in display order.
-    std::vector<int> visibleColumns() const;
+    [[nodiscard]] std::vector<int> visibleColumns() const;
 
     // Heading line 1 / 2 of column number c (from 1); "" beyond the columns.
-    QString headingLine1(int c) const { return line(line1, c); }
-    QString headingLine2(int c) const { return line(line2, c); }
+    [[nodiscard]] QString headingLine1(int c) const { return line(line1, c); }
+    [[nodiscard]] QString headingLine2(int c) const { return line(line2, c); }
     void setHeadingLine1(int c, const QString& text) { setLine(line1, c, text); }
     void setHeadingLine2(int c, const QString& text) { setLine(line2, c, text); }
     // First and last character of a bracketed field f (1..5); -1, -1 when the
     // field has its own column.
-    int spanStart(int f) const { return span[size_t(f)][0]; }
-    int spanEnd(int f) const { return span[size_t(f)][1]; }
+    [[nodiscard]] int spanStart(int f) const { return span[size_t(f)][0]; }
+    [[nodiscard]] int spanEnd(int f) const { return span[size_t(f)][1]; }
     void setSpan(int f, int start, int end) { span[size_t(f)] = {start, end}; }
 
     // ---- column geometry ----
@@ -82,15 +85,15 @@ public:
     void VisibleColPosInfo(int c, int& VisibleEntry, int& VisibleCol, int& ColumnWidth) const;
     // 1 + the number of visible columns standing before column number c; 0
     // outside the columns.
-    int VisibleColumnOrder(int c) const;
+    [[nodiscard]] int VisibleColumnOrder(int c) const;
     // The first column number whose visible place (VisibleOnly) or display
     // order + 1 equals Order; 0 when none.
-    int AbsoluteColumnFromOrder(int Order, bool VisibleOnly) const;
+    [[nodiscard]] int AbsoluteColumnFromOrder(int Order, bool VisibleOnly) const;
     // The layout table, one entry per grid column.
-    std::vector<ColumnPlace> GetColumnLayout() const;
+    [[nodiscard]] std::vector<ColumnPlace> GetColumnLayout() const;
     // The character of the preview line under a point offsetChars character
     // cells right of the left edge of column number c.
-    int CharPosFromX(double offsetChars, int c) const;
+    [[nodiscard]] int CharPosFromX(double offsetChars, int c) const;
 
     // ---- format <-> columns ----
     // Rebuilds every column from a format (segmentation, entries, positions)
@@ -103,7 +106,7 @@ public:
     // out for a fixed-width format give every value, a bracketed field's from
     // its span.
     void GetFormatFromColumns(clsMergeFormat& fmt, bool delimitedShown, bool Reverse) const;
-    bool delimitedLayout() const { return delimited; }
+    [[nodiscard]] bool delimitedLayout() const { return delimited; }
     void setDelimitedLayout(bool on) { delimited = on; }
 
     // Adds a visible column with an empty heading at display order CurrentCol
@@ -118,12 +121,12 @@ private:
         bool visible = true;          // visible in the field split
         QString heading;              // line 1 "\n" line 2
     };
-    static QString line(const std::vector<QString>& lines, int c);
+    [[nodiscard]] static QString line(const std::vector<QString>& lines, int c);
     static void setLine(std::vector<QString>& lines, int c, const QString& text);
     void resizeLines();
     void layOutDelimited(const clsMergeFormat& fmt, int maxEntry);
     void layOutFixed(const clsMergeFormat& fmt);
-    int addColumnBeforeCheck();
+    [[nodiscard]] int addColumnBeforeCheck();
 
     std::vector<GridColumn> cols;
     std::vector<int> display;               // grid indexes in display order

@@ -60,10 +60,11 @@ struct Request {
 };
 
 // Whether the request asks anything, so that the file must be read.
-bool Needed(const Request& request);
+[[nodiscard]] bool Needed(const Request& request);
 
 // The request's tally, when it asked for one: the format names no number language.
-Request ForMerge(const QString& path, const clsMergeFormat& format, EarlierParts earlier);
+[[nodiscard]] Request ForMerge(
+    const QString& path, const clsMergeFormat& format, EarlierParts earlier);
 
 struct Result {
     // The file's length when the read began; -1 when it was not read. A file

@@ -7,7 +7,7 @@ namespace {
 // fields' places are rebuilt from the preview's columns whenever a format is
 // shown, so a change of them is told by the column edits themselves
 // (userSet), not by comparing.
-bool segmentationDiffers(const clsMergeFormat& a, const clsMergeFormat& b)
+[[nodiscard]] bool segmentationDiffers(const clsMergeFormat& a, const clsMergeFormat& b)
 {
     return a.Delimited != b.Delimited || a.Delimiter != b.Delimiter;
 }

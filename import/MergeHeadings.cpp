@@ -32,7 +32,7 @@ void putChar(QString& ruler, int pos, QChar c)
         ruler[pos - 1] = c;
 }
 
-bool allSpaces(const QString& text)
+[[nodiscard]] bool allSpaces(const QString& text)
 {
     for (QChar c : text)
         if (c != u' ')

@@ -21,7 +21,7 @@ namespace {
 constexpr qsizetype MemoryLimit = 1 << 16;
 constexpr qsizetype KeyBytesLimit = qsizetype(1) << 24;
 
-bool isAscii(QByteArrayView bytes)
+[[nodiscard]] bool isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes)
         if (uchar(c) >= 0x80)

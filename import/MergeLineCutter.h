@@ -45,14 +45,14 @@ public:
 
     // Cuts and checks one line (without its line end). record is filled only
     // for a Valid line.
-    Verdict cut(QByteArrayView line, Record& record);
+    [[nodiscard]] Verdict cut(QByteArrayView line, Record& record);
 
     // The bytes of each field of a line (by field position, from 0), cut as
     // cut() cuts them but neither decoded nor checked; *utf8, when asked,
     // tells how the line is to be decoded. False for a line cut() leaves
     // Undecided.
     using Fields = std::array<QByteArrayView, clsMergeFormat::FieldCount>;
-    bool split(QByteArrayView line, Fields& parts, bool* utf8) const;
+    [[nodiscard]] bool split(QByteArrayView line, Fields& parts, bool* utf8) const;
 
 private:
     struct Value {
@@ -69,9 +69,9 @@ private:
     class Memory {
     public:
         // The value of the bytes, or nullptr when they were not met.
-        const Value* find(QByteArrayView bytes, size_t hash) const;
+        [[nodiscard]] const Value* find(QByteArrayView bytes, size_t hash) const;
         // Remembers the value of bytes not met before.
-        const Value& add(QByteArrayView bytes, size_t hash, Value value);
+        [[nodiscard]] const Value& add(QByteArrayView bytes, size_t hash, Value value);
 
     private:
         // A slot: the high half of its key's hash and the value's index
@@ -96,7 +96,7 @@ private:
     // A bit for each of count bytes (at most 16) that is the delimiter.
     unsigned delimitersIn(const char* bytes, qsizetype count) const;
     // The value of field position at the bytes, from memory or worked out.
-    const Value& value(int position, QByteArrayView bytes, bool utf8);
+    [[nodiscard]] const Value& value(int position, QByteArrayView bytes, bool utf8);
 
     clsMergeFormat format;
     ReportCount::Language numbers; // the language the file writes its counts in

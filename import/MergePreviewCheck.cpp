@@ -26,7 +26,8 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
     // A refused line whose quotes the format does not read is told by that
     // cause, as the merge tells it, whatever check refused the values.
     if (!error.trimmed().isEmpty()) {
-        ParseLabData::QuotedDelimiterReason(line, format, error);
+        (void)ParseLabData::QuotedDelimiterReason(
+            line, format, error); // its reason, if any, in error
         return error;
     }
     // The date as written: the record holds its yyyymmdd text once checked.
@@ -40,7 +41,8 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
         return warning.isEmpty() ? check : check + QLatin1Char(' ') + warning;
     };
     if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"))) {
-        ParseLabData::QuotedDelimiterReason(line, format, error);
+        (void)ParseLabData::QuotedDelimiterReason(
+            line, format, error); // its reason, if any, in error
         return warned(error);
     }
     const auto stored = [&](const QString& caption, const QString& text) {

@@ -32,10 +32,10 @@ namespace MergePreviewCheck {
 // The check text of line under format; counts are read in the format's
 // CountLanguage and shown in desktop. file, when given, is the tally of the
 // file's counts the line is checked in.
-QString LineCheck(const QString& line, const clsMergeFormat& format,
+[[nodiscard]] QString LineCheck(const QString& line, const clsMergeFormat& format,
     const QLocale& desktop = QLocale(), const ThousandsLook::Tally* file = nullptr);
 
 // A stored count as the preview shows it in desktop: "6978", "6,978" (German).
-QString ShownCount(double value, const QLocale& desktop = QLocale());
+[[nodiscard]] QString ShownCount(double value, const QLocale& desktop = QLocale());
 
 } // namespace MergePreviewCheck

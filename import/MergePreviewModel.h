@@ -62,9 +62,9 @@ public:
     // read still going on stops first.
     [[nodiscard]] bool readFile(const QString& path, QString* error = nullptr);
     // True while a file is read beside the calling thread.
-    bool reading() const { return read != nullptr; }
+    [[nodiscard]] bool reading() const { return read != nullptr; }
     // How far that read is, 0..1.
-    double readFraction() const;
+    [[nodiscard]] double readFraction() const;
     // Stops that read; the model shows no file.
     void stopReading();
     // Runs on the thread of each read beside the window before the file's
@@ -72,26 +72,28 @@ public:
     // disk does. An empty function restores the default.
     static void setReadGate(std::function<void()> gate);
 
-    QString fileName() const { return fileLines->fileName(); }
-    qint64 lineCount() const { return fileLines->lineCount(); }
-    const PreviewLineIndex& lines() const { return *fileLines; }
+    [[nodiscard]] QString fileName() const { return fileLines->fileName(); }
+    [[nodiscard]] qint64 lineCount() const { return fileLines->lineCount(); }
+    [[nodiscard]] const PreviewLineIndex& lines() const { return *fileLines; }
 
     // New columns: headings and cells change, rows stay.
     void setColumns(const QList<PreviewColumn>& columns);
-    const QList<PreviewColumn>& columns() const { return cols; }
+    [[nodiscard]] const QList<PreviewColumn>& columns() const { return cols; }
     // How lines are cut and checked; every row is cut again when next shown.
     void setCutting(bool delimited, LineSplitter splitter, LineChecker checker);
     // The check text shown for a row (for tests and the status of a line).
-    QString checkText(int row) const;
+    [[nodiscard]] QString checkText(int row) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(
+        int section, Qt::Orientation orientation, int role) const override;
 
     // True when a check text is shown in red: at least two characters, the
     // first not "O" and the second not "K".
-    static bool isFailedCheck(const QString& text);
+    [[nodiscard]] static bool isFailedCheck(const QString& text);
 
 signals:
     // A read beside the window has begun (readFile).
@@ -112,7 +114,7 @@ private:
         QStringList parts; // delimited parts, part 1 first
         QString check;
     };
-    const Row* row(int r) const;
+    [[nodiscard]] const Row* row(int r) const;
     void recut();
 
     std::unique_ptr<PreviewLineIndex> fileLines;

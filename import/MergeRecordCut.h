@@ -20,15 +20,15 @@ public:
     // Cuts the line (without its line end): true when it is a valid record,
     // which record() then holds until the next cut. The study refuses nothing
     // here; a failure of the cut itself is thrown.
-    bool cut(QByteArrayView line);
-    const MergeLineCutter::Record& record() const { return cutRecord; }
+    [[nodiscard]] bool cut(QByteArrayView line);
+    [[nodiscard]] const MergeLineCutter::Record& record() const { return cutRecord; }
     // Why the plain path refused the line; "" when it did not, or when the
     // line was cut from its bytes.
-    const QString& error() const { return refusal; }
+    [[nodiscard]] const QString& error() const { return refusal; }
 
     // A line of nothing but blanks (or nothing): no record, and no leftover
     // either.
-    static bool Blank(QByteArrayView line);
+    [[nodiscard]] static bool Blank(QByteArrayView line);
 
 private:
     const clsMergeFormat& format;

@@ -34,7 +34,7 @@ public:
     // with, which tell whether the study holds the records of its lines
     // already (MergeLog::EarlierParts); a runner that keeps no such record
     // has none.
-    virtual MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName)
+    [[nodiscard]] virtual MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName)
     {
         Q_UNUSED(DatFileName);
         return {};
@@ -43,7 +43,7 @@ public:
     // file, what held for the file it continues (FileAnswers, from the merge
     // log of the merge that made it); empty for any other file, and from a
     // runner that keeps no merge log.
-    virtual FileAnswers AnswersFor(const QString& DatFileName)
+    [[nodiscard]] virtual FileAnswers AnswersFor(const QString& DatFileName)
     {
         Q_UNUSED(DatFileName);
         return {};
@@ -51,7 +51,7 @@ public:
     // Whether the read before the merge samples the file's lines, to look up
     // how many of its records the study holds already (ConfirmMerge asks
     // about a file it holds most of); a runner that keeps no records does not.
-    virtual bool LooksForRecordsHeld(const QString& DatFileName)
+    [[nodiscard]] virtual bool LooksForRecordsHeld(const QString& DatFileName)
     {
         Q_UNUSED(DatFileName);
         return false;
@@ -60,7 +60,7 @@ public:
     // which the read before the merge looks the file's lines up in, to know
     // a file that holds most of an earlier merge (MergeOverlap); a runner
     // that keeps no records has none.
-    virtual MergeFileScan::Sketches EarlierSketches(const QString& DatFileName)
+    [[nodiscard]] virtual MergeFileScan::Sketches EarlierSketches(const QString& DatFileName)
     {
         Q_UNUSED(DatFileName);
         return {};

@@ -30,9 +30,9 @@ struct MergeWizardLayout {
     // The places for an inner width W and height H (the status bar counted at
     // kStatusBarHeight); settingsHidden is the state of " Hide Format
     // Settings ".
-    static MergeWizardLayout compute(int W, int H, bool settingsHidden);
+    [[nodiscard]] static MergeWizardLayout compute(int W, int H, bool settingsHidden);
     // The outer size the window must at least have.
-    static QSize minimumSize(bool settingsHidden)
+    [[nodiscard]] static QSize minimumSize(bool settingsHidden)
     {
         return {kMinWidth, settingsHidden ? kMinHeightHidden : kMinHeightShown};
     }

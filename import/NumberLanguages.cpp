@@ -13,7 +13,7 @@ namespace NumberLanguages {
 namespace {
 
 // "German (Germany): 1.234,5": the decimal separator and the grouping show.
-QString captionOf(const QLocale& locale)
+[[nodiscard]] QString captionOf(const QLocale& locale)
 {
     // The C locale has no language to name: its number says it all.
     if (locale.language() == QLocale::C)

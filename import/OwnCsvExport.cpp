@@ -28,7 +28,8 @@ struct Probe {
 };
 constexpr Probe Probes[] = {{"381.621", 381.621}, {"2.5", 2.5}, {"1e20", 1e20}};
 
-ReportCount::Language countLanguage(const clsMergeFormat& format, const QLocale& desktop)
+[[nodiscard]] ReportCount::Language countLanguage(
+    const clsMergeFormat& format, const QLocale& desktop)
 {
     return format.NumberLanguage.isEmpty() ? ReportCount::Language(desktop)
                                            : format.CountLanguage();
@@ -36,7 +37,7 @@ ReportCount::Language countLanguage(const clsMergeFormat& format, const QLocale&
 
 // The first line of the file at path, when it may be the heading; empty for
 // any other file or one that cannot be read.
-QString firstLineOf(const QString& path)
+[[nodiscard]] QString firstLineOf(const QString& path)
 {
     QFile file;
     if (ImportTextReader::OpenAtFirstLine(file, path) < 0)

@@ -37,18 +37,18 @@
 namespace OwnCsvExport {
 
 // The export's heading line, without its line end.
-QString HeadingLine();
+[[nodiscard]] QString HeadingLine();
 // Whether a line of a file, without its line end, is that heading.
-bool IsHeadingLine(QByteArrayView line);
-bool IsHeadingLine(const QString& line);
+[[nodiscard]] bool IsHeadingLine(QByteArrayView line);
+[[nodiscard]] bool IsHeadingLine(const QString& line);
 
 // A date as the export writes it, year first on every desktop: "2019-12-17",
 // which the merge's yyyy/mm/dd reads back and spreadsheets take for a date.
-QString DateText(const QDate& date);
+[[nodiscard]] QString DateText(const QDate& date);
 
 // The merge format's number language that reads counts as programs write
 // them, the point and a power of ten, and in no other way ("C").
-QString ProgramNumbers();
+[[nodiscard]] QString ProgramNumbers();
 
 // The format that reads the export back, when firstLine (the file's first
 // line, without its line end) is the export's heading: current with its
@@ -58,8 +58,8 @@ QString ProgramNumbers();
 // of dates, the order the file's dates are written in; where they do not tell
 // it (Unknown, Both, Alike), the desktop's order stands in until the merge
 // settles it (ExportDateOrder::SettleBeforeMerge). nullopt for any other line.
-std::optional<clsMergeFormat> FormatFor(const QString& firstLine, const clsMergeFormat& current,
-    ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst,
+[[nodiscard]] std::optional<clsMergeFormat> FormatFor(const QString& firstLine,
+    const clsMergeFormat& current, ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst,
     const QLocale& desktop = QLocale());
 
 // What the wizard takes from a file it knows for the export.
@@ -71,7 +71,7 @@ struct Recognition {
     bool allRead = false;
     // An export written before the dates went out year first: every date of
     // the file is to be read for their order before the merge stores any.
-    bool datesToSettle() const { return dates != ExportDateOrder::Order::YearFirst; }
+    [[nodiscard]] bool datesToSettle() const { return dates != ExportDateOrder::Order::YearFirst; }
 };
 
 // How many lines after the heading the recognition reads, at most, for the
@@ -86,7 +86,7 @@ constexpr qint64 SampleLines = 10000;
 // byte-order mark, and no further than the heading's length) and the dates of
 // the lines after it; nullopt when the file is not the export or cannot be
 // read.
-std::optional<Recognition> Recognise(
+[[nodiscard]] std::optional<Recognition> Recognise(
     const QString& path, const clsMergeFormat& current, const QLocale& desktop = QLocale());
 
 // The parts of the format the recognition sets, for the note that says which
@@ -103,13 +103,14 @@ enum Part : int { Columns = 1, Dates = 2, Numbers = 4, AllParts = 7 };
 // dates leave the order open (Unknown; Alike not all read); and dates of two
 // orders set no format, which the note says after the rest ("dates in two
 // orders"). Empty when parts is 0.
-QString RecognisedNote(const clsMergeFormat& format, int parts = AllParts,
+[[nodiscard]] QString RecognisedNote(const clsMergeFormat& format, int parts = AllParts,
     ExportDateOrder::Order dates = ExportDateOrder::Order::YearFirst, bool allRead = true);
 
 // What format makes of counts the export writes, where it reads one
 // otherwise: "381.621 would be stored as 381621; 1e20 would not be merged";
 // empty when it reads every such count as written.
-QString CountsReadOtherwise(const clsMergeFormat& format, const QLocale& desktop = QLocale());
+[[nodiscard]] QString CountsReadOtherwise(
+    const clsMergeFormat& format, const QLocale& desktop = QLocale());
 
 // Before a merge of the file at path by format: when the file is the export
 // and format reads its counts otherwise (CountsReadOtherwise), asks whether

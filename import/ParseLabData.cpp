@@ -21,7 +21,7 @@ namespace {
 const QChar Quote = QLatin1Char('"');
 
 // Number of characters (code points) of a text.
-qsizetype charCount(const QString& text)
+[[nodiscard]] qsizetype charCount(const QString& text)
 {
     qsizetype n = text.size();
     for (QChar c : text) {
@@ -34,7 +34,7 @@ qsizetype charCount(const QString& text)
 // Characters `start`.. (1-based) of text, at most `length` of them, counting
 // code points so that a character outside the Basic Multilingual Plane is never
 // cut in half.
-QString midChars(const QString& text, qsizetype start, qsizetype length)
+[[nodiscard]] QString midChars(const QString& text, qsizetype start, qsizetype length)
 {
     bool surrogates = false;
     for (QChar c : text) {
@@ -53,24 +53,24 @@ QString midChars(const QString& text, qsizetype start, qsizetype length)
 }
 
 // The first `length` characters (code points) of text.
-QString leftChars(const QString& text, qsizetype length)
+[[nodiscard]] QString leftChars(const QString& text, qsizetype length)
 {
     return midChars(text, 1, length);
 }
 
 // Blanks at the edges go (tabs stay), then every double quote.
-QString cleaned(const QString& value)
+[[nodiscard]] QString cleaned(const QString& value)
 {
     return StringUtils::Trim(value).remove(Quote);
 }
 
-QString cannotCut(int position)
+[[nodiscard]] QString cannotCut(int position)
 {
     return QStringLiteral("Merge format cannot cut the ") + GetImportFieldNames(position)
         + QStringLiteral(" field.");
 }
 
-bool hasForbiddenCharacter(const QString& name)
+[[nodiscard]] bool hasForbiddenCharacter(const QString& name)
 {
     return name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('*'))
         || name.contains(QLatin1Char('~'));
@@ -78,7 +78,7 @@ bool hasForbiddenCharacter(const QString& name)
 
 // Line breaks (the line and paragraph separators among them), tabs and the
 // other control characters (C0, DEL, C1).
-bool hasControlCharacter(const QString& name)
+[[nodiscard]] bool hasControlCharacter(const QString& name)
 {
     return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
         const QChar::Category category = c.category();
@@ -89,14 +89,14 @@ bool hasControlCharacter(const QString& name)
 
 // A date typed in the record editor; two-digit years follow the same century
 // rule as imports.
-QDate editorDate(const QString& text)
+[[nodiscard]] QDate editorDate(const QString& text)
 {
     return TypedDate::Read(text, CenturyLimit());
 }
 
 // Why a date typed in the record editor is refused, and the order it is read
 // in.
-QString refusedDate(const QString& typed)
+[[nodiscard]] QString refusedDate(const QString& typed)
 {
     const QString text = typed.trimmed();
     const QString what = text.isEmpty()
@@ -107,7 +107,7 @@ QString refusedDate(const QString& typed)
 
 // A count the user typed, read in the user's locale; no reason is added to
 // the value check's own sentence.
-ReportCount::Reading typedCount(const QString& text)
+[[nodiscard]] ReportCount::Reading typedCount(const QString& text)
 {
     ReportCount::Reading reading;
     reading.value = TypedCountValue(text, &reading.ok);
@@ -123,7 +123,7 @@ ReportCount::Reading typedCount(const QString& text)
 }
 
 // The kind of a count's refusal; one the reader gives no reason for is empty.
-Refusal::Kind countRefusal(const ReportCount::Reading& reading)
+[[nodiscard]] Refusal::Kind countRefusal(const ReportCount::Reading& reading)
 {
     switch (reading.kind) {
     case ReportCount::Reading::Problem::TwoReadings:

@@ -40,7 +40,7 @@ struct RecordFields {
 
     // The text at field position 1..5 (clsMergeFormat::FieldPosition).
     QString& at(int position);
-    const QString& at(int position) const;
+    [[nodiscard]] const QString& at(int position) const;
 };
 
 // What kind of check refused a record, and in which field: refusals of one
@@ -104,7 +104,7 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
 // into against those its quotes make), *refusal (when given) the kind
 // QuotedDelimiter, and the result is true; otherwise both are left as they
 // are. Only the reason is told: whether a line is merged does not change.
-bool QuotedDelimiterReason(
+[[nodiscard]] bool QuotedDelimiterReason(
     const QString& line, const clsMergeFormat& format, QString& error, Refusal* refusal = nullptr);
 
 // Parses the record's date by the format's DateFormat and checks the values,
@@ -112,8 +112,8 @@ bool QuotedDelimiterReason(
 // True when the record is valid (reportDate then holds the date); otherwise
 // error holds the reason. entityName names the drug field in messages ("Drug").
 // *refusal, when given, receives the kind of the reason (None when valid).
-bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
-    const QString& entityName, Refusal* refusal = nullptr);
+[[nodiscard]] bool ValidateRecord(RecordFields& record, const clsMergeFormat& format,
+    QString& error, const QString& entityName, Refusal* refusal = nullptr);
 
 // The checks one cut value passes on its own, as ExtractRecordFields and
 // ValidateRecord make them (no NUL, the length of a name, the value checks of
@@ -122,8 +122,9 @@ bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString&
 // *date receives the calendar date, a count's number goes to *number. A record
 // is valid exactly when each of its five values passes.
 // Counts are read in the language numbers, the merge format's CountLanguage.
-bool FieldAccepted(int position, QString& text, int dateFormat, double* number = nullptr,
-    QDate* date = nullptr, const ReportCount::Language& numbers = ReportCount::Language());
+[[nodiscard]] bool FieldAccepted(int position, QString& text, int dateFormat,
+    double* number = nullptr, QDate* date = nullptr,
+    const ReportCount::Language& numbers = ReportCount::Language());
 
 // The one rule for the name of an adverse event (drug false) or a drug,
 // wherever a name enters the study (the merge, its preview, the record
@@ -132,21 +133,21 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number =
 // separators included), tab or other control character. Answers the reason
 // of the last failing check, or an empty text when the name passes.
 // entityName names the drug in the reasons ("Drug"). Lengths are the callers'.
-QString NameProblem(const QString& name, bool drug, const QString& entityName);
+[[nodiscard]] QString NameProblem(const QString& name, bool drug, const QString& entityName);
 
 // A count of a report file as ReportCount::Read reads it in the language the
 // file writes its numbers in (the merge format's CountLanguage; the desktop's
 // by default): the one reader of the preview, the record check and the merge.
-ReportCount::Reading FileCount(
+[[nodiscard]] ReportCount::Reading FileCount(
     const QString& text, const ReportCount::Language& numbers = ReportCount::Language());
 // FileCount's number, 0 when it is no count (ok then false). The value checks
 // accept exactly the texts this reads.
-double CountValue(const QString& text, bool* ok = nullptr,
+[[nodiscard]] double CountValue(const QString& text, bool* ok = nullptr,
     const ReportCount::Language& numbers = ReportCount::Language());
 // A count the user typed (the record editor): read in the user's locale only,
 // as every number typed into the program (StringUtils::ReadTypedNumber: "2,5"
 // in German, where "2.5" is no number), refusing what is no finite number.
-double TypedCountValue(const QString& text, bool* ok = nullptr);
+[[nodiscard]] double TypedCountValue(const QString& text, bool* ok = nullptr);
 
 // The value checks of the names and counts (a count is a finite number, which
 // an analysis takes whatever its size, as the engines' data file carries every
@@ -160,7 +161,7 @@ double TypedCountValue(const QString& text, bool* ok = nullptr);
 // followed by the reader's reason when it has one. *refusal, when given,
 // receives the kind of the message left in error (None when valid).
 using CountReader = std::function<ReportCount::Reading(const QString& text)>;
-bool ValidateSampleValues(
+[[nodiscard]] bool ValidateSampleValues(
     const RecordFields& record, QString& error, const QString& entityName,
     const CountReader& count = [](const QString& text) { return FileCount(text); },
     Refusal* refusal = nullptr);
@@ -177,19 +178,19 @@ bool ValidateSampleValues(
 // icon), fields are left as given and the result is false; *refusal, when
 // given, receives what was refused and in which field (None when valid), so
 // that the editor can take the keys to that box.
-bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date = nullptr,
-    Refusal* refusal = nullptr);
+[[nodiscard]] bool ValidateEditFields(EditFields& fields, const QString& entityName,
+    QDate* date = nullptr, Refusal* refusal = nullptr);
 
 // Why a line of `bytes` bytes, longer than ImportTextReader::LongestLine, is
 // no record, in words (numbers grouped as the user's locale groups them).
-QString LineTooLongReason(qint64 bytes);
+[[nodiscard]] QString LineTooLongReason(qint64 bytes);
 
 // The caption of field position 1..5: "Adverse Event", "Drug", "# of AEs",
 // "# at Risk", "Date"; an empty text for any other position.
-QString GetImportFieldNames(int position);
+[[nodiscard]] QString GetImportFieldNames(int position);
 
 // The field position of a caption, compared exactly ("Location" also gives 2);
 // 0 for anything else.
-int FieldIndexFromCaption(const QString& caption);
+[[nodiscard]] int FieldIndexFromCaption(const QString& caption);
 
 } // namespace ParseLabData

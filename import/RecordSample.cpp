@@ -9,7 +9,7 @@ namespace {
 // The place's hash: splitmix64's finaliser, which spreads consecutive numbers
 // evenly over all 64 bits (Steele, Lea and Flood, "Fast splittable
 // pseudorandom number generators", 2014).
-quint64 placeHash(qint64 place)
+[[nodiscard]] quint64 placeHash(qint64 place)
 {
     quint64 z = quint64(place) + 0x9e3779b97f4a7c15ULL;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;

@@ -54,16 +54,16 @@ public:
     void add(QByteArrayView line, quint64 hash);
 
     // The lines added, duplicates included.
-    qint64 lines() const { return added; }
+    [[nodiscard]] qint64 lines() const { return added; }
     // Whether the sample holds every line added: the shares it gives are then
     // exact.
-    bool whole() const { return !distinctDropped; }
+    [[nodiscard]] bool whole() const { return !distinctDropped; }
     // The lines of the sample, in no particular order; each distinct line
     // once.
-    QList<Line> sample() const;
+    [[nodiscard]] QList<Line> sample() const;
 
     // The hash of a line's bytes, the same in every run.
-    static quint64 hashOf(QByteArrayView line);
+    [[nodiscard]] static quint64 hashOf(QByteArrayView line);
 
 private:
     struct Place {

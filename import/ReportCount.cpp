@@ -16,20 +16,20 @@ namespace ReportCount {
 
 namespace {
 
-bool isDigit(QChar c)
+[[nodiscard]] bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // The characters a desktop that groups with a space may find between groups:
 // a blank, a no-break space and a narrow no-break space.
-bool isSpaceLike(QChar c)
+[[nodiscard]] bool isSpaceLike(QChar c)
 {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
 // Appends the run of digits of text from `at`; returns its length.
-qsizetype takeDigits(QStringView text, qsizetype& at, QByteArray& out)
+[[nodiscard]] qsizetype takeDigits(QStringView text, qsizetype& at, QByteArray& out)
 {
     const qsizetype from = at;
     while (at < text.size() && isDigit(text[at]))
@@ -39,7 +39,7 @@ qsizetype takeDigits(QStringView text, qsizetype& at, QByteArray& out)
 
 // The plain form of a sign-free text as ASCII for std::from_chars: digits, the
 // point, an exponent; nothing when the text is not of that form.
-std::optional<QByteArray> plainForm(QStringView text)
+[[nodiscard]] std::optional<QByteArray> plainForm(QStringView text)
 {
     QByteArray out;
     qsizetype at = 0;
@@ -66,7 +66,7 @@ std::optional<QByteArray> plainForm(QStringView text)
 
 // The desktop's form of a sign-free text, as ASCII with the point for
 // std::from_chars; nothing when the text is not of that form.
-std::optional<QByteArray> desktopForm(QStringView text, const QLocale& locale)
+[[nodiscard]] std::optional<QByteArray> desktopForm(QStringView text, const QLocale& locale)
 {
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
@@ -109,7 +109,7 @@ std::optional<QByteArray> desktopForm(QStringView text, const QLocale& locale)
 
 // A text of an optional sign and 1 to 15 ASCII digits, read exactly: the
 // common count, the same in both forms on every desktop.
-std::optional<double> wholeNumber(QStringView t)
+[[nodiscard]] std::optional<double> wholeNumber(QStringView t)
 {
     bool negative = false;
     if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
@@ -131,7 +131,7 @@ std::optional<double> wholeNumber(QStringView t)
 // std::from_chars found beyond the doubles lies above the largest of them,
 // rather than so close to 0 that it has no value but 0: the power of ten of its
 // first digit that is not 0, with its exponent added, tells the two apart.
-bool aboveTheLargest(const QByteArray& ascii)
+[[nodiscard]] bool aboveTheLargest(const QByteArray& ascii)
 {
     const qsizetype e = ascii.indexOf('e');
     const QByteArray mantissa = e < 0 ? ascii : ascii.left(e);
@@ -172,7 +172,7 @@ struct Value {
 // reading counts as exact. Beyond, a double is a whole number, and the text's
 // digits (its exponent applied) must be that number's digits, with nothing
 // but zeros after the point.
-bool keptExactly(const QByteArray& ascii, double value)
+[[nodiscard]] bool keptExactly(const QByteArray& ascii, double value)
 {
     constexpr double exactWholeNumbers = 9007199254740992.0; // 2^53
     if (std::fabs(value) < exactWholeNumbers)
@@ -205,7 +205,7 @@ bool keptExactly(const QByteArray& ascii, double value)
         && QByteArrayView(buffer, printed.ptr - buffer) == QByteArrayView(whole);
 }
 
-Value valueOf(const std::optional<QByteArray>& ascii, bool negative)
+[[nodiscard]] Value valueOf(const std::optional<QByteArray>& ascii, bool negative)
 {
     if (!ascii)
         return {};
@@ -223,7 +223,7 @@ Value valueOf(const std::optional<QByteArray>& ascii, bool negative)
     return {negative ? -value : value};
 }
 
-QString shortest(double value)
+[[nodiscard]] QString shortest(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }

@@ -60,7 +60,7 @@ struct Language {
     // form or the plain one, a text that reads two ways refused.
     Language(const QLocale& desktop = QLocale()) : locale(desktop) { }
     // A language the merge format names: its form alone.
-    static Language Named(const QLocale& language)
+    [[nodiscard]] static Language Named(const QLocale& language)
     {
         Language named(language);
         named.named = true;
@@ -72,6 +72,6 @@ struct Language {
 
 // Reads text by the rule above, in the language given (the desktop's by
 // default).
-Reading Read(QStringView text, const Language& language = Language());
+[[nodiscard]] Reading Read(QStringView text, const Language& language = Language());
 
 } // namespace ReportCount

@@ -13,7 +13,7 @@ namespace ThousandsLook {
 
 namespace {
 
-bool isDigit(QChar c)
+[[nodiscard]] bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -28,7 +28,7 @@ struct Shape {
 
 // The shape of a count's text: blanks and a sign aside, digits and one point
 // or comma; any other text has no separator to tell of.
-Shape shapeOf(QStringView text, const QLocale& locale)
+[[nodiscard]] Shape shapeOf(QStringView text, const QLocale& locale)
 {
     Shape shape;
     while (!text.isEmpty() && text.front() == QLatin1Char(' '))
@@ -63,14 +63,14 @@ Shape shapeOf(QStringView text, const QLocale& locale)
 }
 
 // The number as the desktop writes it, without grouping: "6978", "6978,5".
-QString shown(double value, const QLocale& locale)
+[[nodiscard]] QString shown(double value, const QLocale& locale)
 {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     return plain.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-QString separatorName(QChar separator)
+[[nodiscard]] QString separatorName(QChar separator)
 {
     return separator == QLatin1Char('.') ? QStringLiteral("a point") : QStringLiteral("a comma");
 }
@@ -237,10 +237,11 @@ void LineTally::add(QByteArrayView line, const MergeLineCutter::Fields* cut)
         addText(line);
         return;
     }
+    // Both fields were found plain above, so neither is refused here.
     if (aesTell)
-        counts.addPlain(aes, language, &known);
+        (void)counts.addPlain(aes, language, &known);
     if (atRiskTell)
-        counts.addPlain(atRisk, language, &known);
+        (void)counts.addPlain(atRisk, language, &known);
 }
 
 void LineTally::addText(QByteArrayView line)
@@ -300,7 +301,8 @@ Merge AskBeforeMerge(
     const Tally::Separator& with = separator == QLatin1Char('.') ? tally.point : tally.comma;
     const ReportCount::Language language = format.CountLanguage();
     double whole = 0;
-    LooksGrouped(with.example, language, &whole);
+    // The example is one the tally found grouped by this separator: only its whole is new.
+    (void)LooksGrouped(with.example, language, &whole);
     const ReportCount::Reading reading = ReportCount::Read(with.example, language);
     const QString example = QLatin1Char('"') + with.example + QLatin1Char('"');
     // What the desktop's language makes of it: a decimal, or nothing it can tell.

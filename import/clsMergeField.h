@@ -17,17 +17,17 @@ class MergeValue {
 public:
     MergeValue() = default; // unset
     MergeValue(int number) : state(State::Number), number(number) { }
-    static MergeValue fromText(const QString& text);
+    [[nodiscard]] static MergeValue fromText(const QString& text);
 
-    bool isUnset() const { return state == State::Unset; }
-    bool isNumber() const { return state == State::Number; }
-    bool isMissing() const { return state == State::Missing; }
+    [[nodiscard]] bool isUnset() const { return state == State::Unset; }
+    [[nodiscard]] bool isNumber() const { return state == State::Number; }
+    [[nodiscard]] bool isMissing() const { return state == State::Missing; }
 
     // The number; 0 when unset or missing.
-    int toInt() const { return state == State::Number ? number : 0; }
+    [[nodiscard]] int toInt() const { return state == State::Number ? number : 0; }
     // The value as written to a format file: the number, the text of a missing
     // value, an empty text when unset.
-    QString toText() const;
+    [[nodiscard]] QString toText() const;
 
 private:
     enum class State { Unset, Number, Missing };
@@ -48,7 +48,7 @@ public:
 
     // True when the four values are equal to those of Field2, compared as they
     // are written, as text ignoring letter case.
-    bool MergeFieldsAreEqual(const clsMergeField& Field2) const;
+    [[nodiscard]] bool MergeFieldsAreEqual(const clsMergeField& Field2) const;
 
     // Checks the field. A missing Entry fails a delimited field (" Entry is
     // missing") and is set to 1 in a fixed-width one. A fixed-width field then
@@ -56,5 +56,6 @@ public:
     // " Length is missing", " End is missing") or a Start after its End (" End
     // is before Start"). On failure ErrorString becomes FieldName + the reason
     // and the result is false; on success ErrorString is left alone.
-    bool TestMergeField(bool Delimited, const QString& FieldName, QString& ErrorString);
+    [[nodiscard]] bool TestMergeField(
+        bool Delimited, const QString& FieldName, QString& ErrorString);
 };

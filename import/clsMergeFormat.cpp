@@ -26,12 +26,12 @@ constexpr FieldKey FieldKeys[clsMergeFormat::FieldCount] = {
 };
 
 // The store choice of a format file or of the settings store.
-int storeChoice(bool useINIFile)
+[[nodiscard]] int storeChoice(bool useINIFile)
 {
     return useINIFile ? INISettings::UseIniFile : INISettings::UseStore;
 }
 
-QVariantList readItems(
+[[nodiscard]] QVariantList readItems(
     const QString& file, bool useINIFile, const QString& key, const QString& defaultText, int count)
 {
     QVariantList values;
@@ -47,7 +47,7 @@ QVariantList readItems(
 // as the list separator, so it is written by its name. A delimiter that the
 // store would lose -- blanks at its edge are trimmed away, a lone quote opens a
 // quoted item -- is written as a quoted list item, which reads back exactly.
-QString delimiterItem(const QString& delimiter)
+[[nodiscard]] QString delimiterItem(const QString& delimiter)
 {
     if (delimiter == QLatin1String(","))
         return QStringLiteral("<comma>");
@@ -60,7 +60,7 @@ QString delimiterItem(const QString& delimiter)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString fieldText(const clsMergeField& f)
+[[nodiscard]] QString fieldText(const clsMergeField& f)
 {
     return f.Entry.toText() + QLatin1Char(',') + f.Start.toText() + QLatin1Char(',')
         + f.FieldLength.toText() + QLatin1Char(',') + f.FieldEnd.toText();

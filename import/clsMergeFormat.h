@@ -36,7 +36,7 @@ public:
     clsMergeFormat() = default;
     // The format the program starts with and falls back to: the defaults above,
     // fixed width, date format 5 ("mm/dd/yyyy").
-    static clsMergeFormat Default();
+    [[nodiscard]] static clsMergeFormat Default();
 
     // Delimited columns the wizard lays out at most.
     static constexpr int MaxEntry = 256;
@@ -51,11 +51,11 @@ public:
 
     // How counts are read: in NumberLanguage's form alone when it names one,
     // else in the desktop's form or the plain one (ReportCount).
-    ReportCount::Language CountLanguage() const;
+    [[nodiscard]] ReportCount::Language CountLanguage() const;
 
     // The field at position 1..5.
     clsMergeField& Field(int position) { return Fields.at(position - 1); }
-    const clsMergeField& Field(int position) const { return Fields.at(position - 1); }
+    [[nodiscard]] const clsMergeField& Field(int position) const { return Fields.at(position - 1); }
 
     // Takes segmentation, delimiter, date format, number language and the five
     // fields of fmt2.
@@ -80,21 +80,21 @@ public:
 
     // True when segmentation, delimiter (exact), date format, number language
     // and the five fields (position by position) are equal.
-    bool FormatsAreEqual(const clsMergeFormat& fmt2) const;
+    [[nodiscard]] bool FormatsAreEqual(const clsMergeFormat& fmt2) const;
 
     // True when the format is complete. Otherwise shows "The <reason>.  Please
     // correct it and try again." with an exclamation icon under the program's
     // title and returns false. A missing Entry of a fixed-width field becomes 1.
-    bool TestMergeFormat();
+    [[nodiscard]] bool TestMergeFormat();
     // The reason TestMergeFormat would show ("Segmentation Style Delimiter is
     // missing", "Constituent Start is missing", ...), empty when complete;
     // completes a fixed-width format in the same way, shows nothing.
-    QString MergeFormatProblem();
+    [[nodiscard]] QString MergeFormatProblem();
     // Why the wizard cannot lay this format out -- a number of a field outside
     // its range (entry 1..MaxEntry, start 1..32767, length and end 0..32767) or
     // a date format outside 0..11 -- as "the <field> <item> <value> lies outside
     // <low> to <high>"; empty when every number is in range. Missing items pass.
-    QString RangeProblem() const;
+    [[nodiscard]] QString RangeProblem() const;
 };
 
 // The one shared format: the format the merge wizard edits and hands to the

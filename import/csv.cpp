@@ -7,7 +7,7 @@ namespace {
 
 const QChar Quote = QLatin1Char('"');
 
-QString unterminated()
+[[nodiscard]] QString unterminated()
 {
     return QStringLiteral("Unterminated quoted string");
 }
@@ -15,7 +15,7 @@ QString unterminated()
 // Reads the token that starts at text[from] and sets `next` to the position
 // after it (the delimiter, or whatever follows a closing quote). Works by
 // position so that splitting a line copies each field once.
-QString tokenAt(
+[[nodiscard]] QString tokenAt(
     const QString& text, qsizetype from, QString& error, const QString& delimiter, qsizetype& next)
 {
     error.clear();

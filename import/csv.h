@@ -14,7 +14,7 @@ namespace csv {
 // The delimiter a delimiter name stands for: "<space>" a blank, "<tab>" the tab
 // character, "<CSV>" a comma (names compared ignoring case); any other text is
 // its own delimiter.
-QString ResolveDelimiter(const QString& delimiterName);
+[[nodiscard]] QString ResolveDelimiter(const QString& delimiterName);
 
 // Reads the next token from the front of text and leaves in text what follows
 // it; the delimiter itself is never consumed. error is emptied first.
@@ -27,7 +27,7 @@ QString ResolveDelimiter(const QString& delimiterName);
 //   none); the text keeps the delimiter and the rest. Such a token holding a
 //   double quote is refused: empty token, error "Single quotes not allowed in
 //   unquoted string".
-QString ParseQuotedToken(QString& text, QString& error, const QString& delimiter);
+[[nodiscard]] QString ParseQuotedToken(QString& text, QString& error, const QString& delimiter);
 
 // Splits line at the delimiter named by delimiterName (see ResolveDelimiter;
 // only "<CSV>" reads quoted fields through ParseQuotedToken, the others cut
@@ -37,7 +37,7 @@ QString ParseQuotedToken(QString& text, QString& error, const QString& delimiter
 // message or "Illegal delimiter, expecting (d) but got (c)." with the fields
 // read so far kept. An empty line, or a first field that fails, gives 0 and
 // fields holding only the empty element 0.
-int SplitDelimitedLine(
+[[nodiscard]] int SplitDelimitedLine(
     const QString& delimiterName, const QString& line, QStringList& fields, QString& error);
 
 } // namespace csv

@@ -10,6 +10,6 @@ class QFontMetrics;
 namespace AccentRoom {
 
 // The overhang in pixels; 0 for a font whose ascent covers its accents.
-int Overhang(const QFontMetrics& metrics);
+[[nodiscard]] int Overhang(const QFontMetrics& metrics);
 
 } // namespace AccentRoom

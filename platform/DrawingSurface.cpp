@@ -13,7 +13,7 @@ namespace {
 
 // System colour indexes (the low byte of a value with the high bit set) that
 // the program's windows use, and the palette role that stands for each.
-QColor systemColour(int index)
+[[nodiscard]] QColor systemColour(int index)
 {
     const QPalette palette = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
     switch (index) {

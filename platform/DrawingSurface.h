@@ -81,11 +81,11 @@ enum class FillStyle : int {
 };
 
 // The 32-bit colour value as a QColor (system colours from the palette).
-QColor toQColor(qint32 colour);
+[[nodiscard]] QColor toQColor(qint32 colour);
 // A QColor as a 32-bit colour value (alpha dropped).
-qint32 fromQColor(const QColor& colour);
+[[nodiscard]] qint32 fromQColor(const QColor& colour);
 // The colour value of red, green and blue 0 to 255 each.
-constexpr qint32 rgb(int red, int green, int blue)
+[[nodiscard]] constexpr qint32 rgb(int red, int green, int blue)
 {
     return qint32((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
@@ -137,25 +137,25 @@ public:
 
     // --- the device ---------------------------------------------------------
     // Device extents in pixels, and the outer size in twips.
-    virtual int deviceWidth() const = 0;
-    virtual int deviceHeight() const = 0;
-    double width() const;
-    double height() const;
+    [[nodiscard]] virtual int deviceWidth() const = 0;
+    [[nodiscard]] virtual int deviceHeight() const = 0;
+    [[nodiscard]] double width() const;
+    [[nodiscard]] double height() const;
     // Twips per device pixel, horizontally and vertically.
-    double twipsPerPixelX() const { return 1440.0 / dpiX(); }
-    double twipsPerPixelY() const { return 1440.0 / dpiY(); }
+    [[nodiscard]] double twipsPerPixelX() const { return 1440.0 / dpiX(); }
+    [[nodiscard]] double twipsPerPixelY() const { return 1440.0 / dpiY(); }
     // True for a printer page.
-    virtual bool isPrinter() const { return false; }
+    [[nodiscard]] virtual bool isPrinter() const { return false; }
 
     // --- the coordinate system ----------------------------------------------
-    Surface::ScaleMode scaleMode() const { return m_mode; }
+    [[nodiscard]] Surface::ScaleMode scaleMode() const { return m_mode; }
     // A fixed mode puts the origin at the top-left corner in that unit; User
     // keeps the present numbers as the user scale.
     void setScaleMode(Surface::ScaleMode mode);
-    double scaleLeft() const;
-    double scaleTop() const;
-    double scaleWidth() const;
-    double scaleHeight() const;
+    [[nodiscard]] double scaleLeft() const;
+    [[nodiscard]] double scaleTop() const;
+    [[nodiscard]] double scaleWidth() const;
+    [[nodiscard]] double scaleHeight() const;
     // Each setter switches to the user mode, keeping the other three numbers.
     void setScaleLeft(double value);
     void setScaleTop(double value);
@@ -169,46 +169,46 @@ public:
 
     // User coordinates to device pixels (fractions kept) and back. A zero
     // scale extent maps everything onto the device's left or top edge.
-    QPointF toDevice(double x, double y) const;
-    QPointF fromDevice(double deviceX, double deviceY) const;
+    [[nodiscard]] QPointF toDevice(double x, double y) const;
+    [[nodiscard]] QPointF fromDevice(double deviceX, double deviceY) const;
     // User units per device pixel along each axis, signed like the axis.
-    double unitsPerPixelX() const;
-    double unitsPerPixelY() const;
+    [[nodiscard]] double unitsPerPixelX() const;
+    [[nodiscard]] double unitsPerPixelY() const;
 
     // --- state --------------------------------------------------------------
-    double currentX() const { return m_currentX; }
-    double currentY() const { return m_currentY; }
+    [[nodiscard]] double currentX() const { return m_currentX; }
+    [[nodiscard]] double currentY() const { return m_currentY; }
     void setCurrentX(double x) { m_currentX = x; }
     void setCurrentY(double y) { m_currentY = y; }
 
-    qint32 foreColor() const { return m_foreColor; }
+    [[nodiscard]] qint32 foreColor() const { return m_foreColor; }
     void setForeColor(qint32 colour) { m_foreColor = colour; }
-    qint32 backColor() const { return m_backColor; }
+    [[nodiscard]] qint32 backColor() const { return m_backColor; }
     void setBackColor(qint32 colour) { m_backColor = colour; }
-    qint32 fillColor() const { return m_fillColor; }
+    [[nodiscard]] qint32 fillColor() const { return m_fillColor; }
     void setFillColor(qint32 colour) { m_fillColor = colour; }
-    Surface::FillStyle fillStyle() const { return m_fillStyle; }
+    [[nodiscard]] Surface::FillStyle fillStyle() const { return m_fillStyle; }
     void setFillStyle(Surface::FillStyle style) { m_fillStyle = style; }
-    Surface::DrawStyle drawStyle() const { return m_drawStyle; }
+    [[nodiscard]] Surface::DrawStyle drawStyle() const { return m_drawStyle; }
     void setDrawStyle(Surface::DrawStyle style) { m_drawStyle = style; }
     // Pen width in device pixels, at least 1.
-    int drawWidth() const { return m_drawWidth; }
+    [[nodiscard]] int drawWidth() const { return m_drawWidth; }
     void setDrawWidth(int pixels) { m_drawWidth = pixels < 1 ? 1 : pixels; }
 
-    const Surface::Font& font() const { return m_font; }
+    [[nodiscard]] const Surface::Font& font() const { return m_font; }
     void setFont(const Surface::Font& font) { m_font = font; }
-    QString fontName() const { return m_font.name; }
+    [[nodiscard]] QString fontName() const { return m_font.name; }
     void setFontName(const QString& name) { m_font.name = name; }
-    double fontSize() const { return m_font.size; }
+    [[nodiscard]] double fontSize() const { return m_font.size; }
     void setFontSize(double points) { m_font.size = points; }
-    bool fontBold() const { return m_font.bold; }
+    [[nodiscard]] bool fontBold() const { return m_font.bold; }
     void setFontBold(bool on) { m_font.bold = on; }
-    bool fontItalic() const { return m_font.italic; }
+    [[nodiscard]] bool fontItalic() const { return m_font.italic; }
     void setFontItalic(bool on) { m_font.italic = on; }
-    bool fontUnderline() const { return m_font.underline; }
+    [[nodiscard]] bool fontUnderline() const { return m_font.underline; }
     void setFontUnderline(bool on) { m_font.underline = on; }
     // True (the default): text is drawn without painting its background.
-    bool fontTransparent() const { return m_fontTransparent; }
+    [[nodiscard]] bool fontTransparent() const { return m_fontTransparent; }
     void setFontTransparent(bool on) { m_fontTransparent = on; }
 
     // --- drawing ------------------------------------------------------------
@@ -243,23 +243,24 @@ public:
     void printRotated(const QString& text, double angle, int deviceX, int deviceY);
     // The extent of a text in user units, signed like the axes; a text with
     // line breaks is as wide as its widest line and as high as all its lines.
-    double textWidth(const QString& text) const;
-    double textHeight(const QString& text) const;
+    [[nodiscard]] double textWidth(const QString& text) const;
+    [[nodiscard]] double textHeight(const QString& text) const;
 
 protected:
     // Device resolution in pixels per inch.
-    virtual double dpiX() const = 0;
-    virtual double dpiY() const = 0;
+    [[nodiscard]] virtual double dpiX() const = 0;
+    [[nodiscard]] virtual double dpiY() const = 0;
     // The width and height of one line of text in device pixels.
-    virtual QSizeF measureText(const QString& line, const Surface::Font& font) const = 0;
+    [[nodiscard]] virtual QSizeF measureText(
+        const QString& line, const Surface::Font& font) const = 0;
     // Draw (or record) one primitive.
     virtual void render(const Surface::DrawOp& op) = 0;
 
 private:
-    Surface::DrawOp newOp(Surface::DrawOp::Kind kind, qint32 colour) const;
+    [[nodiscard]] Surface::DrawOp newOp(Surface::DrawOp::Kind kind, qint32 colour) const;
     void rectangle(
         Surface::DrawOp::Kind kind, double x1, double y1, double x2, double y2, qint32 colour);
-    double unitsPerTwip() const; // fixed modes other than pixels and characters
+    [[nodiscard]] double unitsPerTwip() const; // fixed modes other than pixels and characters
 
     Surface::ScaleMode m_mode = Surface::ScaleMode::Twips;
     double m_left = 0, m_top = 0, m_width = 1, m_height = 1; // user scale

@@ -33,10 +33,10 @@ inline constexpr int OpenStudyFile = -4;
 
 // The number and reason of an errno. An errno without a row of its own has
 // number 0 and the system's own words for it.
-RunTimeError Of(int error);
+[[nodiscard]] RunTimeError Of(int error);
 
 // The reason alone: Of(error).text.
-QString Text(int error);
+[[nodiscard]] QString Text(int error);
 
 // Writes all of data to the open file descriptor, carrying on after a short
 // write until the system takes every byte or says why not: 0, or the errno

@@ -18,6 +18,6 @@ using Hook = std::function<int(const QString& operation, const QString& path)>;
 void SetHook(Hook hook); // empty removes it
 
 // The errno the hook gives for the step, or 0 (always 0 without a hook).
-int Injected(const char* operation, const QString& path);
+[[nodiscard]] int Injected(const char* operation, const QString& path);
 
 } // namespace FileLayer

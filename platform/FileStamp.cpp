@@ -7,7 +7,7 @@
 
 namespace {
 
-FileStamp stampOf(const struct stat& info)
+[[nodiscard]] FileStamp stampOf(const struct stat& info)
 {
     FileStamp stamp;
     stamp.valid = true;

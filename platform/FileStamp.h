@@ -23,24 +23,24 @@ struct FileStamp {
     qint64 statusChangedNs = 0;
 
     // The stamp of the open file descriptor fd; not valid when fd is not open.
-    static FileStamp OfOpen(int fd);
+    [[nodiscard]] static FileStamp OfOpen(int fd);
     // The stamp of the file path names now (links followed); not valid when
     // there is none.
-    static FileStamp OfName(const QString& path);
+    [[nodiscard]] static FileStamp OfName(const QString& path);
 
     // Whether both stamps are of the same file (which may have changed).
-    bool sameFile(const FileStamp& other) const
+    [[nodiscard]] bool sameFile(const FileStamp& other) const
     {
         return valid && other.valid && device == other.device && inode == other.inode;
     }
     // Whether both stamps are of the same file with the same length and time.
-    bool unchangedAs(const FileStamp& other) const
+    [[nodiscard]] bool unchangedAs(const FileStamp& other) const
     {
         return sameFile(other) && size == other.size && changedNs == other.changedNs;
     }
     // unchangedAs, and nothing at all done to the file since (not even its
     // time set, back or forward).
-    bool untouchedAs(const FileStamp& other) const
+    [[nodiscard]] bool untouchedAs(const FileStamp& other) const
     {
         return unchangedAs(other) && statusChangedNs == other.statusChangedNs;
     }

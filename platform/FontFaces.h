@@ -18,6 +18,6 @@ void Install();
 
 // The family a face is drawn in: its twin for the three faces (any case), the
 // name itself otherwise.
-QString Installed(const QString& face);
+[[nodiscard]] QString Installed(const QString& face);
 
 } // namespace FontFaces

@@ -8,7 +8,7 @@
 
 namespace {
 
-double screenDpi()
+[[nodiscard]] double screenDpi()
 {
     const QScreen* screen
         = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;

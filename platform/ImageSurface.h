@@ -25,7 +25,7 @@ public:
     void resize(QSize pixels);
     // The image as drawn so far. Valid until the next resize(); copy it
     // (QImage::copy) to keep it while drawing goes on.
-    const QImage& image() const { return m_image; }
+    [[nodiscard]] const QImage& image() const { return m_image; }
 
 private:
     void begin();

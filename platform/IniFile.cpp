@@ -14,7 +14,8 @@
 namespace {
 
 // One file as lines, without their line ends.
-QStringList readLines(const QString& path, bool* exists = nullptr, QString* readFailure = nullptr)
+[[nodiscard]] QStringList readLines(
+    const QString& path, bool* exists = nullptr, QString* readFailure = nullptr)
 {
     QFile f(path);
     if (exists)
@@ -42,7 +43,7 @@ QStringList readLines(const QString& path, bool* exists = nullptr, QString* read
     return lines;
 }
 
-bool writeLines(const QString& path, const QStringList& lines, QString* reason)
+[[nodiscard]] bool writeLines(const QString& path, const QStringList& lines, QString* reason)
 {
     const QFileInfo info(path);
     if (const QString why = Folders::Make(info.absolutePath()); !why.isEmpty()) {
@@ -60,7 +61,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString* reason)
 
 // The lines of a file about to be rewritten. A file that is there but cannot
 // be read is not rewritten, as that would write its other lines away.
-bool readForRewrite(const QString& path, QStringList& lines, QString* reason)
+[[nodiscard]] bool readForRewrite(const QString& path, QStringList& lines, QString* reason)
 {
     QString readFailure;
     lines = readLines(path, nullptr, &readFailure);
@@ -72,7 +73,7 @@ bool readForRewrite(const QString& path, QStringList& lines, QString* reason)
 }
 
 // The section name of a "[name]" line, or a null string for any other line.
-QString sectionOf(const QString& line)
+[[nodiscard]] QString sectionOf(const QString& line)
 {
     const QString t = line.trimmed();
     if (!t.startsWith(QLatin1Char('[')))
@@ -82,14 +83,14 @@ QString sectionOf(const QString& line)
     return name.isNull() ? QStringLiteral("") : name;
 }
 
-bool isComment(const QString& line)
+[[nodiscard]] bool isComment(const QString& line)
 {
     const QString t = line.trimmed();
     return t.startsWith(QLatin1Char(';'));
 }
 
 // Splits a "key=value" line; false for lines without "=".
-bool keyValueOf(const QString& line, QString& key, QString& value)
+[[nodiscard]] bool keyValueOf(const QString& line, QString& key, QString& value)
 {
     if (isComment(line))
         return false;
@@ -101,7 +102,7 @@ bool keyValueOf(const QString& line, QString& key, QString& value)
     return true;
 }
 
-bool sameName(const QString& a, const QString& b)
+[[nodiscard]] bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -125,7 +126,8 @@ void findSection(const QStringList& lines, const QString& section, qsizetype& be
     }
 }
 
-qsizetype findKey(const QStringList& lines, qsizetype begin, qsizetype end, const QString& key)
+[[nodiscard]] qsizetype findKey(
+    const QStringList& lines, qsizetype begin, qsizetype end, const QString& key)
 {
     for (qsizetype i = begin + 1; i < end; ++i) {
         QString k, v;
@@ -186,7 +188,7 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
     if (at < 0)
         return defaultValue;
     QString k, value;
-    keyValueOf(lines.at(at), k, value);
+    (void)keyValueOf(lines.at(at), k, value); // findKey found the key on this line
     // One pair of surrounding quotes is not part of the value.
     if (value.size() >= 2) {
         const QChar first = value.front();

@@ -20,20 +20,21 @@
 namespace IniFile {
 
 // The per-user folder that bare file names resolve in ("/" separators).
-QString ConfigFolder();
+[[nodiscard]] QString ConfigFolder();
 
 // The full path a file name stands for: ".INI" appended when the file-name part
 // has no extension, the configuration folder put in front of a bare name. When
 // that file does not exist but one whose name differs only in case does, that
 // one is used (file names match without regard to case, as on Windows).
-QString ResolvePath(const QString& fileName);
+[[nodiscard]] QString ResolvePath(const QString& fileName);
 
 // The value of section/key, or defaultValue when the file, section or key is
 // missing (found tells which). A key present with an empty value gives "".
 // strippedQuote receives the quote character of a surrounding pair that was
 // removed, or a null QChar.
-QString ReadString(const QString& fileName, const QString& section, const QString& key,
-    const QString& defaultValue, bool* found = nullptr, QChar* strippedQuote = nullptr);
+[[nodiscard]] QString ReadString(const QString& fileName, const QString& section,
+    const QString& key, const QString& defaultValue, bool* found = nullptr,
+    QChar* strippedQuote = nullptr);
 
 // Sets section/key to value, adding the section and key when missing and
 // keeping every other line as it was. False when the file cannot be written,
@@ -54,7 +55,7 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
     const QString& fileName, const QString& section, QString* reason = nullptr);
 
 // The section names, and the key names of one section, in file order.
-QStringList Sections(const QString& fileName);
-QStringList Keys(const QString& fileName, const QString& section);
+[[nodiscard]] QStringList Sections(const QString& fileName);
+[[nodiscard]] QStringList Keys(const QString& fileName, const QString& section);
 
 } // namespace IniFile

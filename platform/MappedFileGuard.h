@@ -24,22 +24,22 @@ namespace MappedFileGuard {
 class Watch {
 public:
     Watch() = default;
-    // Watches [data, data + size) of a mapping.
-    Watch(const void* data, std::size_t size) { watch(data, size); }
+    // Watches [data, data + size) of a mapping; active() tells whether there was room.
+    Watch(const void* data, std::size_t size) { (void)watch(data, size); }
     ~Watch();
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
     // Watches [data, data + size) instead of what was watched; false when
     // there is no room (the Watch is then not active()).
-    bool watch(const void* data, std::size_t size);
+    [[nodiscard]] bool watch(const void* data, std::size_t size);
     // Stops watching (as the destructor does).
     void release();
     // Whether the mapping is watched.
-    bool active() const { return slot >= 0; }
+    [[nodiscard]] bool active() const { return slot >= 0; }
     // Whether a read of the mapping went past the file's end since the Watch
     // began: some of what was read since then is zeros, not the file.
-    bool faulted() const;
+    [[nodiscard]] bool faulted() const;
 
 private:
     int slot = -1; // the slot of the table of watched ranges; -1: none

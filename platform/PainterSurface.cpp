@@ -24,7 +24,7 @@ void substituteSmallFonts()
     Q_UNUSED(done);
 }
 
-QFont qtFont(const Font& font, QPaintDevice* device)
+[[nodiscard]] QFont qtFont(const Font& font, QPaintDevice* device)
 {
     substituteSmallFonts();
     QFont result(font.name);
@@ -36,7 +36,7 @@ QFont qtFont(const Font& font, QPaintDevice* device)
     return device ? QFont(result, device) : result;
 }
 
-Qt::PenStyle penStyle(DrawStyle style)
+[[nodiscard]] Qt::PenStyle penStyle(DrawStyle style)
 {
     switch (style) {
     case DrawStyle::Dash:
@@ -54,7 +54,7 @@ Qt::PenStyle penStyle(DrawStyle style)
     }
 }
 
-QBrush brush(FillStyle style, qint32 colour)
+[[nodiscard]] QBrush brush(FillStyle style, qint32 colour)
 {
     const QColor c = toQColor(colour);
     switch (style) {
@@ -77,7 +77,7 @@ QBrush brush(FillStyle style, qint32 colour)
     }
 }
 
-QPen pen(const DrawOp& op)
+[[nodiscard]] QPen pen(const DrawOp& op)
 {
     QPen result(
         toQColor(op.colour), op.drawWidth, penStyle(op.drawStyle), Qt::SquareCap, Qt::MiterJoin);

@@ -13,8 +13,8 @@ class QPaintDevice;
 
 class PainterSurface : public DrawingSurface {
 public:
-    int deviceWidth() const override;
-    int deviceHeight() const override;
+    [[nodiscard]] int deviceWidth() const override;
+    [[nodiscard]] int deviceHeight() const override;
 
 protected:
     // Neither pointer is owned; the painter is active on the device whenever
@@ -22,13 +22,13 @@ protected:
     PainterSurface() = default;
     void attach(QPainter* painter, QPaintDevice* device);
 
-    double dpiX() const override;
-    double dpiY() const override;
-    QSizeF measureText(const QString& line, const Surface::Font& font) const override;
+    [[nodiscard]] double dpiX() const override;
+    [[nodiscard]] double dpiY() const override;
+    [[nodiscard]] QSizeF measureText(const QString& line, const Surface::Font& font) const override;
     void render(const Surface::DrawOp& op) override;
 
 private:
-    const QFontMetricsF& metrics(const Surface::Font& font) const;
+    [[nodiscard]] const QFontMetricsF& metrics(const Surface::Font& font) const;
 
     QPainter* m_painter = nullptr;
     QPaintDevice* m_device = nullptr;
@@ -41,7 +41,7 @@ private:
         double size;
         int style; // bold, italic, underline as bits
         bool operator==(const FontKey&) const = default;
-        friend size_t qHash(const FontKey& key, size_t seed = 0)
+        [[nodiscard]] friend size_t qHash(const FontKey& key, size_t seed = 0)
         {
             return qHashMulti(seed, key.name, key.size, key.style);
         }

@@ -28,26 +28,26 @@ public:
     virtual ~PrintDevice() = default;
 
     // The device's name; empty when there is no printer at all.
-    virtual QString deviceName() const = 0;
+    [[nodiscard]] virtual QString deviceName() const = 0;
     // True when the output goes to a file the user picks (the PDF printer).
-    virtual bool printsToFile() const = 0;
+    [[nodiscard]] virtual bool printsToFile() const = 0;
 
     virtual DrawingSurface& surface() = 0;
     // The sheet in twips, in the present orientation.
-    virtual QSizeF paperSize() const = 0;
+    [[nodiscard]] virtual QSizeF paperSize() const = 0;
 
     // 1 portrait, 2 landscape.
-    virtual int orientation() const = 0;
+    [[nodiscard]] virtual int orientation() const = 0;
     // Turns the page; a device that cannot print landscape stays in portrait.
     // Inside a document the new orientation holds from the next page on.
     virtual void setOrientation(int orientation) = 0;
 
     // The fonts the device offers, in its order.
-    virtual QStringList fontNames() const = 0;
+    [[nodiscard]] virtual QStringList fontNames() const = 0;
 
     // Copies: a device that printsCopies() repeats the document itself; for
     // any other the print code prints the pages again.
-    virtual bool printsCopies() const = 0;
+    [[nodiscard]] virtual bool printsCopies() const = 0;
     virtual void setCopies(int copies) = 0;
 
     // Names the next document, for what is printed to be told where the user
@@ -62,5 +62,5 @@ public:
     [[nodiscard]] virtual bool newPage(QString* error) = 0;
     [[nodiscard]] virtual bool end(QString* error) = 0;
     virtual void abort() = 0;
-    virtual bool isPrinting() const = 0;
+    [[nodiscard]] virtual bool isPrinting() const = 0;
 };

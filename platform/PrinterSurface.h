@@ -17,7 +17,7 @@ public:
     // Draws on another device from now on (one with the same page and
     // resolution, so what was measured holds).
     void setDevice(QPagedPaintDevice& device);
-    bool isPrinter() const override { return true; }
+    [[nodiscard]] bool isPrinter() const override { return true; }
 
 private:
     QPainter& m_painter;

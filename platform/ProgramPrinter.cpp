@@ -19,7 +19,7 @@
 
 namespace {
 
-ProgramPrinter::System realSystem()
+[[nodiscard]] ProgramPrinter::System realSystem()
 {
     ProgramPrinter::System system;
     system.installed = [] { return QPrinterInfo::availablePrinterNames(); };

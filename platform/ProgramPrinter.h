@@ -51,12 +51,12 @@ public:
     static ProgramPrinter& instance();
 
     // Installed printers' device names (the PDF printer not among them).
-    static QStringList installedPrinters();
+    [[nodiscard]] static QStringList installedPrinters();
     // True when the PDF printer can be used.
-    static bool pdfPrinterAvailable();
+    [[nodiscard]] static bool pdfPrinterAvailable();
     // The printer the program starts with: the system's default printer when
     // it is installed, else the PDF printer ("" names it).
-    static QString defaultPrinterName();
+    [[nodiscard]] static QString defaultPrinterName();
 
     // Makes the installed printer of that name, or the PDF printer when the
     // name is pdfPrinterTitle(), the program's printer; an empty name, or a
@@ -64,31 +64,31 @@ public:
     // kept. Nothing changes while a document is printing.
     void select(const QString& printerName);
     // The selected installed printer's name; "" for the PDF printer.
-    QString printerName() const { return m_name; }
+    [[nodiscard]] QString printerName() const { return m_name; }
     // Paper size as a QPageSize key ("Letter"); setting an unknown key does nothing.
-    QString paperKey() const;
+    [[nodiscard]] QString paperKey() const;
     void setPaperKey(const QString& key);
     // False when not even the PDF printer is there.
-    bool exists() const;
+    [[nodiscard]] bool exists() const;
 
-    QString deviceName() const override;
-    bool printsToFile() const override { return m_name.isEmpty(); }
+    [[nodiscard]] QString deviceName() const override;
+    [[nodiscard]] bool printsToFile() const override { return m_name.isEmpty(); }
     DrawingSurface& surface() override;
-    QSizeF paperSize() const override;
-    int orientation() const override;
+    [[nodiscard]] QSizeF paperSize() const override;
+    [[nodiscard]] int orientation() const override;
     void setOrientation(int orientation) override;
-    QStringList fontNames() const override;
-    bool printsCopies() const override;
+    [[nodiscard]] QStringList fontNames() const override;
+    [[nodiscard]] bool printsCopies() const override;
     void setCopies(int copies) override;
     void setDocumentName(const QString& name) override { m_documentName = name; }
-    bool begin(QString* error) override;
-    bool newPage(QString* error) override;
-    bool end(QString* error) override;
+    [[nodiscard]] bool begin(QString* error) override;
+    [[nodiscard]] bool newPage(QString* error) override;
+    [[nodiscard]] bool end(QString* error) override;
     void abort() override;
-    bool isPrinting() const override;
+    [[nodiscard]] bool isPrinting() const override;
 
     // The name the PDF printer shows under.
-    static QString pdfPrinterTitle();
+    [[nodiscard]] static QString pdfPrinterTitle();
 
     ~ProgramPrinter() override;
 

@@ -61,11 +61,11 @@ struct Message {
 };
 
 // The buttons of a set in their order, as answer codes.
-QList<Answer> answersOf(Buttons buttons);
+[[nodiscard]] QList<Answer> answersOf(Buttons buttons);
 // The buttons of a message in their order: its choices, else its set's.
-QList<Answer> answersOf(const Message& message);
+[[nodiscard]] QList<Answer> answersOf(const Message& message);
 // The answer of the default button of a message.
-Answer defaultAnswer(const Message& message);
+[[nodiscard]] Answer defaultAnswer(const Message& message);
 
 enum class FileDialogKind { Open, OpenMany, Save };
 
@@ -120,16 +120,16 @@ class PromptBackend {
 public:
     virtual ~PromptBackend() = default;
     virtual Answer message(const Message& message) = 0;
-    virtual FileChoice file(const FileRequest& request) = 0;
-    virtual ColourChoice colour(const QString& title, const QColor& initial) = 0;
-    virtual FontChoice font(const QString& title, const QFont& initial) = 0;
+    [[nodiscard]] virtual FileChoice file(const FileRequest& request) = 0;
+    [[nodiscard]] virtual ColourChoice colour(const QString& title, const QColor& initial) = 0;
+    [[nodiscard]] virtual FontChoice font(const QString& title, const QFont& initial) = 0;
     // A back end without a printer dialog answers Cancel.
-    virtual PrinterChoice printerSetup(const PrinterSetupRequest& request);
+    [[nodiscard]] virtual PrinterChoice printerSetup(const PrinterSetupRequest& request);
 };
 
 // Installs the back end (not owned); nullptr restores the default one.
 void setBackend(PromptBackend* backend);
-PromptBackend* backend();
+[[nodiscard]] PromptBackend* backend();
 
 Answer show(const Message& message);
 // Shorthands for the common shapes.
@@ -137,9 +137,9 @@ void information(const QString& title, const QString& text);
 void exclamation(const QString& title, const QString& text);
 void critical(const QString& title, const QString& text);
 // Retry/Cancel with the exclamation icon: true when the user chose Retry.
-bool retryCancel(const QString& title, const QString& text);
+[[nodiscard]] bool retryCancel(const QString& title, const QString& text);
 // Yes/No with the question icon; defaultButton 1 = Yes, 2 = No.
-Answer yesNo(const QString& title, const QString& text, int defaultButton = 1);
+[[nodiscard]] Answer yesNo(const QString& title, const QString& text, int defaultButton = 1);
 
 // How a message's Help button shows its topic; the program installs its help
 // service at start-up. Without a handler the button does nothing.
@@ -163,11 +163,11 @@ private:
     int outer; // the topic of the scope around this one
 };
 // The topic of the innermost HelpScope, 0 when none lives.
-int scopedHelpTopic();
+[[nodiscard]] int scopedHelpTopic();
 
-FileChoice file(const FileRequest& request);
-ColourChoice colour(const QString& title, const QColor& initial);
-FontChoice font(const QString& title, const QFont& initial);
-PrinterChoice printerSetup(const PrinterSetupRequest& request);
+[[nodiscard]] FileChoice file(const FileRequest& request);
+[[nodiscard]] ColourChoice colour(const QString& title, const QColor& initial);
+[[nodiscard]] FontChoice font(const QString& title, const QFont& initial);
+[[nodiscard]] PrinterChoice printerSetup(const PrinterSetupRequest& request);
 
 } // namespace Prompt

@@ -27,7 +27,7 @@ inline const QString NotRegular = FileErrors::Text(FileErrors::NotRegularFile);
 // regular file, the reason of FileErrors::SymbolicLink for a link at a name of
 // the program's; "" for a regular file and for a missing one (opening it then
 // says why).
-QString Refusal(const QString& path, NamedBy namedBy = NamedBy::User);
+[[nodiscard]] QString Refusal(const QString& path, NamedBy namedBy = NamedBy::User);
 
 // Opens file, whose name is set to path, for reading (mode ReadOnly plus any
 // of extra) when what it opened is a regular file. False when refused or when

@@ -17,22 +17,22 @@ public:
     explicit RecordingPrintDevice(QSizeF paperTwips = QSizeF(12240, 15840),
         QSizeF printableTwips = QSizeF(11520, 15120), double dpi = 96.0);
 
-    QString deviceName() const override { return name; }
-    bool printsToFile() const override { return toFile; }
+    [[nodiscard]] QString deviceName() const override { return name; }
+    [[nodiscard]] bool printsToFile() const override { return toFile; }
     DrawingSurface& surface() override { return recorder; }
     RecordingSurface& recording() { return recorder; }
-    QSizeF paperSize() const override;
-    int orientation() const override { return m_orientation; }
+    [[nodiscard]] QSizeF paperSize() const override;
+    [[nodiscard]] int orientation() const override { return m_orientation; }
     void setOrientation(int orientation) override;
-    QStringList fontNames() const override { return fonts; }
-    bool printsCopies() const override { return copiesByDevice; }
+    [[nodiscard]] QStringList fontNames() const override { return fonts; }
+    [[nodiscard]] bool printsCopies() const override { return copiesByDevice; }
     void setCopies(int count) override { copies = count; }
     void setDocumentName(const QString& name) override { nextName = name; }
-    bool begin(QString* error) override;
-    bool newPage(QString* error) override;
-    bool end(QString* error) override;
+    [[nodiscard]] bool begin(QString* error) override;
+    [[nodiscard]] bool newPage(QString* error) override;
+    [[nodiscard]] bool end(QString* error) override;
     void abort() override;
-    bool isPrinting() const override { return printing; }
+    [[nodiscard]] bool isPrinting() const override { return printing; }
 
     // Every finished page's primitives, in order; the page being drawn is in
     // recording().ops() until newPage() or end().

@@ -15,21 +15,21 @@ public:
     explicit RecordingSurface(
         QSize pixels = QSize(640, 480), double dpi = 96.0, bool printer = false);
 
-    int deviceWidth() const override { return m_pixels.width(); }
-    int deviceHeight() const override { return m_pixels.height(); }
-    bool isPrinter() const override { return m_printer; }
+    [[nodiscard]] int deviceWidth() const override { return m_pixels.width(); }
+    [[nodiscard]] int deviceHeight() const override { return m_pixels.height(); }
+    [[nodiscard]] bool isPrinter() const override { return m_printer; }
     void resize(QSize pixels) { m_pixels = pixels; }
 
     // Everything drawn since construction or the last forget().
-    const QList<Surface::DrawOp>& ops() const { return m_ops; }
+    [[nodiscard]] const QList<Surface::DrawOp>& ops() const { return m_ops; }
     // The primitives of one kind, in the order drawn.
-    QList<Surface::DrawOp> ops(Surface::DrawOp::Kind kind) const;
+    [[nodiscard]] QList<Surface::DrawOp> ops(Surface::DrawOp::Kind kind) const;
     void forget() { m_ops.clear(); }
 
 protected:
-    double dpiX() const override { return m_dpi; }
-    double dpiY() const override { return m_dpi; }
-    QSizeF measureText(const QString& line, const Surface::Font& font) const override;
+    [[nodiscard]] double dpiX() const override { return m_dpi; }
+    [[nodiscard]] double dpiY() const override { return m_dpi; }
+    [[nodiscard]] QSizeF measureText(const QString& line, const Surface::Font& font) const override;
     void render(const Surface::DrawOp& op) override { m_ops.append(op); }
 
 private:

@@ -43,7 +43,7 @@ namespace RegularFile {
 // The file that writing path replaces: at a user's name a link's end (path
 // itself, made absolute, when it is no link or a link to nothing); at a
 // program's name always path itself, made absolute.
-QString Replaced(const QString& path, NamedBy by);
+[[nodiscard]] QString Replaced(const QString& path, NamedBy by);
 
 // For the question asked before a file at a user's name is written over: what
 // the writing does when path is a symbolic link (Replaced), "" when it is
@@ -51,6 +51,6 @@ QString Replaced(const QString& path, NamedBy by);
 // file; the link stays as it is." or, for a link to nothing, "<path> is a
 // symbolic link to <end>, which does not exist; the link itself is replaced
 // by the new file."
-QString LinkNote(const QString& path);
+[[nodiscard]] QString LinkNote(const QString& path);
 
 } // namespace RegularFile

@@ -27,12 +27,12 @@ constexpr qsizetype kBlock = 1 << 16; // writes smaller than this are gathered
 // own beyond doubt.
 const QLatin1String kPartTag(".vigitrax-part-");
 
-QByteArray native(const QString& path)
+[[nodiscard]] QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-QString randomTag()
+[[nodiscard]] QString randomTag()
 {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QString tag;

@@ -64,11 +64,11 @@ public:
     // Closing without commit() discards.
     void close() override;
 
-    bool isSequential() const override { return true; }
+    [[nodiscard]] bool isSequential() const override { return true; }
 
-    QString fileName() const { return m_target; } // the target, as given
-    int errorNumber() const { return m_error; }   // errno of the first failure, 0 none
-    QString errorText() const;                    // its reason; "" when none
+    [[nodiscard]] QString fileName() const { return m_target; } // the target, as given
+    [[nodiscard]] int errorNumber() const { return m_error; } // errno of the first failure, 0 none
+    [[nodiscard]] QString errorText() const;                  // its reason; "" when none
 
     // Writes bytes as the whole of target. False with the reason in *reason
     // (when given) on failure, the target then unchanged.
@@ -95,13 +95,13 @@ public:
     static void RemoveStaleTemporaries(const QString& folder, const QString& targetName = {});
 
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override;
+    [[nodiscard]] qint64 readData(char*, qint64) override { return -1; }
+    [[nodiscard]] qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    bool fail(int error);
-    bool writeAll(const char* data, qint64 size);
-    bool flushBuffer();
+    [[nodiscard]] bool fail(int error);
+    [[nodiscard]] bool writeAll(const char* data, qint64 size);
+    [[nodiscard]] bool flushBuffer();
     void removeTemporary();
 
     QString m_target;    // as given, for messages

@@ -15,21 +15,21 @@ namespace SaveName {
 
 // Why the name the user chose to save under is refused before any question;
 // "" when it may be written.
-QString Refusal(const QString& name);
+[[nodiscard]] QString Refusal(const QString& name);
 
 // Whether saving under name writes over something: a file, or a link (to a
 // file or to nothing).
-bool SomethingAt(const QString& name);
+[[nodiscard]] bool SomethingAt(const QString& name);
 
 // The question before a link is written over: what the writing does to the
 // link and to what it names.
-QString LinkQuestion(const QString& name);
+[[nodiscard]] QString LinkQuestion(const QString& name);
 
 // The chosen path, with `defaultExtension` added to a name without one; ""
 // when the user cancels. request.overwritePrompt says whether an existing
 // file is asked about ("The file <path> already exists.\r\nDo you want to
 // replace it?", or LinkQuestion for a link; default No, which shows the dialog
 // again).
-QString Choose(Prompt::FileRequest request, const QString& defaultExtension);
+[[nodiscard]] QString Choose(Prompt::FileRequest request, const QString& defaultExtension);
 
 } // namespace SaveName

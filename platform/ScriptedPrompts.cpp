@@ -13,7 +13,7 @@ ScriptedPrompts::~ScriptedPrompts()
 
 namespace {
 
-int topicOf(int own)
+[[nodiscard]] int topicOf(int own)
 {
     return own != 0 ? own : Prompt::scopedHelpTopic();
 }

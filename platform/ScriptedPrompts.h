@@ -37,13 +37,14 @@ public:
     QList<int> helpTopics;
 
     Prompt::Answer message(const Prompt::Message& message) override;
-    Prompt::FileChoice file(const Prompt::FileRequest& request) override;
-    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
-    Prompt::FontChoice font(const QString& title, const QFont& initial) override;
-    Prompt::PrinterChoice printerSetup(const Prompt::PrinterSetupRequest& request) override;
+    [[nodiscard]] Prompt::FileChoice file(const Prompt::FileRequest& request) override;
+    [[nodiscard]] Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
+    [[nodiscard]] Prompt::FontChoice font(const QString& title, const QFont& initial) override;
+    [[nodiscard]] Prompt::PrinterChoice printerSetup(
+        const Prompt::PrinterSetupRequest& request) override;
 
     // The titles of the messages shown so far (handy in QCOMPARE).
-    QStringList titles() const;
+    [[nodiscard]] QStringList titles() const;
 
 private:
     QQueue<Prompt::Answer> answers;

@@ -20,12 +20,12 @@ void Hold(const QString& path, quint64 device, quint64 inode);
 void Release(quint64 device, quint64 inode);
 
 // The path of the open study whose file `info` describes; "" for any other.
-QString StudyOf(const struct stat& info);
+[[nodiscard]] QString StudyOf(const struct stat& info);
 // The path of the open study whose file path leads to now (links followed;
 // with followLinks false, a link is no study's file); "" for any other, and
 // when there is nothing at path.
-QString StudyAt(const QString& path, bool followLinks = true);
+[[nodiscard]] QString StudyAt(const QString& path, bool followLinks = true);
 // The open study's path; "" when none is held.
-QString HeldStudy();
+[[nodiscard]] QString HeldStudy();
 
 } // namespace StudyFileGuard

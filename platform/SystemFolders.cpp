@@ -9,12 +9,12 @@ namespace SystemFolders {
 
 namespace {
 
-bool within(const QString& path, QLatin1String top)
+[[nodiscard]] bool within(const QString& path, QLatin1String top)
 {
     return path == top || (path.startsWith(top) && path.at(top.size()) == QLatin1Char('/'));
 }
 
-bool under(const QString& path)
+[[nodiscard]] bool under(const QString& path)
 {
     // /dev/shm is a folder of ordinary files in memory, where users and
     // programs keep files of their own.

@@ -12,10 +12,10 @@ namespace SystemFolders {
 // True for /proc, /sys, /dev and everything under them (but /dev/shm, a
 // folder of ordinary files), by the path as given (made absolute and cleaned)
 // or by the one it leads to through links.
-bool Holds(const QString& path);
+[[nodiscard]] bool Holds(const QString& path);
 
 // The folder a file dialog starts in for `folder`: the folder itself, or the
 // user's documents folder for one the system holds.
-QString ForDialog(const QString& folder);
+[[nodiscard]] QString ForDialog(const QString& folder);
 
 } // namespace SystemFolders

@@ -28,7 +28,7 @@ struct BatchReportRow {
         char bytes[48];
         quint8 size = 0;
         void set(QStringView text);
-        QByteArrayView view() const { return QByteArrayView(bytes, size); }
+        [[nodiscard]] QByteArrayView view() const { return QByteArrayView(bytes, size); }
     };
     qint64 drug, ae, date, orgDrug, orgAE;
     double count, atRisk;
@@ -60,7 +60,10 @@ struct BatchAddState {
     // The lookup key of an adverse-event or drug name: blanks at its edges
     // trimmed (a tab is part of the name), then folded with Unicode rules, so
     // "Ménière" and "MÉNIÈRE" are one name.
-    static QString nameKey(const QString& name) { return StringUtils::Trim(name).toCaseFolded(); }
+    [[nodiscard]] static QString nameKey(const QString& name)
+    {
+        return StringUtils::Trim(name).toCaseFolded();
+    }
 
     sqlite3* db; // the study connection's handle
     // A merge's batch writes many pages: its page cache is larger while it

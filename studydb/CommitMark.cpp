@@ -26,12 +26,12 @@ void markValue(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_int64(context, pending->value.load());
 }
 
-bool run(sqlite3* db, const QString& sql)
+[[nodiscard]] bool run(sqlite3* db, const QString& sql)
 {
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool hasTable(sqlite3* db, const QString& table)
+[[nodiscard]] bool hasTable(sqlite3* db, const QString& table)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db,
@@ -48,7 +48,7 @@ bool hasTable(sqlite3* db, const QString& table)
 
 // The mark's row is named by no table, so SQLite's own numbering never reads
 // or writes it. Updated when there, added when not.
-QString markStatements()
+[[nodiscard]] QString markStatements()
 {
     return QStringLiteral(
         "UPDATE \"sqlite_sequence\" SET \"seq\" = vigitrax_mark() WHERE \"name\" = '%1';"

@@ -51,13 +51,13 @@ struct Pending {
 // (the connection's hooks), so that the next transaction sets the mark again,
 // to another number. False when the triggers cannot be made (a study without
 // sqlite_sequence): the study then has no mark.
-bool Install(sqlite3* study, Pending* pending);
+[[nodiscard]] bool Install(sqlite3* study, Pending* pending);
 
 // Sets the mark, as the triggers would, in the transaction under way: false
 // when the statement fails (the transaction is then to be rolled back).
-bool Set(sqlite3* study, Pending* pending);
+[[nodiscard]] bool Set(sqlite3* study, Pending* pending);
 
 // A new number for a mark: random, never 0.
-qint64 NewValue();
+[[nodiscard]] qint64 NewValue();
 
 } // namespace CommitMark

@@ -32,6 +32,6 @@ struct CopiedPart {
     const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr);
 
 // The number (from 1) of the import file's line that begins at offset.
-qint64 lineNumberAt(ImportTextReader& reader, qint64 offset);
+[[nodiscard]] qint64 lineNumberAt(ImportTextReader& reader, qint64 offset);
 
 } // namespace ContinuationCopy

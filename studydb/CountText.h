@@ -21,7 +21,7 @@ inline void requireFinite(double value)
         throw DatabaseError(QStringLiteral("A count must be a finite number."));
 }
 
-inline QString text(double value)
+[[nodiscard]] inline QString text(double value)
 {
     requireFinite(value);
     char buffer[32];
@@ -29,7 +29,7 @@ inline QString text(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-inline double value(double count)
+[[nodiscard]] inline double value(double count)
 {
     requireFinite(count);
     return count;

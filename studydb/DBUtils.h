@@ -13,7 +13,7 @@ namespace DBUtils {
 
 // The source's fields (name, type, length, precision, whether Null is allowed),
 // without values and without any other field property.
-QSqlRecord CopyRecordsetStructure(const QSqlRecord& source);
+[[nodiscard]] QSqlRecord CopyRecordsetStructure(const QSqlRecord& source);
 
 // Appends every row of the source query (which must be executed) to the
 // destination. A field named "parentkey" and Null values are not copied (the
@@ -24,21 +24,21 @@ QSqlRecord CopyRecordsetStructure(const QSqlRecord& source);
 void CopyRecordsetRows(QSqlQuery& source, MemoryRecordset& destination);
 
 // CopyRecordsetStructure of the source, then CopyRecordsetRows into it.
-MemoryRecordset CloneRecordset(QSqlQuery& source);
+[[nodiscard]] MemoryRecordset CloneRecordset(QSqlQuery& source);
 
 // True when one of the record's fields has the name; both names are trimmed and
 // compared without regard to letter case.
-bool HasField(const QSqlRecord& record, const QString& fieldName);
+[[nodiscard]] bool HasField(const QSqlRecord& record, const QString& fieldName);
 
 // The study's name as stored in its settings table (trimmed), read without
 // opening the file as a study: "" when no file exists at the path or the stored
 // name is empty; the file's name (extension included) when the file cannot be
 // read or has no name row. Never throws.
-QString GetStudyName(const QString& path);
+[[nodiscard]] QString GetStudyName(const QString& path);
 
 // True when the file exists and cannot be taken for exclusive use: its study
 // lock is held (by another process, or by a study open in this process), or it
 // is not a study file. False for a missing file. Never throws.
-bool IsDatabaseLocked(const QString& path);
+[[nodiscard]] bool IsDatabaseLocked(const QString& path);
 
 } // namespace DBUtils

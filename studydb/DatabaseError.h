@@ -15,8 +15,8 @@ public:
     {
     }
 
-    int number() const { return number_; } // the driver's error code, 0 when none
-    const QString& description() const
+    [[nodiscard]] int number() const { return number_; } // the driver's error code, 0 when none
+    [[nodiscard]] const QString& description() const
     {
         return description_;
     } // readable reason, for the message box

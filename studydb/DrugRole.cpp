@@ -22,7 +22,7 @@ static_assert(Roles[DrugRole::Background].role == DrugRole::Background
     && Roles[DrugRole::Comparator].role == DrugRole::Comparator
     && Roles[DrugRole::Intra].role == DrugRole::Intra);
 
-const Names& NamesOf(DrugRole::Role role)
+[[nodiscard]] const Names& NamesOf(DrugRole::Role role)
 {
     return Roles[role];
 }

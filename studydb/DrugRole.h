@@ -19,12 +19,12 @@ public:
 
     constexpr DrugRole(Role role) : role(role) { }
 
-    Role value() const { return role; }
+    [[nodiscard]] Role value() const { return role; }
     // The Drug column whose flag marks the drugs of the role: "Background", "Comparator",
     // "Intra". The study's file keeps these names.
-    QString field() const;
+    [[nodiscard]] QString field() const;
     // The engine input file the role's drugs are written to: up.sit, down.sit, well.sit.
-    QString engineFile() const;
+    [[nodiscard]] QString engineFile() const;
 
     friend bool operator==(DrugRole a, DrugRole b) { return a.role == b.role; }
 

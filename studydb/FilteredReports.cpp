@@ -38,7 +38,7 @@ void readNamed(sqlite3* db, const QString& table, const QString& column, QString
 
 // A count as the study's listings read it: a number as it is, a text read as
 // a number (0 when it is none).
-double countAt(const SqliteStatement& query, int column)
+[[nodiscard]] double countAt(const SqliteStatement& query, int column)
 {
     if (query.typeAt(column) == SQLITE_TEXT)
         return QString::fromUtf8(query.utf8At(column)).toDouble();

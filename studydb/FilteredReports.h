@@ -43,21 +43,22 @@ public:
     // Counts the next groups of records (each group is the records of one
     // adverse event, drug and date) until about `records` records of the
     // report index are passed; true once the count is whole.
-    bool countSome(int records);
+    [[nodiscard]] bool countSome(int records);
     // The share of the report index the count has passed (0..1), each
     // adverse event taken as large as the next, each drug within it and each
     // date within that too, so that it moves however few they are.
-    double countedShare() const;
+    [[nodiscard]] double countedShare() const;
     // The records counted so far: all the filter takes once countSome answered
     // true.
-    qint64 counted() const { return total; }
+    [[nodiscard]] qint64 counted() const { return total; }
 
     // Hands the next records to onRow, about `records` of them (the reads of
     // records the filter leaves out count too), in order; true once every
     // record is handed out. Only after the count is whole. An answer false
     // from onRow stops the walk for good (true is then answered). An exception
     // thrown by onRow passes through.
-    bool handOutSome(int records, const std::function<bool(const RecordExportRow&)>& onRow);
+    [[nodiscard]] bool handOutSome(
+        int records, const std::function<bool(const RecordExportRow&)>& onRow);
 
     // Pairs of more records than this are handed out date by date.
     static constexpr qint64 LargePair = 1 << 16;
@@ -83,7 +84,7 @@ private:
         bool complete;
     };
     // The row of a record of `pair`, to hand out.
-    RecordExportRow rowOf(const Pair& pair, const Record& record) const;
+    [[nodiscard]] RecordExportRow rowOf(const Pair& pair, const Record& record) const;
     // The last pair counted keeps its dates only when it is large.
     void dropSmallPairsDates();
 

@@ -13,6 +13,6 @@ namespace GroupMemberList {
 // The names of a member list. Blanks around the items are skipped; an item
 // not in quotes is read up to the next comma and trimmed; an unclosed quote
 // gives the characters read so far. Empty names are left out.
-QStringList Parse(const QString& text);
+[[nodiscard]] QStringList Parse(const QString& text);
 
 } // namespace GroupMemberList

@@ -41,7 +41,7 @@ void removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
 
 // What the question says of the import file as it is now, after a blank;
 // "" for a file that still holds the lines the merge read.
-QString fileNow(const clsDB32API::UnfinishedMerge& merge)
+[[nodiscard]] QString fileNow(const clsDB32API::UnfinishedMerge& merge)
 {
     using File = clsDB32API::UnfinishedMerge::File;
     const QString lines = merge.linesRead > 0

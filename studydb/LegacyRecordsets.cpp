@@ -7,7 +7,7 @@ namespace LegacyRecordsets {
 
 namespace {
 
-QSqlField field(const QString& name, QMetaType::Type type, int length = -1)
+[[nodiscard]] QSqlField field(const QString& name, QMetaType::Type type, int length = -1)
 {
     QSqlField made(name, QMetaType(type));
     made.setLength(length);

@@ -11,11 +11,11 @@ namespace LegacyRecordsets {
 // Selected (int: 1 selected, 0 not), DateGroupCode (int: 0 in no group, 1
 // first date of a group, 2 last date, 3 inside, 4 last date of one group and
 // first of the next), Date (text of 8: YYYYMMDD).
-QSqlRecord DateSelectionFields();
+[[nodiscard]] QSqlRecord DateSelectionFields();
 
 // chkIncludeSample (bool), Constituent (text), Well (text), Date (int
 // YYYYMMDD), boolOutlier (bool), Result (double), Limit (double),
 // boolDetected (bool), Unit (text).
-QSqlRecord TimeSeriesFields();
+[[nodiscard]] QSqlRecord TimeSeriesFields();
 
 } // namespace LegacyRecordsets

@@ -101,7 +101,7 @@ struct Candidate {
 // a merge that stopped early (a kept cancel) and the first part it read. Read
 // whole before anything else is done, so that no statement stays open while
 // the caller's progress runs.
-QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
+[[nodiscard]] QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
 {
     QList<Candidate> found;
     const QSqlRecord edits = study.record(QStringLiteral("Edits"));
@@ -137,7 +137,7 @@ QList<Candidate> candidates(const QSqlDatabase& study, const QString& file)
     return found;
 }
 
-MergeFileScan::EarlierParts partsOf(const QList<Candidate>& found)
+[[nodiscard]] MergeFileScan::EarlierParts partsOf(const QList<Candidate>& found)
 {
     MergeFileScan::EarlierParts parts;
     for (const Candidate& candidate : found)
@@ -152,7 +152,7 @@ constexpr qint64 CountStep = qint64(1) << 18;
 
 // The records of batchID the reports hold, counted step by step over ranges
 // of report IDs; nullopt when progress stopped it.
-std::optional<qint64> countInReports(
+[[nodiscard]] std::optional<qint64> countInReports(
     const QSqlDatabase& study, qint32 batchID, const CountProgress& progress)
 {
     qint64 highest = 0;
@@ -347,7 +347,7 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
 
 namespace {
 
-QString recordsText(const QLocale& locale, qint64 records)
+[[nodiscard]] QString recordsText(const QLocale& locale, qint64 records)
 {
     return locale.toString(records)
         + (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
@@ -355,7 +355,7 @@ QString recordsText(const QLocale& locale, qint64 records)
 
 // One merge among several of the lines a file begins with: how many of their
 // records the study holds from it, and which merge it was.
-QString partText(const QLocale& locale, const QString& file, const MergedPart& part)
+[[nodiscard]] QString partText(const QLocale& locale, const QString& file, const MergedPart& part)
 {
     const QString count = locale.toString(part.records) + QStringLiteral(" from ");
     const QString when = TypedDate::ShortText(part.date);
@@ -375,7 +375,7 @@ QString partText(const QLocale& locale, const QString& file, const MergedPart& p
 }
 
 // How often the lines are merged once more: "a second time" for lines held once.
-QString onceMore(int times)
+[[nodiscard]] QString onceMore(int times)
 {
     switch (times) {
     case 1:

@@ -38,11 +38,11 @@ struct Result;
 namespace MergeLog {
 
 // The value of the line "key=..." of a merge log; "" when there is none.
-QString Value(const QString& log, const QString& key);
+[[nodiscard]] QString Value(const QString& log, const QString& key);
 
 // Whether two paths name the same file (the same canonical path while both
 // exist, else the same absolute path).
-bool SameFile(const QString& a, const QString& b);
+[[nodiscard]] bool SameFile(const QString& a, const QString& b);
 
 // A merge of lines the file begins with, whose records the study holds.
 struct MergedPart {
@@ -87,7 +87,7 @@ struct EarlierMerge {
 
     // Whether only the lines after the part merged before may be merged: there
     // are such lines, and the study does not hold most of their records.
-    bool restOffered() const { return linesAfter > 0 && 2 * heldAfter <= linesAfter; }
+    [[nodiscard]] bool restOffered() const { return linesAfter > 0 && 2 * heldAfter <= linesAfter; }
 };
 
 // Gives the merge log its count of the records each merge holds, when the
@@ -105,22 +105,22 @@ void SetRecordsHeld(const QSqlDatabase& study, qint32 batchID, qint64 records);
 // LowerRecordsHeld lowers each merge's count by the reports deleted of it
 // (BatchID, number), as the trigger does one report at a time. DatabaseError
 // on failure.
-bool PauseRecordCounts(const QSqlDatabase& study);
+[[nodiscard]] bool PauseRecordCounts(const QSqlDatabase& study);
 void LowerRecordsHeld(const QSqlDatabase& study, const QHash<qint32, qint64>& deleted);
 
 // The log line of a merge that began after a part of its file merged before:
 // the offset of the first line it read as a record, so that a merge cut short
 // before its first record is continued from there, never from the file's
 // first line. MergeFrom answers it; 0 for a merge of the whole file.
-QString MergeFromLine(qint64 offset);
-qint64 MergeFrom(const QString& log);
+[[nodiscard]] QString MergeFromLine(qint64 offset);
+[[nodiscard]] qint64 MergeFrom(const QString& log);
 
 // The log line that bounds a merge's reports: every report a merge adds has
 // an ID above the highest the study held as it began, so its reports are
 // found, counted and removed among the IDs above it.
-QString ReportsAboveLine(qint64 highestID);
+[[nodiscard]] QString ReportsAboveLine(qint64 highestID);
 // That bound, from a merge's log; 0 (every report) for a log written without it.
-qint64 ReportsAbove(const QString& log);
+[[nodiscard]] qint64 ReportsAbove(const QString& log);
 
 // Told how far a count of an earlier merge's records in the reports is
 // (0..1); false stops the count. Only merges logged without their count are
@@ -131,7 +131,7 @@ using CountProgress = std::function<bool(double done)>;
 // Whether the file is a continuation file a merge made and no merge has read
 // yet: it is merged without a question. DatabaseError when the study cannot
 // be read.
-bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
+[[nodiscard]] bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
 
 // What held for the file that the continuation file `file` continues: the
 // answers the latest merge log that names it as its continuation file keeps
@@ -171,6 +171,6 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
 // records once more. With lines after that part (EarlierMerge::restOffered)
 // it is asked with Yes (the whole file), No (only the lines that follow) and
 // Cancel (nothing); else with Yes and No.
-QString Question(const QString& file, const EarlierMerge& earlier);
+[[nodiscard]] QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

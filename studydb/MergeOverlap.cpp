@@ -24,7 +24,7 @@ struct Logged {
 };
 
 // The merges of the log whose records the study holds, oldest first.
-QList<Logged> merges(const QSqlDatabase& study)
+[[nodiscard]] QList<Logged> merges(const QSqlDatabase& study)
 {
     const QSqlRecord columns = study.record(QStringLiteral("Edits"));
     const bool counted = DBUtils::HasField(columns, QStringLiteral("RecordsHeld"));

@@ -38,7 +38,7 @@ void SetSketch(const QSqlDatabase& study, qint32 batchID, const LineSketch& sket
 
 // The sketches of the merges whose records the study holds, for the read
 // before a merge. DatabaseError when the study cannot be read.
-MergeFileScan::Sketches Sketches(const QSqlDatabase& study);
+[[nodiscard]] MergeFileScan::Sketches Sketches(const QSqlDatabase& study);
 
 // An earlier merge the file holds most of.
 struct Merge {
@@ -52,12 +52,12 @@ struct Merge {
 // by the read before the merge (its sketch hashes found) and the records
 // look of its sample, oldest first. DatabaseError when the study cannot be
 // read.
-QList<Merge> MostHeld(
+[[nodiscard]] QList<Merge> MostHeld(
     const QSqlDatabase& study, const MergeFileScan::Result& read, const RecordsHeld::Look& look);
 
 // Whether the file is asked about: the study holds most of its records, or
 // it holds most of an earlier merge's.
-inline bool Asked(const RecordsHeld::Look& look, const QList<Merge>& held)
+[[nodiscard]] inline bool Asked(const RecordsHeld::Look& look, const QList<Merge>& held)
 {
     return look.most() || !held.isEmpty();
 }
@@ -66,6 +66,7 @@ inline bool Asked(const RecordsHeld::Look& look, const QList<Merge>& held)
 // merges the file holds most of, then what each answer adds or removes: the
 // file in place of those merges' records (only when there are such merges),
 // only the records the study does not hold yet, the whole file, nothing.
-QString Question(const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held);
+[[nodiscard]] QString Question(
+    const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held);
 
 } // namespace MergeOverlap

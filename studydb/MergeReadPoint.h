@@ -23,7 +23,7 @@ struct Point {
     qint64 end = -1;   // the offset after them; -1 when not known
     qint64 lines = 0;  // how many lines they are
 
-    bool known() const { return !digest.isEmpty() && end >= 0; }
+    [[nodiscard]] bool known() const { return !digest.isEmpty() && end >= 0; }
 };
 
 // Writes the point into the log of the merge whose edit-log row is batchID:
@@ -36,6 +36,6 @@ void Note(const QSqlDatabase& study, qint32 batchID, const QString& opening, con
 void Clear(const QSqlDatabase& study, qint32 batchID, const QString& opening);
 
 // The point a merge log holds; an unknown one when it holds none.
-Point Of(const QString& log);
+[[nodiscard]] Point Of(const QString& log);
 
 } // namespace MergeReadPoint

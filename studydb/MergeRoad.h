@@ -24,7 +24,7 @@ struct MergeRoad {
 
     // The lines the merge log ends with beside the others: the merges
     // replaced, the records left out as held.
-    QStringList logLines() const
+    [[nodiscard]] QStringList logLines() const
     {
         QStringList lines;
         if (replacedAll) {

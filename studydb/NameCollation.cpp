@@ -73,7 +73,7 @@ void appendSpelled(QStringView folded, std::vector<char32_t>& out)
     }
 }
 
-const KeyBlock* makeBlock(std::size_t index)
+[[nodiscard]] const KeyBlock* makeBlock(std::size_t index)
 {
     if (const KeyTableHook hook = keyTableHook.load())
         hook();
@@ -116,7 +116,7 @@ void keyOf(char32_t cp, const char32_t*& first, const char32_t*& last)
     last = block->units.data() + block->start[k + 1];
 }
 
-inline unsigned foldAscii(unsigned c)
+[[nodiscard]] inline unsigned foldAscii(unsigned c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
@@ -125,11 +125,11 @@ inline unsigned foldAscii(unsigned c)
 
 // Whether a unit continues a character begun before it: a character starts at
 // every other unit, so reading may begin there.
-inline bool continues(unsigned char c)
+[[nodiscard]] inline bool continues(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
 }
-inline bool continues(char16_t c)
+[[nodiscard]] inline bool continues(char16_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
@@ -137,7 +137,7 @@ inline bool continues(char16_t c)
 // The code point at s[i], i moved past it. A bad sequence yields Replacement
 // for its first byte alone, so a character starts at every byte that is no
 // continuation byte however the bytes before it were formed.
-char32_t next(const unsigned char* s, qsizetype n, qsizetype& i)
+[[nodiscard]] char32_t next(const unsigned char* s, qsizetype n, qsizetype& i)
 {
     const unsigned c = s[i];
     if (c < 0x80) {
@@ -176,7 +176,7 @@ char32_t next(const unsigned char* s, qsizetype n, qsizetype& i)
     return cp;
 }
 
-char32_t next(const char16_t* s, qsizetype n, qsizetype& i)
+[[nodiscard]] char32_t next(const char16_t* s, qsizetype n, qsizetype& i)
 {
     const char16_t c = s[i++];
     if (c < 0xD800 || c > 0xDFFF)
@@ -215,7 +215,8 @@ private:
 
 // NOCASE's order, for names whose keys are equal: code points with A-Z folded,
 // the shorter first. On UTF-8 that is the byte order NOCASE itself uses.
-template <typename Unit> int noCaseCompare(const Unit* a, qsizetype na, const Unit* b, qsizetype nb)
+template <typename Unit>
+[[nodiscard]] int noCaseCompare(const Unit* a, qsizetype na, const Unit* b, qsizetype nb)
 {
     qsizetype i = 0, j = 0;
     while (i < na && j < nb) {
@@ -228,7 +229,8 @@ template <typename Unit> int noCaseCompare(const Unit* a, qsizetype na, const Un
 }
 
 template <>
-int noCaseCompare(const unsigned char* a, qsizetype na, const unsigned char* b, qsizetype nb)
+[[nodiscard]] int noCaseCompare(
+    const unsigned char* a, qsizetype na, const unsigned char* b, qsizetype nb)
 {
     const qsizetype common = std::min(na, nb);
     for (qsizetype i = 0; i < common; ++i) {
@@ -241,7 +243,8 @@ int noCaseCompare(const unsigned char* a, qsizetype na, const unsigned char* b, 
 
 // The whole comparison from a place where both texts begin a character and all
 // before it is equal but for the letter case of ASCII letters.
-template <typename Unit> int fullCompare(const Unit* a, qsizetype na, const Unit* b, qsizetype nb)
+template <typename Unit>
+[[nodiscard]] int fullCompare(const Unit* a, qsizetype na, const Unit* b, qsizetype nb)
 {
     KeyReader<Unit> keyA(a, na), keyB(b, nb);
     for (;;) {
@@ -253,7 +256,8 @@ template <typename Unit> int fullCompare(const Unit* a, qsizetype na, const Unit
     }
 }
 
-template <typename Unit> int compareText(const Unit* a, qsizetype na, const Unit* b, qsizetype nb)
+template <typename Unit>
+[[nodiscard]] int compareText(const Unit* a, qsizetype na, const Unit* b, qsizetype nb)
 {
     // ASCII decides alone as long as the texts differ, if at all, in ASCII.
     const qsizetype common = std::min(na, nb);
@@ -291,7 +295,8 @@ template <typename Unit> int compareText(const Unit* a, qsizetype na, const Unit
 // the statement, which then fails with SQLITE_INTERRUPT rather than hand over
 // rows in a wrong order, and answers NOCASE's order meanwhile, which needs no
 // memory.
-int sqliteCompare(void* connection, int na, const void* a, int nb, const void* b) noexcept
+[[nodiscard]] int sqliteCompare(
+    void* connection, int na, const void* a, int nb, const void* b) noexcept
 {
     const auto* x = static_cast<const unsigned char*>(a);
     const auto* y = static_cast<const unsigned char*>(b);

@@ -41,12 +41,12 @@ namespace NameCollation {
 inline constexpr char SqlName[] = "NameOrder";
 
 // Negative, 0 or positive as a sorts before, with or after b.
-int compare(QStringView a, QStringView b);
+[[nodiscard]] int compare(QStringView a, QStringView b);
 // The same on UTF-8 text, as SQLite hands it over; compareUtf8(a.toUtf8(),
 // b.toUtf8()) has the sign of compare(a, b) for every valid text.
-int compareUtf8(QByteArrayView a, QByteArrayView b);
+[[nodiscard]] int compareUtf8(QByteArrayView a, QByteArrayView b);
 
-inline bool lessThan(QStringView a, QStringView b)
+[[nodiscard]] inline bool lessThan(QStringView a, QStringView b)
 {
     return compare(a, b) < 0;
 }
@@ -55,16 +55,16 @@ inline bool lessThan(QStringView a, QStringView b)
 // text a search box or a list's typing gathers finds the names it stands
 // among ("e" and "evan" find "Évanouissement", "ol" finds "Ölmedin", "ae"
 // finds "Æther"). An empty text begins every name.
-bool startsWith(QStringView name, QStringView typed);
+[[nodiscard]] bool startsWith(QStringView name, QStringView typed);
 
 // Registers "NameOrder" on a connection; false when SQLite refuses (out of
 // memory), the connection then unchanged. A comparison that fails inside
 // SQLite (memory exhausted while a key table is made) throws nothing there:
 // the statement fails with SQLITE_INTERRUPT.
-bool registerOn(sqlite3* db);
+[[nodiscard]] bool registerOn(sqlite3* db);
 // The same on the SQLite handle under an open QtSql connection; false when it
 // has none.
-bool registerOn(const QSqlDatabase& db);
+[[nodiscard]] bool registerOn(const QSqlDatabase& db);
 
 // Seam for tests, in the manner of an allocator that fails on demand: when
 // set, the hook runs before each key table is made, and what it throws comes

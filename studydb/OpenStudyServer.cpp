@@ -22,7 +22,7 @@ constexpr qsizetype MaximumSocketPath = 100;
 // The socket's full path: in the user's runtime folder, else the temporary
 // folder, else /tmp, the first where the path fits. Every process of the user
 // finds the same one, since each takes the same environment's folders.
-QString socketPathFor(const QString& studyPath)
+[[nodiscard]] QString socketPathFor(const QString& studyPath)
 {
     const QString name = StudyLock::serverName(studyPath);
     if (name.isEmpty())

@@ -24,15 +24,15 @@ public:
     // Serves the study; a server of this name left behind by a process that
     // ended without closing it is replaced (the caller holds the study's lock,
     // so no live process serves it). False when the server cannot start.
-    bool listen(const QString& studyPath);
+    [[nodiscard]] bool listen(const QString& studyPath);
     void close();
-    bool isListening() const;
+    [[nodiscard]] bool isListening() const;
     // The socket's full path while serving, else "".
-    QString serverName() const;
+    [[nodiscard]] QString serverName() const;
 
     // Asks the process serving the study to bring its window forward; true
     // when it answered within the time-out.
-    static bool askToRaise(const QString& studyPath, int timeoutMs = 3000);
+    [[nodiscard]] static bool askToRaise(const QString& studyPath, int timeoutMs = 3000);
 
 signals:
     // Another process (or this one) asked for the window to come forward.

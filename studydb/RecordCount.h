@@ -11,13 +11,13 @@
 namespace RecordCount {
 
 // "450,000"
-inline QString grouped(qint64 number)
+[[nodiscard]] inline QString grouped(qint64 number)
 {
     return StringUtils::GroupedCount(number);
 }
 
 // "1 record", "39 records", "450,000 records"
-inline QString records(qint64 count)
+[[nodiscard]] inline QString records(qint64 count)
 {
     return StringUtils::Counted(count, QStringLiteral("record"), QStringLiteral("records"));
 }

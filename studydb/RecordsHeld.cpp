@@ -35,7 +35,7 @@ bool operator==(const Key& a, const Key& b)
         && a.orgDrug == b.orgDrug && a.count == b.count && a.atRisk == b.atRisk;
 }
 
-size_t qHash(const Key& k, size_t seed = 0)
+[[nodiscard]] size_t qHash(const Key& k, size_t seed = 0)
 {
     return qHashMulti(seed, k.ae, k.drug, k.date, k.orgAE, k.orgDrug, k.count, k.atRisk);
 }
@@ -56,7 +56,7 @@ struct Holding {
 // study's `reports` of it: a record the file holds more often than the study
 // is held as often as the study holds it (the file's last so many of it), the
 // rest not.
-qint64 heldOf(const RecordSample::Line& line, qint64 reports)
+[[nodiscard]] qint64 heldOf(const RecordSample::Line& line, qint64 reports)
 {
     if (line.onwards.isEmpty())
         return std::min(line.times, reports);
@@ -64,7 +64,7 @@ qint64 heldOf(const RecordSample::Line& line, qint64 reports)
         [reports](qint64 onwards) { return onwards <= reports; });
 }
 
-bool hasReportIndex(sqlite3* study)
+[[nodiscard]] bool hasReportIndex(sqlite3* study)
 {
     SqliteStatement present(
         study, "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");

@@ -38,21 +38,21 @@ struct Look {
     QHash<qint32, qint64> heldByMerge;
 
     // Whether the study holds most of the file's records: more than half.
-    bool most() const { return held > 0 && 2 * held > records; }
+    [[nodiscard]] bool most() const { return held > 0 && 2 * held > records; }
 };
 
 // Looks the sample's records up in the study. A study without its report
 // index is read once through instead. DatabaseError when the study cannot be
 // read.
-Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& format);
+[[nodiscard]] Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& format);
 
 // What the study holds of the file's records, from which earlier file when
 // the look can tell, and how they were counted: the opening of the questions.
-QString Statement(const QString& file, const Look& look);
+[[nodiscard]] QString Statement(const QString& file, const Look& look);
 
 // The question asked before a file the study holds most of is merged: how
 // many of its records the study holds, from which earlier file when the look
 // can tell, and that merging adds them a second time.
-QString Question(const QString& file, const Look& look);
+[[nodiscard]] QString Question(const QString& file, const Look& look);
 
 } // namespace RecordsHeld

@@ -13,7 +13,7 @@ namespace {
 
 // The record's hash: its seven stored values folded by splitmix64's
 // finaliser, which spreads them over all 64 bits.
-quint64 mix(quint64 h, quint64 value)
+[[nodiscard]] quint64 mix(quint64 h, quint64 value)
 {
     quint64 z = h ^ (value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -21,7 +21,7 @@ quint64 mix(quint64 h, quint64 value)
     return z ^ (z >> 31);
 }
 
-quint64 keyOf(
+[[nodiscard]] quint64 keyOf(
     qint64 ae, qint64 drug, qint64 date, qint64 orgAE, qint64 orgDrug, double count, double atRisk)
 {
     quint64 h = 0;

@@ -28,7 +28,7 @@ ReportIndex::ProgressWindow& progressWindow()
 // be written to again, or only another try.
 enum class Remedy { Room, Writable, Again };
 
-Remedy remedyOf(const DatabaseError& failure)
+[[nodiscard]] Remedy remedyOf(const DatabaseError& failure)
 {
     switch (failure.number() & 0xff) {
     case SQLITE_FULL:
@@ -44,7 +44,7 @@ Remedy remedyOf(const DatabaseError& failure)
 }
 
 // A sentence of the reason, ended once.
-QString sentence(QString text)
+[[nodiscard]] QString sentence(QString text)
 {
     text = text.trimmed();
     if (!text.endsWith(QLatin1Char('.')))

@@ -20,14 +20,15 @@ namespace ReportIndex {
 // Why the report index could not be built, as one sentence: a study that
 // cannot be written says so in the file layer's words (a full disk), any
 // other failure in its own.
-QString Why(const DatabaseError& failure, const QString& studyPath);
+[[nodiscard]] QString Why(const DatabaseError& failure, const QString& studyPath);
 
 // What a study left without its report index tells the user: that the index
 // could not be built and why (failure, in the words of a study that cannot be
 // written where it is one), what the study does meanwhile, and what the user
 // can do for it to be built. withReason false leaves the why out, for a
 // message that has just told it.
-QString NotBuilt(const DatabaseError& failure, const QString& studyPath, bool withReason = true);
+[[nodiscard]] QString NotBuilt(
+    const DatabaseError& failure, const QString& studyPath, bool withReason = true);
 
 // The progress window the building at opening is seen in (ProgressWindowHook).
 using ProgressWindow = ProgressWindowHook;
@@ -46,6 +47,6 @@ void BuildAtOpening(clsDB32API& study, bool mergeCutShort = false);
 // Why a study has no report index, as the rest of "The study has no report
 // index: ...": a merge that could not build it after its records, or one a
 // crash cut short (mergeCutShort).
-QString WhyMissing(bool mergeCutShort);
+[[nodiscard]] QString WhyMissing(bool mergeCutShort);
 
 } // namespace ReportIndex

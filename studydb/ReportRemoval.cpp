@@ -67,7 +67,7 @@ qint64 HighestID(sqlite3* db)
 
 namespace {
 
-Chosen chosenAt(const SqliteStatement& select)
+[[nodiscard]] Chosen chosenAt(const SqliteStatement& select)
 {
     return {select.intAt(1), select.intAt(2), select.intAt(3), select.intAt(0),
         qint32(select.intAt(4))};
@@ -75,8 +75,8 @@ Chosen chosenAt(const SqliteStatement& select)
 
 // Deletes the rows in the order of the report index; tell(i) every few
 // thousand deletions, false stops.
-bool deleteInKeyOrder(std::vector<Chosen>& rows, SqliteStatement& remove, Removed& removed,
-    const std::function<bool(size_t done)>& tell)
+[[nodiscard]] bool deleteInKeyOrder(std::vector<Chosen>& rows, SqliteStatement& remove,
+    Removed& removed, const std::function<bool(size_t done)>& tell)
 {
     std::sort(rows.begin(), rows.end());
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -38,11 +38,11 @@ struct Removed {
 // Of `dates`, those that no report among the IDs up to `upTo` has. The
 // reports are read in steps of IDs until every date is met, progress told
 // between steps (false stops: stopped is then set, the answer empty).
-QSet<qint64> Unused(
+[[nodiscard]] QSet<qint64> Unused(
     sqlite3* db, QSet<qint64> dates, qint64 upTo, const Progress& progress, bool& stopped);
 
 // The highest report ID the study holds; 0 for none.
-qint64 HighestID(sqlite3* db);
+[[nodiscard]] qint64 HighestID(sqlite3* db);
 
 // Deletes the reports `chosen` selects among the IDs above `above` and up to
 // `upTo`. chosen is a SELECT of "ID", "AEID", "DrugID", "SampleDateID" and
@@ -51,8 +51,8 @@ qint64 HighestID(sqlite3* db);
 // integers), in order. Runs in the caller's transaction: a walk that progress
 // stopped has deleted part of the reports, which the caller rolls back.
 // DatabaseError on failure.
-Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values, qint64 above,
-    qint64 upTo, const Progress& progress);
+[[nodiscard]] Removed Remove(sqlite3* db, const QByteArray& chosen, const QVariantList& values,
+    qint64 above, qint64 upTo, const Progress& progress);
 
 // Deletes the reports of the batch batchID among the IDs above `above` and up
 // to `upTo`: as Remove does with a SELECT of that batch in a study with the

@@ -57,7 +57,7 @@ private:
 };
 
 // The IDs of the query's rows (ID first), ranked in the query's order.
-std::vector<qint32> RankIDs(sqlite3* db, const char* sql, RankTable& ranks)
+[[nodiscard]] std::vector<qint32> RankIDs(sqlite3* db, const char* sql, RankTable& ranks)
 {
     std::vector<qint32> ids;
     SqliteStatement query(db, sql);
@@ -70,7 +70,7 @@ std::vector<qint32> RankIDs(sqlite3* db, const char* sql, RankTable& ranks)
 
 // A count as the query's reader took it: numbers as they are, a text read as
 // a number (0 when it is none), nothing as 0.
-double CountAt(const SqliteStatement& query, int column)
+[[nodiscard]] double CountAt(const SqliteStatement& query, int column)
 {
     switch (query.typeAt(column)) {
     case SQLITE_INTEGER:
@@ -83,7 +83,7 @@ double CountAt(const SqliteStatement& query, int column)
     }
 }
 
-int BitsFor(std::size_t count)
+[[nodiscard]] int BitsFor(std::size_t count)
 {
     return int(std::bit_width(count));
 }
@@ -97,10 +97,10 @@ struct Ranking {
     int aeBits = 0, drugBits = 0, dateBits = 0;
     int aeShift = 0, drugShift = 0; // of the ranks, above the date's
 
-    int rankBits() const { return aeBits + drugBits + dateBits; }
+    [[nodiscard]] int rankBits() const { return aeBits + drugBits + dateBits; }
 };
 
-Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
+[[nodiscard]] Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
 {
     Ranking r;
     r.aeIDs = RankIDs(db,
@@ -171,7 +171,7 @@ struct StudyFile {
 
 // Whether the file at the name, whose stamp is now, holds what it held under
 // the study file's stamp: the same file, only touched (its time set).
-bool onlyTouched(const StudyFile& file, const FileStamp& now)
+[[nodiscard]] bool onlyTouched(const StudyFile& file, const FileStamp& now)
 {
     if (!file.marks || !now.sameFile(file.stamp) || now.size != file.stamp.size)
         return false;
@@ -483,7 +483,7 @@ private:
 __extension__ using WideKey = unsigned __int128;
 
 template <typename Key>
-std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
+[[nodiscard]] std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
     std::size_t pieceRows, sqlite3* first, const StudyFile& file)
 {
     auto sorted = std::make_unique<Sorted<Key>>(std::move(ranking));
@@ -493,7 +493,7 @@ std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
 }
 
 // The key holds the ranks (and the IDs where they fit) in 64 bits, or else in 128.
-std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
+[[nodiscard]] std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
     std::size_t pieceRows, sqlite3* first, const StudyFile& file)
 {
     if (ranking.rankBits() <= 64)

@@ -41,7 +41,7 @@ public:
     };
 
     // Reads through one open connection, on the calling thread.
-    static SortedReports Read(sqlite3* db, const WriteDataSelection& selection);
+    [[nodiscard]] static SortedReports Read(sqlite3* db, const WriteDataSelection& selection);
     // Reads the study file through read-only connections of its own, in
     // `threads` parts at once. Touches nothing of the caller's, so it may run
     // on any thread; it sees what the study's connection has committed.
@@ -55,11 +55,12 @@ public:
     // whose SQLite header (every commit through SQLite changes it) and whose
     // study marks (identity, commit mark, row numbering: StudyContinuity) are
     // still those read before the read began.
-    static SortedReports ReadFile(const QString& path, const StudyContinuity::Snapshot& held,
-        const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows = 0);
+    [[nodiscard]] static SortedReports ReadFile(const QString& path,
+        const StudyContinuity::Snapshot& held, const WriteDataSelection& selection,
+        unsigned threads, std::size_t pieceRows = 0);
     // The same with the stamp alone: every change of the file meanwhile,
     // a touch included, refuses the read.
-    static SortedReports ReadFile(const QString& path, const FileStamp& stamp,
+    [[nodiscard]] static SortedReports ReadFile(const QString& path, const FileStamp& stamp,
         const WriteDataSelection& selection, unsigned threads, std::size_t pieceRows = 0);
 
     SortedReports(SortedReports&&) noexcept;
@@ -67,12 +68,12 @@ public:
     ~SortedReports();
 
     // The number of rows.
-    std::size_t size() const;
+    [[nodiscard]] std::size_t size() const;
     // The distinct report dates of the selection, in order; Row::date indexes it.
-    const std::vector<QDate>& dates() const;
+    [[nodiscard]] const std::vector<QDate>& dates() const;
     // The rows in order come in this many pieces of a bounded size; pieces
     // may be taken on different threads at once.
-    std::size_t pieceCount() const;
+    [[nodiscard]] std::size_t pieceCount() const;
     // The rows of piece `index` (rows is replaced).
     void piece(std::size_t index, std::vector<Row>& rows) const;
 

@@ -13,7 +13,7 @@ namespace {
 
 // The study's readable form of an SQLite failure (a too-long text names its
 // column and size), as for statements run through QtSql.
-DatabaseError failureOf(const QString& text, int code)
+[[nodiscard]] DatabaseError failureOf(const QString& text, int code)
 {
     return StudySql::ErrorOf(
         QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));

@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 class SqliteStatement {
 public:
     // The sqlite3 handle under an open QtSql SQLite connection.
-    static sqlite3* handleOf(const QSqlDatabase& db);
+    [[nodiscard]] static sqlite3* handleOf(const QSqlDatabase& db);
 
     SqliteStatement(sqlite3* db, const char* sql);
     ~SqliteStatement();
@@ -33,14 +33,14 @@ public:
     // Runs the statement to its end (it must return no rows) and resets it.
     void run();
     // Steps once: true while a row is there (read it with the column readers).
-    bool step();
-    qint64 intAt(int column) const;
-    double doubleAt(int column) const;
-    QString textAt(int column) const;
+    [[nodiscard]] bool step();
+    [[nodiscard]] qint64 intAt(int column) const;
+    [[nodiscard]] double doubleAt(int column) const;
+    [[nodiscard]] QString textAt(int column) const;
     // The column's UTF-8 bytes without a copy: valid until the next step or reset.
-    QByteArrayView utf8At(int column) const;
+    [[nodiscard]] QByteArrayView utf8At(int column) const;
     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
-    int typeAt(int column) const;
+    [[nodiscard]] int typeAt(int column) const;
     void reset();
 
     // Runs a statement without parameters.

@@ -122,13 +122,13 @@ private:
     sqlite3* db = nullptr;
 };
 
-QString canonical(const QString& path)
+[[nodiscard]] QString canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath();
 }
 
 // True when the study's own name is the backup name ("Odd.BSS").
-bool namedLike(const QString& studyPath, const QString& backupPath)
+[[nodiscard]] bool namedLike(const QString& studyPath, const QString& backupPath)
 {
     return canonical(backupPath) == canonical(studyPath);
 }
@@ -137,13 +137,13 @@ bool namedLike(const QString& studyPath, const QString& backupPath)
 // a study that crashed is read without rolling anything back (nothing is
 // written to it before the user has chosen), and its identity was written
 // when it was created.
-QByteArray asItLies(const QString& path)
+[[nodiscard]] QByteArray asItLies(const QString& path)
 {
     return "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
 }
 
 // The study a backup file was made from, or "" when it names none.
-QString ownerOf(const QString& backupPath)
+[[nodiscard]] QString ownerOf(const QString& backupPath)
 {
     // Only a regular file is opened: SQLite would wait on a FIFO for good.
     if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
@@ -157,7 +157,7 @@ QString ownerOf(const QString& backupPath)
 
 // The BackupID a backup was made with, or "" when it has none (made by an
 // earlier version, or no backup at all).
-QString backupIdOf(const QString& backupPath)
+[[nodiscard]] QString backupIdOf(const QString& backupPath)
 {
     if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
         return QString();
@@ -171,7 +171,7 @@ QString backupIdOf(const QString& backupPath)
 }
 
 // The mark that keeps the backup at backupPath (see MarkHeading).
-QString markPathOf(const QString& backupPath)
+[[nodiscard]] QString markPathOf(const QString& backupPath)
 {
     const QFileInfo backup(backupPath);
     const QByteArray hash
@@ -181,14 +181,15 @@ QString markPathOf(const QString& backupPath)
 
 // The note that the study of the backup at backupPath could not be read as it
 // closed (see UnreadableHeading).
-QString unreadableNotePathOf(const QString& backupPath)
+[[nodiscard]] QString unreadableNotePathOf(const QString& backupPath)
 {
     return QString(markPathOf(backupPath))
         .replace(QStringLiteral("/.vxk-"), QStringLiteral("/.vxu-"));
 }
 
 // What the mark of the backup at backupPath, made with id, holds.
-QByteArray markText(const QString& backupPath, const QString& id, const char* heading = MarkHeading)
+[[nodiscard]] QByteArray markText(
+    const QString& backupPath, const QString& id, const char* heading = MarkHeading)
 {
     return QByteArray(heading) + '\n' + QFileInfo(backupPath).fileName().toUtf8() + '\n'
         + id.toUtf8() + '\n';
@@ -197,7 +198,7 @@ QByteArray markText(const QString& backupPath, const QString& id, const char* he
 // True when a mark beside the backup at backupPath keeps it: a regular file
 // (never read through a link) that names this backup by its file name and
 // BackupID.
-bool markKeeps(const QString& backupPath)
+[[nodiscard]] bool markKeeps(const QString& backupPath)
 {
     QFile mark;
     if (!ReadableFile::Open(
@@ -210,7 +211,7 @@ bool markKeeps(const QString& backupPath)
 
 // The "UniqueID" of a study or of a backup (a copy of one), or "" when it has
 // none or cannot be read.
-QString identityOf(const QString& path)
+[[nodiscard]] QString identityOf(const QString& path)
 {
     Connection file(QString::fromUtf8(asItLies(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     QStringList id;
@@ -226,7 +227,7 @@ QString identityOf(const QString& path)
 // backup's name (trial.VXS and trial.v2) has a better claim: the backup names
 // it. The study at the full path the backup names is its owner too, as it
 // always was. A backup the one rule keeps (Stays) is no study's own.
-StudyBackup::Kind kindAt(
+[[nodiscard]] StudyBackup::Kind kindAt(
     const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr)
 {
     if (backupPath.isEmpty() || !QFileInfo::exists(backupPath) || namedLike(studyPath, backupPath))
@@ -285,7 +286,7 @@ void removeAbandonedCopies(const QString& folder)
 
 // Makes the hidden file a backup is built in, locked for as long as the
 // returned descriptor is open; -1 (errno set) when it cannot be made.
-int makeBuildingFile(const QString& folder, QString& building)
+[[nodiscard]] int makeBuildingFile(const QString& folder, QString& building)
 {
     // A short name, so that a study name near the file system's limit still
     // leaves room for it; the folder is the study's, so the rename stays on
@@ -318,7 +319,7 @@ constexpr int PagesPerStep = 1024;
 // the copy (true when it did), and has place put it where it goes. progress,
 // when given, is told the part copied (0 to 1) as the copy goes. False with the
 // reason in why when any step fails: nothing is then left behind.
-bool buildCopy(const CopySource& source, const QString& folder,
+[[nodiscard]] bool buildCopy(const CopySource& source, const QString& folder,
     const std::function<bool(Connection&)>& finish, const PutInPlace& place, QString& why,
     const std::function<void(double)>& progress = {})
 {
@@ -386,7 +387,7 @@ bool buildCopy(const CopySource& source, const QString& folder,
 }
 
 // Renames building over target in one step.
-PutInPlace over(const QString& target)
+[[nodiscard]] PutInPlace over(const QString& target)
 {
     return [target](const QString& building) {
         int renameError = 0;
@@ -399,7 +400,8 @@ PutInPlace over(const QString& target)
 
 // Renames building to the first name that nextName gives and no file has
 // yet, never replacing a file; *made is that name.
-PutInPlace underNewName(const std::function<QString(int attempt)>& nextName, QString* made)
+[[nodiscard]] PutInPlace underNewName(
+    const std::function<QString(int attempt)>& nextName, QString* made)
 {
     return [nextName, made](const QString& building) {
         const QByteArray from = QFile::encodeName(building);
@@ -435,7 +437,7 @@ PutInPlace underNewName(const std::function<QString(int attempt)>& nextName, QSt
 
 // True when the database at path has a table of that name; false when it has
 // none or cannot be read.
-bool hasTable(const QString& path, const char* table)
+[[nodiscard]] bool hasTable(const QString& path, const char* table)
 {
     if (!ReadableFile::Refusal(path, NamedBy::Program).isEmpty())
         return false;
@@ -455,7 +457,7 @@ struct ClosingRecord {
 
 // The record of the copy at path, or nothing when the file there is no copy
 // saved as a study closed (or cannot be read).
-std::optional<ClosingRecord> closingRecordOf(const QString& path)
+[[nodiscard]] std::optional<ClosingRecord> closingRecordOf(const QString& path)
 {
     if (!ReadableFile::Refusal(path, NamedBy::Program).isEmpty())
         return std::nullopt;
@@ -472,7 +474,7 @@ std::optional<ClosingRecord> closingRecordOf(const QString& path)
 // The copies saved as a study closed that lie in folder, under the name
 // SaveLastState gives them, and whose record `belongs` accepts. A name alone
 // is no proof: the record says whose copy it is. Never read through a link.
-QStringList closingCopiesIn(
+[[nodiscard]] QStringList closingCopiesIn(
     const QString& folder, const std::function<bool(const ClosingRecord&)>& belongs)
 {
     static const QRegularExpression named(
@@ -616,7 +618,7 @@ namespace {
 
 // True when the file at backupPath is a whole study: SQLite's integrity check
 // passes and it holds every table of a study; else false with the reason.
-bool wholeStudy(const QString& backupPath, QString* reason)
+[[nodiscard]] bool wholeStudy(const QString& backupPath, QString* reason)
 {
     const auto fail = [reason](const QString& why) {
         *reason = why;

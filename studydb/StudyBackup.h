@@ -63,10 +63,10 @@ struct sqlite3;
 namespace StudyBackup {
 
 // The backup path of a study: its path without extension, then ".BSS".
-QString PathOf(const QString& studyPath);
+[[nodiscard]] QString PathOf(const QString& studyPath);
 // The alternate backup path, used while another study's file holds the backup
 // path: the study's path with ".BSS" added; "" for a study without extension.
-QString AlternatePathOf(const QString& studyPath);
+[[nodiscard]] QString AlternatePathOf(const QString& studyPath);
 
 enum class Kind {
     None,    // no file at the backup path, or the study itself is named like its backup
@@ -89,16 +89,17 @@ enum class Stay {
 // studyPath (its file tells whether it is still at the path), or nullptr at an
 // opening. A study or backup whose identity cannot be read (damaged, or made
 // before studies had one) is taken by its name.
-Stay Stays(const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr);
+[[nodiscard]] Stay Stays(
+    const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr);
 
 // The kind of the file at the backup path (PathOf).
-Kind KindOf(const QString& studyPath);
+[[nodiscard]] Kind KindOf(const QString& studyPath);
 // The path of the study's own backup (at the backup path or the alternate
 // one), or "" when it has none.
-QString OwnBackupOf(const QString& studyPath);
+[[nodiscard]] QString OwnBackupOf(const QString& studyPath);
 // The study named by another study's backup at the backup path, or "" when the
 // file there is none (no file, the study's own backup, or no backup at all).
-QString ForeignBackupOwner(const QString& studyPath);
+[[nodiscard]] QString ForeignBackupOwner(const QString& studyPath);
 
 // Makes (or replaces) the study's own backup. False, with the reason in words
 // the user can act on, when no backup could be made (nothing is then left
@@ -115,7 +116,7 @@ QString ForeignBackupOwner(const QString& studyPath);
 // that another study's path made, as one does in a folder copied or moved
 // with its study: "" when there is none. *madeFrom names the study it was
 // made from. For telling a study that cannot be opened; nothing is changed.
-QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
+[[nodiscard]] QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
 
 // The backup beside studyPath (at the backup path or the alternate one) that
 // was made from the study whose canonical path was ownerPath, as the backup
@@ -123,18 +124,18 @@ QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
 // For a study whose file was replaced, moved or deleted while it was open,
 // and for one that is missing: its backup is then known by the name the study
 // had, whatever is at that name now.
-QString MadeFrom(const QString& studyPath, const QString& ownerPath);
+[[nodiscard]] QString MadeFrom(const QString& studyPath, const QString& ownerPath);
 // Every backup beside studyPath (at the backup path and the alternate one)
 // made from the study whose canonical path was ownerPath, kept or not, the
 // one written last first; none when there is none.
-QStringList BackupsMadeFrom(const QString& studyPath, const QString& ownerPath);
+[[nodiscard]] QStringList BackupsMadeFrom(const QString& studyPath, const QString& ownerPath);
 
 // The full path of the study the backup at backupPath was made from, as the
 // backup records it; "" when the file there is no backup.
-QString OwnerOf(const QString& backupPath);
+[[nodiscard]] QString OwnerOf(const QString& backupPath);
 
 // True when the file at backupPath is a backup kept by KeepIfLeft.
-bool IsKept(const QString& backupPath);
+[[nodiscard]] bool IsKept(const QString& backupPath);
 
 // As the study open here under `open` at studyPath closes: when its file was
 // replaced, moved away or deleted while it was open (Stays says StudyLeft),
@@ -192,12 +193,12 @@ struct KeptCopy {
 // ownerPath (its backups, kept or not, and the copies saved as it closed), the
 // one written last first; none when there is none. The first holds the latest
 // state of the study at that name that was kept.
-QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPath);
+[[nodiscard]] QList<KeptCopy> CopiesKeptFrom(const QString& studyPath, const QString& ownerPath);
 // The copies saved as the study closed (SaveLastState) in the session whose
 // backup is at backupPath, the one written last first; none when there is
 // none (that session changed nothing, or its file was moved away and has its
 // changes).
-QStringList ClosingCopiesOf(const QString& backupPath);
+[[nodiscard]] QStringList ClosingCopiesOf(const QString& backupPath);
 
 // As a study that could no longer be read closes, keeping its backup at
 // backupPath: a small note beside the backup (".vxu-" and sixteen hexadecimal
@@ -205,7 +206,7 @@ QStringList ClosingCopiesOf(const QString& backupPath);
 // opening tells what happened rather than a crash. ClosedUnreadable: whether
 // the backup at backupPath has that note. The note goes with the backup.
 void NoteClosedUnreadable(const QString& backupPath);
-bool ClosedUnreadable(const QString& backupPath);
+[[nodiscard]] bool ClosedUnreadable(const QString& backupPath);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.

@@ -11,12 +11,12 @@ namespace {
 // The help topic of the identity questions.
 constexpr HelpTopic SiteHelpTopic = HelpTopic::StudyIdentity;
 
-Prompt::Message exclamation(const QString& title, const QString& text)
+[[nodiscard]] Prompt::Message exclamation(const QString& title, const QString& text)
 {
     return {title, text, Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1};
 }
 
-Prompt::Message question(const QString& title, const QString& text)
+[[nodiscard]] Prompt::Message question(const QString& title, const QString& text)
 {
     // No is the default: going on with a plot of another study is a choice.
     return {title, text, Prompt::Icon::Question, Prompt::Buttons::YesNo, 2,

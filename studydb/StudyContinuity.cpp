@@ -19,7 +19,7 @@ constexpr int BusyWaitMs = 1000;
 // Reads the identity, the high-water marks and the commit mark into marks:
 // SQLITE_OK, or the code of the statement that failed (busy included). A
 // database without the study's settings table is read as no study.
-int readRows(sqlite3* db, StudyContinuity::Marks& marks)
+[[nodiscard]] int readRows(sqlite3* db, StudyContinuity::Marks& marks)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, StudySql::UniqueIdSql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -56,7 +56,7 @@ int readRows(sqlite3* db, StudyContinuity::Marks& marks)
 }
 
 // Whether a failure of SQLite says the file is no sound database.
-bool damage(int rc)
+[[nodiscard]] bool damage(int rc)
 {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
@@ -66,7 +66,7 @@ bool damage(int rc)
 // than length. SQLite keeps the page count in the header, valid while the
 // number beside it is the change counter: it then reads no page beyond it,
 // and a sound file written through SQLite is exactly that long.
-bool lengthDisagrees(const QByteArray& header, qint64 length)
+[[nodiscard]] bool lengthDisagrees(const QByteArray& header, qint64 length)
 {
     if (header.size() < 100)
         return false;
@@ -82,7 +82,7 @@ bool lengthDisagrees(const QByteArray& header, qint64 length)
 }
 
 // Opens path read-only on a connection of its own; null when it cannot.
-sqlite3* openReading(const QString& path)
+[[nodiscard]] sqlite3* openReading(const QString& path)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,

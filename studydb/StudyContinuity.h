@@ -79,12 +79,12 @@ struct Snapshot {
 
 // The change counter in the first bytes of a study file's header (0 when
 // they are too few).
-quint32 ChangeCounterOf(const QByteArray& header);
+[[nodiscard]] quint32 ChangeCounterOf(const QByteArray& header);
 
 // The marks of the study as its own connection reads it, with the counter
 // from header (the file's first bytes, read through the lock); nothing when
 // the connection cannot read them.
-std::optional<Marks> OfConnection(sqlite3* study, const QByteArray& header);
+[[nodiscard]] std::optional<Marks> OfConnection(sqlite3* study, const QByteArray& header);
 
 // The marks of the file the lock holds, read by a connection of its own at
 // the path it was locked by. No marks when they cannot be read now: another
@@ -92,14 +92,14 @@ std::optional<Marks> OfConnection(sqlite3* study, const QByteArray& header);
 // the locked file; or, told as damaged, the file does not read as a study
 // (SQLite finds it malformed or no database, or its length is not the one
 // its header gives).
-FileMarks OfFile(const StudyLock& lock);
+[[nodiscard]] FileMarks OfFile(const StudyLock& lock);
 
 // The marks of the study file at path as read now by a connection of its own,
 // with the counter from its header, and the header's first 100 bytes into
 // *header when given; nothing when they cannot be read.
-std::optional<Marks> OfPath(const QString& path, QByteArray* header = nullptr);
+[[nodiscard]] std::optional<Marks> OfPath(const QString& path, QByteArray* header = nullptr);
 
 // True when `now` still holds the study last seen with `seen` (the rule).
-bool Continues(const Marks& seen, const Marks& now);
+[[nodiscard]] bool Continues(const Marks& seen, const Marks& now);
 
 } // namespace StudyContinuity

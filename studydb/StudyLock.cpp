@@ -59,7 +59,7 @@ QSet<FileIdentity>& overwrittenFiles()
 
 // The identity of the file at path, or of an open descriptor; nothing when
 // there is none.
-std::optional<FileIdentity> identityAt(const QString& path)
+[[nodiscard]] std::optional<FileIdentity> identityAt(const QString& path)
 {
     struct stat named { };
     if (::stat(QFile::encodeName(path).constData(), &named) != 0)
@@ -67,7 +67,7 @@ std::optional<FileIdentity> identityAt(const QString& path)
     return FileIdentity {quint64(named.st_dev), quint64(named.st_ino)};
 }
 
-std::optional<FileIdentity> identityOf(int descriptor)
+[[nodiscard]] std::optional<FileIdentity> identityOf(int descriptor)
 {
     struct stat open { };
     if (::fstat(descriptor, &open) != 0)
@@ -75,14 +75,14 @@ std::optional<FileIdentity> identityOf(int descriptor)
     return FileIdentity {quint64(open.st_dev), quint64(open.st_ino)};
 }
 
-bool unlinked(int descriptor)
+[[nodiscard]] bool unlinked(int descriptor)
 {
     struct stat open { };
     return descriptor >= 0 && ::fstat(descriptor, &open) == 0 && open.st_nlink == 0;
 }
 
 // See StudyLock::whereNow.
-QString whereNowOf(int descriptor)
+[[nodiscard]] QString whereNowOf(int descriptor)
 {
     if (descriptor < 0 || unlinked(descriptor))
         return QString();
@@ -98,7 +98,7 @@ QString whereNowOf(int descriptor)
 }
 
 // The canonical path a file at path had, when path or its folder is there.
-QString canonicalOfName(const QString& path)
+[[nodiscard]] QString canonicalOfName(const QString& path)
 {
     const QFileInfo name(path);
     const QString file = name.canonicalFilePath();
@@ -140,7 +140,7 @@ namespace {
 // Opens path for reading when it is a regular file; -1 otherwise. The open
 // itself never waits (a FIFO with no writer would hold it), and what was
 // opened is what is checked.
-int openRegular(const QString& path)
+[[nodiscard]] int openRegular(const QString& path)
 {
     const int descriptor
         = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -61,7 +61,7 @@ const QString ForeignBackupSection = QStringLiteral("Study Backup");
 // Told once for each backup file and the study it names, so that opening the
 // study again does not repeat it: true when it was told before, else it is
 // remembered as told now.
-bool toldBefore(const QString& backup, const QString& owner)
+[[nodiscard]] bool toldBefore(const QString& backup, const QString& owner)
 {
     const QString key = QString::fromLatin1(QCryptographicHash::hash(
         QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
@@ -79,7 +79,7 @@ bool toldBefore(const QString& backup, const QString& owner)
 // study as it was, so they must not be replayed onto its backup.
 const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 
-QString canonical(const QString& path)
+[[nodiscard]] QString canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath();
 }
@@ -87,7 +87,7 @@ QString canonical(const QString& path)
 // A study, or a file SQLite keeps beside it, that is there but is no regular file (a
 // FIFO, a device, a folder) is not opened: SQLite would wait on a FIFO for good. True,
 // after telling which, when so.
-bool refusedAsNoFile(const QString& path)
+[[nodiscard]] bool refusedAsNoFile(const QString& path)
 {
     if (!ReadableFile::Refusal(path).isEmpty()) {
         Prompt::exclamation(ErrorTitle,
@@ -110,7 +110,7 @@ bool refusedAsNoFile(const QString& path)
 
 // Through the one rule of writers: only what is no file at all or a regular file is
 // replaced.
-int renameInOneStep(const QString& from, const QString& to)
+[[nodiscard]] int renameInOneStep(const QString& from, const QString& to)
 {
     int error = 0;
     if (FileUtils::ReplaceFile(from, to, &error))
@@ -120,7 +120,7 @@ int renameInOneStep(const QString& from, const QString& to)
 
 // True when a directory search with the value as pattern finds an ordinary
 // file: for a folder (ending in "/") when it holds one.
-bool findsFiles(const QString& value)
+[[nodiscard]] bool findsFiles(const QString& value)
 {
     if (value.isEmpty())
         return false;
@@ -133,7 +133,7 @@ bool findsFiles(const QString& value)
 // What a study that cannot be opened is told of a whole backup beside it
 // that was made at another path (a folder copied or moved with its study):
 // "" when there is none.
-QString wholeBackupBeside(const QString& path)
+[[nodiscard]] QString wholeBackupBeside(const QString& path)
 {
     QString madeFrom;
     const QString backup = StudyBackup::WholeBackupBeside(path, &madeFrom);
@@ -147,7 +147,7 @@ QString wholeBackupBeside(const QString& path)
 }
 
 // True when the file opens as a study; else false with the reason.
-bool isStudyFile(const QString& path, QString* reason)
+[[nodiscard]] bool isStudyFile(const QString& path, QString* reason)
 {
     try {
         QSqlDatabase db = StudySql::Open(path);
@@ -169,7 +169,7 @@ bool isStudyFile(const QString& path, QString* reason)
 }
 
 // When a copy kept from a study was written, as the user reads it.
-QString savedAt(const QDateTime& written)
+[[nodiscard]] QString savedAt(const QDateTime& written)
 {
     return TypedDate::ShortText(written.date()) + QLatin1Char(' ')
         + StringUtils::ClockTime(written.time());
@@ -178,7 +178,7 @@ QString savedAt(const QDateTime& written)
 // What the backup kept from a session is told with: the copy saved as that
 // session closed (one a session), which holds its changes, the backup not;
 // "" when none was.
-QString closedWith(const QString& backup)
+[[nodiscard]] QString closedWith(const QString& backup)
 {
     const QStringList closing = StudyBackup::ClosingCopiesOf(backup);
     if (closing.isEmpty())
@@ -193,7 +193,7 @@ QString closedWith(const QString& backup)
 // name it had (it was moved away or deleted while it was open): its backups,
 // each the study as one session opened it, and the copies saved as a session
 // closed, each with that session's changes; "" when there is none.
-QString backupOfMissing(const QString& path)
+[[nodiscard]] QString backupOfMissing(const QString& path)
 {
     if (path.isEmpty())
         return QString();
@@ -732,7 +732,7 @@ void StudyOpener::serve(const QString& path)
 {
     // Without the server other processes cannot bring this window forward;
     // the study itself is not affected.
-    server->listen(path);
+    (void)server->listen(path);
 }
 
 void StudyOpener::showRecentList()

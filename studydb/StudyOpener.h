@@ -74,7 +74,7 @@ public:
     // remembered File/FileOpenDir when that folder holds files, else the
     // study file's own folder (never the program folder). Empty without an
     // open study.
-    static QString StudyDialogFolder(clsDB32API& study);
+    [[nodiscard]] static QString StudyDialogFolder(clsDB32API& study);
     // Makes StudyDialogFolder the program's remembered folder, where the
     // shared open and save dialogs start. Nothing without an open study.
     static void StartDialogsInStudyFolder(clsDB32API& study);
@@ -87,7 +87,7 @@ public:
     // after.
     void CloseStudy();
 
-    bool StudyOpen() const;
+    [[nodiscard]] bool StudyOpen() const;
 
     // The backup rule: a study below BackupSizeLimit bytes is copied when the
     // free space is unknown (negative) or more than 1.5 times its size. The
@@ -95,10 +95,10 @@ public:
     // 6 ms a megabyte on a busy machine's disk (bench_StudyBackup), so some
     // 3 s at the limit, some 20,000,000 reports.
     static constexpr qint64 BackupSizeLimit = 500000000;
-    static bool BackupWanted(qint64 studyBytes, double freeBytes);
+    [[nodiscard]] static bool BackupWanted(qint64 studyBytes, double freeBytes);
     // Why the rule copies no study of that size on that much free space, as the
     // user is told it ("" when it is copied).
-    static QString BackupRefusal(qint64 studyBytes, double freeBytes);
+    [[nodiscard]] static QString BackupRefusal(qint64 studyBytes, double freeBytes);
 
     // Starts the program anew with arguments; true when it started. Tests
     // install their own; the default starts this program's file detached.
@@ -139,7 +139,7 @@ private:
     void handOver(const QString& path, const QString& SiteFile);
     // The backup question and its answer, under the study's lock (claim, which
     // follows the study file when a revert replaces it).
-    bool checkBackup(const QString& path, StudyLock& claim);
+    [[nodiscard]] bool checkBackup(const QString& path, StudyLock& claim);
     // Tells, once the study is open, that it has no backup and why (noBackup,
     // "" when it has one), and reportForeignBackup.
     void tellBackup(const QString& path, const QString& noBackup);
@@ -149,8 +149,8 @@ private:
     void reportForeignBackup(const QString& path, bool backupMade);
     // Makes the study's backup as the rule says: "" when made or not needed (a
     // study that may not be written cannot change), else why not.
-    QString makeBackup(const QString& path);
-    bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
+    [[nodiscard]] QString makeBackup(const QString& path);
+    [[nodiscard]] bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);
     // Tells that the study asked for is the one open here, named as that

@@ -18,7 +18,7 @@ namespace StudyReadFailure {
 // "Couldn't read the study <studyPath>: <failure's description>."; a refusal
 // of a study that is no longer its file (StudyWriteFailure::NotTheStudy) is
 // its description alone, the whole message.
-QString Message(const DatabaseError& failure, const QString& studyPath);
+[[nodiscard]] QString Message(const DatabaseError& failure, const QString& studyPath);
 
 // Shows the failure as the "Database Error" message: Message for the study's
 // file (study may be null: the description alone). F1 on the refusal of a

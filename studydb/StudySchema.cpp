@@ -9,7 +9,7 @@ namespace {
 
 // One table's statements. Identifiers are always quoted: several column names
 // ("Date", "Count", "Limit", "Key", "User", "Type") are SQL words.
-const QHash<QString, QStringList>& definitions()
+[[nodiscard]] const QHash<QString, QStringList>& definitions()
 {
     static const QHash<QString, QStringList> tables = {
         {"SampleDate",

@@ -28,18 +28,18 @@
 namespace StudySchema {
 
 // The tables in the order a new study creates them.
-const QStringList& TableNames();
+[[nodiscard]] const QStringList& TableNames();
 
 // The statements that create one table with its keys and indexes, in order.
 // Empty for an unknown name.
-QStringList TableStatements(const QString& table);
+[[nodiscard]] QStringList TableStatements(const QString& table);
 
 // The statement that creates the view Lab.
-QString LabViewStatement();
+[[nodiscard]] QString LabViewStatement();
 
 // The SQLite name of index `index` of `table` (see above); `index` itself when
 // it is not one of the shared names.
-QString IndexName(const QString& table, const QString& index);
+[[nodiscard]] QString IndexName(const QString& table, const QString& index);
 
 // Column defaults of the time windows (1 January and 31 December 2011).
 inline constexpr const char* DefaultStartDisplay = "2011-01-01";

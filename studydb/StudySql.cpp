@@ -22,7 +22,7 @@ namespace StudySql {
 
 namespace {
 
-QString newConnectionName()
+[[nodiscard]] QString newConnectionName()
 {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("vx_study_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
@@ -30,13 +30,13 @@ QString newConnectionName()
 
 // An SQLite URI on the file: mode=rw (or ro) keeps SQLite from creating a
 // missing file, and the URL form keeps "?", "#" and "%" in a path literal.
-QString uriOf(const QString& path, const char* mode)
+[[nodiscard]] QString uriOf(const QString& path, const char* mode)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     return url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") + QLatin1String(mode);
 }
 
-QSqlDatabase openUri(const QString& uri, bool readOnly, const QString& path)
+[[nodiscard]] QSqlDatabase openUri(const QString& uri, bool readOnly, const QString& path)
 {
     const QString name = newConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -69,17 +69,17 @@ void closeAndRethrow(QSqlDatabase& db, const DatabaseError& failure)
 // before or after it), read without the general ISO parser: opening and
 // saving the time windows read tens of thousands of them. No value for any
 // other text (and for year 0, which has no date): the parser answers those.
-int codeAt(QStringView text, qsizetype i)
+[[nodiscard]] int codeAt(QStringView text, qsizetype i)
 {
     return text[i].unicode();
 }
 
-int codeAt(QByteArrayView text, qsizetype i)
+[[nodiscard]] int codeAt(QByteArrayView text, qsizetype i)
 {
     return static_cast<unsigned char>(text[i]);
 }
 
-template <typename View> std::optional<QDate> plainDateOf(View date)
+template <typename View> [[nodiscard]] std::optional<QDate> plainDateOf(View date)
 {
     if (date.size() != 10 || codeAt(date, 4) != '-' || codeAt(date, 7) != '-')
         return std::nullopt;

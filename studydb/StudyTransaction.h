@@ -26,7 +26,7 @@ public:
     StudyTransaction(const StudyTransaction&) = delete;
     StudyTransaction& operator=(const StudyTransaction&) = delete;
 
-    bool isActive() const { return active; }
+    [[nodiscard]] bool isActive() const { return active; }
     // Commits the guarded levels; the guard is then inactive. A failing commit
     // throws DatabaseError and leaves the guard active, so the levels are rolled
     // back when it ends.

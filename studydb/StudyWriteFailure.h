@@ -23,14 +23,14 @@ inline constexpr int NotTheStudy = -39;
 // written or lies on a read-only disk; a file marked read-only by its mode
 // (StudySql::MarkedReadOnly) may not be written whoever runs the program. ""
 // when both may be written.
-QString Reason(const QString& studyPath);
+[[nodiscard]] QString Reason(const QString& studyPath);
 
 // Why a failure of the study at studyPath is a failure to write it: the
 // refusal of the file or its folder (Reason), else a full disk or an I/O
 // error. "" for every other failure (a record refused for its content, a
 // study busy in another program, a damaged file), which says itself what
 // happened.
-QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
+[[nodiscard]] QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
 
 // Why a study whose file is no longer the one at studyPath (StudyLock::stillAt
 // false) takes no changes: its file was replaced by another, or moved,
@@ -41,21 +41,22 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
 // though every file and disk may be written and the file is sound. movedTo:
 // where the study's file is now, when it was moved and that is known; when
 // not given, a study open here (StudyLock::WhereNowHere) is looked up.
-QString Moved(const QString& studyPath, const QString& movedTo = QString());
+[[nodiscard]] QString Moved(const QString& studyPath, const QString& movedTo = QString());
 
 // Moved in a few words, for a label with room for a line or two: "the
 // study's file was replaced", "the study's file was overwritten by another
 // program" or "the study's file was moved or deleted".
-QString MovedBriefly(const QString& studyPath);
+[[nodiscard]] QString MovedBriefly(const QString& studyPath);
 
 // "Couldn't <action> the study <studyPath>: <reason>.", one full stop at the
 // end also when the reason ends in its own.
-QString Message(const QString& action, const QString& studyPath, const QString& reason);
+[[nodiscard]] QString Message(
+    const QString& action, const QString& studyPath, const QString& reason);
 
 // What a command that changed the study tells of its failure: a failure to
 // write the study as Message("save the changes to", ...), any other failure
 // its own description.
-QString Describe(const DatabaseError& failure, const QString& studyPath);
+[[nodiscard]] QString Describe(const DatabaseError& failure, const QString& studyPath);
 
 // Shows the failure of the study (null when none is open) as the "Database
 // Error" message: Describe for the study's file (a failure to write a study

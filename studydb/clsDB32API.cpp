@@ -34,7 +34,7 @@ namespace {
 
 // SQLite's count of the changes of the file made by others than the
 // connection, as far as it has seen them; -1 when it cannot be read.
-qint64 dataVersionOf(sqlite3* db)
+[[nodiscard]] qint64 dataVersionOf(sqlite3* db)
 {
     sqlite3_stmt* pragma = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &pragma, nullptr) != SQLITE_OK)
@@ -50,7 +50,7 @@ const QString StudyFile = QStringLiteral("DB32Api");
 
 // A stored modification time: the merge writes "HH:MM:SS MM-DD-YYYY"; ISO forms
 // are accepted as well. The empty date for anything else.
-QDateTime recogniseDateTime(const QString& stored)
+[[nodiscard]] QDateTime recogniseDateTime(const QString& stored)
 {
     const QString text = stored.trimmed();
     for (const QString& pattern : {QStringLiteral("HH:mm:ss MM-dd-yyyy"),
@@ -67,7 +67,7 @@ QDateTime recogniseDateTime(const QString& stored)
     return clsSite::EmptyDate();
 }
 
-QString savepointName(int level)
+[[nodiscard]] QString savepointName(int level)
 {
     return QStringLiteral("vx_level_%1").arg(level);
 }

@@ -20,7 +20,7 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
     return query;
 }
 
-bool exists(const QSqlDatabase& db, const QString& table, qint32 id)
+[[nodiscard]] bool exists(const QSqlDatabase& db, const QString& table, qint32 id)
 {
     QSqlQuery query
         = run(db, QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"ID\" = ?").arg(table), {id});

@@ -30,7 +30,7 @@ void requireBatch(const std::shared_ptr<BatchAddState>& batch)
         throw DatabaseError(QStringLiteral("No batch of additions is open."));
 }
 
-QByteArray reportsStatement()
+[[nodiscard]] QByteArray reportsStatement()
 {
     QByteArray sql("INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", "
                    "\"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", "
@@ -42,7 +42,7 @@ QByteArray reportsStatement()
 
 // A name of a record the batch has met, in the spelling met or in another that folds alike
 // (other letter case, blanks at its edges): then that spelling is remembered as it stands.
-bool knownName(BatchNames& names, const QString& name, BatchNamedRow& row)
+[[nodiscard]] bool knownName(BatchNames& names, const QString& name, BatchNamedRow& row)
 {
     auto found = names.seen.constFind(name);
     if (found == names.seen.constEnd()) {

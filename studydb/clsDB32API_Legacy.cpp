@@ -25,7 +25,8 @@ namespace {
 
 // The IDs and stored names of the rows of an AE or Drug table whose names
 // fold like one of `names`.
-QHash<qint32, QString> rowsNamed(sqlite3* db, const char* sql, const QStringList& names)
+[[nodiscard]] QHash<qint32, QString> rowsNamed(
+    sqlite3* db, const char* sql, const QStringList& names)
 {
     QSet<QString> keys;
     for (const QString& name : names)
@@ -40,7 +41,7 @@ QHash<qint32, QString> rowsNamed(sqlite3* db, const char* sql, const QStringList
     return rows;
 }
 
-QString jsonIDs(const QHash<qint32, QString>& rows)
+[[nodiscard]] QString jsonIDs(const QHash<qint32, QString>& rows)
 {
     QJsonArray array;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
@@ -119,13 +120,13 @@ std::optional<MemoryRecordset> clsDB32API::GetTSRecordset(
 
 namespace {
 
-DatabaseError noTable(const QString& table)
+[[nodiscard]] DatabaseError noTable(const QString& table)
 {
     return DatabaseError(
         QStringLiteral("The study has no table %1: it keeps no units or ions.").arg(table));
 }
 
-bool isMeqPerLitre(const QVariant& unit)
+[[nodiscard]] bool isMeqPerLitre(const QVariant& unit)
 {
     return unit.typeId() == QMetaType::QString
         && unit.toString().compare(QLatin1String("meq/l"), Qt::CaseInsensitive) == 0;
@@ -215,7 +216,7 @@ void clsDB32API::CleanupInconsistentUnits(QIODevice& RecFile, QIODevice& DatFile
 
 namespace {
 
-MemoryRecordset emptySet(const QList<QPair<QString, QMetaType::Type>>& fields)
+[[nodiscard]] MemoryRecordset emptySet(const QList<QPair<QString, QMetaType::Type>>& fields)
 {
     MemoryRecordset set;
     for (const auto& [name, type] : fields)

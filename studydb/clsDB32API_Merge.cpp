@@ -758,7 +758,7 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
             = std::max<double>(0, double(ReportRemoval::HighestID(handle)) - pass.merged);
         removalEnd = float(double(pass.merged) / std::max(1.0, pass.merged + staying));
     }
-    RemoveMergedBatch(pass.batchID, false, 0, removalEnd);
+    (void)RemoveMergedBatch(pass.batchID, false, 0, removalEnd); // not stoppable: never refused
     if (beforeCommit)
         restoreReportKey(removalEnd, 1);
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);

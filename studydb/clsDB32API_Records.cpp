@@ -44,7 +44,7 @@ struct Condition {
     QStringList parts;
     QVariantList values;
 
-    QString where() const
+    [[nodiscard]] QString where() const
     {
         return parts.isEmpty() ? QString()
                                : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
@@ -53,7 +53,7 @@ struct Condition {
 
 // The name columns compare without regard to ASCII letter case (COLLATE NOCASE),
 // and IN takes the collation of its left side.
-Condition conditionOf(const RecordFilter& filter)
+[[nodiscard]] Condition conditionOf(const RecordFilter& filter)
 {
     Condition c;
     if (filter.startDate.isValid()) {
@@ -86,8 +86,8 @@ Condition conditionOf(const RecordFilter& filter)
 
 // A query for reading. One that can be handed to a model may go back (and
 // keeps the rows it has passed); a forward-only one streams, holding no rows.
-QSqlQuery runReading(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
-    bool forwardOnly = false)
+[[nodiscard]] QSqlQuery runReading(const QSqlDatabase& db, const QString& sql,
+    const QVariantList& values = {}, bool forwardOnly = false)
 {
     QSqlQuery query(db);
     query.setForwardOnly(forwardOnly);
@@ -99,7 +99,7 @@ QSqlQuery runReading(const QSqlDatabase& db, const QString& sql, const QVariantL
     return query;
 }
 
-QString sortColumn(RecordSortKey key)
+[[nodiscard]] QString sortColumn(RecordSortKey key)
 {
     switch (key) {
     case RecordSortKey::AdverseEvent:
@@ -337,7 +337,7 @@ qint64 clsDB32API::WriteDataByQuery(
 namespace {
 
 // The flag columns a selection list may set, by table.
-bool isSelectionColumn(const QString& table, const QString& field)
+[[nodiscard]] bool isSelectionColumn(const QString& table, const QString& field)
 {
     if (table == QLatin1String("AE"))
         return field == QLatin1String("Selected");
@@ -347,7 +347,7 @@ bool isSelectionColumn(const QString& table, const QString& field)
     return false;
 }
 
-bool isNameTable(const QString& table)
+[[nodiscard]] bool isNameTable(const QString& table)
 {
     return table == QLatin1String("AE") || table == QLatin1String("Drug");
 }

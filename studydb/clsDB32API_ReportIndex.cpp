@@ -42,7 +42,7 @@ constexpr qint64 ReportKeyShare = 4;
 
 // The report index a large merge drops while it adds records, as the schema
 // makes it, built only when missing.
-QByteArray ReportKeyStatement()
+[[nodiscard]] QByteArray ReportKeyStatement()
 {
     for (const QString& sql : StudySchema::TableStatements(QStringLiteral("Report")))
         if (sql.startsWith(QLatin1String("CREATE INDEX \"Key\"")))

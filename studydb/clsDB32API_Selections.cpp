@@ -22,7 +22,7 @@ namespace {
 
 // The study's table that a list's table name stands for; other names as
 // they stand (trimmed).
-QString studyTable(const QString& name)
+[[nodiscard]] QString studyTable(const QString& name)
 {
     const QString trimmed = name.trimmed();
     const auto is = [&](const char* text) {
@@ -39,7 +39,7 @@ QString studyTable(const QString& name)
     return trimmed;
 }
 
-bool isListOfLists(const QString& table)
+[[nodiscard]] bool isListOfLists(const QString& table)
 {
     return studyTable(table) == QLatin1String("SelectionList");
 }
@@ -49,7 +49,7 @@ struct ListTables {
     QString table1, field1, table2, field2;
 };
 
-ListTables tablesOfType(qint32 type)
+[[nodiscard]] ListTables tablesOfType(qint32 type)
 {
     switch (type) {
     case 0:
@@ -127,7 +127,7 @@ void deleteTree(const QSqlDatabase& db, qint32 listID, QSet<qint32>& visited)
 }
 
 // The lines of a list's Settings text.
-QString settingsValue(
+[[nodiscard]] QString settingsValue(
     const QString& settings, const QString& key, const QString& defaultText, qint32 type)
 {
     QVariantList values;
@@ -135,7 +135,7 @@ QString settingsValue(
     return values.value(0).toString();
 }
 
-QString yyyymmdd(const QDate& date)
+[[nodiscard]] QString yyyymmdd(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyyMMdd"));
 }

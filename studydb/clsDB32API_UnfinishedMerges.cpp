@@ -35,7 +35,7 @@ namespace {
 // which holds the lines it read: the first line that begins after that
 // record's position (a record's line is at least two bytes long, so it is the
 // next one, whether positions count from 0 or from 1). -1 when no line is left.
-qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge)
+[[nodiscard]] qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge)
 {
     ImportTextReader reader;
     if (!reader.open(merge.importFile))
@@ -49,7 +49,7 @@ qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge)
 }
 
 // Whether the import file still begins with the lines the merge read.
-clsDB32API::UnfinishedMerge::File contentNow(const clsDB32API::UnfinishedMerge& merge)
+[[nodiscard]] clsDB32API::UnfinishedMerge::File contentNow(const clsDB32API::UnfinishedMerge& merge)
 {
     using File = clsDB32API::UnfinishedMerge::File;
     if (merge.importFile.isEmpty() || !QFileInfo(merge.importFile).isFile())
@@ -161,7 +161,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
     if (!Keep && merge.recordsMerged == 0) {
         // Nothing stored: its traces go without a word or a gauge.
         const QSignalBlocker quiet(this);
-        RemoveMergedBatch(merge.batchID);
+        (void)RemoveMergedBatch(merge.batchID); // not stoppable: never refused
         return QString();
     }
     if (!Keep) {

@@ -60,7 +60,7 @@ void removeSideFiles(const QString& path)
 }
 
 // A name beside `path` that no file has: the new study is built there.
-QString buildingName(const QString& path)
+[[nodiscard]] QString buildingName(const QString& path)
 {
     const QFileInfo target(path);
     for (;;) {

@@ -46,7 +46,7 @@ public:
     using DetailsDialog = std::function<std::optional<StudyDetails>(
         const StudyDetails& initial, HelpTopic helpContext)>;
     static void setDetailsDialog(DetailsDialog dialog); // empty unregisters
-    static bool hasDetailsDialog();
+    [[nodiscard]] static bool hasDetailsDialog();
 
     // The windows of aliasing and record picking, for the windows library to
     // register; a missing one is as if the user had said no.
@@ -67,8 +67,8 @@ public:
 
     // Whether the command's window (or dialog) is there to carry it out; the
     // text form takes the command's text (Commands::text).
-    static bool available(Command command);
-    static bool available(const QString& command);
+    [[nodiscard]] static bool available(Command command);
+    [[nodiscard]] static bool available(const QString& command);
 
     explicit clsDBWrapper(QObject* parent = nullptr);
     // Drops both references, so the open study closes (and its backup goes).
@@ -77,11 +77,11 @@ public:
     bool MergeWizShowing = false; // true while the merge wizard of mnuMergeSampleData_Click is open
 
     // The open study's database object; empty when no study is open.
-    clsDB32API* clsMyDB() const { return myDB.get(); }
+    [[nodiscard]] clsDB32API* clsMyDB() const { return myDB.get(); }
     // The same object, with its events connected to this wrapper. Setting it
     // sets clsMyDB too; an empty pointer closes the study unless another
     // reference keeps the object.
-    const std::shared_ptr<clsDB32API>& clsDB32() const { return db32; }
+    [[nodiscard]] const std::shared_ptr<clsDB32API>& clsDB32() const { return db32; }
     void setClsDB32(std::shared_ptr<clsDB32API> database);
 
     // Makes the file the program's help file.
@@ -93,7 +93,7 @@ public:
     // "Select Alias for " and the trimmed name; true with TargetID set when
     // one was chosen. No candidates: the message "There are no entries to
     // alias <name> to! " and false.
-    bool ChooseAliasTarget(
+    [[nodiscard]] bool ChooseAliasTarget(
         const QString& TableName, const QString& SourceName, qint32 SourceID, qint32& TargetID);
     // The handlers of the study's new-name events: the Yes / No / No to All
     // question, and on Yes the chooser and the aliasing. A failure shows

@@ -20,10 +20,10 @@ public:
     QString DBAddDescription; // description of the second time stamp
 
     // The cleared date: 29 December 1899, 00:00.
-    static QDateTime EmptyDate();
+    [[nodiscard]] static QDateTime EmptyDate();
 
     // The record's field list for a hierarchical record, character for character.
-    static QString SiteInfoFields();
+    [[nodiscard]] static QString SiteInfoFields();
 
     // Writes the six record fields into `record` (SiteName, SiteID, DBModTime,
     // DBModDescription, DBAddTime, DBAddDescription), texts cut to 32, 40, 128
@@ -39,5 +39,5 @@ public:
     // 0 when both records name the same study; 1 names differ, 2 identifiers
     // differ, 3 both, 4 a name is missing (2 when then the identifiers differ).
     // Names and identifiers are trimmed and compared without regard to case.
-    qint16 Compare(const clsSite& other) const;
+    [[nodiscard]] qint16 Compare(const clsSite& other) const;
 };

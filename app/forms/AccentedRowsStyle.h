@@ -15,8 +15,8 @@ public:
     // Over the desktop's default style.
     AccentedRowsStyle();
 
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-        const QWidget* widget) const override;
+    [[nodiscard]] QSize sizeFromContents(ContentsType type, const QStyleOption* option,
+        const QSize& size, const QWidget* widget) const override;
 
     // Makes it the application's style (the application owns it).
     static void Install();

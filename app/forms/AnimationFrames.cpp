@@ -10,7 +10,7 @@ namespace AnimationFrames {
 
 namespace {
 
-int wrap(int frame)
+[[nodiscard]] int wrap(int frame)
 {
     return ((frame % FrameCount) + FrameCount) % FrameCount;
 }

@@ -13,12 +13,12 @@ inline constexpr int FrameCount = 24;
 
 // Frame 0..23 of the turning pill (splash and About windows); an index outside
 // that range is taken modulo 24.
-QPixmap pill(int frame);
+[[nodiscard]] QPixmap pill(int frame);
 // One step of the pill animation on picture (shown first if hidden): frame is
 // the next frame to draw; past the last it starts again at 0 and counts a
 // completed round in cycle. Draws it and moves frame on.
 void ShowNextPill(QLabel* picture, int& frame, int& cycle);
 // Frame 0..23 of the turning globe (progress window).
-QPixmap globe(int frame);
+[[nodiscard]] QPixmap globe(int frame);
 
 } // namespace AnimationFrames

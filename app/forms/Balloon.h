@@ -26,7 +26,7 @@ void ShowBalloon(const QString& text);
 void ShowBalloonAt(const QString& text, const QPoint& pointer);
 
 // True while the balloon is shown and not yet hidden.
-bool BalloonShowing();
+[[nodiscard]] bool BalloonShowing();
 // Sets the flag (a window that shows the balloon itself sets it; the
 // time-window editor clears it when it opens). Setting it starts the balloon's
 // time over, as a new text does.
@@ -39,9 +39,9 @@ void HideBalloon();
 void ScrollTimerTick();
 
 // The window, made (hidden) on first use.
-frmBalloon* Window();
+[[nodiscard]] frmBalloon* Window();
 // True while the window exists.
-bool IsLoaded();
+[[nodiscard]] bool IsLoaded();
 // Closes and deletes the window; the flag stays as it is.
 void Unload();
 

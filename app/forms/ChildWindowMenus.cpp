@@ -42,7 +42,7 @@ const NamedForward namedForwards[] = {
 const QSet<Command> ownCommands {Command::NewStudy, Command::OpenStudy, Command::PageLayout,
     Command::RunInter, Command::RunIntra};
 
-QMenu* menuOf(QWidget* window, const char* name)
+[[nodiscard]] QMenu* menuOf(QWidget* window, const char* name)
 {
     return window->findChild<QMenu*>(QString::fromLatin1(name));
 }

@@ -42,7 +42,7 @@ struct Design {
 // The whole menu bar: the main window's table with Close after the study items,
 // the print items after Print Setup, the window's Display menu in place of the
 // main window's empty one, and Cascade and Tile enabled.
-std::vector<MenuEntry> Table(const Design& design);
+[[nodiscard]] std::vector<MenuEntry> Table(const Design& design);
 
 // What the window does itself. The print and page-layout items are enabled
 // exactly when their hook is set.
@@ -72,6 +72,6 @@ void CloseFrame(QWidget* window);
 
 // Runs a command in the main window (frmMain::runCommand); nothing without a
 // main window.
-std::function<void()> Forward(frmMain* main, Command command);
+[[nodiscard]] std::function<void()> Forward(frmMain* main, Command command);
 
 } // namespace ChildWindowMenus

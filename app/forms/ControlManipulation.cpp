@@ -58,7 +58,7 @@ private:
     QListWidget* list;
 };
 
-QVariant itemData(const QWidget* list, int i)
+[[nodiscard]] QVariant itemData(const QWidget* list, int i)
 {
     if (auto* l = qobject_cast<const QListWidget*>(list))
         return l->item(i)->data(Qt::UserRole);
@@ -68,7 +68,7 @@ QVariant itemData(const QWidget* list, int i)
 }
 
 // The tab-separated field `column` (1-based) of a text.
-QString field(const QString& text, int column)
+[[nodiscard]] QString field(const QString& text, int column)
 {
     return text.section(QLatin1Char('\t'), column - 1, column - 1);
 }

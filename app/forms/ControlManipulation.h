@@ -22,15 +22,15 @@ class QWidget;
 namespace ControlManipulation {
 
 // Case-insensitive comparison (<0, 0, >0) used by every search below.
-int TextCompare(const QString& a, const QString& b);
+[[nodiscard]] int TextCompare(const QString& a, const QString& b);
 
 // The texts of a list box's or combo box's items, in order (empty for any
 // other widget).
-QStringList ListTexts(const QWidget* list);
+[[nodiscard]] QStringList ListTexts(const QWidget* list);
 
 // Index (button id) of the first checked button of the group in id order;
 // -1 when none is checked or there is no group.
-int GetSelectedOptionIndex(const QButtonGroup* group);
+[[nodiscard]] int GetSelectedOptionIndex(const QButtonGroup* group);
 // Sets a list box's tab stops from positions in dialog units (a quarter of the
 // list font's average character width). Positions are read up to the first
 // that is not a number; a first entry that is not a number restores the
@@ -44,34 +44,36 @@ void SetTextReadOnly(QWidget* textBox, bool readOnly);
 void FillListWithItems(QWidget* target, const QWidget* source);
 // The selected state of the first item whose trimmed text equals the value's
 // trimmed text; false when none does.
-bool IsListItemSelected(const QVariant& value, const QListWidget* list);
+[[nodiscard]] bool IsListItemSelected(const QVariant& value, const QListWidget* list);
 
 // Searches on item texts, for list and combo boxes alike (-1: not found).
-int FindItem(const QString& text, const QStringList& items);
+[[nodiscard]] int FindItem(const QString& text, const QStringList& items);
 // How FindPrefix and FindListPrefix match an item's beginning; none: letter
 // case aside. Lists of names pass NameCollation::startsWith, so that a search
 // finds names as their order files them.
 using PrefixMatch = bool (*)(QStringView item, QStringView text);
-int FindPrefix(
+[[nodiscard]] int FindPrefix(
     const QString& text, const QStringList& items, int topIndex, PrefixMatch startsWith = nullptr);
 // The first item equal to the text (no trimming).
-int FindListItem(const QString& text, const QWidget* list);
+[[nodiscard]] int FindListItem(const QString& text, const QWidget* list);
 // The index of each text's first equal item, letter case aside (Unicode case
 // folding), -1 for a text no item equals, whatever order the items stand in.
 // The items are read once, so finding many texts costs one pass over the list.
-QList<int> FindListItems(const QStringList& texts, const QWidget* list);
+[[nodiscard]] QList<int> FindListItems(const QStringList& texts, const QWidget* list);
 // The first item that begins with the text; the list's top visible row when
 // none does or the text is empty.
-int FindListPrefix(const QString& text, const QListWidget* list, PrefixMatch startsWith = nullptr);
+[[nodiscard]] int FindListPrefix(
+    const QString& text, const QListWidget* list, PrefixMatch startsWith = nullptr);
 // The width (pixels) a list box needs to show every item whole, its frame and a
 // vertical scroll bar included, so that no name needs scrolling sideways.
-int WholeItemsWidth(const QListWidget* list);
+[[nodiscard]] int WholeItemsWidth(const QListWidget* list);
 
 // The selected items as "(a,b,...)", each value enclosed in quote (quote
 // characters inside doubled); column > 0 takes that tab-separated field of the
 // text, column -1 the item data, anything else the whole text. "" and count 0
 // when nothing is selected.
-QString GetSelectedListItems(const QListWidget* list, int column, const QString& quote, int& count);
+[[nodiscard]] QString GetSelectedListItems(
+    const QListWidget* list, int column, const QString& quote, int& count);
 
 // Saves (restore false) or restores (restore true) the values of the form's
 // named option groups, list boxes, text boxes, combo boxes and check boxes in a

@@ -20,19 +20,19 @@ namespace FormManipulation {
 
 namespace {
 
-double whole(double value)
+[[nodiscard]] double whole(double value)
 {
     return StringUtils::RoundHalfEven(value);
 }
 
-QRectF frameTwips(const QWidget* w)
+[[nodiscard]] QRectF frameTwips(const QWidget* w)
 {
     const QRect r = w->frameGeometry();
     return {Twips::fromPixelsX(r.x()), Twips::fromPixelsY(r.y()), Twips::fromPixelsX(r.width()),
         Twips::fromPixelsY(r.height())};
 }
 
-QSizeF screenTwips()
+[[nodiscard]] QSizeF screenTwips()
 {
     return {Twips::screenWidth(), Twips::screenHeight()};
 }
@@ -52,7 +52,7 @@ void settleSize(QWidget* form)
 }
 
 // Keeps the far edges on the screen, as the placement rules ask.
-QPointF keepOnScreen(QPointF p, const QSizeF& form, const QSizeF& screen)
+[[nodiscard]] QPointF keepOnScreen(QPointF p, const QSizeF& form, const QSizeF& screen)
 {
     if (p.y() + form.height() > screen.height())
         p.setY(screen.height() - form.height());

@@ -17,18 +17,18 @@ namespace FormManipulation {
 // Top-left corner (twips) of a form of size `form` centred over `owner`: in the
 // owner's height below a band of 700 and above one of 400, horizontally in its
 // middle, pulled back so that the right and bottom edges stay on the screen.
-QPointF centeredOver(const QSizeF& form, const QRectF& owner, const QSizeF& screen);
+[[nodiscard]] QPointF centeredOver(const QSizeF& form, const QRectF& owner, const QSizeF& screen);
 // Without an owner: the middle of the screen, never above or left of 0.
-QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen);
+[[nodiscard]] QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen);
 // Over a child window whose rectangle is given in the frame's client area
 // (childInFrame), the frame's top-left corner being frameTopLeft.
-QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
+[[nodiscard]] QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
     const QRectF& childInFrame, const QSizeF& screen);
 
 // A window's outer frame (pixels) kept wholly within the available area of its
 // screen: moved in, and shrunk where it is larger than the area, but never
 // below minimum (then its top-left corner stays in the area).
-QRect keptInArea(const QRect& frame, const QSize& minimum, const QRect& available);
+[[nodiscard]] QRect keptInArea(const QRect& frame, const QSize& minimum, const QRect& available);
 
 // Moves form centred over owner (or the screen when owner is null).
 void CenterFormOver(QWidget* form, QWidget* owner);
@@ -50,8 +50,8 @@ void KeepOnScreen(QWidget* form);
 void RestoreIfMinimized(QWidget* window);
 
 // The loaded top-level window of this object name, or nullptr.
-QWidget* FindForm(const QString& formName);
+[[nodiscard]] QWidget* FindForm(const QString& formName);
 // The program's main window (object name "frmMain"), or nullptr.
-QWidget* MainWindow();
+[[nodiscard]] QWidget* MainWindow();
 
 } // namespace FormManipulation

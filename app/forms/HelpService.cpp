@@ -44,7 +44,7 @@ constexpr int NoAssociationError = 31;
 
 // The topic of what is highlighted in a menu or the menu bar: the item's own,
 // else (in a menu) the menu's; None for any other widget.
-HelpTopic highlightedTopic(const QWidget* widget)
+[[nodiscard]] HelpTopic highlightedTopic(const QWidget* widget)
 {
     if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
         if (const QAction* item = menu->activeAction(); item && contextOf(item) != HelpTopic::None)
@@ -65,7 +65,7 @@ HelpTopic highlightedTopic(const QWidget* widget)
 // a lone Alt, or a menu closed with Escape) stands for the control the keys left
 // for it, so F1 there opens the page of the window the user works in; the
 // title's own topic is left for a bar the keys reached from no control.
-HelpTopic topicForF1(QObject* receiver)
+[[nodiscard]] HelpTopic topicForF1(QObject* receiver)
 {
     if (const HelpTopic menu = highlightedTopic(QApplication::activePopupWidget());
         menu != HelpTopic::None)

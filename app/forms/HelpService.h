@@ -32,17 +32,17 @@ inline constexpr char ContextProperty[] = "HelpContextID";
 // The page a topic opens (a local file URL, with the place on the page as its
 // fragment), or an empty URL when neither its page nor the start page exists.
 // The Contents' page is the help file itself.
-QUrl topicUrl(HelpTopic topic);
+[[nodiscard]] QUrl topicUrl(HelpTopic topic);
 // Opens the page of a topic in the help window; false (after telling the user)
 // when the help is not installed.
 bool showTopic(HelpTopic topic);
 // The help topic of an object (its "HelpContextID" property), or None.
-HelpTopic contextOf(const QObject* object);
+[[nodiscard]] HelpTopic contextOf(const QObject* object);
 // Gives an object its help topic.
 void setContext(QObject* object, HelpTopic topic);
 
 // The Getting Started Guide: "Vigitrax.pdf" of the program folder.
-QString guideFile();
+[[nodiscard]] QString guideFile();
 // Opens the guide with the desktop's PDF viewer (DesktopOpener). A missing guide
 // gives "Getting Started Guide Missing" at once and false. Otherwise true, and
 // when the desktop has no program for PDF files (or its program fails), which

@@ -24,7 +24,7 @@ namespace {
 // A window the keeper looks after: one that takes the keys when it shows.
 // Menus, tool tips, the splash and windows shown without activation (the
 // help balloon) never take them.
-bool takesKeys(const QWidget* w)
+[[nodiscard]] bool takesKeys(const QWidget* w)
 {
     if (!w->isWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating))
         return false;
@@ -35,7 +35,7 @@ bool takesKeys(const QWidget* w)
 
 // True when the modal window blocks window: any window but its own for an
 // application modal one, the windows it stands on for a window modal one.
-bool blocks(const QWidget* modal, const QWidget* window)
+[[nodiscard]] bool blocks(const QWidget* modal, const QWidget* window)
 {
     for (const QWidget* up = window; up; up = up->parentWidget())
         if (up == modal)
@@ -49,14 +49,14 @@ bool blocks(const QWidget* modal, const QWidget* window)
 }
 
 // A control the keys can go to in window.
-bool canTake(const QWidget* control, const QWidget* window)
+[[nodiscard]] bool canTake(const QWidget* control, const QWidget* window)
 {
     return control && control->window() == window && control->isEnabled() && control->isVisible();
 }
 
 // Keys a menu bar holding the keyboard has no use for: with Ctrl (no title's
 // letter) and the function keys. They belong to the window.
-bool windowKey(const QKeyEvent* key)
+[[nodiscard]] bool windowKey(const QKeyEvent* key)
 {
     return key->modifiers().testFlag(Qt::ControlModifier)
         || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);

@@ -60,7 +60,7 @@ void bringForward(QWidget* window);
 
 // The control the keys were last on in a top-level window (never its menu
 // bar or a menu), or nullptr.
-QWidget* home(const QWidget* window);
+[[nodiscard]] QWidget* home(const QWidget* window);
 
 // Where the menu bar of window holds the keys: it leaves its keyboard mode
 // and the keys go back to home(window). True when the bar gave them back.

@@ -28,7 +28,7 @@ namespace MainTravenor {
 
 namespace {
 
-QString withSlash(QString folder)
+[[nodiscard]] QString withSlash(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

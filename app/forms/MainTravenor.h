@@ -24,19 +24,20 @@ inline constexpr int CommandLineShift = 500;
 
 // The command-line text: the arguments after the program name joined by one
 // blank, untrimmed (a lone argument of blanks stays blanks).
-QString CommandLineText(const QStringList& arguments);
+[[nodiscard]] QString CommandLineText(const QStringList& arguments);
 // The study path named by a command-line text: trimmed; when it begins with a
 // double quote, that quote and the last character are removed. "" when none.
-QString StudyPathFromCommandLine(const QString& commandLine);
+[[nodiscard]] QString StudyPathFromCommandLine(const QString& commandLine);
 // The per-user data folder (with a trailing "/"): "Vigitrax" in the documents
 // folder, or, when there is none, "Arbelon Systems/Vigitrax" in the all-users
 // application-data folder: allUsersProfile, with "/Application Data" appended
 // when that does not contain "ProgramData" (any case). When allUsersProfile
 // is empty too, the folder is under the generic per-user data location.
-QString UserDataFolderFor(const QString& documentsFolder, const QString& allUsersProfile);
+[[nodiscard]] QString UserDataFolderFor(
+    const QString& documentsFolder, const QString& allUsersProfile);
 
 // True when the SQLite driver of QtSql loads and opens a database in memory.
-bool SqliteDriverLoads();
+[[nodiscard]] bool SqliteDriverLoads();
 // The driver check: only when the setting Vigitrax/MDACWarning is exactly "ON"
 // (its default); tells the user when the driver does not load.
 void CheckDatabaseDriver();
@@ -54,7 +55,7 @@ struct Options {
 // the main window before it shows, so the caller can wire the main window's
 // commands first: a key typed while the splash shows runs its command, and
 // the study of the command line is handed to a wired window.
-std::unique_ptr<frmMain> Main(
+[[nodiscard]] std::unique_ptr<frmMain> Main(
     const Options& options, const std::function<void(frmMain&)>& beforeOpen = {});
 
 } // namespace MainTravenor

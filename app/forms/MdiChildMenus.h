@@ -11,5 +11,5 @@ class MdiChildMenus {
 public:
     virtual ~MdiChildMenus() = default;
     // The menus of the child window, in menu-bar order (owned by the child).
-    virtual QList<QMenu*> childMenus() const = 0;
+    [[nodiscard]] virtual QList<QMenu*> childMenus() const = 0;
 };

@@ -31,6 +31,6 @@ inline constexpr char CommandProperty[] = "vxCommand";
 // a menu's own action carries the menu's name too, so menu and item code can
 // treat both alike; an entry with a command shows the command's caption and
 // carries the command in CommandProperty. The first entry must be a menu.
-MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table);
+[[nodiscard]] MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table);
 
 } // namespace MenuTable

@@ -10,7 +10,7 @@ void setHourglass();
 // Back to each window's own pointer.
 void setDefault();
 // True while the hourglass is set through this module.
-bool isHourglass();
+[[nodiscard]] bool isHourglass();
 
 // The hourglass for as long as the scope lasts, however it is left; the pointer
 // the scope found comes back (an hourglass set before it stays).

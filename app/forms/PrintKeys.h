@@ -11,7 +11,7 @@ namespace PrintKeys {
 
 // Runs print or printCurrent for those keys and accepts the event; false (the
 // event untouched) for any other key.
-bool Handle(QKeyEvent* event, const std::function<void()>& print,
+[[nodiscard]] bool Handle(QKeyEvent* event, const std::function<void()>& print,
     const std::function<void()>& printCurrent);
 
 } // namespace PrintKeys

@@ -13,6 +13,6 @@ enum class Product {
     Travenor,
 };
 
-QPixmap picture(Product product);
+[[nodiscard]] QPixmap picture(Product product);
 
 } // namespace ProductPictures

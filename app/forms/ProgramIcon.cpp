@@ -11,7 +11,7 @@ namespace {
 
 // One size, drawn on a 64-unit square scaled to it. Below 32 pixels the
 // sheet's rows would only blur, so they are left out and the lines thicken.
-QPixmap drawn(int size)
+[[nodiscard]] QPixmap drawn(int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);

@@ -9,6 +9,6 @@
 namespace ProgramIcon {
 
 // The icon at 16, 24, 32, 48, 64 and 128 pixels.
-QIcon Icon();
+[[nodiscard]] QIcon Icon();
 
 } // namespace ProgramIcon

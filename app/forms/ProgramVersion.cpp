@@ -15,7 +15,8 @@ QString label(const QString& version)
     int major = 0;
     int minor = 0;
     int revision = 0;
-    StringUtils::ParseVersionString(version, major, minor, revision);
+    // The program's own version string: one it cannot read shows what it did read.
+    (void)StringUtils::ParseVersionString(version, major, minor, revision);
     QString result = QStringLiteral("Version %1.%2").arg(major).arg(minor);
     if (revision != 0)
         result += QStringLiteral(".%1").arg(revision);

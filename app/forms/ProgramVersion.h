@@ -6,8 +6,8 @@
 namespace ProgramVersion {
 
 // The program version, "major.minor.revision".
-QString text();
+[[nodiscard]] QString text();
 // "Version major.minor", with ".revision" only when the revision is not 0.
-QString label(const QString& version = text());
+[[nodiscard]] QString label(const QString& version = text());
 
 } // namespace ProgramVersion

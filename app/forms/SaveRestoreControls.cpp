@@ -21,8 +21,8 @@ namespace {
 
 // Every setting here uses the automatic store choice with "," as delimiter,
 // "." as decimal separator and no locale conversion.
-QVariantList read(const QString& section, const QString& key, const QString& defaultText,
-    const QString& fileName, int count, qint32 typeCode)
+[[nodiscard]] QVariantList read(const QString& section, const QString& key,
+    const QString& defaultText, const QString& fileName, int count, qint32 typeCode)
 {
     QVariantList values;
     INISettings::ReadINISetting(section, key, defaultText, fileName, values, count, typeCode,
@@ -37,14 +37,14 @@ void write(
         section, key, value, fileName, INISettings::UseAutomatic, QStringLiteral(","));
 }
 
-bool skipped(const QObject* o)
+[[nodiscard]] bool skipped(const QObject* o)
 {
     return o->objectName().isEmpty() || o->property("Tag").toString() == QLatin1String("NoSave");
 }
 
 // The line edit inside an editable combo box or a spin box is part of that
 // control, not a text box of the form.
-bool isTextBox(const QObject* o)
+[[nodiscard]] bool isTextBox(const QObject* o)
 {
     if (qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o))
         return true;
@@ -55,7 +55,7 @@ bool isTextBox(const QObject* o)
         && !qobject_cast<const QAbstractSpinBox*>(parent);
 }
 
-QString textOf(const QObject* o)
+[[nodiscard]] QString textOf(const QObject* o)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(o))
         return e->text();

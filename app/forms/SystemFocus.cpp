@@ -21,7 +21,7 @@ namespace SystemFocus {
 namespace {
 
 #ifdef VIGITRAX_HAVE_XCB
-xcb_connection_t* connection()
+[[nodiscard]] xcb_connection_t* connection()
 {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
@@ -29,7 +29,7 @@ xcb_connection_t* connection()
 
 template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template <typename Reply> Owned<Reply> owned(Reply* reply)
+template <typename Reply> [[nodiscard]] Owned<Reply> owned(Reply* reply)
 {
     return Owned<Reply>(reply, &std::free);
 }

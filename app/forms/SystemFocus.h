@@ -13,7 +13,7 @@ namespace SystemFocus {
 // The program's shown top-level window that has the keyboard focus of the
 // window system, or nullptr: none of the program's has it, or the window
 // system cannot be asked (a platform other than X11).
-QWidget* window();
+[[nodiscard]] QWidget* window();
 
 // Hands the window system's keyboard focus to window, a top-level window of
 // the program's, as a program that has the focus may move it between its own

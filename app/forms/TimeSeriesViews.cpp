@@ -23,7 +23,7 @@ TimeSeriesWindowFactory& factory()
 const char* const TimeSeriesViews[] = {"Time Series for Con", "Time Series for Well", "Time Series",
     "Scatter Plot for Con", "Scatter Plot for Well", "Scatter Plot"};
 
-bool isTimeSeriesView(const QString& view)
+[[nodiscard]] bool isTimeSeriesView(const QString& view)
 {
     for (const char* name : TimeSeriesViews)
         if (view == QLatin1String(name))
@@ -35,7 +35,7 @@ bool isTimeSeriesView(const QString& view)
 // minimised, or, for a time-series view, the time-series plot whose item is
 // the requested one (letter case aside). The item is compared whole, so a
 // request for "Asp" never lands in the plot of "Aspirin".
-QMdiSubWindow* openWindowFor(frmMain& main, const QString& view, const QString& item)
+[[nodiscard]] QMdiSubWindow* openWindowFor(frmMain& main, const QString& view, const QString& item)
 {
     const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* window : windows) {

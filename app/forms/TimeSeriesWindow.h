@@ -16,7 +16,7 @@ class TimeSeriesWindow {
 public:
     virtual ~TimeSeriesWindow() = default;
 
-    virtual QWidget* widget() = 0;
+    [[nodiscard]] virtual QWidget* widget() = 0;
 
     // True: one adverse event over several drugs; false: one drug over several
     // adverse events.
@@ -25,8 +25,8 @@ public:
     virtual void setScatterGraph(bool on) = 0;
     // The adverse event or drug the plot is about.
     virtual void setMajorItem(const QString& item) = 0;
-    virtual QString MajorItem() const = 0;
-    virtual bool ScatterGraph() const = 0;
+    [[nodiscard]] virtual QString MajorItem() const = 0;
+    [[nodiscard]] virtual bool ScatterGraph() const = 0;
     // Sets the caption "Time Series Plot for <item>" (or the scatter plot's).
     virtual void SetCaption() = 0;
     // Adds the series of an item text (adverse event, "~", drug) that
@@ -34,8 +34,8 @@ public:
     virtual void Add(QString& itemSpec) = 0;
     // Lets the user pick the major item of a new, empty plot; false when the
     // user picked none.
-    virtual bool GetMajor() = 0;
+    [[nodiscard]] virtual bool GetMajor() = 0;
     // Loads a saved time-series (.TS) or scatter-plot (.SP) document and sets
     // the caption; false (after telling the user) when it cannot be read.
-    virtual bool OpenFile(const QString& file) = 0;
+    [[nodiscard]] virtual bool OpenFile(const QString& file) = 0;
 };

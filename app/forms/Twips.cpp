@@ -12,14 +12,14 @@ namespace {
 
 constexpr double DefaultPerPixel = 15.0; // 96 DPI
 
-QScreen* screen()
+[[nodiscard]] QScreen* screen()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
         ? QGuiApplication::primaryScreen()
         : nullptr;
 }
 
-double perPixel(double dpi)
+[[nodiscard]] double perPixel(double dpi)
 {
     return dpi > 0 ? PerInch / dpi : DefaultPerPixel;
 }

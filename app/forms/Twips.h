@@ -15,22 +15,22 @@ inline constexpr double PerInch = 1440.0;
 
 // Screen twips per pixel, horizontally and vertically, from the primary
 // screen's logical DPI; 15 when there is no screen.
-double perPixelX();
-double perPixelY();
+[[nodiscard]] double perPixelX();
+[[nodiscard]] double perPixelY();
 
 // Twips to whole pixels (nearest) and back.
-int toPixelsX(double twips);
-int toPixelsY(double twips);
-double fromPixelsX(int pixels);
-double fromPixelsY(int pixels);
+[[nodiscard]] int toPixelsX(double twips);
+[[nodiscard]] int toPixelsY(double twips);
+[[nodiscard]] double fromPixelsX(int pixels);
+[[nodiscard]] double fromPixelsY(int pixels);
 
-QSize toPixels(double widthTwips, double heightTwips);
-QRect toPixels(double left, double top, double width, double height);
+[[nodiscard]] QSize toPixels(double widthTwips, double heightTwips);
+[[nodiscard]] QRect toPixels(double left, double top, double width, double height);
 
 // The primary screen's available size in twips (the area a window may use).
-double screenWidth();
-double screenHeight();
+[[nodiscard]] double screenWidth();
+[[nodiscard]] double screenHeight();
 // The primary screen's whole size in twips; empty when there is no screen.
-QSizeF screenSize();
+[[nodiscard]] QSizeF screenSize();
 
 } // namespace Twips

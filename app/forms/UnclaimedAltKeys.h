@@ -14,11 +14,11 @@ namespace UnclaimedAltKeys {
 
 // True for a key press with Alt (and not Ctrl) that would type a printable
 // character: one that reached the box because nothing else took it.
-bool IsOne(const QKeyEvent& key);
+[[nodiscard]] bool IsOne(const QKeyEvent& key);
 
 // True for a control that takes typed text: a line, spin or text box, or a
 // combo box one can type into.
-bool TypesText(const QWidget* control);
+[[nodiscard]] bool TypesText(const QWidget* control);
 
 // Has every text box of the program drop such key presses from now on. Once;
 // at start-up, before any window shows.

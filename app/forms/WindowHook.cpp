@@ -65,7 +65,7 @@ HookFilter& hookFilter()
     return filter;
 }
 
-bool isScrollKey(int key)
+[[nodiscard]] bool isScrollKey(int key)
 {
     switch (key) {
     case Qt::Key_Left:

@@ -33,11 +33,11 @@ namespace WindowHook {
 
 void HookWindow(QWidget* window);
 void UnhookWindow(QWidget* window);
-bool IsHooked(const QWidget* window);
+[[nodiscard]] bool IsHooked(const QWidget* window);
 
 // The tool windows an activation brings forward, by object name, in order;
 // the first gets the focus, the others are raised.
-QStringList ActivationOrder();
+[[nodiscard]] QStringList ActivationOrder();
 
 // What the watch does to windows; tests record it instead. An empty member
 // restores its default (focus: KeysReturn::bringForward; raise: raise;
@@ -57,6 +57,6 @@ struct RestartRequest {
     QStringList command;               // program file, nothing else
     QSessionManager::RestartHint hint; // RestartIfRunning
 };
-RestartRequest RestartFor(const QString& programFile);
+[[nodiscard]] RestartRequest RestartFor(const QString& programFile);
 
 } // namespace WindowHook

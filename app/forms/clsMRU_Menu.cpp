@@ -14,7 +14,7 @@ const char IndexProperty[] = "Index";
 
 // The window's entries by element number; element 0 is the one without an
 // "Index" property or with Index 0.
-QMap<int, QAction*> elementsOf(QWidget* form)
+[[nodiscard]] QMap<int, QAction*> elementsOf(QWidget* form)
 {
     QMap<int, QAction*> elements;
     for (QAction* a : form->findChildren<QAction*>(EntryName))

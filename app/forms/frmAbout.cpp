@@ -31,7 +31,7 @@ std::function<double()>& randomSource()
     return source;
 }
 
-double nextRandom()
+[[nodiscard]] double nextRandom()
 {
     if (randomSource())
         return randomSource()();

@@ -23,7 +23,7 @@ public:
 
     // True shows the support frame, false the information frame.
     void setDisplayTech(bool support);
-    bool displayTech() const { return DisplayTech; }
+    [[nodiscard]] bool displayTech() const { return DisplayTech; }
     // The product named in Label1 (the callers name the product they present).
     void setProductCaption(const QString& caption);
     // Shows the picture of the product presented in imgTrashCan.
@@ -38,7 +38,7 @@ private slots:
     void Timer2_Timer();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showFrame();

@@ -13,7 +13,7 @@ public:
     explicit frmBalloon(QWidget* parent = nullptr);
 
     // The label that holds the text (sized to it).
-    QLabel* lblHelp() const { return label; }
+    [[nodiscard]] QLabel* lblHelp() const { return label; }
     // Shows text with the window's top left corner at topLeft (screen pixels),
     // sized to the text, in front of every window and without activating.
     void showText(const QString& text, const QPoint& topLeft);

@@ -32,7 +32,7 @@ QPointer<frmHelp>& instance()
     return window;
 }
 
-bool isHelpPage(const QUrl& url)
+[[nodiscard]] bool isHelpPage(const QUrl& url)
 {
     if (!url.isLocalFile())
         return false;
@@ -42,14 +42,14 @@ bool isHelpPage(const QUrl& url)
 
 // A page's link to the Getting Started Guide opens it as the Help menu does,
 // with the same messages when it cannot be shown.
-bool isGuide(const QUrl& url)
+[[nodiscard]] bool isGuide(const QUrl& url)
 {
     return url.isLocalFile()
         && QFileInfo(url.toLocalFile()).fileName()
         == QFileInfo(HelpService::guideFile()).fileName();
 }
 
-QPushButton* button(const QString& text, const char* name)
+[[nodiscard]] QPushButton* button(const QString& text, const char* name)
 {
     auto* b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));

@@ -31,16 +31,16 @@ public:
     // fragment), making it first when none is open; returns the window.
     static frmHelp* Open(const QUrl& page);
     // The help window now open, or nullptr.
-    static frmHelp* Current();
+    [[nodiscard]] static frmHelp* Current();
 
     // The page shown.
-    QUrl source() const;
+    [[nodiscard]] QUrl source() const;
     // Runs the search for the words of the search box and lists the hits.
     void Search();
 
 protected:
     // Watches the window the help belongs to.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape closes the window, as it closes every other window of the program.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -58,7 +58,7 @@ private:
     // of the window, giving the page room below its end where the place lies
     // too near it to scroll there. Nothing while the window is hidden.
     void placeAtTop();
-    QString folder() const;
+    [[nodiscard]] QString folder() const;
 
     QTextBrowser* txtPage = nullptr;
     QPushButton* cmdBack = nullptr;

@@ -56,7 +56,7 @@ constexpr double MinimumHeight = 4800; // twips
 // A working folder this long leaves the engines no room for their file names.
 constexpr int MaximumWorkingFolderLength = 253;
 
-int key(Command c)
+[[nodiscard]] int key(Command c)
 {
     return static_cast<int>(c);
 }
@@ -65,7 +65,7 @@ using MenuTable::CommandProperty;
 
 // The command a menu item stands for: the one it was built for, else the one
 // its text names (the items of child windows' menus).
-std::optional<Command> commandOf(const QAction* action)
+[[nodiscard]] std::optional<Command> commandOf(const QAction* action)
 {
     const QVariant tagged = action->property(CommandProperty);
     if (tagged.isValid())

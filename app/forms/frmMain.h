@@ -59,19 +59,19 @@ public:
 
     // Wires a command (an empty function unwires it) and updates the items.
     void setCommand(Command command, std::function<void()> handler);
-    bool hasCommand(Command command) const;
+    [[nodiscard]] bool hasCommand(Command command) const;
     void setStudyAccess(StudyAccess access);
     // Where a study path goes to be opened (path, recent-list position or -1).
     void setStudyOpener(std::function<void(const QString&, int)> opener);
 
-    QMdiArea* mdiArea() const { return area; }
+    [[nodiscard]] QMdiArea* mdiArea() const { return area; }
     // The menu of the recent files: entries go after the hidden "mnuMRU" item.
-    QMenu* fileMenu() const { return mnuFile; }
+    [[nodiscard]] QMenu* fileMenu() const { return mnuFile; }
     // The Window menu (child windows may show it in their own menu bar).
-    QMenu* windowMenu() const { return mnuWindow; }
+    [[nodiscard]] QMenu* windowMenu() const { return mnuWindow; }
     // The main window's own menus, in menu-bar order (child windows show them
     // with menus of their own).
-    QList<QMenu*> ownMenuList() const { return ownMenus; }
+    [[nodiscard]] QList<QMenu*> ownMenuList() const { return ownMenus; }
 
     // Enables or disables the database commands among the menu items of
     // MyForm by whether a study is open and supports them.
@@ -97,7 +97,7 @@ public:
     // The same for the tables of a run kind.
     void ShowResultTables(RunKind run, bool Refresh);
     // The window last made for a kind (its slot), or nullptr.
-    QWidget* resultWindow(ResultWindowKind kind) const;
+    [[nodiscard]] QWidget* resultWindow(ResultWindowKind kind) const;
 
     // Arranges the child windows: 0 cascade, 1 tiled in full-width strips one
     // above the other, 2 tiled in full-height columns side by side, 3 the
@@ -108,7 +108,7 @@ public:
     void ListChildWindows(QMenu* menu);
 
     // The recent-studies list (set by the study wiring), or nullptr.
-    clsMRU* MRU() const { return recentList; }
+    [[nodiscard]] clsMRU* MRU() const { return recentList; }
     void setRecentList(clsMRU* list) { recentList = list; }
     // "Vigitrax - <study name>" with a study open, else "Vigitrax".
     void refreshCaption();
@@ -187,14 +187,14 @@ private:
     void runGuarded(Command command);
     void runAnalysis(Command command);
     // Closes every window but this one, children first; false when one refuses.
-    bool closeOtherWindows();
+    [[nodiscard]] bool closeOtherWindows();
     void bringWorkForward();
-    bool resultAvailable(const ResultWindowOpener& kind) const;
+    [[nodiscard]] bool resultAvailable(const ResultWindowOpener& kind) const;
     // The open window of a kind: the one made for it while it is in the area.
-    QMdiSubWindow* openResultWindow(ResultWindowKind kind) const;
+    [[nodiscard]] QMdiSubWindow* openResultWindow(ResultWindowKind kind) const;
     void showAbout(const QString& productCaption, ProductPictures::Product product);
-    bool studyOpen() const;
-    QAction* item(const QString& name) const;
+    [[nodiscard]] bool studyOpen() const;
+    [[nodiscard]] QAction* item(const QString& name) const;
 
     QMdiArea* area = nullptr;
     QMenu* mnuFile = nullptr;

@@ -44,7 +44,7 @@ frmStatus::Clock& statusClock()
     return c;
 }
 
-double secondsSinceMidnight()
+[[nodiscard]] double secondsSinceMidnight()
 {
     if (statusClock())
         return statusClock()();

@@ -35,9 +35,9 @@ class frmStatus : public QDialog {
     Q_OBJECT
 public:
     // The window of the running operation, created on first use.
-    static frmStatus* instance();
+    [[nodiscard]] static frmStatus* instance();
     // True while a progress window exists.
-    static bool isLoaded();
+    [[nodiscard]] static bool isLoaded();
 
     // The time of day in seconds since midnight, read by the closing
     // countdown; tests install their own clock (empty restores the real one).
@@ -70,10 +70,10 @@ public:
     void CancelTooLate(const QString& strStatusMessage, int& bCancelled);
 
     // The gauge's exact value, 0..100 (the bar shows it to a tenth).
-    double gaugeValue() const { return GaugeValue; }
+    [[nodiscard]] double gaugeValue() const { return GaugeValue; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The window can be enlarged (by its size grip, it has no title bar): the
     // information log takes the room, so that a long closing summary reads at

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         WriteDataSelection all;
         all.run = WriteDataSelection::Run::Intra;
         qint64 n = 0;
-        db.WriteData(all, [&](const WriteDataRow&) { ++n; });
+        (void)db.WriteData(all, [&](const WriteDataRow&) { ++n; });
         Report("study query alone", timer);
     }
     const qint64 lines = TravenorDB::WriteDataInFile(&db, RunKind::Intra, false, QString(), order);

@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     const qsizetype rows = kept.back() ? kept.back()->rows.size() : 0;
     kept.clear();
     const Time names = Best(3, [&] {
-        db->GetTSRecordset(
+        (void)db->GetTSRecordset(
             QStringLiteral("no such drug"), QStringLiteral("adverse event 00002"), false, false);
     });
     std::printf(

@@ -13,11 +13,11 @@ public:
     explicit MergeHeaderView(QWidget* parent = nullptr);
 
     // Left margin of the text in a cell and in a heading, in pixels.
-    int textMargin() const;
+    [[nodiscard]] int textMargin() const;
     // The heading line (1 or 2) at a y position in the header.
-    int headingLineAt(int y) const;
+    [[nodiscard]] int headingLineAt(int y) const;
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 signals:
     // A mouse button went down or up at pos (header coordinates).

@@ -29,19 +29,19 @@ public:
     explicit MergePreviewGrid(QWidget* parent = nullptr);
 
     void setPreviewModel(MergePreviewModel* model);
-    QTableView* fieldView() const { return fields; }
-    QTableView* checkView() const { return check; }
-    MergeHeaderView* fieldHeader() const { return header; }
+    [[nodiscard]] QTableView* fieldView() const { return fields; }
+    [[nodiscard]] QTableView* checkView() const { return check; }
+    [[nodiscard]] MergeHeaderView* fieldHeader() const { return header; }
 
     // Width of one character cell in pixels.
-    double cellPixels() const;
-    int pixelsFor(double cells) const;
-    double cellsFor(int pixels) const;
+    [[nodiscard]] double cellPixels() const;
+    [[nodiscard]] int pixelsFor(double cells) const;
+    [[nodiscard]] double cellsFor(int pixels) const;
 
     // Sets the width of every model column but the check (in cells) and shows
     // each column in its own split.
     void applyColumns(const QList<double>& widths);
-    Hit hitAt(const QPoint& headerPos) const;
+    [[nodiscard]] Hit hitAt(const QPoint& headerPos) const;
 
 signals:
     void columnResized(int column, double cells);

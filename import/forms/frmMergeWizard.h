@@ -68,17 +68,17 @@ public:
     // already open (it is brought forward instead).
     static void ShowAndWait(MergeRunner* study, QWidget* mainWindow);
     // The open wizard, or null.
-    static frmMergeWizard* instance();
+    [[nodiscard]] static frmMergeWizard* instance();
     // Brings the open wizard forward and gives it the focus; nothing when none is open.
     static void ActivateWizard();
 
     // Read-only access for the window's users and tests.
-    const MergeColumnModel& columns() const { return cols; }
-    MergePreviewModel* previewModel() const { return preview; }
-    MergePreviewGrid* grid() const { return tdgView; }
-    QString formatFileName() const { return FormatFileName; }
-    bool isAltered() const { return Altered; }
-    QString statusText() const;
+    [[nodiscard]] const MergeColumnModel& columns() const { return cols; }
+    [[nodiscard]] MergePreviewModel* previewModel() const { return preview; }
+    [[nodiscard]] MergePreviewGrid* grid() const { return tdgView; }
+    [[nodiscard]] QString formatFileName() const { return FormatFileName; }
+    [[nodiscard]] bool isAltered() const { return Altered; }
+    [[nodiscard]] QString statusText() const;
 
     // Column edits as the preview's headings make them (the mouse handlers call
     // these; so can tests): a press and a release of a mouse button over a
@@ -89,11 +89,11 @@ public:
     void columnResized(int modelColumn, double cells);
     void columnMoved(int modelColumn, int newPosition);
     // Grid index of a preview model column (-1 for none).
-    int gridIndexOf(int modelColumn) const;
+    [[nodiscard]] int gridIndexOf(int modelColumn) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -128,7 +128,7 @@ private:
     // What of the format in force is the chosen file's own reading, kept with
     // its merge for the continuation files it makes: the parts answered for
     // it, and a date order its dates told (looked: what they were read by).
-    FileAnswers AnswersToKeep(
+    [[nodiscard]] FileAnswers AnswersToKeep(
         const DateOrderLook::Reading& looked, const DateOrderLook::Tally& dates) const;
     // Whether the format's date order is the one every date of an older
     // export (dates not year first) was read for, set from the file.
@@ -137,9 +137,9 @@ private:
     // taken from the file it continues.
     void UpdateOwnExportNote();
     // The user's own format (MergeFileSetup::own).
-    clsMergeFormat OwnFormat() const;
+    [[nodiscard]] clsMergeFormat OwnFormat() const;
     // Whether the settings store holds a date format of the user's own.
-    bool DateFormatStored() const;
+    [[nodiscard]] bool DateFormatStored() const;
     // Keeps the stored format without its date format, the date order having
     // been the desktop's start rather than the user's: the next opening starts
     // in the desktop's order again.
@@ -153,7 +153,7 @@ private:
     void InitFormatControls();
     void SetControlsFromFormat(const clsMergeFormat& fmt);
     void GetFormatFromControls(clsMergeFormat& fmt, bool Reverse) const;
-    bool LoadFormatFile(const QString& path);
+    [[nodiscard]] bool LoadFormatFile(const QString& path);
     void CheckFormatAltered();
     void UpdateFormatStatus();
 
@@ -163,7 +163,7 @@ private:
     void postRebuild(); // rebuild after a column edit, once the event is over
     void rebuildFromColumns();
     void layOut();
-    double twipsPerPixel() const;
+    [[nodiscard]] double twipsPerPixel() const;
     void saveWindowSettings();
     void buildControls();
     // The wizard's parts, made in the order the keys go through them.
@@ -177,7 +177,7 @@ private:
     void buildStatusBar();
     void connectControls();
 
-    QString settingsName() const;
+    [[nodiscard]] QString settingsName() const;
 
     // Controls.
     QFrame* picView = nullptr;

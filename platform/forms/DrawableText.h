@@ -11,10 +11,10 @@ namespace DrawableText {
 
 // True when every character of text is drawn by font or a font the desktop
 // falls back to.
-bool CanDraw(const QString& text, const QFont& font);
+[[nodiscard]] bool CanDraw(const QString& text, const QFont& font);
 
 // text with each character CanDraw refuses written as "<U+", its code in
 // four to six hexadecimal digits and ">"; text itself when all can be drawn.
-QString For(const QString& text, const QFont& font);
+[[nodiscard]] QString For(const QString& text, const QFont& font);
 
 } // namespace DrawableText

@@ -31,7 +31,7 @@
 
 namespace {
 
-QMessageBox::StandardButton standardButtonOf(Prompt::Answer answer)
+[[nodiscard]] QMessageBox::StandardButton standardButtonOf(Prompt::Answer answer)
 {
     switch (answer) {
     case Prompt::Ok:
@@ -54,7 +54,7 @@ QMessageBox::StandardButton standardButtonOf(Prompt::Answer answer)
     return QMessageBox::NoButton;
 }
 
-QMessageBox::Icon iconOf(Prompt::Icon icon)
+[[nodiscard]] QMessageBox::Icon iconOf(Prompt::Icon icon)
 {
     switch (icon) {
     case Prompt::Icon::None:
@@ -137,7 +137,7 @@ void trackActiveWindows()
 // over, as a box over a hidden window is placed by the window manager, at
 // the screen's corner. A box owned by the main window brings that in front
 // of the window the user works in.
-QWidget* ownerOf(QWidget* messageOwner = nullptr)
+[[nodiscard]] QWidget* ownerOf(QWidget* messageOwner = nullptr)
 {
     if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
@@ -176,7 +176,7 @@ constexpr qsizetype LongRun = 40;
 // a part of it still too long: the box's label wraps only where the rules of
 // line breaking allow (blanks, hyphens), and cuts off at its edge a longer
 // part (a folder's name of 250 characters). The breaks show as nothing.
-QString breakable(const QString& text)
+[[nodiscard]] QString breakable(const QString& text)
 {
     QString shown;
     shown.reserve(text.size() + text.size() / 8);
@@ -207,7 +207,7 @@ QString breakable(const QString& text)
 
 // A message's text as a box shows it: messages break lines with CR LF or a
 // lone CR, as message boxes always have; the label breaks at LF only.
-QString boxText(const Prompt::Message& message)
+[[nodiscard]] QString boxText(const Prompt::Message& message)
 {
     QString text = message.text;
     return breakable(text.replace(QLatin1String("\r\n"), QLatin1String("\n"))

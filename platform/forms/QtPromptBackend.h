@@ -11,8 +11,9 @@ public:
     // for while none has them.
     QtPromptBackend();
     Prompt::Answer message(const Prompt::Message& message) override;
-    Prompt::FileChoice file(const Prompt::FileRequest& request) override;
-    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
-    Prompt::FontChoice font(const QString& title, const QFont& initial) override;
-    Prompt::PrinterChoice printerSetup(const Prompt::PrinterSetupRequest& request) override;
+    [[nodiscard]] Prompt::FileChoice file(const Prompt::FileRequest& request) override;
+    [[nodiscard]] Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
+    [[nodiscard]] Prompt::FontChoice font(const QString& title, const QFont& initial) override;
+    [[nodiscard]] Prompt::PrinterChoice printerSetup(
+        const Prompt::PrinterSetupRequest& request) override;
 };

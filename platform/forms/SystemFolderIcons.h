@@ -10,6 +10,6 @@
 class SystemFolderIcons final : public QFileIconProvider {
 public:
     using QFileIconProvider::icon;
-    QIcon icon(const QFileInfo& info) const override;
-    QString type(const QFileInfo& info) const override;
+    [[nodiscard]] QIcon icon(const QFileInfo& info) const override;
+    [[nodiscard]] QString type(const QFileInfo& info) const override;
 };

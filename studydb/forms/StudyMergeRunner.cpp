@@ -22,7 +22,7 @@ void showFailure(const DatabaseError& failure)
 }
 
 // Every question the merge asks, before it and while it runs, is asked here.
-Prompt::Answer askMergeQuestion(const Prompt::Message& question)
+[[nodiscard]] Prompt::Answer askMergeQuestion(const Prompt::Message& question)
 {
     return Prompt::show(question);
 }

@@ -22,18 +22,18 @@ public:
     [[nodiscard]] bool StudyTakesMerge() override;
     // The first parts whose digests the study's merge log compares; none for
     // a study that cannot be read, which the merge tells.
-    MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName) override;
+    [[nodiscard]] MergeFileScan::EarlierParts EarlierParts(const QString& DatFileName) override;
     // What held for the file the continuation file continues, from the
     // study's merge log (clsDB32API::MergeAnswersFor); empty for a study that
     // cannot be read, which the merge tells.
-    FileAnswers AnswersFor(const QString& DatFileName) override;
+    [[nodiscard]] FileAnswers AnswersFor(const QString& DatFileName) override;
     // Whether the study holds reports the file's records may be among
     // (clsDB32API::LooksForRecordsHeld); false for a study that cannot be
     // read, which the merge tells.
-    bool LooksForRecordsHeld(const QString& DatFileName) override;
+    [[nodiscard]] bool LooksForRecordsHeld(const QString& DatFileName) override;
     // The line sketches of the study's merges (clsDB32API::MergeSketches);
     // none for a study that cannot be read, which the merge tells.
-    MergeFileScan::Sketches EarlierSketches(const QString& DatFileName) override;
+    [[nodiscard]] MergeFileScan::Sketches EarlierSketches(const QString& DatFileName) override;
     // When the file begins with lines the study holds the records of from an
     // earlier merge (by the digests the read took), under any name, asks
     // whether to merge it: with lines after that part, the whole file (Yes),

@@ -39,7 +39,7 @@ struct Session : QObject {
 
 QPointer<Session> session;
 
-std::optional<clsDBWrapper::StudyDetails> askDetails(
+[[nodiscard]] std::optional<clsDBWrapper::StudyDetails> askDetails(
     const clsDBWrapper::StudyDetails& initial, HelpTopic helpContext)
 {
     // Over the window the user works in; right after a file dialog closed

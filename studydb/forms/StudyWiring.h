@@ -25,7 +25,7 @@ void install(frmMain& window);
 
 // The program's opener and recent list while a main window is wired, else
 // nullptr.
-StudyOpener* Opener();
-clsMRU* MRU();
+[[nodiscard]] StudyOpener* Opener();
+[[nodiscard]] clsMRU* MRU();
 
 } // namespace StudyWiring

@@ -265,8 +265,8 @@ private slots:
         ScriptedPrompts prompts;
         for (const QString& choice : choices)
             prompts.chooseFile(named(choice));
-        ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), extension, QStringLiteral("Untitled"),
-            false, QStringLiteral("Save"), QString(), startFolder);
+        (void)ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), extension,
+            QStringLiteral("Untitled"), false, QStringLiteral("Save"), QString(), startFolder);
         QCOMPARE(prompts.fileRequests.size(), startsIn.size());
         for (qsizetype i = 0; i < startsIn.size(); ++i)
             QCOMPARE(prompts.fileRequests.at(i).folder, named(startsIn.at(i)));
@@ -274,7 +274,7 @@ private slots:
             rememberedAfter == QLatin1String("CHOSEN") ? work.file(QStringLiteral("out/"))
                                                        : rememberedAfter);
         // The open dialog starts where the save dialog left the setting.
-        ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QString(),
+        (void)ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QString(),
             QStringLiteral("Studies|*.VXS"));
         QCOMPARE(prompts.fileRequests.last().folder,
             rememberedAfter == QLatin1String("CHOSEN") ? work.file(QStringLiteral("out/"))

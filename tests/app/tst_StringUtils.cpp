@@ -337,7 +337,7 @@ private slots:
         bool ok = false;
         QCOMPARE(CLng(2147483647.0, &ok), 2147483647);
         QVERIFY(ok);
-        CLng(2147483647.5, &ok);
+        (void)CLng(2147483647.5, &ok);
         QVERIFY(!ok);
         QCOMPARE(CLng(-2.5, &ok), -2);
     }

@@ -239,7 +239,7 @@ private slots:
             QString error;
             ParseLabData::ExtractRecordFields(record, line, format, error);
             if (error.isEmpty())
-                ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
+                (void)ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
             results << (error.isEmpty() ? record.adverseEvent + "|" + record.drug + "|"
                         + record.reportDate.toString(Qt::ISODate)
                                         : error);

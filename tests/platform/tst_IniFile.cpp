@@ -107,11 +107,11 @@ private slots:
         const QString file = work.file(QStringLiteral("quote.ini"));
         QVERIFY(TestEnvironment::writeFile(file, "[A]\r\nd=\"x\"\r\ns='y'\r\nn=z\r\n"));
         QChar q;
-        IniFile::ReadString(file, "A", "d", "", nullptr, &q);
+        (void)IniFile::ReadString(file, "A", "d", "", nullptr, &q);
         QCOMPARE(q, QChar('"'));
-        IniFile::ReadString(file, "A", "s", "", nullptr, &q);
+        (void)IniFile::ReadString(file, "A", "s", "", nullptr, &q);
         QCOMPARE(q, QChar('\''));
-        IniFile::ReadString(file, "A", "n", "", nullptr, &q);
+        (void)IniFile::ReadString(file, "A", "n", "", nullptr, &q);
         QVERIFY(q.isNull());
     }
 

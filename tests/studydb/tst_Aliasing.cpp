@@ -129,7 +129,7 @@ void tst_Aliasing::laterMergesAndRunsLandOnTheTarget()
     WriteDataSelection selection;
     selection.run = WriteDataSelection::Run::Inter;
     QList<qint32> aes;
-    db->WriteDataByQuery(selection, [&](const WriteDataRow& row) { aes << row.AEID; });
+    (void)db->WriteDataByQuery(selection, [&](const WriteDataRow& row) { aes << row.AEID; });
     QCOMPARE(aes, (QList<qint32> {1, 1, 1, 1, 1}));
 }
 

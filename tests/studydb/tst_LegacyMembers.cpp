@@ -206,7 +206,7 @@ void tst_LegacyMembers::unitReadersAnswerNone()
                  QStringLiteral("SELECT group_concat(ID || AEID || Count) FROM Report"))
                  .join(QString()),
         before);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->ConvertUnits(1, 3));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db->ConvertUnits(1, 3));
 }
 
 void tst_LegacyMembers::scales_data()
@@ -229,7 +229,8 @@ void tst_LegacyMembers::scales()
     double factor = 7, offset = 7;
     if (refused) {
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
-            study->db()->GetScale(QStringLiteral("Rash"), source, target, true, factor, offset));
+            (void)study->db()->GetScale(
+                QStringLiteral("Rash"), source, target, true, factor, offset));
         return;
     }
     QVERIFY(study->db()->GetScale(QStringLiteral("Rash"), source, target, true, factor, offset));
@@ -244,7 +245,7 @@ void tst_LegacyMembers::unitWritersRefuseBeforeWriting()
         = StudyFixture::column(db->connection(), QStringLiteral("SELECT count(*) FROM Edits"));
     qint32 index = 0;
     try {
-        db->SetUnits(QStringLiteral("Rash"), QStringLiteral("mg/l"));
+        (void)db->SetUnits(QStringLiteral("Rash"), QStringLiteral("mg/l"));
         QFAIL("SetUnits was not refused");
     } catch (const DatabaseError& failure) {
         QVERIFY(failure.description().contains(QLatin1String("Units")));
@@ -295,7 +296,7 @@ void tst_LegacyMembers::ionFileSteps()
     QVERIFY(prompts.shown.first().text.contains(
         QStringLiteral("Ions.CSV is missing from your computer.  \r\nPlease contact")));
     // The marker is consumed: no second message.
-    study->db()->GetIonsRecordset(QStringLiteral("Anions"));
+    (void)study->db()->GetIonsRecordset(QStringLiteral("Anions"));
     QCOMPARE(prompts.shown.size(), 1);
 }
 

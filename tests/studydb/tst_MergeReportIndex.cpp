@@ -135,7 +135,7 @@ QStringList answers(clsDB32API& db)
     };
     take(QStringLiteral("grid"), db.EditGrid({RecordSortKey::Date, RecordSortKey::Drug}));
     take(QStringLiteral("export"), db.PrintExport(RecordFilter()));
-    db.WriteData(WriteDataSelection(), [&rows](const WriteDataRow& row) {
+    (void)db.WriteData(WriteDataSelection(), [&rows](const WriteDataRow& row) {
         rows << QStringLiteral("data %1|%2|%3|%4|%5")
                     .arg(row.AEID)
                     .arg(row.DrugID)
@@ -656,7 +656,7 @@ void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
             return;
         // Nothing reaches the study meanwhile, its connection included.
         try {
-            db->connection();
+            (void)db->connection();
         } catch (const DatabaseError& refusal) {
             connectionRefused = refusal.description();
         }

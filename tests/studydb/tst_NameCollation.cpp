@@ -64,7 +64,7 @@ public:
     {
         sqlite3_open(":memory:", &db);
         if (registered)
-            NameCollation::registerOn(db);
+            (void)NameCollation::registerOn(db);
     }
     ~Memory() { sqlite3_close(db); }
     Memory(const Memory&) = delete;

@@ -85,7 +85,7 @@ private slots:
         if (serverAnswers && serverStartsAfter < 0)
             QVERIFY(other.listen(s));
         else if (serverAnswers)
-            QTimer::singleShot(serverStartsAfter, &other, [&other, s] { other.listen(s); });
+            QTimer::singleShot(serverStartsAfter, &other, [&other, s] { (void)other.listen(s); });
 
         opener->OpenTravenorSite(s, -1);
 
