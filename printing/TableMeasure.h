@@ -62,7 +62,7 @@ namespace TableMeasure {
 // Fills widths for the table (its old contents discarded). A table without a
 // Sizes row shows "Table File Format Error" and leaves widths unchanged;
 // answers false then.
-bool ComputeColumnWidths(
+[[nodiscard]] bool ComputeColumnWidths(
     ColumnWidthTable& widths, QSqlDatabase& db, const QString& tableName, DrawingSurface& surface);
 
 // The lines of one footnote wrapped to width with measure: a footnote that

@@ -284,7 +284,13 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
         return false;
     }
     ResetFont();
-    TableMeasure::ComputeColumnWidths(layout, db, table, s);
+    // A table without its Sizes row has no widths of its own: it is told as a
+    // format error, and none of it is drawn with the widths of the table before.
+    if (!TableMeasure::ComputeColumnWidths(layout, db, table, s)) {
+        error = QStringLiteral("The table \"%1\" has no 'size' entry.")
+                    .arg(ResultTableDatabase::DisplayName(table));
+        return false;
+    }
     const int C = layout.upper();
     if (C > 2) {
         double widest = 0;

@@ -6,6 +6,7 @@
 #include "printing/Tableprt.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private slots:
     void fontTooLarge();
     void bandRules();
     void printerFailure();
+    void tableWithoutSizesStopsTheJob();
     void datesInTheUsersOrder_data();
     void datesInTheUsersOrder();
     void numbersInTheUsersLocale_data();
@@ -429,6 +431,40 @@ void tst_Tableprt::printerFailure()
     device.failNewPage = true;
     QVERIFY(!print(wide, options, device).isEmpty());
     QVERIFY(!device.ended); // left for the job to drop
+}
+
+// A table whose Sizes row is missing has no widths of its own: after the
+// format error the job stops there, before any of that table is drawn with the
+// widths of the table printed before it, and the caller drops the document.
+void tst_Tableprt::tableWithoutSizesStopsTheJob()
+{
+    QTemporaryDir folder;
+    const QString path = Fixture::MakeDatabase(folder.path(), QStringLiteral("sizes.tbl"),
+        {Simple(QStringLiteral("Table 1 first"), 3),
+            Simple(QStringLiteral("Table 2 second"), 3, 4)});
+    QVERIFY(!path.isEmpty());
+    QStringList names;
+    {
+        QSqlDatabase db = Fixture::Open(path, QStringLiteral("cut"));
+        QVERIFY(Tableprt::ListTablesToPrint(db, names, false, {}));
+        QSqlQuery cut(db);
+        QVERIFY(cut.prepare(QStringLiteral("DELETE FROM \"Sizes\" WHERE \"Table\" = ?")));
+        cut.addBindValue(names.value(1));
+        QVERIFY(cut.exec());
+        QCOMPARE(cut.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+
+    ScriptedPrompts prompts;
+    TablePrintOptions options;
+    RecordingTableDevice device;
+    QVERIFY(!print(path, options, device).isEmpty());
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table File Format Error")});
+    QVERIFY(!device.ended);
+    for (int page = 0; page < device.pageCount(); ++page)
+        QVERIFY2(!device.texts(page).contains(QStringLiteral("Table 2 second")),
+            qPrintable(QStringLiteral("page %1").arg(page + 1)));
 }
 
 QStringList tst_Tableprt::printedIn(const Fixture::Table& table, const QString& locale)
