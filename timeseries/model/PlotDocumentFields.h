@@ -41,8 +41,7 @@ enum FileForm : quint8 {
 // an older writer). Texts are read trimmed.
 enum Reading : quint8 {
     Keeps,          // the field keeps the value it had
-    Required,       // the row is incomplete: no later field of it is read, nor its levels
-                    // (a line is dropped)
+    Required,       // the file is damaged: it is refused
     Cleared,        // the field takes the value a new document has
     TrueWhenAbsent, // the field becomes true
     NotRead,        // never read: the reader sets it (the path read, the lines counted)

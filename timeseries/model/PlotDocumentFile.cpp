@@ -447,6 +447,14 @@ struct Row {
             .arg(row.Line));
 }
 
+[[noreturn]] void missingColumn(const Row& row, const char* name)
+{
+    fail(ErrorBadValue,
+        QStringLiteral("Column %1 is missing from the row at line %2")
+            .arg(QLatin1String(name))
+            .arg(row.Line));
+}
+
 [[nodiscard]] bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -572,7 +580,7 @@ template <typename T> [[nodiscard]] bool readInteger(const Row& row, const char*
     });
 }
 
-bool readText(const Row& row, const char* name, QString& field)
+[[nodiscard]] bool readText(const Row& row, const char* name, QString& field)
 {
     return readColumn(
         row, name, field, [](std::string_view value) { return utf8Text(value).trimmed(); });
@@ -614,22 +622,21 @@ template <typename T>
 }
 
 // Reads a row's fields into record, each as its entry says when the row lacks
-// its column. False when the row lacks a Required column: that field and all
-// after it keep their values.
-template <typename Record> bool readFields(const Row& row, Record& record)
+// its column. A row without a Required column refuses the file: a document
+// read without that row would lose it, and every row after it, at its next save.
+template <typename Record> void readFields(const Row& row, Record& record)
 {
     static const Record fresh {}; // a Cleared field's value
-    bool complete = true;
     ForEachField(
         [&](const Field& field, auto& value, const auto& freshValue) {
-            if (!complete || field.Read == NotRead)
+            if (field.Read == NotRead)
                 return;
             using T = std::remove_cvref_t<decltype(value)>;
             const std::optional<std::string_view> text = column(row, field.Column);
             if (text)
                 value = parseField<T>(row, field, *text);
             else if (field.Read == Required)
-                complete = false;
+                missingColumn(row, field.Column);
             else if (field.Read == Cleared)
                 value = freshValue;
             else if constexpr (std::is_same_v<T, bool>) {
@@ -638,7 +645,6 @@ template <typename Record> bool readFields(const Row& row, Record& record)
             }
         },
         record, fresh);
-    return complete;
 }
 
 // The file as a stream of elements, with the checks every level shares.
@@ -790,7 +796,7 @@ template <std::size_t N>
         if (index >= MostLabels)
             fail(ErrorBadIndex, QStringLiteral("Too many labels at line %1").arg(row.Line));
         QString label;
-        readText(row, "TickLabel", label);
+        (void)readText(row, "TickLabel", label); // a row without its text is an empty label
         result.append(label);
     }
     return result;
@@ -884,20 +890,16 @@ void readPlotInfo(Stream& stream, PlotInfo& info)
 }
 
 // One kind of lines. Returns the number of lines per side; a row without one
-// of the line columns ends the level (the lines before it stay). Line numbers
-// must run 1..n on each side without gaps or repeats.
+// of the line columns refuses the file. Line numbers must run 1..n on each
+// side without gaps or repeats.
 [[nodiscard]] std::array<int, 2> readLines(Stream& stream, PlotLines& lines)
 {
     std::array<QHash<int, PlotLine>, 2> sides;
-    bool ended = false;
     while (stream.nextChild()) {
         const Row row = stream.expectRow();
         qint32 index = 0;
-        if (ended || !readInteger(row, "LineIndex", index)) {
-            ended = true;
-            stream.skip();
-            continue;
-        }
+        if (!readInteger(row, "LineIndex", index))
+            missingColumn(row, "LineIndex");
         if (index == 0 || index == INT_MIN)
             fail(
                 ErrorBadIndex, QStringLiteral("Line index %1 at line %2").arg(index).arg(row.Line));
@@ -907,11 +909,7 @@ void readPlotInfo(Stream& stream, PlotInfo& info)
             fail(ErrorBadIndex,
                 QStringLiteral("Line index %1 repeated at line %2").arg(index).arg(row.Line));
         PlotLine line;
-        if (!readFields(row, line)) {
-            ended = true;
-            stream.skip();
-            continue;
-        }
+        readFields(row, line);
         line.DateSelections = std::make_shared<MemoryRecordset>();
         line.DateSelections->structure = structureOf(DateSelectionColumns);
         line.DBSamples = std::make_shared<MemoryRecordset>();

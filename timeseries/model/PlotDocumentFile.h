@@ -76,8 +76,10 @@ inline constexpr int FormatVersion = 1;
 // holds, its FileName becomes path and the line counts are the numbers of line
 // rows read; on failure document is left exactly as it was and error says why.
 // A column or level the file lacks leaves its field as it was (files of older
-// writers); a value that does not parse, an unknown element, or indexes that
-// do not run 1..n (points, labels from 0, lines per side) make the file corrupt.
+// writers), except a column of a line row, which every writer wrote; a line
+// row without one, a value that does not parse, an unknown element, or indexes
+// that do not run 1..n (points, labels from 0, lines per side) make the file
+// corrupt.
 [[nodiscard]] bool Read(
     QByteArrayView bytes, const QString& path, PlotDocument& document, ReadError& error);
 // The same reading by QXmlStreamReader alone. Read takes a file in the form

@@ -41,9 +41,10 @@ QByteArray withAttribute(
     return bytes.replace(start, end - start, value);
 }
 
-QByteArray withoutAttribute(QByteArray bytes, const QByteArray& name)
+// Removes the first attribute `name="..."` after `after` from the file.
+QByteArray withoutAttribute(QByteArray bytes, const QByteArray& name, qsizetype after = 0)
 {
-    const qsizetype at = bytes.indexOf(" " + name + "=\"");
+    const qsizetype at = bytes.indexOf(" " + name + "=\"", after);
     if (at < 0)
         return bytes;
     const qsizetype end = bytes.indexOf('"', at + name.size() + 3);
@@ -232,6 +233,15 @@ private slots:
             << withAttribute(good, "PointIndex", "2") << int(ErrorBadIndex);
         QTest::newRow("huge point index")
             << withAttribute(good, "PointIndex", "2000000000") << int(ErrorBadIndex);
+        // A line row without one of its columns is no line of an older writer:
+        // reading the lines before it alone would lose the rest at the next save.
+        const qsizetype secondLine = good.indexOf(" LineIndex=\"1\"");
+        QTest::newRow("line without its colour")
+            << withoutAttribute(good, "Colour", secondLine) << int(ErrorBadValue);
+        QTest::newRow("line without its index")
+            << withoutAttribute(good, "LineIndex", secondLine) << int(ErrorBadValue);
+        QTest::newRow("first line without its date window")
+            << withoutAttribute(good, "DateTimeWindow") << int(ErrorBadValue);
         QTest::newRow("line index gap")
             << withAttribute(good, "LineIndex", "-5") << int(ErrorBadIndex);
         QTest::newRow("line index 0")
