@@ -62,6 +62,8 @@ private slots:
                                              << "Version 1.0";
         QTest::newRow("revision shown") << "2.3.7"
                                         << "Version 2.3.7";
+        QTest::newRow("unreadable shown as it stands") << "2.x"
+                                                       << "Version 2.x";
     }
     void versionLabel()
     {
