@@ -111,6 +111,7 @@ int main(int argc, char** argv)
         PreviewLineIndex index;
         if (!index.build(path) || index.lineCount() != 4)
             qFatal("the preview's index has %lld lines, not 4", index.lineCount());
+        // The preview's look for thousands reads the file too: its cost, not its answer.
         (void)ThousandsLook::OfFile(path, format, ThousandsLook::PreviewLines);
     });
     Step("read before merge", size, [&] {

@@ -24,7 +24,7 @@ void showScreen(const MergePreviewModel& model, int first, int rows)
 {
     for (int r = first; r < first + rows && r < model.rowCount(); ++r)
         for (int c = 0; c < model.columnCount(); ++c)
-            (void)model.data(model.index(r, c));
+            (void)model.data(model.index(r, c)); // fetched as the view fetches it: the cost is all
 }
 
 double ms(const QElapsedTimer& t)

@@ -271,7 +271,7 @@ int main(int argc, char** argv)
         if (unfinished.size() != 1 || unfinished.first().recordsMerged != discarded)
             fail("the unfinished merge is not found whole");
         removal.start();
-        db.EndUnfinishedMerge(unfinished.first(), false);
+        (void)db.EndUnfinishedMerge(unfinished.first(), false); // removed: no file to name
         ours = removal.end();
         const qint64 left
             = scalar(SqliteStatement::handleOf(db.connection()), "SELECT COUNT(*) FROM \"Report\"");
@@ -321,11 +321,13 @@ int main(int argc, char** argv)
         RecordFilter filter;
         filter.adverseEventIDs = chosen;
         deletion.start();
-        (void)db.DeleteRecords(filter, ourDeleted, true, [&](double done) {
+        const bool stopped = db.DeleteRecords(filter, ourDeleted, true, [&](double done) {
             deletion.signal(done);
             return true;
         });
         ourDelete = deletion.end();
+        if (stopped)
+            fail("Delete Records stopped, told to go on");
     }
     if (ourDeleted != formerDeleted)
         fail("Delete Records deleted another number of reports than the former statements");

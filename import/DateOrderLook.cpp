@@ -75,9 +75,9 @@ QString Spelled(const QDate& date, const QLocale& desktop)
 
 Reading ReadingOf(const clsMergeFormat& format)
 {
-    // The parser's first use reads the century limit from the settings: here,
-    // on the window's thread, rather than on the thread that reads the file.
-    (void)ParseLabData::CenturyLimit();
+    // The parser's first use reads the century limit from the settings: read
+    // here, on the window's thread, the threads that read the file find it kept.
+    (void)ParseLabData::CenturyLimit(); // only its side effect: the setting read and kept
     const int partner = PartnerFormat(format.DateFormat);
     return partner < 0 ? Reading() : Reading {format.DateFormat, partner};
 }

@@ -38,13 +38,13 @@ namespace DateOrderLook {
 // The date format that reads the same parts with day and month the other way
 // round: dd/mm/yyyy for mm/dd/yyyy and so on; -1 for a year-first format or
 // an index of none.
-int PartnerFormat(int dateFormat);
+[[nodiscard]] int PartnerFormat(int dateFormat);
 // True for the formats that put the day first (dd/mm/yy ... ddmmyyyy).
-bool DayFirst(int dateFormat);
+[[nodiscard]] bool DayFirst(int dateFormat);
 
 // A day as the preview and the questions show it, in a form no order of
 // parts can misread: "1 Mar 2019", the month named in the desktop's language.
-QString Spelled(const QDate& date, const QLocale& desktop = QLocale());
+[[nodiscard]] QString Spelled(const QDate& date, const QLocale& desktop = QLocale());
 
 // What a file's dates are read by. Made on the window's thread before a read
 // of the file (it takes the century limit from the settings there); dateFormat
@@ -53,7 +53,7 @@ struct Reading {
     int dateFormat = -1;
     int partner = -1;
 };
-Reading ReadingOf(const clsMergeFormat& format);
+[[nodiscard]] Reading ReadingOf(const clsMergeFormat& format);
 
 // The dates of a file, tallied date by date.
 struct Tally {
@@ -69,9 +69,9 @@ struct Tally {
     // Whether the user is to be asked before the file is merged: some date
     // shows the other order, or, where the order was not chosen for this
     // file, some date reads two ways and none tells the order.
-    bool inDoubt(bool orderChosen) const;
+    [[nodiscard]] bool inDoubt(bool orderChosen) const;
     // Nothing more can change the question or what it names.
-    bool settled() const { return other > 0 && eitherWay > 0; }
+    [[nodiscard]] bool settled() const { return other > 0 && eitherWay > 0; }
 };
 
 // The dates of lines, tallied line by line as the merge cuts them. A file
@@ -85,14 +85,14 @@ public:
     // The same, the line cut already by a cutter of the same format
     // (MergeLineCutter::split); nullptr for a line the cutter refused.
     void add(QByteArrayView line, const MergeLineCutter::Fields* cut);
-    const Tally& tally() const { return dates; }
+    [[nodiscard]] const Tally& tally() const { return dates; }
 
 private:
     enum class Says : char { Nothing, Chosen, Other, EitherWay, Alike };
-    Says says(const QString& date) const;
+    [[nodiscard]] Says says(const QString& date) const;
     void count(Says what, const QString& date);
     // What an ASCII date's bytes say, read once for each text.
-    Says saysOf(QByteArrayView date);
+    [[nodiscard]] Says saysOf(QByteArrayView date);
 
     // A date of up to ShortDate bytes (most dates are ten) is remembered in
     // an open-addressed table that holds its bytes in the slot, so that one
@@ -103,7 +103,7 @@ private:
         Says says = Says::Nothing;
         bool used = false;
     };
-    static size_t slotOf(const quint64 (&key)[2]);
+    [[nodiscard]] static size_t slotOf(const quint64 (&key)[2]);
     void place(const ShortKnown& entry); // in a free slot
     std::vector<ShortKnown> shortKnown;  // a power of two in size, at most half full
     size_t shortCount = 0;               // the dates in it

@@ -22,18 +22,18 @@ public:
     void take(const clsMergeFormat& own, ExportDateOrder::Order dates, bool allRead = false);
     // The setup ends: the user's own format is the one in force again.
     void end();
-    bool active() const { return fromFile != 0; }
+    [[nodiscard]] bool active() const { return fromFile != 0; }
     // The parts (OwnCsvExport::Part) still as the file set them.
-    int partsFromFile() const { return fromFile; }
-    ExportDateOrder::Order dates() const { return dateOrder; }
+    [[nodiscard]] int partsFromFile() const { return fromFile; }
+    [[nodiscard]] ExportDateOrder::Order dates() const { return dateOrder; }
     // dates() is what every date of the file says: the recognition read them
     // all, or the merge has.
-    bool datesAllRead() const { return allDatesRead || settled; }
+    [[nodiscard]] bool datesAllRead() const { return allDatesRead || settled; }
     // The file's dates are to be read for their order before the merge: an
     // export written before they went out year first, whose date format is
     // still the one set from the file, and not answered for it (as for the
     // file it continues, whose every date was read).
-    bool datesToSettle() const;
+    [[nodiscard]] bool datesToSettle() const;
     // The merge read the order of the file's dates (and set the date format
     // for it): what the dates say now stands for this file.
     void datesSettled(ExportDateOrder::Order order)
@@ -48,10 +48,10 @@ public:
     // force before the answer is put in force.
     void answered(int parts, const clsMergeFormat& inForce);
     // The parts answered for the chosen file and still as answered.
-    int answeredParts() const { return answers; }
+    [[nodiscard]] int answeredParts() const { return answers; }
     // Whether any part of the format in force is the file's, set from it or
     // answered for it.
-    bool holdsFileParts() const { return fromFile != 0 || answers != 0; }
+    [[nodiscard]] bool holdsFileParts() const { return fromFile != 0 || answers != 0; }
 
     // The user changed the format in force from before to after: the parts
     // that differ are theirs from now on (the segmentation and delimiter
@@ -63,7 +63,7 @@ public:
     // The user's own format: inForce where no part is the file's; else their
     // format as it was when the file was chosen (or answered for), with the
     // parts that are not the file's as inForce has them.
-    clsMergeFormat own(const clsMergeFormat& inForce) const;
+    [[nodiscard]] clsMergeFormat own(const clsMergeFormat& inForce) const;
 
 private:
     clsMergeFormat ownFormat;

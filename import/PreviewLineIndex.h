@@ -49,37 +49,37 @@ public:
     // Indexes the file; on failure the index is empty, false is returned and
     // *error (when given) says why. A file of length 0 indexes as no lines.
     // The same as open() and then scan().
-    bool build(const QString& path, QString* error = nullptr);
+    [[nodiscard]] bool build(const QString& path, QString* error = nullptr);
     // Opens the file with the merge's checks, without reading its lines;
     // fileSize() is then known. On failure as build().
-    bool open(const QString& path, QString* error = nullptr);
+    [[nodiscard]] bool open(const QString& path, QString* error = nullptr);
     // Indexes the file open() opened. False when the read failed (as build())
     // or progress->stop was set (the index is then empty).
-    bool scan(QString* error = nullptr, Progress* progress = nullptr);
+    [[nodiscard]] bool scan(QString* error = nullptr, Progress* progress = nullptr);
     // Forgets the file.
     void clear();
 
-    QString fileName() const { return path; }
-    qint64 lineCount() const { return lines; }
-    qint64 fileSize() const { return size; }
+    [[nodiscard]] QString fileName() const { return path; }
+    [[nodiscard]] qint64 lineCount() const { return lines; }
+    [[nodiscard]] qint64 fileSize() const { return size; }
     // Whether the index ended at a line of LongLine characters or more.
-    bool endsAtLongLine() const { return longLine; }
+    [[nodiscard]] bool endsAtLongLine() const { return longLine; }
     // The lines that are not valid UTF-8, each read as Latin-1 (a long line
     // that ends the index is not looked at), and the first of them (from 0;
     // -1 for none).
-    qint64 latin1Lines() const { return notUtf8; }
-    qint64 firstLatin1Line() const { return firstNotUtf8; }
+    [[nodiscard]] qint64 latin1Lines() const { return notUtf8; }
+    [[nodiscard]] qint64 firstLatin1Line() const { return firstNotUtf8; }
 
     // Line i (from 0) decoded, without its terminator; an empty text for a
     // line outside the index or when the file can no longer be read.
-    QString line(qint64 i) const;
+    [[nodiscard]] QString line(qint64 i) const;
     // The raw bytes of line i, without its terminator; as line().
-    QByteArray lineBytes(qint64 i) const;
+    [[nodiscard]] QByteArray lineBytes(qint64 i) const;
 
 private:
     // Reads the group of line i into the group kept; false when the file no
     // longer holds it (shorter than when it was indexed).
-    bool readGroup(qint64 i) const;
+    [[nodiscard]] bool readGroup(qint64 i) const;
 
     QString path;
     mutable QFile file;        // kept open for reads while the index lives

@@ -239,9 +239,9 @@ void LineTally::add(QByteArrayView line, const MergeLineCutter::Fields* cut)
     }
     // Both fields were found plain above, so neither is refused here.
     if (aesTell)
-        (void)counts.addPlain(aes, language, &known);
+        (void)counts.addPlain(aes, language, &known); // plain: never refused
     if (atRiskTell)
-        (void)counts.addPlain(atRisk, language, &known);
+        (void)counts.addPlain(atRisk, language, &known); // plain: never refused
 }
 
 void LineTally::addText(QByteArrayView line)
@@ -302,7 +302,7 @@ Merge AskBeforeMerge(
     const ReportCount::Language language = format.CountLanguage();
     double whole = 0;
     // The example is one the tally found grouped by this separator: only its whole is new.
-    (void)LooksGrouped(with.example, language, &whole);
+    (void)LooksGrouped(with.example, language, &whole); // only *whole is new here
     const ReportCount::Reading reading = ReportCount::Read(with.example, language);
     const QString example = QLatin1Char('"') + with.example + QLatin1Char('"');
     // What the desktop's language makes of it: a decimal, or nothing it can tell.

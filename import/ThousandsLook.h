@@ -55,13 +55,13 @@ constexpr qint64 PreviewLines = 10000;
 // The separator the text of one count, as language reads it, looks grouped
 // by ('.' or ','), or a null character; *whole then receives the whole
 // number it would be (6978 for "6.978").
-QChar LooksGrouped(
+[[nodiscard]] QChar LooksGrouped(
     const QString& text, const ReportCount::Language& language, double* whole = nullptr);
 
 // How many times LooksGrouped() has had the count reader read a text, in this
 // process so far, whichever thread asked: what the memory of shapes below
 // spares a file that repeats them.
-qint64 ReaderRuns();
+[[nodiscard]] qint64 ReaderRuns();
 
 // What the reader made of the counts met so far that look grouped by their
 // shape, by that shape: a sign or none, one to three digits (the first not 0),
@@ -76,13 +76,16 @@ class GroupedMemory {
 public:
     // Whether texts of that shape look grouped, when one was met before.
     // text is trimmed and has that shape.
-    std::optional<bool> find(QByteArrayView text) const { return known[slotOf(text)]; }
+    [[nodiscard]] std::optional<bool> find(QByteArrayView text) const
+    {
+        return known[slotOf(text)];
+    }
     void add(QByteArrayView text, bool looksGrouped) { known[slotOf(text)] = looksGrouped; }
 
 private:
     // The shape's place: sign (none, "-", "+"), digits before the separator
     // (1 to 3), separator.
-    static size_t slotOf(QByteArrayView text);
+    [[nodiscard]] static size_t slotOf(QByteArrayView text);
     std::array<std::optional<bool>, 3 * 3 * 2> known {};
 };
 
@@ -103,16 +106,16 @@ struct Tally {
     // nothing, for any other bytes, which are to be decoded and added as text.
     // Plain() tells beforehand whether a field's bytes are such. memory,
     // when given, keeps what the reader made of the counts that look grouped.
-    bool addPlain(QByteArrayView field, const ReportCount::Language& language,
+    [[nodiscard]] bool addPlain(QByteArrayView field, const ReportCount::Language& language,
         GroupedMemory* memory = nullptr);
-    static bool Plain(QByteArrayView field);
+    [[nodiscard]] static bool Plain(QByteArrayView field);
     // The separator the file looks grouped by, '.' or ','; a null character
     // when it looks grouped by neither. Where both would do, the one more
     // counts look grouped by.
-    QChar groupedBy() const;
-    bool looksGrouped() const { return !groupedBy().isNull(); }
+    [[nodiscard]] QChar groupedBy() const;
+    [[nodiscard]] bool looksGrouped() const { return !groupedBy().isNull(); }
     // Nothing more can make the file look grouped: both separators show decimals.
-    bool settled() const { return point.decimals > 0 && comma.decimals > 0; }
+    [[nodiscard]] bool settled() const { return point.decimals > 0 && comma.decimals > 0; }
 };
 
 // The counts of lines, tallied line by line as the merge cuts them: a line's
@@ -126,7 +129,7 @@ public:
     // The same, the line cut already by a cutter of the same format
     // (MergeLineCutter::split); nullptr for a line the cutter refused.
     void add(QByteArrayView line, const MergeLineCutter::Fields* cut);
-    const Tally& tally() const { return counts; }
+    [[nodiscard]] const Tally& tally() const { return counts; }
 
 private:
     void addText(QByteArrayView line);
@@ -142,13 +145,13 @@ private:
 // negative), read in order as the merge reads them and cut by format; nothing
 // is tallied when format names its number language, or from a file that
 // cannot be read. Stops early once the tally is settled.
-Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines = -1);
+[[nodiscard]] Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines = -1);
 
 // What the preview's check adds to the check of a line with a count that
 // looks grouped, in a file that does: "The file's counts look like thousands
 // written with a point: if "6.978" means 6978, choose the file's language
 // under Numbers > Language." Empty for any other line.
-QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file,
+[[nodiscard]] QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file,
     const ReportCount::Language& language);
 
 // How a merge goes on after the question below.

@@ -25,13 +25,14 @@ void removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
 {
     const InterruptedMerges::ProgressWindow window = progressWindow();
     if (!window.show || !window.hide) {
-        study.EndUnfinishedMerge(merge, false);
+        (void)study.EndUnfinishedMerge(merge, false); // removed: no continuation file to name
         return;
     }
     window.show(Title);
     bool stopped = false;
     try {
-        study.EndUnfinishedMerge(merge, false, &stopped);
+        // Removed: no continuation file to name; a cancel the study tells itself.
+        (void)study.EndUnfinishedMerge(merge, false, &stopped);
     } catch (...) {
         window.hide();
         throw;
@@ -82,7 +83,7 @@ void Offer(clsDB32API& study)
             // Cut short before it stored anything (or refused at its start):
             // nothing to keep, nothing to go on from.
             if (merge.recordsMerged == 0) {
-                study.EndUnfinishedMerge(merge, false);
+                (void)study.EndUnfinishedMerge(merge, false); // removed: no file to name
                 continue;
             }
             study.LookAtImportFile(merge);

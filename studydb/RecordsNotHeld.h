@@ -45,20 +45,20 @@ public:
     // that a name the merge added is known too), is one to store: true when
     // the study holds it no more; false takes one of the study's reports of
     // it, which then answers for no other line.
-    bool notHeld(const BatchAddState& names, const MergeLineCutter::Record& record);
+    [[nodiscard]] bool notHeld(const BatchAddState& names, const MergeLineCutter::Record& record);
 
     // The lines found held so far.
-    qint64 held() const { return found; }
+    [[nodiscard]] qint64 held() const { return found; }
     // The study's reports read.
-    qint64 reports() const { return read; }
+    [[nodiscard]] qint64 reports() const { return read; }
 
 private:
     // The row a name finds, by its text as met: most lines repeat names.
-    bool rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met, const QString& name,
-        BatchNamedRow& row);
+    [[nodiscard]] bool rowOf(const BatchNames& names, QHash<QString, BatchNamedRow>& met,
+        const QString& name, BatchNamedRow& row);
 
     // The slot a hash is looked for from: its leading bits.
-    size_t slotOf(quint64 key) const { return size_t(key >> shift); }
+    [[nodiscard]] size_t slotOf(quint64 key) const { return size_t(key >> shift); }
 
     // A record's hash for each report of the study, a report a line took
     // marked as such, the rest empty; a power of two in size.

@@ -732,7 +732,7 @@ void StudyOpener::serve(const QString& path)
 {
     // Without the server other processes cannot bring this window forward;
     // the study itself is not affected.
-    (void)server->listen(path);
+    (void)server->listen(path); // a server that cannot listen changes nothing of the study
 }
 
 void StudyOpener::showRecentList()

@@ -78,11 +78,11 @@ public:
     // keeps one commit hook a connection: code that sets its own on the
     // connection calls this from it, with the pointer sqlite3_commit_hook
     // returned.
-    static int NoteOwnCommit(void* study);
+    [[nodiscard]] static int NoteOwnCommit(void* study);
     // What a refusal of a study whose file has no name left (another file
     // moved over it, or it went to another disk) tells the user to do, after
     // a blank.
-    static QString NoNameLeftAdvice();
+    [[nodiscard]] static QString NoNameLeftAdvice();
 
     explicit clsDB32API(QObject* parent = nullptr);
     // Deletes the study's own backup (StudyBackup) when the study file still
@@ -100,19 +100,19 @@ public:
 
     // The identity record, refreshed from the settings table on every call
     // (DatabaseError when the study cannot be read: the record then stays as
-    // it was).
+    // it was). Called alone, it reads the study again.
     clsSite& Site();
     // The identity record as last read (its name as last read or saved),
     // without reading the study: what an error path names (its file name is
     // the one the object was given).
-    const clsSite& SiteAsRead() const { return site; }
+    [[nodiscard]] const clsSite& SiteAsRead() const { return site; }
 
     // Makes the object stand for NewStudyFile. A blank path keeps the study
     // already loaded. Switching to another file first deletes the open study's
     // backup and closes it. False for a blank path with nothing loaded and for a
     // missing file; DatabaseError for a file that cannot be opened as a study
     // (nothing is then left open).
-    bool LoadSite(const QString& NewStudyFile);
+    [[nodiscard]] bool LoadSite(const QString& NewStudyFile);
     // Takes over a lock already held on the study LoadSite is to open, so that
     // the study is not let go between the checks made under it and the
     // opening. A lock on any other file is released when the study opens.
@@ -160,23 +160,23 @@ public:
     // nothing when no study is open, when it is still at its path, or when it
     // was moved away without a backup (nothing is lost). Done once: the
     // closing then neither does nor tells it again.
-    std::optional<StudyReadFailure::KeptAtClose> KeepLeftStudy();
+    [[nodiscard]] std::optional<StudyReadFailure::KeptAtClose> KeepLeftStudy();
     // True when closing the open study will copy it (KeepLeftStudy), a step
     // as long as the study is large: for showing the progress window first.
     [[nodiscard]] bool ClosingCopiesStudy() const;
     // True when a study is open: the guard of every member that needs one.
-    bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
+    [[nodiscard]] bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
-    bool isBusy() const { return eventsRaised > 0; }
+    [[nodiscard]] bool isBusy() const { return eventsRaised > 0; }
     // The refusal's text, the DatabaseError of every member used while busy.
-    static QString StudyBusyText();
+    [[nodiscard]] static QString StudyBusyText();
     // Readies the cached recordsets of the open study; true when one is open.
-    bool RefreshMergeRecordsets();
+    [[nodiscard]] bool RefreshMergeRecordsets();
 
     // Nested transactions on the study connection. BeginTrans is false with no
     // study open; CommitTrans and RollbackTrans without an open transaction do
     // nothing. Rolling back the outer level undoes the inner levels' work.
-    bool BeginTrans();
+    [[nodiscard]] bool BeginTrans();
     void CommitTrans();
     // CommitTrans, the outermost level (which writes every page the
     // transaction changed and waits for the disk: seconds after a large
@@ -186,7 +186,7 @@ public:
     // thrown once the commit has returned, the level then left open.
     void CommitTrans(const std::function<void()>& beat);
     void RollbackTrans();
-    int TransactionDepth() const { return intTransactionDepth; }
+    [[nodiscard]] int TransactionDepth() const { return intTransactionDepth; }
 
     // Creates a new study file at Pathname (after the AlertMessage " Creating new
     // study in " + Pathname, which a handler may cancel), writes the version row
@@ -221,7 +221,7 @@ public:
 
     // The windows whose Inter flag equals boolUp, ordered by drug name; no value
     // when no study is open. Windows of drugs without a Drug row are left out.
-    std::optional<QList<TimeWindowRow>> GetTimeWindows(bool boolUp);
+    [[nodiscard]] std::optional<QList<TimeWindowRow>> GetTimeWindows(bool boolUp);
     // Stores three dates in the window lngIndex; nothing when no window has that
     // ID. DatabaseError when no study is open or a date is invalid.
     void SaveTimeWindows(qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow,
@@ -231,34 +231,34 @@ public:
     // and a text is empty.
     void GetDateRange(QString& strStartDate, QString& strEndDate);
     // Whether studies of this kind offer a command.
-    bool Supports(Command command) const;
+    [[nodiscard]] bool Supports(Command command) const;
     // The same by the command's text (exact, case-sensitive), and the features
     // that are not commands ("Database", "INISettings").
-    bool Supports(const QString& FeatureName) const;
+    [[nodiscard]] bool Supports(const QString& FeatureName) const;
 
     // The study connection, for the other parts of the database object's
     // subsystem; invalid when no study is open. Refused while busy, as every
     // other use of the study is.
-    QSqlDatabase connection() const { return studyConnection(); }
+    [[nodiscard]] QSqlDatabase connection() const { return studyConnection(); }
 
     // ---- named recordsets (clsDB32API_Records.cpp) ----------------------------
     // Executed queries of the open study; no value when no study is open.
     // AE: ID, Name, Selected; Drug: ID, Name, Background, Comparator, Intra;
     // SampleDate: Date, forward only; each by name (NameCollation, then ID) or
     // date.
-    std::optional<QSqlQuery> DataMember(NamedRecordset member);
+    [[nodiscard]] std::optional<QSqlQuery> DataMember(NamedRecordset member);
     // One row per report record: pkid, DrugID, "Adverse Event", Drug, Date,
     // "# of AEs", "# at Risk"; names order by NameCollation. EditGrid orders
     // by the keys given (DatabaseError for none) and may go back; PrintExport
     // takes the filtered records by adverse event, drug and date, forward
     // only, holding no rows in memory.
-    std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
-    std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
+    [[nodiscard]] std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
+    [[nodiscard]] std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
     // The records PrintExport takes, in its order (names and dates alike by
     // their IDs too, then as the reports were added), to be counted and handed
     // out a few thousand at a time (FilteredReports); none with no study open.
     // DatabaseError when the study refuses.
-    std::unique_ptr<FilteredReports> FilteredRecords(const RecordFilter& filter);
+    [[nodiscard]] std::unique_ptr<FilteredReports> FilteredRecords(const RecordFilter& filter);
     // A record listing held in memory and ordered there (RecordListKeys.h):
     // the adverse events, drugs and report dates in order, every report record
     // by the IDs of its three, ordered by those IDs and then by its own
@@ -266,21 +266,21 @@ public:
     // the listing leaves those out), and the
     // counts of the records with the given IDs (IDs no longer there are left
     // out). Empty with no study open.
-    RecordListKeys ListKeys();
+    [[nodiscard]] RecordListKeys ListKeys();
     void ReportKeys(ReportKeyList& rows);
     // The IDs of one report record's adverse event, drug and date; false (row
     // untouched) when there is no record with that ID.
-    bool ReportKey(qint32 id, ReportKeyRow& row);
-    QList<ReportCountRow> ReportCounts(const QList<qint32>& ids);
+    [[nodiscard]] bool ReportKey(qint32 id, ReportKeyRow& row);
+    [[nodiscard]] QList<ReportCountRow> ReportCounts(const QList<qint32>& ids);
     // Streams the records of an analysis run's data file to onRow, in order
     // (adverse event and drug by name then ID, date, then the order in which
     // the reports were added); answers the number of rows (0 with no study
     // open). WriteData ranks names and dates and sorts in memory
     // (SortedReports); WriteDataByQuery hands out the same rows from one
     // ordered query, the plain reference of the other.
-    qint64 WriteData(
+    [[nodiscard]] qint64 WriteData(
         const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
-    qint64 WriteDataByQuery(
+    [[nodiscard]] qint64 WriteDataByQuery(
         const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
     // The study file, for readers with connections of their own (on other
     // threads): empty when no study is open or this connection is inside a
@@ -289,12 +289,12 @@ public:
     // with action and nothingDone). *stamp is the study's file as it is now,
     // for the reader to make sure that the file it opens by that name is this
     // one, unchanged (SortedReports::ReadFile).
-    QString StudyFileToRead(
+    [[nodiscard]] QString StudyFileToRead(
         const QString& action, const QString& nothingDone, FileStamp* stamp) const;
     // The same, with the file's header and marks as they were under the stamp
     // (none when they could not be read so), by which a reader tells a file
     // only touched meanwhile from one written (SortedReports::ReadFile).
-    QString StudyFileToRead(
+    [[nodiscard]] QString StudyFileToRead(
         const QString& action, const QString& nothingDone, StudyContinuity::Snapshot* held) const;
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
@@ -303,8 +303,9 @@ public:
     // to updated missing drug, <PKId> ignoring" and answers false. An added
     // record's ID goes to *AddedID when given (untouched otherwise). A study no
     // longer at its path is refused first (RefuseIfNotAtItsPath).
-    bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
-        const QString& SamplePoint, double Result, double QLimit, qint32* AddedID = nullptr);
+    [[nodiscard]] bool UpdateSample(qint32 PKId, const QDate& SampleDate,
+        const QString& Constituent, const QString& SamplePoint, double Result, double QLimit,
+        qint32* AddedID = nullptr);
     // Deletes one report record (PKId > 0), logging it first.
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;
@@ -318,9 +319,10 @@ public:
     // A report date stays in the study only while a report has it: deleting or
     // editing the last report of a date removes the date too, so the study's
     // latest date is always its latest report's.
-    bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag,
-        const std::function<bool(double done)>& progress = {});
+    [[nodiscard]] bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount,
+        bool DeleteFlag, const std::function<bool(double done)>& progress = {});
     // Renames the first adverse event / drug of that name (letter case aside).
+    // Always false: the answer tells nothing.
     bool SetConstituentName(
         const QString& strOrgConstituentName, const QString& strNewConstituentName);
     bool SetSamplePointName(
@@ -336,7 +338,8 @@ public:
     void SaveDrugSelections(const QList<QPair<qint32, bool>>& lstCons, DrugRole role);
     // Name and ID of every "AE" or "Drug" row that stands for itself, is not
     // pending in a merge and is not SourceID, by name.
-    QList<QPair<QString, qint32>> GetAliasTargets(const QString& TableName, qint32 SourceID);
+    [[nodiscard]] QList<QPair<QString, qint32>> GetAliasTargets(
+        const QString& TableName, qint32 SourceID);
 
     // ---- edit log (clsDB32API_EditLog.cpp) ----------------------------------
     // Makes one row of Edits (its BatchID is its own ID) and answers the ID.
@@ -347,7 +350,7 @@ public:
     // A merge batch: StartBatchAdd, the merge's edit-log row, AddBatchSample per
     // record, then EndBatchAdd or, to discard, RemoveMergedBatch. Names are
     // matched trimmed and case-folded; the first spelling met is kept.
-    bool StartBatchAdd(qint32& MergeBatchID);
+    [[nodiscard]] bool StartBatchAdd(qint32& MergeBatchID);
     // Adds one record of the batch; DatabaseError when the study refuses it
     // (nothing of that record is then left in the study).
     void AddBatchSample(const QDate& SampleDate, const QString& Constituent,
@@ -355,6 +358,9 @@ public:
         const QString& orgResult, qint64 FileSeek, qint32 BatchID);
     // Commits the batch and makes its new adverse events and drugs final.
     void EndBatchAdd(bool DontAlias);
+    // The batch's report date, adverse event or drug, added when missing: the
+    // IDs are the answer. FindAddAE is true when the adverse event was there,
+    // the others always true.
     bool FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID);
     bool FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
         qint32& ConstituentOrgIndex, qint32 EventID, bool Verbose);
@@ -436,7 +442,7 @@ public:
         const MergeFileScan::Result& read, const RecordsHeld::Look& look);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
-    bool MergeToldNumbers() const { return mergeToldNumbers; }
+    [[nodiscard]] bool MergeToldNumbers() const { return mergeToldNumbers; }
     // Shortest time between two progress or percent signals of a merge; 0
     // raises them for every line.
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
@@ -489,7 +495,7 @@ public:
     // The unfinished merges of the open study, oldest first; none when no
     // study is open. One cut short before it stored any record has
     // recordsMerged 0: nothing to keep or go on from.
-    QList<UnfinishedMerge> UnfinishedMerges();
+    [[nodiscard]] QList<UnfinishedMerge> UnfinishedMerges();
     // Looks at the merge's import file: whether it still holds the lines the
     // merge read (the digest its log keeps), where the lines it did not reach
     // begin, and whether a later merge holds them already. Reads the file.
@@ -508,7 +514,8 @@ public:
     // message with the records removed and the seconds taken, or an alert
     // that the removal was cancelled and the records stay. DatabaseError when
     // the study fails; the study is then left as it was.
-    QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
+    [[nodiscard]] QString EndUnfinishedMerge(
+        const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
 
     // ---- selection lists (clsDB32API_Selections.cpp) ---------------------------
     // Named, typed lists of rows of another table: a SelectionList row per
@@ -535,7 +542,7 @@ public:
         const MemoryRecordset& rstMembers, const QString& strFieldName, const QString& strTableName,
         int firstRow = 0);
     // The list's ID by name (letter case aside) and type; 0 when there is none.
-    qint32 FindSelectionList(const QString& name, qint32 type);
+    [[nodiscard]] qint32 FindSelectionList(const QString& name, qint32 type);
 
     // ---- date selections (clsDB32API_Selections.cpp) ----------------------------
     // A named choice among the study's report dates, kept as a date-group
@@ -545,13 +552,13 @@ public:
     // when both lists exist; GroupDaysWithin (default 30) and ManualGrouping
     // (default false) come from the group list's settings as soon as it is
     // found. False, with rstDest untouched, when a list is missing.
-    bool GetDateSelections(const QString& strListName, MemoryRecordset& rstDest,
+    [[nodiscard]] bool GetDateSelections(const QString& strListName, MemoryRecordset& rstDest,
         qint16& GroupDaysWithin, bool& ManualGrouping);
     // Stores rows of that form under ListName (nothing for a blank name),
     // adding dates the study lacks with batch 0. A group still open after the
     // last row ends at the last row's date; a closing code with no group open
     // closes a group of its own day. DatabaseError for a row whose date is not
-    // a valid YYYYMMDD. Always false.
+    // a valid YYYYMMDD. Always false: the answer tells nothing.
     bool SaveDateSelections(const QString& ListName, const MemoryRecordset& rstTree,
         qint16 GroupDaysWithin, bool ManualGrouping);
 
@@ -562,7 +569,7 @@ public:
     // AtRisk as Limit, the group's name or the adverse event's as
     // Constituent, boolDetected and chkIncludeSample true, boolOutlier false,
     // Unit "". Names match letter case aside. No value with no study open.
-    std::optional<MemoryRecordset> GetTSRecordset(
+    [[nodiscard]] std::optional<MemoryRecordset> GetTSRecordset(
         const QString& Well, const QString& Constituent, bool ScatterGraph, bool ManualOutliers);
 
     // ---- aliasing (clsDB32API_Alias.cpp) --------------------------------------------
@@ -588,17 +595,17 @@ public:
     // A study keeps no units: every adverse event's unit is 0 and has no name.
     // Readers answer that; writers and conversions between two units refuse
     // with a DatabaseError naming the missing table, before writing anything.
-    qint32 GetUnitID(qint32 TargetConstituentID);
-    QString GetUnit(const QString& ConstituentName);
+    [[nodiscard]] qint32 GetUnitID(qint32 TargetConstituentID);
+    [[nodiscard]] QString GetUnit(const QString& ConstituentName);
     // True without writing when the target unit is the adverse event's (0).
-    bool ConvertUnits(qint32 ConstituentID, qint32 TargetUnitID);
+    [[nodiscard]] bool ConvertUnits(qint32 ConstituentID, qint32 TargetUnitID);
     // Units by ID (a number) or by name (a text); "meq/l" on both sides, or
     // the same ID twice, gives factor 1 and offset 0.
-    bool GetScale(const QString& ConstituentName, const QVariant& SourceUnit,
+    [[nodiscard]] bool GetScale(const QString& ConstituentName, const QVariant& SourceUnit,
         const QVariant& TargetUnit, bool QueryUser, double& ConvFactor, double& ConvOffset);
-    bool FindAddUnit(const QString& Unit, qint32& UnitIndex, qint32 BatchID);
-    bool SetUnitName(const QString& strOrgUnitName, const QString& strNewUnitName);
-    bool SetUnits(const QString& strConstituent, const QString& strUnit);
+    [[nodiscard]] bool FindAddUnit(const QString& Unit, qint32& UnitIndex, qint32 BatchID);
+    [[nodiscard]] bool SetUnitName(const QString& strOrgUnitName, const QString& strNewUnitName);
+    [[nodiscard]] bool SetUnits(const QString& strConstituent, const QString& strUnit);
     // Nothing for an empty bookmark (no value).
     void DeleteUnitConversion(const QVariant& bkDoomed);
     void CleanupInconsistentUnits(QIODevice& RecFile, QIODevice& DatFile);
@@ -606,14 +613,14 @@ public:
     // ---- ions and sample rejection (clsDB32API_Legacy.cpp) --------------------------
     // A study keeps no ions: the readers answer empty sets with their columns
     // and writers refuse before writing.
-    bool NoIonMap();
+    [[nodiscard]] bool NoIonMap();
     // Name, EqWeight, Valence, MolecularWeight, Abbreviation: no rows. First,
     // a "ResetIon.txt" beside the study is deleted and, when it was there, a
     // missing "Ions.csv" beside it is reported. No value with no study open.
-    std::optional<MemoryRecordset> GetIonsRecordset(const QString& Subset);
+    [[nodiscard]] std::optional<MemoryRecordset> GetIonsRecordset(const QString& Subset);
     // IonName, Constituent: no rows.
-    MemoryRecordset GetIonMap();
-    QString GetIonConstituent(const QString& IonName);
+    [[nodiscard]] MemoryRecordset GetIonMap();
+    [[nodiscard]] QString GetIonConstituent(const QString& IonName);
     void SetIonConstituent(const QString& IonName, const QString& ConstituentName);
     // Moves an adverse event's reports back to the leftover file: each
     // report's line (at its FilePosition, 1-based, in the merged file DatFile)
@@ -634,13 +641,13 @@ public:
     };
     // The groups in their order, each with its members' names by the order
     // they were stored in. Empty with no study open.
-    QList<AggregateGroup> GetAggregateConstituents();
+    [[nodiscard]] QList<AggregateGroup> GetAggregateConstituents();
     // Replaces every group (all or nothing). A group without members keeps no
     // list, but its name still joins the master list when a list of that
     // name exists.
     void SaveAggregateConstituents(const QList<AggregateGroup>& rstAggCon);
     // ID, Name, Analysis: no rows (a study keeps no ions).
-    MemoryRecordset GetSignaturesRecordset(const QString& Subset);
+    [[nodiscard]] MemoryRecordset GetSignaturesRecordset(const QString& Subset);
     void SaveSignaturesRecordset(
         const QString& strName, const QString& AnalysisType, const QStringList& Signature);
 
@@ -673,7 +680,7 @@ private:
     // Throws DatabaseError(StudyBusyText()) while the object is busy.
     void refuseWhileBusy() const;
     // The study connection for the members' statements, refused while busy.
-    const QSqlDatabase& studyConnection() const;
+    [[nodiscard]] const QSqlDatabase& studyConnection() const;
     void OpenSiteConnection(const QString& file);
     // Builds the report index "Key" when the study lacks it (a large merge
     // drops it while it runs), keeping the progress window moving meanwhile:
@@ -684,7 +691,7 @@ private:
     void restoreReportKey(float from = 0, float to = 1);
     // Whether a merge of a file of fileLength bytes adds its records without
     // the report index (see SetMergeIndexThreshold).
-    bool mergeDropsReportKey(qint64 fileLength);
+    [[nodiscard]] bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
     // Sets the commit mark in the outermost transaction about to commit, when
     // it changed rows and no trigger set the mark (CommitMark::Set).
@@ -697,23 +704,23 @@ private:
     void startJournal(sqlite3* db);
     // True when the closing rebuilds the study from its backup and journal:
     // its file was overwritten in place after the session changed it.
-    bool rebuildWanted(const QString& backup) const;
+    [[nodiscard]] bool rebuildWanted(const QString& backup) const;
     // True when the study's file was found overwritten in place by another
     // program, now or before (the lock is then marked so); the file as seen
     // is brought up to date with the connection's own writes.
-    bool overwrittenNow() const;
+    [[nodiscard]] bool overwrittenNow() const;
     // The file changed by another than the connection (stamped now, with
     // header): true, the lock marked, when it no longer holds the study
     // (StudyContinuity, against `expected`) or no longer reads as one; else
     // it is taken as seen, and SQLite's cache and the study's record are read
     // again.
-    bool changedByAnother(const FileStamp& now, const QByteArray& header,
+    [[nodiscard]] bool changedByAnother(const FileStamp& now, const QByteArray& header,
         const std::optional<StudyContinuity::Marks>& expected) const;
     // What the file must hold to be the study: the marks it was last seen
     // with, the commit mark of the connection's own commits since.
-    std::optional<StudyContinuity::Marks> expectedMarks() const;
+    [[nodiscard]] std::optional<StudyContinuity::Marks> expectedMarks() const;
     // The refusal RefuseIfNotAtItsPath throws.
-    QString notTheStudyText(const QString& action, const QString& nothingDone) const;
+    [[nodiscard]] QString notTheStudyText(const QString& action, const QString& nothingDone) const;
     void deleteBackup();
     // deleteBackup as the study closes, unless the study can no longer be
     // read: its backup may then be the only good copy, and stays. A study that
@@ -722,8 +729,8 @@ private:
     void closeBackup();
     // The backup KeepLeftStudy would keep ("" when none), and whether it
     // would copy the study as it is now beside it.
-    QString backupOfLeftStudy() const;
-    bool lastStateWanted(const QString& backup) const;
+    [[nodiscard]] QString backupOfLeftStudy() const;
+    [[nodiscard]] bool lastStateWanted(const QString& backup) const;
     // Removes the report date dateID when no report has it any more, unless
     // a date list of the study names it.
     void dropUnusedDate(qint32 dateID);
@@ -733,9 +740,10 @@ private:
     void LoadSiteInfo();
     void CloseRecordsets();
     // A statement prepared once per open study and reused.
-    QSqlQuery& statement(const QString& sql);
-    QString storedSetting(const QString& file, const QString& section, const QString& key);
-    QVariant readOne(
+    [[nodiscard]] QSqlQuery& statement(const QString& sql);
+    [[nodiscard]] QString storedSetting(
+        const QString& file, const QString& section, const QString& key);
+    [[nodiscard]] QVariant readOne(
         const QString& section, const QString& key, const QString& defaultText, qint32 type);
     void saveStudySetting(const QString& section, const QString& key, const QString& value);
     // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
@@ -744,15 +752,16 @@ private:
     // transaction, the gauge going from `from` to `to` as its reports go. A
     // cancel code the signals bring back stops it only when stoppable: it then
     // answers false, the study as it was.
-    bool RemoveMergedBatch(qint32 id, bool stoppable = false, float from = 0, float to = 1);
+    [[nodiscard]] bool RemoveMergedBatch(
+        qint32 id, bool stoppable = false, float from = 0, float to = 1);
     // Makes every pending adverse event and drug final (BatchID made
     // positive), asking the aliasing questions unless DontAlias.
     void makePendingFinal(bool DontAlias);
-    qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
+    [[nodiscard]] qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
     // The batch's adverse event (drug false) or drug of that name, added when the
     // batch has none (batch identity EventID, negated unless Verbose); true when
     // it was there.
-    bool findAddName(
+    [[nodiscard]] bool findAddName(
         bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose);
     // Adds the batch's waiting report rows to the study (several in one
     // statement); a failure is a failure of the study, never a refused record.
@@ -769,7 +778,7 @@ private:
     // field names of its type; answers true and its ID.
     bool FindAddByName(const QString& name, const QString& oldFileName, qint32 type, qint32& id);
     // The ID of the report date, added with batch 0 when the study lacks it.
-    qint32 findAddDate(const QDate& date);
+    [[nodiscard]] qint32 findAddDate(const QDate& date);
     // Runs the two alias members' shared steps on AE or Drug.
     void aliasRows(bool drug, qint32 source, qint32 target, bool destructive, bool revert);
     // dropReportKey: mergeDropsReportKey's answer, asked once before the batch.
@@ -780,7 +789,7 @@ private:
     // lines into *lines: true when it is still the part the user was asked
     // about; false after telling why nothing was merged (it changed, or the
     // user cancelled).
-    bool skipMergedPart(ImportTextReader& reader, const QString& DatFileName,
+    [[nodiscard]] bool skipMergedPart(ImportTextReader& reader, const QString& DatFileName,
         const MergeStart& start, qint64* lines);
     // What a merge does beside storing its lines, as the question before it
     // was answered (clsDB32API_MergeRoads.cpp): begun once the batch is,
@@ -788,8 +797,8 @@ private:
     // (false when the user stopped that read); whether a record is stored;
     // the replaced merges' records removed once the whole file is merged
     // (DatabaseError on failure); and the end told and kept in the log.
-    bool beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel);
-    bool roadStores(MergeRoad& road, const MergeLineCutter::Record& record);
+    [[nodiscard]] bool beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel);
+    [[nodiscard]] bool roadStores(MergeRoad& road, const MergeLineCutter::Record& record);
     void replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& shown);
     void endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel);
     // The steps of mergeBatch, in their order (clsDB32API_Merge.cpp), and
@@ -801,10 +810,11 @@ private:
     // After a file was written over while it was merged: tells which of its
     // lines the study holds, and asks whether they stay; true to keep them
     // (or when nothing was merged), false to remove them, the default.
-    bool keepWrittenOver(MergePass& pass);
+    [[nodiscard]] bool keepWrittenOver(MergePass& pass);
     // Opens the batch and its edit-log row, committed on its own; false when
     // no batch could be opened.
-    bool beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey);
+    [[nodiscard]] bool beginMergeBatch(
+        MergePass& pass, const QString& strComment, bool dropReportKey);
     // Tells the progress window that a merge refused at its start (the
     // failure) merged nothing.
     void tellNothingMerged(const DatabaseError& failure);
@@ -813,10 +823,10 @@ private:
     void mergeLines(MergePass& pass);
     // Merges the line read, or keeps it as a leftover; false when the merge
     // must stop.
-    bool mergeLine(MergePass& pass, qint64 position);
+    [[nodiscard]] bool mergeLine(MergePass& pass, qint64 position);
     // Keeps the long line read as a leftover, reading it piece by piece;
     // false when the merge must stop.
-    bool mergeLongLine(MergePass& pass, qint64 position);
+    [[nodiscard]] bool mergeLongLine(MergePass& pass, qint64 position);
     // Removes the cancelled batch; beforeCommit when its transaction is still
     // open and the report index may be missing.
     void discardMergeBatch(MergePass& pass, bool beforeCommit);

@@ -179,7 +179,7 @@ bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePo
     qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
 {
     BatchNamedRow row;
-    findAddName(true, SamplePoint, row, EventID, Verbose);
+    (void)findAddName(true, SamplePoint, row, EventID, Verbose); // found or added alike
     SamplePointIndex = row.aliasedTo;
     SamplePointOrgIndex = row.id;
     return true;
@@ -281,7 +281,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
             batch->beforeCommit();
         CommitTrans();
         batch->committed = batch->added;
-        BeginTrans();
+        (void)BeginTrans(); // false only with no study open, and a batch is open in one
     }
 }
 

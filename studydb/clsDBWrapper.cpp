@@ -312,7 +312,9 @@ bool clsDBWrapper::mnuNewSite_Click()
     }
     if (!replacedBackup.isEmpty())
         FileUtils::DeleteFileIfExists(replacedBackup);
-    db32->LoadSite(path);
+    // The study was just put at path, where LoadSite finds it; one it cannot
+    // open throws.
+    (void)db32->LoadSite(path);
     return true;
 }
 

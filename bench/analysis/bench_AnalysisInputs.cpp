@@ -102,8 +102,13 @@ int main(int argc, char** argv)
         WriteDataSelection all;
         all.run = WriteDataSelection::Run::Intra;
         qint64 n = 0;
-        (void)db.WriteData(all, [&](const WriteDataRow&) { ++n; });
+        const qint64 rows = db.WriteData(all, [&](const WriteDataRow&) { ++n; });
         Report("study query alone", timer);
+        if (rows != n || rows <= 0) {
+            std::fprintf(stderr, "the study query answered %lld rows and handed out %lld\n",
+                qlonglong(rows), qlonglong(n));
+            return 1;
+        }
     }
     const qint64 lines = TravenorDB::WriteDataInFile(&db, RunKind::Intra, false, QString(), order);
     Report(qPrintable(QStringLiteral("data.in (%1 lines)").arg(lines)), timer,

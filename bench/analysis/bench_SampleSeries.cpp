@@ -69,9 +69,13 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         timer.start();
         PlotLineSeries line;
-        (void)TravenorDB::LoadSeriesFromRecordset(
+        const TravenorDB::SeriesLoadResult loaded = TravenorDB::LoadSeriesFromRecordset(
             line, QStringLiteral("Rash"), samples, &selection, false, false);
         read.push_back(timer.nsecsElapsed() / 1e6);
+        if (!loaded.Ok) {
+            std::fprintf(stderr, "the reader stopped: %s\n", qPrintable(loaded.Description));
+            return 1;
+        }
         points = line.PointCount();
 
         timer.start();

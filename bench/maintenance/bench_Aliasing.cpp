@@ -114,7 +114,9 @@ int main(int argc, char** argv)
     sqlite3* handle = SqliteStatement::handleOf(db->connection());
 
     const Time alias = Best(3, [&] {
-        db->BeginTrans();
+        // Rolled back, so that every round aliases the same reports.
+        if (!db->BeginTrans())
+            qFatal("no transaction: the study is not open");
         db->AliasConstituent(1, 3, false, false);
         db->RollbackTrans();
     });
@@ -147,6 +149,7 @@ int main(int argc, char** argv)
     const qsizetype rows = kept.back() ? kept.back()->rows.size() : 0;
     kept.clear();
     const Time names = Best(3, [&] {
+        // No such drug: the names are looked up and no row is read.
         (void)db->GetTSRecordset(
             QStringLiteral("no such drug"), QStringLiteral("adverse event 00002"), false, false);
     });

@@ -384,7 +384,10 @@ int main(int argc, char** argv)
                 {"count, 10 drugs, 2003-2006", byDrugAndDate}, {"count, from 2005", byDate}};
         for (const Case& c : cases) {
             qint32 n = 0;
-            const Time ms = Best(3, [&] { (void)db.DeleteRecords(c.filter, n, false); });
+            const Time ms = Best(3, [&] {
+                if (db.DeleteRecords(c.filter, n, false))
+                    fail("count: stopped with no progress to stop it");
+            });
             BenchTiming::PrintLine(QStringLiteral("block delete ") + QLatin1String(c.name)
                     + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")"),
                 ms, QStringLiteral("plain COUNT(*) of Report"), plainCount,
@@ -401,8 +404,8 @@ int main(int argc, char** argv)
         });
         qint32 deleted = 0;
         const Time ours = Best(2, [&] {
-            db.BeginTrans();
-            (void)db.DeleteRecords(all, deleted, true);
+            if (!db.BeginTrans() || db.DeleteRecords(all, deleted, true))
+                fail("delete: no transaction, or stopped with no progress to stop it");
             db.RollbackTrans();
         });
         BenchTiming::PrintLine(QStringLiteral("delete every record (") + QString::number(deleted)

@@ -87,7 +87,8 @@ double CountMilliseconds(const QString& database, qint64& pages)
         QElapsedTimer timer;
         timer.start();
         TablePrinterDevice device(Print::Printer());
-        (void)setup.CountPagesToPrint(database, device, layout);
+        if (!setup.CountPagesToPrint(database, device, layout))
+            qFatal("the table database %s cannot be read", qPrintable(database));
         pages = setup.TotalPagesToPrint();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }

@@ -190,7 +190,7 @@ void frmCapitalizeAny::applyRecasing(int viewRow)
         else if (list == 1)
             db->SetSamplePointName(old, renamed);
         else
-            db->SetUnitName(old, renamed);
+            (void)db->SetUnitName(old, renamed); // a study has no units: refused, throws
     } catch (const DatabaseError& failure) {
         WindowTransaction::ShowDatabaseError(failure, study());
         return;

@@ -575,7 +575,7 @@ void tst_AnalysisRun::seesTheSavedTimeWindowSettings()
         }
     };
     AnalysisRun run(study->db(), hooks);
-    (void)run.RunAnalysis(RunKind::Inter);
+    (void)run.RunAnalysis(RunKind::Inter); // no engine runs: only its inputs count here
 
     // "00000002 01 2010 01 2011 mm yyyy 01 01 dd": the end's month, year and day.
     const QList<QByteArray> fields = time3.trimmed().simplified().split(' ');
@@ -1278,6 +1278,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     if (clip)
         selection.ignoreAfter = TypeConvUtils::YYYYMMDDToDate(ignoreAfter);
     QByteArray expectedDataIn;
+    // The rows make the expected file, their count nothing more.
     (void)study->db()->WriteDataByQuery(selection, [&](const WriteDataRow& row) {
         expectedDataIn += QByteArray::fromStdString(EngineInputs::formatDataRecord(row.AEID,
                               row.DrugID, row.NumAEs, row.NumRisk,

@@ -318,7 +318,7 @@ void tst_TimeWindowEditor::keepsTheDatesTypedInTheBoxes()
     QCOMPARE(editor.ShowRowDates(List::Background, 2, false, boxes), std::optional(shown));
     QCOMPARE(editor.CurrentRow(), 2);
     // Applied to Gamma, they stand in the list: the next row shows its own.
-    (void)editor.ApplyDates(List::Background, shown);
+    (void)editor.ApplyDates(List::Background, shown); // the list below tells what changed
     QCOMPARE(Describe(editor.list(List::Background)).at(1),
         QStringLiteral("Gamma ") + shown[0].toString("yyyyMMdd") + u' '
             + shown[1].toString("yyyyMMdd") + u' ' + shown[2].toString("yyyyMMdd"));
@@ -388,6 +388,7 @@ void tst_TimeWindowEditor::savesAllOrNothing()
     TimeWindowEditor editor;
     editor.Load(*db);
     editor.SelectAllRows(List::Intra, true);
+    // Whether a cell changed is not the point here: what is saved is.
     (void)editor.ApplyDates(
         List::Intra, Boxes(QDate(2019, 1, 1), QDate(2019, 6, 1), QDate(2021, 5, 31)));
     editor.SelectAllRows(List::Background, true);

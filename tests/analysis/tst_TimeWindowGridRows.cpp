@@ -161,18 +161,18 @@ private slots:
             return n;
         };
         // The drug with sub-rows: a hatched bar on light grey.
-        (void)GetGridCellValue(f.list, f.aes, 5, 0, {}, &picture, style);
+        (void)GetGridCellValue(f.list, f.aes, 5, 0, {}, &picture, style); // its picture counts
         QCOMPARE(picture.ops().first().kind, Surface::DrawOp::Kind::Clear);
         QCOMPARE(picture.ops().first().backColour, 12632256);
         QVERIFY(hatchedBoxes() > 0);
         // A sub-row: its bar, not hatched.
         picture.forget();
-        (void)GetGridCellValue(f.list, f.aes, 6, 0, {}, &picture, style);
+        (void)GetGridCellValue(f.list, f.aes, 6, 0, {}, &picture, style); // its picture counts
         QVERIFY(picture.ops().size() > 1);
         QCOMPARE(hatchedBoxes(), 0);
         // The adding row: only the grey.
         picture.forget();
-        (void)GetGridCellValue(f.list, f.aes, 8, 0, {}, &picture, style);
+        (void)GetGridCellValue(f.list, f.aes, 8, 0, {}, &picture, style); // its picture counts
         QCOMPARE(picture.ops().size(), 1);
         QCOMPARE(picture.ops().first().kind, Surface::DrawOp::Kind::Clear);
     }

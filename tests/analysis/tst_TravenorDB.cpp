@@ -548,9 +548,10 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
     bool refused = false;
     try {
         if (file == QLatin1String("pcode.in"))
-            (void)TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0);
+            (void)TravenorDB::WriteSelectionFile(
+                study->db(), QStringLiteral("AE"), file, 0); // refused: throws
         else
-            (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true,
+            (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true, // refused: throws
                 what == QLatin1String("clipDate") ? "20091340" : "20101231", 0);
     } catch (const AnalysisError& e) {
         refused = !e.description().isEmpty();
@@ -583,7 +584,8 @@ void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
     study->addReport(4, 5, QDate(2010, 2, 3), count, atRisk);
     QString message;
     try {
-        (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, false, QString(), 0);
+        (void)TravenorDB::WriteDataInFile(
+            study->db(), RunKind::Intra, false, QString(), 0); // refused: throws
     } catch (const AnalysisError& e) {
         message = e.description();
     }
@@ -608,7 +610,8 @@ void tst_TravenorDB::fullDiskIsToldAsSuch()
     });
     QString failure;
     try {
-        (void)TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true, "20101231", 0);
+        (void)TravenorDB::WriteDataInFile(
+            study->db(), RunKind::Intra, true, "20101231", 0); // refused: throws
     } catch (const AnalysisError& e) {
         failure = e.description();
     }

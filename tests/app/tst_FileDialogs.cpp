@@ -265,6 +265,7 @@ private slots:
         ScriptedPrompts prompts;
         for (const QString& choice : choices)
             prompts.chooseFile(named(choice));
+        // Only where the dialogs start counts here, not the file chosen.
         (void)ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), extension,
             QStringLiteral("Untitled"), false, QStringLiteral("Save"), QString(), startFolder);
         QCOMPARE(prompts.fileRequests.size(), startsIn.size());

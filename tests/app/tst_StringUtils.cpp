@@ -337,7 +337,7 @@ private slots:
         bool ok = false;
         QCOMPARE(CLng(2147483647.0, &ok), 2147483647);
         QVERIFY(ok);
-        (void)CLng(2147483647.5, &ok);
+        (void)CLng(2147483647.5, &ok); // only ok counts here
         QVERIFY(!ok);
         QCOMPARE(CLng(-2.5, &ok), -2);
     }

@@ -76,7 +76,7 @@ private slots:
     void toDecimalYearNeedsSevenDigits()
     {
         bool ok = true;
-        (void)YYYYMMDDToDecimalYear(200101, &ok);
+        (void)YYYYMMDDToDecimalYear(200101, &ok); // only ok counts here
         QVERIFY(!ok);
     }
 
@@ -116,7 +116,7 @@ private slots:
         bool ok = true;
         QCOMPARE(DecimalYearToYYYYMMDD(1e9, &ok), 0);
         QVERIFY(!ok);
-        (void)DecimalYearToYYYYMMDD(qQNaN(), &ok);
+        (void)DecimalYearToYYYYMMDD(qQNaN(), &ok); // only ok counts here
         QVERIFY(!ok);
     }
 

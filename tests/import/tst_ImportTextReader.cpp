@@ -239,7 +239,8 @@ private slots:
             QString error;
             ParseLabData::ExtractRecordFields(record, line, format, error);
             if (error.isEmpty())
-                (void)ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
+                (void)ParseLabData::ValidateRecord(record, format, error,
+                    QStringLiteral("Drug")); // a refusal's reason is in error
             results << (error.isEmpty() ? record.adverseEvent + "|" + record.drug + "|"
                         + record.reportDate.toString(Qt::ISODate)
                                         : error);

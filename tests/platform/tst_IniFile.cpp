@@ -107,11 +107,11 @@ private slots:
         const QString file = work.file(QStringLiteral("quote.ini"));
         QVERIFY(TestEnvironment::writeFile(file, "[A]\r\nd=\"x\"\r\ns='y'\r\nn=z\r\n"));
         QChar q;
-        (void)IniFile::ReadString(file, "A", "d", "", nullptr, &q);
+        QCOMPARE(IniFile::ReadString(file, "A", "d", "", nullptr, &q), QStringLiteral("x"));
         QCOMPARE(q, QChar('"'));
-        (void)IniFile::ReadString(file, "A", "s", "", nullptr, &q);
+        QCOMPARE(IniFile::ReadString(file, "A", "s", "", nullptr, &q), QStringLiteral("y"));
         QCOMPARE(q, QChar('\''));
-        (void)IniFile::ReadString(file, "A", "n", "", nullptr, &q);
+        QCOMPARE(IniFile::ReadString(file, "A", "n", "", nullptr, &q), QStringLiteral("z"));
         QVERIFY(q.isNull());
     }
 

@@ -148,6 +148,7 @@ bool tst_TablePrintJob::printPdf(const QString& database, TablePrintSetup& setup
     const int turned = Print::Printer().orientation();
     {
         TablePrinterDevice measuring(Print::Printer());
+        // A database that cannot be read is told by the job below.
         (void)setup.CountPagesToPrint(database, measuring, TableLayoutFromOptions(options));
     }
     Print::Printer().setOrientation(turned);

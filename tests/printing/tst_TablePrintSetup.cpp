@@ -228,12 +228,12 @@ void tst_TablePrintSetup::captions()
     setup.selected = {false, true};
     setup.PrintSelected = true;
     setup.current = 0;
-    (void)setup.TotalPagesToPrint();
+    (void)setup.TotalPagesToPrint(); // sets PagesAcross, which the texts read
     QCOMPARE(setup.PreviewTitle(), QStringLiteral(" Preview for Table one "));
     QCOMPARE(setup.NoPrintWarning(), QStringLiteral(" Not selected - will not print "));
     QCOMPARE(setup.HowWide(), QStringLiteral("5 pages across..."));
     setup.current = 1;
-    (void)setup.TotalPagesToPrint();
+    (void)setup.TotalPagesToPrint(); // sets PagesAcross, which the texts read
     QCOMPARE(setup.NoPrintWarning(), QString());
     QCOMPARE(setup.HowWide(), QString());
 }

@@ -129,7 +129,8 @@ void tst_Aliasing::laterMergesAndRunsLandOnTheTarget()
     WriteDataSelection selection;
     selection.run = WriteDataSelection::Run::Inter;
     QList<qint32> aes;
-    (void)db->WriteDataByQuery(selection, [&](const WriteDataRow& row) { aes << row.AEID; });
+    QCOMPARE(db->WriteDataByQuery(selection, [&](const WriteDataRow& row) { aes << row.AEID; }),
+        qint64(5));
     QCOMPARE(aes, (QList<qint32> {1, 1, 1, 1, 1}));
 }
 

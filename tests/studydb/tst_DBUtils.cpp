@@ -227,7 +227,7 @@ void tst_DBUtils::heldByAnotherProcess()
     QVERIFY(holder.waitForReadyRead(10000));
     QVERIFY(DBUtils::IsDatabaseLocked(path));
     clsDB32API db;
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.LoadSite(path));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db.LoadSite(path));
     // The name can still be read while another process holds the study.
     QCOMPARE(DBUtils::GetStudyName(path), QStringLiteral("Trial, phase 2"));
     holder.write("\n");

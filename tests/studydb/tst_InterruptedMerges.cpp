@@ -109,8 +109,8 @@ int removeUntilKilled(const QString& study)
         if (done >= 1)
             ::raise(SIGKILL);
     });
-    db.EndUnfinishedMerge(merges.first(), false);
-    return 3; // not reached
+    (void)db.EndUnfinishedMerge(merges.first(), false); // killed within
+    return 3;                                           // not reached
 }
 
 // Runs the child on the study: the merge of file (or the removal) killed;

@@ -245,14 +245,15 @@ void tst_LegacyMembers::unitWritersRefuseBeforeWriting()
         = StudyFixture::column(db->connection(), QStringLiteral("SELECT count(*) FROM Edits"));
     qint32 index = 0;
     try {
-        (void)db->SetUnits(QStringLiteral("Rash"), QStringLiteral("mg/l"));
+        (void)db->SetUnits(QStringLiteral("Rash"), QStringLiteral("mg/l")); // refused: throws
         QFAIL("SetUnits was not refused");
     } catch (const DatabaseError& failure) {
         QVERIFY(failure.description().contains(QLatin1String("Units")));
     }
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->FindAddUnit(QStringLiteral("mg/l"), index, 0));
     QVERIFY_THROWS_EXCEPTION(
-        DatabaseError, db->SetUnitName(QStringLiteral("mg/l"), QStringLiteral("MG/L")));
+        DatabaseError, (void)db->FindAddUnit(QStringLiteral("mg/l"), index, 0));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, (void)db->SetUnitName(QStringLiteral("mg/l"), QStringLiteral("MG/L")));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, db->DeleteUnitConversion(QVariant(3)));
     db->DeleteUnitConversion(QVariant());
     QBuffer rec, dat;
@@ -296,7 +297,7 @@ void tst_LegacyMembers::ionFileSteps()
     QVERIFY(prompts.shown.first().text.contains(
         QStringLiteral("Ions.CSV is missing from your computer.  \r\nPlease contact")));
     // The marker is consumed: no second message.
-    (void)study->db()->GetIonsRecordset(QStringLiteral("Anions"));
+    QVERIFY(study->db()->GetIonsRecordset(QStringLiteral("Anions")));
     QCOMPARE(prompts.shown.size(), 1);
 }
 

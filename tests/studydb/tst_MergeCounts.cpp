@@ -240,8 +240,8 @@ void tst_MergeCounts::typedCountsAreStoredAsTyped()
     QVERIFY(aesRead && atRiskRead);
     StudyFixture study;
     qint32 added = 0;
-    (void)study.db()->UpdateSample(0, QDate(2010, 1, 15), QStringLiteral("Rash"),
-        QStringLiteral("Aspirin"), typedAEs, typedAtRisk, &added);
+    QVERIFY(study.db()->UpdateSample(0, QDate(2010, 1, 15), QStringLiteral("Rash"),
+        QStringLiteral("Aspirin"), typedAEs, typedAtRisk, &added));
     QVERIFY(added > 0);
     const QStringList stored = StudyFixture::column(study.file(QStringLiteral("study.vxs")),
         QStringLiteral("SELECT \"Count\" || '|' || \"AtRisk\" FROM \"Report\""));

@@ -135,7 +135,7 @@ QStringList answers(clsDB32API& db)
     };
     take(QStringLiteral("grid"), db.EditGrid({RecordSortKey::Date, RecordSortKey::Drug}));
     take(QStringLiteral("export"), db.PrintExport(RecordFilter()));
-    (void)db.WriteData(WriteDataSelection(), [&rows](const WriteDataRow& row) {
+    const qint64 written = db.WriteData(WriteDataSelection(), [&rows](const WriteDataRow& row) {
         rows << QStringLiteral("data %1|%2|%3|%4|%5")
                     .arg(row.AEID)
                     .arg(row.DrugID)
@@ -143,6 +143,7 @@ QStringList answers(clsDB32API& db)
                     .arg(row.NumAEs)
                     .arg(row.NumRisk);
     });
+    rows << QStringLiteral("data rows %1").arg(written);
     return rows;
 }
 
@@ -656,7 +657,7 @@ void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
             return;
         // Nothing reaches the study meanwhile, its connection included.
         try {
-            (void)db->connection();
+            (void)db->connection(); // refused: throws
         } catch (const DatabaseError& refusal) {
             connectionRefused = refusal.description();
         }

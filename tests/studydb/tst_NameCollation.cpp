@@ -63,8 +63,8 @@ public:
     explicit Memory(bool registered = true)
     {
         sqlite3_open(":memory:", &db);
-        if (registered)
-            (void)NameCollation::registerOn(db);
+        if (registered && !NameCollation::registerOn(db))
+            qFatal("the name collation could not be registered");
     }
     ~Memory() { sqlite3_close(db); }
     Memory(const Memory&) = delete;

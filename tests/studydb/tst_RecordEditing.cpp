@@ -258,7 +258,7 @@ void tst_RecordEditing::deletionIsToldAndCancelDeletesNothing()
     QCOMPARE(told.last(), 1.0);
     QCOMPARE(deleted, 3);
     qint32 left = 0;
-    (void)db->DeleteRecords(filter, left, false);
+    QVERIFY(!db->DeleteRecords(filter, left, false)); // counted to the end
     QCOMPARE(left, 0);
 }
 
@@ -307,7 +307,7 @@ void tst_RecordEditing::overlongNamesAreRefusedWhole()
     QFETCH(QString, drug);
     QFETCH(QString, message);
     try {
-        (void)db->UpdateSample(0, QDate(2003, 3, 3), ae, drug, 1, 1);
+        (void)db->UpdateSample(0, QDate(2003, 3, 3), ae, drug, 1, 1); // refused: throws
         QFAIL("the name was taken");
     } catch (const DatabaseError& failure) {
         QCOMPARE(failure.description(), message);
@@ -450,7 +450,7 @@ void tst_RecordEditing::savingADeletionLetsTheWindowsEventsRun()
     QVERIFY2(toldWhileSaving >= 2, qPrintable(QString::number(toldWhileSaving)));
     QCOMPARE(db->TransactionDepth(), 0);
     qint32 left = 0;
-    (void)db->DeleteRecords(filter, left, false);
+    QVERIFY(!db->DeleteRecords(filter, left, false)); // counted to the end
     QCOMPARE(left, 0);
 }
 
@@ -491,7 +491,7 @@ void tst_RecordEditing::reportDatesFollowTheReports()
         row.setValue(QStringLiteral("DateGroupCode"), 0);
         row.setValue(QStringLiteral("Date"), QStringLiteral("20010301"));
         list.rows << row;
-        (void)db->SaveDateSelections(QStringLiteral("Chosen"), list, 30, false);
+        db->SaveDateSelections(QStringLiteral("Chosen"), list, 30, false);
     }
     if (change.endsWith(QLatin1String("delete 4")))
         db->DeleteSample(4);
@@ -500,8 +500,8 @@ void tst_RecordEditing::reportDatesFollowTheReports()
             QStringLiteral("O'Brien's"), 4, 80));
     if (change == QLatin1String("delete from 2001-01-20")) {
         qint32 deleted = 0;
-        (void)db->DeleteRecords(
-            RecordFilter {{}, {}, QDate(2001, 1, 20), {}, {}, {}}, deleted, true);
+        QVERIFY(!db->DeleteRecords(
+            RecordFilter {{}, {}, QDate(2001, 1, 20), {}, {}, {}}, deleted, true));
         QCOMPARE(deleted, 3);
     }
     std::optional<QSqlQuery> member = db->DataMember(NamedRecordset::SampleDate);

@@ -202,7 +202,7 @@ void tst_SelectionLists::savedGroupsReadBackAsCodes()
     for (int day = 1; day <= 12; ++day)
         rows.append({codes.at(day - 1), day == 3 || day == 10,
             QStringLiteral("200103%1").arg(day, 2, 10, QLatin1Char('0'))});
-    (void)db->SaveDateSelections(QStringLiteral("Spring"), dateRows(rows), 45, true);
+    db->SaveDateSelections(QStringLiteral("Spring"), dateRows(rows), 45, true);
     QCOMPARE(StudyFixture::column(db->connection(),
                  QStringLiteral("SELECT \"Settings\" FROM \"SelectionList\" WHERE \"Type\" = 2")),
         QStringList {QStringLiteral("GroupDaysWithin=45\r\nManualGrouping=True")});
@@ -226,12 +226,12 @@ void tst_SelectionLists::codesDependOnTheGroupListOnly()
     for (int day = 1; day <= 4; ++day)
         study.addDate(QDate(2001, 3, day));
     clsDB32API* db = study.db();
-    (void)db->SaveDateSelections(QStringLiteral("A"),
+    db->SaveDateSelections(QStringLiteral("A"),
         dateRows({{1, 1, "20010301"}, {3, 0, "20010302"}, {2, 1, "20010303"}, {0, 0, "20010304"}}),
         30, false);
     // Another list whose rows name the same dates in other roles, and a
     // second report-date row of one day.
-    (void)db->SaveDateSelections(QStringLiteral("B"),
+    db->SaveDateSelections(QStringLiteral("B"),
         dateRows({{0, 1, "20010301"}, {1, 0, "20010302"}, {2, 1, "20010304"}}), 30, false);
     study.addDate(QDate(2001, 3, 2));
     db = study.db();
@@ -249,7 +249,7 @@ void tst_SelectionLists::missingListsLeaveTheRowsAlone()
     StudyFixture study;
     study.addDate(QDate(2001, 3, 1));
     clsDB32API* db = study.db();
-    (void)db->SaveDateSelections(QStringLiteral("Half"), dateRows({{0, 1, "20010301"}}), 12, true);
+    db->SaveDateSelections(QStringLiteral("Half"), dateRows({{0, 1, "20010301"}}), 12, true);
     QSqlQuery raw(db->connection());
     QVERIFY(raw.exec(QStringLiteral("DELETE FROM \"Selection\" WHERE \"SelectionListID\" IN"
                                     " (SELECT \"ID\" FROM \"SelectionList\" WHERE \"Type\" = 3)")));
@@ -270,7 +270,7 @@ void tst_SelectionLists::openGroupsAndLoneClosingsAreClosed()
 {
     StudyFixture study;
     clsDB32API* db = study.db();
-    (void)db->SaveDateSelections(QStringLiteral("Open"),
+    db->SaveDateSelections(QStringLiteral("Open"),
         dateRows({{2, 0, "20010301"}, {0, 0, "20010302"}, {1, 0, "20010303"}, {3, 0, "20010304"},
             {3, 0, "20010305"}}),
         30, false);
@@ -295,8 +295,8 @@ void tst_SelectionLists::savingAddsMissingDatesAndIsIdempotent()
     study.addDate(QDate(2001, 3, 1));
     clsDB32API* db = study.db();
     const MemoryRecordset rows = dateRows({{1, 1, "20010301"}, {2, 0, "20010420"}});
-    (void)db->SaveDateSelections(QStringLiteral("Twice"), rows, 30, false);
-    (void)db->SaveDateSelections(QStringLiteral("TWICE"), rows, 30, false);
+    db->SaveDateSelections(QStringLiteral("Twice"), rows, 30, false);
+    db->SaveDateSelections(QStringLiteral("TWICE"), rows, 30, false);
     QCOMPARE(StudyFixture::column(db->connection(),
                  QStringLiteral("SELECT \"Date\" || '|' || \"BatchID\" FROM \"SampleDate\" ORDER "
                                 "BY \"ID\"")),
@@ -308,8 +308,7 @@ void tst_SelectionLists::savingAddsMissingDatesAndIsIdempotent()
                  db->connection(), QStringLiteral("SELECT count(*) FROM \"Selection\"")),
         QStringList {"2"});
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
-        (void)db->SaveDateSelections(
-            QStringLiteral("Twice"), dateRows({{0, 1, "20011340"}}), 30, false));
+        db->SaveDateSelections(QStringLiteral("Twice"), dateRows({{0, 1, "20011340"}}), 30, false));
     // The refused save changed nothing.
     QCOMPARE(StudyFixture::column(
                  db->connection(), QStringLiteral("SELECT count(*) FROM \"Selection\"")),

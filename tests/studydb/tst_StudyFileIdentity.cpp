@@ -284,7 +284,7 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
         : clsDB32API::NoNameLeftAdvice();
     FileStamp stamp;
     try {
-        (void)db.StudyFileToRead(
+        (void)db.StudyFileToRead( // refused: throws
             QStringLiteral("analyse"), QStringLiteral("Nothing was run."), &stamp);
         QFAIL("the study's file was handed to a reader");
     } catch (const DatabaseError& failure) {
@@ -319,7 +319,7 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
     connect(&db, &clsDB32API::AlertMessage,
         [&alerts](const QString& text, qint16&) { alerts << text; });
     try {
-        (void)db.StudyTakesMerge();
+        (void)db.StudyTakesMerge(); // refused: throws
         QFAIL("a merge was let into a study no longer at its path");
     } catch (const DatabaseError& failure) {
         QVERIFY2(failure.description().contains(QStringLiteral(": ") + why + QLatin1Char('.')),

@@ -85,7 +85,10 @@ private slots:
         if (serverAnswers && serverStartsAfter < 0)
             QVERIFY(other.listen(s));
         else if (serverAnswers)
-            QTimer::singleShot(serverStartsAfter, &other, [&other, s] { (void)other.listen(s); });
+            QTimer::singleShot(serverStartsAfter, &other, [&other, s] {
+                // A server that does not listen shows in the count of raises below.
+                (void)other.listen(s);
+            });
 
         opener->OpenTravenorSite(s, -1);
 

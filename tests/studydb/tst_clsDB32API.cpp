@@ -252,7 +252,7 @@ void tst_clsDB32API::loadSite()
     clsDB32API db;
     if (outcome == QLatin1String("error")) {
         try {
-            db.LoadSite(path);
+            (void)db.LoadSite(path); // refused: throws
             QFAIL("no error");
         } catch (const DatabaseError& error) {
             QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
@@ -381,7 +381,7 @@ void tst_clsDB32API::openStudyIsLockedUntilDestroyed()
         {
             clsDB32API second;
             try {
-                second.LoadSite(path);
+                (void)second.LoadSite(path); // refused: throws
                 QFAIL("a held study was opened twice");
             } catch (const DatabaseError& error) {
                 QVERIFY2(error.description().contains(QStringLiteral("in use")),

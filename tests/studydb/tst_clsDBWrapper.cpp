@@ -356,7 +356,8 @@ private slots:
         } else {
             QVERIFY_THROWS_EXCEPTION(DatabaseError, wrapper.mnuNewSite_Click());
         }
-        here.LoadSite(QString());
+        // The study open here stays open: a blank path keeps it.
+        QCOMPARE(here.LoadSite(QString()), road == QLatin1String("here"));
         foreign.reset();
         QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Busy.VXS")});
         if (road != QLatin1String("here"))

@@ -211,7 +211,7 @@ private slots:
         QVERIFY(reader.next(r));
         QVERIFY(reader.next(r));
         try {
-            (void)reader.next(r);
+            (void)reader.next(r); // refused: throws
             QFAIL("the line was read");
         } catch (const EngineRunError& e) {
             QCOMPARE(QString::fromUtf8(e.what()),

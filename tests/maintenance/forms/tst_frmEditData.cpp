@@ -388,8 +388,8 @@ void tst_frmEditData::anEditOfARecordGoneMeanwhileStaysInItsWindow()
 {
     frmEditData w;
     w.setMyDB(study->wrapper());
-    grid(w)->setCurrentIndex(grid(w)->model()->index(0, 2)); // Aspirin/Asthma, ID 1
-    (void)column(QStringLiteral("DELETE FROM Report WHERE ID = 1"));
+    grid(w)->setCurrentIndex(grid(w)->model()->index(0, 2));         // Aspirin/Asthma, ID 1
+    (void)column(QStringLiteral("DELETE FROM Report WHERE ID = 1")); // run for its change
 
     // The program shows the study's alerts in its status window.
     QStringList alerts;

@@ -335,7 +335,7 @@ public:
             ++shown;
             auto* box = static_cast<QMessageBox*>(watched);
             QTimer::singleShot(0, box, [box] {
-                (void)QTest::qWaitForWindowActive(box);
+                (void)QTest::qWaitForWindowActive(box); // accepted active or not
                 box->accept();
             });
         }

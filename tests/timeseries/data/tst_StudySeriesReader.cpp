@@ -40,8 +40,10 @@ private slots:
 
         // No rows: no points.
         line.DBSamples = std::make_shared<MemoryRecordset>(rows({}));
-        (void)LoadLineSamples(
-            document, "Nausea", "Aspirin", 0, 1, false, nullptr, StudySeriesReader());
+        QCOMPARE(LoadLineSamples(
+                     document, "Nausea", "Aspirin", 0, 1, false, nullptr, StudySeriesReader())
+                     .Result,
+            LoadLineResult::Loaded);
         QCOMPARE(line.pointCount(), 0);
         QVERIFY(!line.ContainsData);
     }

@@ -21,7 +21,7 @@ QByteArray oneAttribute(const QString& value)
     xml.startElement("r");
     xml.text("v", value);
     xml.endElement();
-    (void)xml.finish();
+    (void)xml.finish(); // no sink to stop it
     return xml.takeBytes();
 }
 
@@ -31,7 +31,7 @@ QByteArray realOf(double value)
     xml.startElement("r");
     xml.real("v", value);
     xml.endElement();
-    (void)xml.finish();
+    (void)xml.finish(); // no sink to stop it
     const QByteArray bytes = xml.takeBytes();
     const qsizetype start = bytes.indexOf("v=\"") + 3;
     return bytes.mid(start, bytes.indexOf('"', start) - start);

@@ -103,7 +103,7 @@ private slots:
         QFETCH(double, width);
         Controls c;
         const Input in = normalWindow(width, 7215);
-        (void)Pass(c, in);
+        (void)Pass(c, in); // only the controls it lays out count here
         QCOMPARE(c.lstLegend0.Width, c.lstLegend1.Width);
         QCOMPARE(c.lstLegend1.Left, c.lstLegend0.Left + c.lstLegend0.Width + 60);
         QCOMPARE(c.lstLegend0.Top, c.lstLegend1.Top);
@@ -141,7 +141,7 @@ private slots:
         c.txtUserText.Height = before;
         Input in = normalWindow(8000, 9000);
         in.UserTextLines = lines;
-        (void)Pass(c, in);
+        (void)Pass(c, in); // only the controls it lays out count here
         QCOMPARE(c.txtUserText.Height, after);
     }
 
@@ -161,7 +161,7 @@ private slots:
         Controls c;
         Input in = normalWindow(4900, 3100);
         in.UserTextLines = 40;
-        (void)Pass(c, in);
+        (void)Pass(c, in); // only the controls it lays out count here
         QCOMPARE(c.picView.Height, 0.0);
         QCOMPARE(c.picMem.Height, 0.0);
         QVERIFY(c.lstLegend0.Width >= 0);

@@ -572,6 +572,7 @@ void tst_frmTableChild::printingKeepsThePlace()
     bool open = false;
     int rowsMeanwhile = 0;
     QString textMeanwhile;
+    // What the grid shows meanwhile counts here, not what the job answers.
     (void)window->runPrintJob([&] {
         // What the grid draws behind the job's dialog.
         grid->viewport()->repaint();
