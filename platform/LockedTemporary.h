@@ -22,6 +22,6 @@ namespace LockedTemporary {
 [[nodiscard]] int Make(const std::function<QString()>& nextName, int access, QString& made);
 
 // Unlinks the regular file at path when no writer holds it; true when it did.
-bool RemoveIfAbandoned(const QString& path);
+[[nodiscard]] bool RemoveIfAbandoned(const QString& path);
 
 } // namespace LockedTemporary

@@ -261,5 +261,6 @@ void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targ
         = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names)
         if (name.startsWith(prefix) && pattern.match(name).hasMatch())
-            LockedTemporary::RemoveIfAbandoned(dir.filePath(name));
+            // One still written, or that cannot go, is left for a later clean-up.
+            (void)LockedTemporary::RemoveIfAbandoned(dir.filePath(name));
 }

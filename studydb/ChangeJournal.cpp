@@ -404,7 +404,7 @@ void ChangeJournal::recordRow(
         }
     }
     if (buffer.size() >= SpillBytes)
-        flush();
+        (void)flush(); // a failure breaks the record, as failure() then tells
 }
 
 ChangeJournal::Rows::Rows(
@@ -425,7 +425,7 @@ ChangeJournal::Rows::~Rows()
         return;
     endAt(journal->buffer, p);
     if (journal->buffer.size() >= SpillBytes)
-        journal->flush();
+        (void)journal->flush(); // a failure breaks the record, as failure() then tells
 }
 
 ChangeJournal::Quiet::Quiet(ChangeJournal* journal)

@@ -66,19 +66,19 @@ public:
     // a link is left as it is and refused. Installs the connection's pre-update
     // hook and statement trace. False with the reason when the file cannot be
     // made: nothing is recorded then.
-    bool Start(sqlite3* db, const QString& path, QString* why);
+    [[nodiscard]] bool Start(sqlite3* db, const QString& path, QString* why);
     // Stops recording and deletes the file. Safe when not started.
     void Stop();
 
-    bool active() const { return fd >= 0; }
-    QString path() const { return file; }
+    [[nodiscard]] bool active() const { return fd >= 0; }
+    [[nodiscard]] QString path() const { return file; }
     // Why the record no longer holds every committed change ("" while it does).
-    QString failure() const { return broken; }
+    [[nodiscard]] QString failure() const { return broken; }
     // True when a change of the study made by another program (not recorded)
     // was met while recording.
-    bool outsideChange() const { return changedOutside; }
+    [[nodiscard]] bool outsideChange() const { return changedOutside; }
     // At least one commit of changes is in the record.
-    bool holdsCommits() const { return commits > 0; }
+    [[nodiscard]] bool holdsCommits() const { return commits > 0; }
 
     // From the connection's commit hook: what was recorded is committed.
     void Committing();
@@ -184,7 +184,7 @@ public:
     // row to change or delete is missing, a row to add is there already, the
     // row numbering differs): copy is then left as it was. progress is told
     // the part read (0 to 1).
-    static bool Apply(const QString& path, sqlite3* copy,
+    [[nodiscard]] static bool Apply(const QString& path, sqlite3* copy,
         const std::function<void(double)>& progress, QString* why);
 
 private:
@@ -192,7 +192,7 @@ private:
     static constexpr char Magic[] = "VXJ1\n";
     // The database's row numbering: its sqlite_sequence rows of tables, as
     // "name=seq" lines in name order.
-    static QByteArray Numbering(sqlite3* db);
+    [[nodiscard]] static QByteArray Numbering(sqlite3* db);
     static void preupdate(void* self, sqlite3* db, int op, const char* database, const char* table,
         qint64 oldRowid, qint64 newRowid);
     static int traced(unsigned type, void* self, void* statement, void* text);
@@ -200,10 +200,10 @@ private:
     void statementBegins(const char* sql);
     void recordRow(sqlite3* db, int op, const char* table, qint64 oldRowid, qint64 newRowid);
     // The table's number, named in a 'T' frame when first met.
-    quint64 tableId(const char* table);
-    qint64 position() const { return written + qint64(buffer.size()); }
+    [[nodiscard]] quint64 tableId(const char* table);
+    [[nodiscard]] qint64 position() const { return written + qint64(buffer.size()); }
     void cutBackTo(qint64 to);
-    bool flush();
+    [[nodiscard]] bool flush();
     void fail(const QString& why);
 
     sqlite3* db = nullptr;

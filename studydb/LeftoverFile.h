@@ -24,14 +24,14 @@ public:
     qint32 count = 0; // lines written to the file
 
     // False, after the failure message, when the line could not be written.
-    bool append(const QByteArray& line, qint16& cancel);
+    [[nodiscard]] bool append(const QByteArray& line, qint16& cancel);
 
     // A line too long to be held, written as it is read: its first part
     // opens it, its line end finishes it, and a line abandoned before its end
     // (or one a part of which could not be written) leaves nothing in the
     // file. False, after the failure message, when a part could not be written.
-    bool appendPart(QByteArrayView part, qint16& cancel);
-    bool endLine(qint16& cancel);
+    [[nodiscard]] bool appendPart(QByteArrayView part, qint16& cancel);
+    [[nodiscard]] bool endLine(qint16& cancel);
     void abandonLine() { open.reset(); }
 
     // The finishing steps: the file stays only when it holds something.
@@ -39,7 +39,7 @@ public:
 
     // The message of a leftover file that could not be written, with the
     // reason.
-    static QString failureText(const QString& name, int error);
+    [[nodiscard]] static QString failureText(const QString& name, int error);
 
 private:
     // Names the file at its first line.
@@ -47,7 +47,7 @@ private:
     // Tells the file once its first line is in it whole: a long line a
     // Cancel stops leaves no file, and none is told.
     void announce(qint16& cancel);
-    bool failed(int error, qint16& cancel);
+    [[nodiscard]] bool failed(int error, qint16& cancel);
 
     Alert alert;
     QString importFile;

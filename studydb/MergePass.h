@@ -50,29 +50,29 @@ namespace MergeContinuation {
 
 // The file still being written that the continuation file `file` continues,
 // from the latest merge log that made it; file "" when it continues none.
-ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file);
+[[nodiscard]] ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file);
 
 // The message of a continuation file that could not be written, with the
 // reason.
-QString continuationFailure(const QString& name, const QString& reason);
+[[nodiscard]] QString continuationFailure(const QString& name, const QString& reason);
 
 // Removes the continuation file of a merge whose end the study could not
 // record, and says what follows.
-QString withdrawnContinuation(const QString& name);
+[[nodiscard]] QString withdrawnContinuation(const QString& name);
 
 // A last line without its line end in a file that grew since it was read
 // before the merge: it may be only the start of a line, so it was not read.
-QString lineStillWritten(qint64 line, const QString& file);
+[[nodiscard]] QString lineStillWritten(qint64 line, const QString& file);
 
 // The opening line of the merge log of a merge that stores only the records
 // the study does not hold yet: the continuation files it makes are merged
 // alike, even when the study ends it at its next opening.
-QString onlyNotHeldLine();
+[[nodiscard]] QString onlyNotHeldLine();
 
 // The opening line of the merge log of a merge in place of earlier merges
 // (their edit-log rows): a continuation file it makes, merged to its end,
 // removes their records, as the merge would have at its end.
-QString replacesLine(const QList<qint32>& merges);
+[[nodiscard]] QString replacesLine(const QList<qint32>& merges);
 
 // The road of the merge that made a continuation file no merge has read yet:
 // the continuation is merged alike, so that no record the study holds is
@@ -84,7 +84,7 @@ struct ContinuedRoad {
 };
 // The road of the merge `file` continues; none for a file that is no such
 // continuation. DatabaseError when the study cannot be read.
-ContinuedRoad continuedRoad(const QSqlDatabase& study, const QString& file);
+[[nodiscard]] ContinuedRoad continuedRoad(const QSqlDatabase& study, const QString& file);
 
 } // namespace MergeContinuation
 
@@ -115,7 +115,7 @@ struct clsDB32API::MergePass {
 
     // Whether the progress signals are due again, interval ms apart (every
     // line when it is 0).
-    bool progressDue(int interval) const
+    [[nodiscard]] bool progressDue(int interval) const
     {
         if (interval <= 0)
             return true;

@@ -179,7 +179,7 @@ enum class Stay {
 // The change journal of the session whose backup is at backupPath: beside the
 // backup, ".vxj-" and the sixteen hexadecimal digits its mark is named by. It
 // goes with the backup.
-QString JournalPathOf(const QString& backupPath);
+[[nodiscard]] QString JournalPathOf(const QString& backupPath);
 
 // A copy kept beside a study's name from the study that had it: a backup, the
 // study as one session opened it, or a copy saved as a session closed

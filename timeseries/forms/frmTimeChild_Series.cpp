@@ -133,7 +133,8 @@ void frmTimeChild::MoveLine(int fromRow, int fromSide, int toRow, int toSide)
         list->clearSelection();
     to->setCurrentItem(item, QItemSelectionModel::Select);
     ActiveLegend = toSide;
-    SeriesOperations::MoveLine(Document, fromRow, fromSide, target, toSide);
+    // MoveTarget above refused what MoveLine refuses.
+    (void)SeriesOperations::MoveLine(Document, fromRow, fromSide, target, toSide);
     RefreshSeries({0, 1});
 }
 

@@ -63,7 +63,8 @@ void RemoveRows(PlotDocument& document, int side, QList<int> rows);
 // Moves line fromRow of fromSide so that it stands before the line that stood
 // at toRow of toSide (last when toRow is past the end). Answers false (and
 // changes nothing) for rows below 1 or sides outside 0 and 1.
-bool MoveLine(PlotDocument& document, int fromRow, int fromSide, int toRow, int toSide);
+[[nodiscard]] bool MoveLine(
+    PlotDocument& document, int fromRow, int fromSide, int toRow, int toSide);
 
 // The refresh after a change of series: units of the axes (and the scatter X
 // axis), scales, and the regression of the axes of sides (left first).

@@ -193,7 +193,8 @@ private slots:
         QFETCH(QStringList, right);
         for (bool scatter : {false, true}) {
             PlotDocument d = documentWith({"A", "B", "C"}, {"X"}, scatter);
-            SeriesOperations::MoveLine(d, fromRow, fromSide, toRow, toSide);
+            QCOMPARE(SeriesOperations::MoveLine(d, fromRow, fromSide, toRow, toSide),
+                toRow >= 1 && toSide <= 1);
             QCOMPARE(names(d, 0), left);
             QCOMPARE(names(d, 1), right);
             checkInvariants(d);
@@ -211,7 +212,7 @@ private slots:
         PlotDocument d = documentWith({"A"}, {"X"});
         d.PlotInfo.LeftAxis.Units = "cases";
         d.PlotInfo.RightAxis.Units = "cases";
-        SeriesOperations::MoveLine(d, 1, 0, 1, 1);
+        QVERIFY(SeriesOperations::MoveLine(d, 1, 0, 1, 1));
         QVERIFY(d.PlotInfo.LeftAxis.Units.isEmpty());
         QCOMPARE(d.PlotInfo.RightAxis.Units, QStringLiteral("cases"));
         SeriesOperations::RemoveLine(d, 1, 1);
