@@ -709,6 +709,7 @@ void AnalysisRun::keepInputsForALook(const Files& files) const
         return;
     for (const QString& name : CommonInputsAfter + files.inputsAfter)
         if (QFileInfo::exists(staged(name)))
+            // One that cannot go stays with the run's folder, as said above.
             (void)FileUtils::ReplaceFile(staged(name), path(name), nullptr, NamedBy::Program);
 }
 

@@ -143,7 +143,7 @@ QStringList answers(clsDB32API& db)
                     .arg(row.NumAEs)
                     .arg(row.NumRisk);
     });
-    rows << QStringLiteral("data rows %1").arg(written);
+    rows << QStringLiteral("rows written %1").arg(written);
     return rows;
 }
 
