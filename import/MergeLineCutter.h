@@ -94,7 +94,7 @@ private:
     };
 
     // A bit for each of count bytes (at most 16) that is the delimiter.
-    unsigned delimitersIn(const char* bytes, qsizetype count) const;
+    [[nodiscard]] unsigned delimitersIn(const char* bytes, qsizetype count) const;
     // The value of field position at the bytes, from memory or worked out.
     [[nodiscard]] const Value& value(int position, QByteArrayView bytes, bool utf8);
 

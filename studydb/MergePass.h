@@ -35,7 +35,7 @@ struct ContinuedFile {
     QByteArray digest; // ImportTextReader::Digest of the file up to end (hex digits)
     qint64 length = 0; // the file's length when the continuation was made
 
-    QStringList logLines() const
+    [[nodiscard]] QStringList logLines() const
     {
         return {QStringLiteral("ContinueSource=") + file,
             QStringLiteral("ContinueSourceEnd=") + QString::number(end),
@@ -125,7 +125,7 @@ struct clsDB32API::MergePass {
     // Where the gauge ends: the whole merge for one that read every line of
     // the file as long as it was when the merge began, else the share of the
     // file read. The gauge never goes back on its way there.
-    float endShare() const
+    [[nodiscard]] float endShare() const
     {
         if (outcome == Outcome::EndOfFile || outcome == Outcome::Grew || fileLength <= 0)
             return 1;
@@ -135,7 +135,7 @@ struct clsDB32API::MergePass {
 
     // The lines that end the merge log: the outcome, the counts and the files
     // left beside the import file.
-    QStringList logEnd() const
+    [[nodiscard]] QStringList logEnd() const
     {
         const bool completed = outcome == Outcome::EndOfFile;
         const QString count = QString::number(merged);

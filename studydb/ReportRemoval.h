@@ -61,7 +61,7 @@ struct Removed {
 // of the IDs, inside SQLite, and Removed's dates are left empty (the batch's
 // own dates are known by their BatchID). The transaction and failures as
 // Remove.
-Removed RemoveBatch(
+[[nodiscard]] Removed RemoveBatch(
     sqlite3* db, qint32 batchID, qint64 above, qint64 upTo, const Progress& progress);
 
 } // namespace ReportRemoval
