@@ -94,7 +94,11 @@ void PreviewLinesView::showLinesFrom(int first)
     atEnd = first > 0 && first + fit >= total;
     const int from = atEnd ? first - 1 : first;
     if (from != window->firstRow() || window->rowCount() != std::min(fit + 1, total - from)) {
+        // Rows leaving the window take the view's current index with them,
+        // not the current cell's line.
+        following = true;
         window->setWindow(from, fit + 1);
+        following = false;
         showCurrent();
     }
     alignRows();
@@ -192,7 +196,8 @@ void PreviewLinesView::keyPressEvent(QKeyEvent* event)
 {
     const int total = window->previewRowCount();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const int page = std::max(1, (viewport()->height() + rowPixels() - 1) / rowPixels());
+    // A page is the whole rows in view, as a view of every line moves by.
+    const int page = rowsInView();
     int step = 0;
     bool toStart = false;
     bool toEnd = false;

@@ -185,14 +185,23 @@ void tst_MergePreviewGrid::keysMoveThroughEveryLine()
     QTest::keyClick(check, Qt::Key_Down);
     QCOMPARE(check->topLine(), 1);
     QCOMPARE(check->currentIndex().data().toString(), QStringLiteral("OK ") + lineText(fit() + 1));
+    // A page is the whole rows in view.
     QTest::keyClick(check, Qt::Key_PageDown);
-    QVERIFY(check->topLine() > fit());
+    QCOMPARE(
+        check->currentIndex().data().toString(), QStringLiteral("OK ") + lineText(2 * fit() + 1));
+    QCOMPARE(check->topLine(), fit() + 1);
     QCOMPARE(grid->fieldView()->topLine(), check->topLine());
     QTest::keyClick(check, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(check->topLine(), check->verticalScrollBar()->maximum());
     QCOMPARE(check->currentIndex().data().toString(), QStringLiteral("OK ") + lineText(Lines));
     // The current cell stays on its line: gone while the line is off screen,
-    // back when it shows again.
+    // back when it shows again; rows the window loses do not move it.
+    grid->resize(600, 200);
+    QTRY_VERIFY(check->model()->rowCount() <= fit() + 1);
+    QVERIFY(check->topLine() + fit() < Lines);
+    QVERIFY2(!check->currentIndex().isValid(), qPrintable(check->currentIndex().data().toString()));
+    check->verticalScrollBar()->setValue(check->verticalScrollBar()->maximum());
+    QCOMPARE(check->currentIndex().data().toString(), QStringLiteral("OK ") + lineText(Lines));
     check->verticalScrollBar()->setValue(0);
     QVERIFY(!check->currentIndex().isValid());
     QTest::keyClick(check, Qt::Key_Up);
