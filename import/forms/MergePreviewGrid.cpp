@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 
 #include <utility>
 
