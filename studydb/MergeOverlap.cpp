@@ -114,8 +114,12 @@ QString Question(const QString& file, const RecordsHeld::Look& look, const QList
         QStringList merges;
         for (const Merge& merge : held) {
             replaced += merge.records;
-            merges << QStringLiteral("the file ") + merge.file
-                    + QStringLiteral(", merged into this study on ")
+            // The file's own earlier merge (cut short, then continued) is
+            // its merge, not another file it holds most of.
+            merges << (MergeLog::SameFile(merge.file, file)
+                              ? QStringLiteral("its merge into this study on ")
+                              : QStringLiteral("the file ") + merge.file
+                                  + QStringLiteral(", merged into this study on "))
                     + TypedDate::ShortText(merge.date) + QStringLiteral(" (")
                     + records(merge.records, QString()) + QLatin1Char(')');
         }

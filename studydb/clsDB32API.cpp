@@ -142,6 +142,14 @@ QString clsDB32API::notTheStudyText(const QString& action, const QString& nothin
         return text
             + QStringLiteral(" It has no backup: none was made when it was opened. Close the "
                              "study.");
+    // Changed since it was opened, the study is rebuilt as it closes: the
+    // backup alone would lose the session's changes.
+    if (changedSinceOpened)
+        return text
+            + QStringLiteral(" Its backup %1 holds the study as it was when it was opened, "
+                             "without the changes made since.")
+                  .arg(backup)
+            + NoNameLeftAdvice();
     return text
         + QStringLiteral(" Its backup %1 holds the study as it was when it was opened: close "
                          "the study, then copy %1 to a name ending in .vxs and open that copy.")

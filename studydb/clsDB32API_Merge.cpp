@@ -63,7 +63,9 @@
 // storing the lines (a file merged in place of earlier merges, or for the
 // records the study does not hold yet) and the sketch of the lines every
 // merge keeps are in clsDB32API_MergeRoads.cpp; the look for a file's records
-// in the study before it is merged, in clsDB32API_RecordsHeld.cpp.
+// in the study before it is merged, in clsDB32API_RecordsHeld.cpp; what the
+// merge log tells of the file before it is merged, in
+// clsDB32API_MergeBefore.cpp.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -1004,47 +1006,4 @@ void clsDB32API::endMergeBatch(MergePass& pass)
                                                         : unwritable + QLatin1Char('.'),
                                    index),
         pass.studyFailure->number());
-}
-
-QMultiHash<qint64, QByteArray> clsDB32API::MergeEarlierParts(const QString& DatFileName)
-{
-    if (!hasOpenStudy())
-        return {};
-    return MergeLog::EarlierParts(studyConnection(), DatFileName);
-}
-
-std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& DatFileName,
-    const MergeFileScan::Result* read, const MergeLog::CountProgress& progress, bool* stopped)
-{
-    if (!hasOpenStudy())
-        return std::nullopt;
-    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, read, progress, stopped);
-}
-
-FileAnswers clsDB32API::MergeAnswersFor(const QString& DatFileName)
-{
-    if (!hasOpenStudy())
-        return {};
-    return MergeLog::AnswersFor(studyConnection(), DatFileName);
-}
-
-bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)
-{
-    if (!hasOpenStudy())
-        return false;
-    {
-        SqliteStatement any(
-            SqliteStatement::handleOf(studyConnection()), "SELECT 1 FROM \"Report\" LIMIT 1");
-        if (!any.step())
-            return false;
-    }
-    return !MergeLog::UnmergedContinuation(studyConnection(), DatFileName);
-}
-
-RecordsHeld::Look clsDB32API::RecordsHeldOf(
-    const RecordSample& sample, const clsMergeFormat& MergeFormat)
-{
-    if (!hasOpenStudy())
-        return {};
-    return RecordsHeld::Find(SqliteStatement::handleOf(studyConnection()), sample, MergeFormat);
 }

@@ -1,4 +1,6 @@
 // clsDB32API: the look for a file's records in the study, beside the window.
+// A study with no reports, or a continuation file no merge has read yet, is
+// not looked at (LooksForRecordsHeld).
 //
 // The look (RecordsHeld::Find) reads a study without its report index through
 // once, seconds in a study of millions of reports: it runs on a thread of its
@@ -8,6 +10,8 @@
 #include "studydb/clsDB32API.h"
 
 #include "import/RecordSample.h"
+#include "studydb/MergeLog.h"
+#include "studydb/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
 
 #include <QDeadlineTimer>
@@ -133,4 +137,25 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
     if (failed)
         std::rethrow_exception(failed);
     return look;
+}
+
+bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)
+{
+    if (!hasOpenStudy())
+        return false;
+    {
+        SqliteStatement any(
+            SqliteStatement::handleOf(studyConnection()), "SELECT 1 FROM \"Report\" LIMIT 1");
+        if (!any.step())
+            return false;
+    }
+    return !MergeLog::UnmergedContinuation(studyConnection(), DatFileName);
+}
+
+RecordsHeld::Look clsDB32API::RecordsHeldOf(
+    const RecordSample& sample, const clsMergeFormat& MergeFormat)
+{
+    if (!hasOpenStudy())
+        return {};
+    return RecordsHeld::Find(SqliteStatement::handleOf(studyConnection()), sample, MergeFormat);
 }

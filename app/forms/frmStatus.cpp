@@ -240,8 +240,14 @@ void frmStatus::PercentComplete(double Fraction, int& bCancelled)
     else if (Fraction > 1)
         Fraction = 1;
     GaugeValue = GaugeMin + (GaugeMax - GaugeMin) * Fraction;
-    pgbGauge->setValue(
-        qBound(pgbGauge->minimum(), qRound(GaugeValue * GaugeSteps), pgbGauge->maximum()));
+    const int value
+        = qBound(pgbGauge->minimum(), qRound(GaugeValue * GaugeSteps), pgbGauge->maximum());
+    pgbGauge->setValue(value);
+    // Below one percent the text shows tenths, so that a long step (a removal
+    // from millions of records) is seen to move in its first second.
+    pgbGauge->setFormat(value > 0 && value < GaugeSteps
+            ? pgbGauge->locale().toString(value / double(GaugeSteps), 'f', 1) + QLatin1Char('%')
+            : QStringLiteral("%p%"));
     HeartBeat(bCancelled);
 }
 

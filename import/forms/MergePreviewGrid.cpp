@@ -3,18 +3,17 @@
 
 #include "import/MergePreviewModel.h"
 #include "import/forms/MergeHeaderView.h"
+#include "import/forms/PreviewLinesView.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QScrollBar>
-#include <QTableView>
 
 #include <utility>
 
 namespace {
 
-void setUpView(QTableView* view)
+void setUpView(PreviewLinesView* view)
 {
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -34,7 +33,7 @@ MergePreviewGrid::MergePreviewGrid(QWidget* parent) : QSplitter(Qt::Horizontal, 
     font.setPointSize(9);
     setFont(font);
 
-    fields = new QTableView(this);
+    fields = new PreviewLinesView(this);
     fields->setObjectName(QStringLiteral("tdgViewFields"));
     header = new MergeHeaderView(fields);
     header->setFont(font);
@@ -44,7 +43,7 @@ MergePreviewGrid::MergePreviewGrid(QWidget* parent) : QSplitter(Qt::Horizontal, 
     fields->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fields->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    check = new QTableView(this);
+    check = new PreviewLinesView(this);
     check->setObjectName(QStringLiteral("tdgViewCheck"));
     check->horizontalHeader()->setFont(font);
     check->horizontalHeader()->setStretchLastSection(true);
@@ -62,10 +61,8 @@ MergePreviewGrid::MergePreviewGrid(QWidget* parent) : QSplitter(Qt::Horizontal, 
     setStretchFactor(1, 1);
 
     // The two splits scroll up and down as one.
-    connect(check->verticalScrollBar(), &QScrollBar::valueChanged, fields->verticalScrollBar(),
-        &QScrollBar::setValue);
-    connect(fields->verticalScrollBar(), &QScrollBar::valueChanged, check->verticalScrollBar(),
-        &QScrollBar::setValue);
+    connect(check, &PreviewLinesView::topLineChanged, fields, &PreviewLinesView::setTopLine);
+    connect(fields, &PreviewLinesView::topLineChanged, check, &PreviewLinesView::setTopLine);
 
     connect(header, &QHeaderView::sectionResized, this, &MergePreviewGrid::sectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &MergePreviewGrid::sectionMoved);
@@ -89,8 +86,8 @@ MergePreviewGrid::MergePreviewGrid(QWidget* parent) : QSplitter(Qt::Horizontal, 
 
 void MergePreviewGrid::setPreviewModel(MergePreviewModel* model)
 {
-    fields->setModel(model);
-    check->setModel(model);
+    fields->setPreviewModel(model);
+    check->setPreviewModel(model);
 }
 
 double MergePreviewGrid::cellPixels() const

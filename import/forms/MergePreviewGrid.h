@@ -2,6 +2,8 @@
 // model side by side in a splitter: the field split (every column but the
 // check, with the two-line headings the user edits) and the check split (only
 // "Syntax Check"). They scroll up and down together; neither can be closed.
+// Each split holds only the rows on screen (PreviewLinesView), its scroll bar
+// spanning every line; the check split's is the one shown, at the right.
 //
 // Column widths are in character cells of the fixed-pitch font: a width of w
 // cells is w times the width of "X". The model's columns are the field split's
@@ -14,7 +16,7 @@
 
 class MergeHeaderView;
 class MergePreviewModel;
-class QTableView;
+class PreviewLinesView;
 
 class MergePreviewGrid : public QSplitter {
     Q_OBJECT
@@ -29,8 +31,8 @@ public:
     explicit MergePreviewGrid(QWidget* parent = nullptr);
 
     void setPreviewModel(MergePreviewModel* model);
-    [[nodiscard]] QTableView* fieldView() const { return fields; }
-    [[nodiscard]] QTableView* checkView() const { return check; }
+    [[nodiscard]] PreviewLinesView* fieldView() const { return fields; }
+    [[nodiscard]] PreviewLinesView* checkView() const { return check; }
     [[nodiscard]] MergeHeaderView* fieldHeader() const { return header; }
 
     // Width of one character cell in pixels.
@@ -54,8 +56,8 @@ private:
     void sectionResized(int logical, int oldSize, int newSize);
     void sectionMoved(int logical, int oldVisual, int newVisual);
 
-    QTableView* fields = nullptr;
-    QTableView* check = nullptr;
+    PreviewLinesView* fields = nullptr;
+    PreviewLinesView* check = nullptr;
     MergeHeaderView* header = nullptr;
     bool applying = false;  // the grid itself is changing sections
     int resizedColumn = -1; // column being sized with the mouse

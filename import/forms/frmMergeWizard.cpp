@@ -23,6 +23,7 @@
 #include "import/ThousandsLook.h"
 #include "import/csv.h"
 #include "import/forms/MergeHeaderView.h"
+#include "import/forms/PreviewLinesView.h"
 #include "import/forms/PreviewReadGauge.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
@@ -47,7 +48,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -1115,10 +1115,10 @@ void frmMergeWizard::showColumns()
         shown.append({place.VisiblePos, place.FirstChar, place.CharWidth, cols.heading(g)});
         widths.append(cols.width(g));
     }
-    const int top = tdgView->checkView()->verticalScrollBar()->value();
+    const int top = tdgView->checkView()->topLine();
     preview->setColumns(shown);
     tdgView->applyColumns(widths);
-    tdgView->checkView()->verticalScrollBar()->setValue(top);
+    tdgView->checkView()->setTopLine(top);
 }
 
 void frmMergeWizard::recut()

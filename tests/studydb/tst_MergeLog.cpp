@@ -11,6 +11,7 @@
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergeOverlap.h"
 #include "studydb/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySchema.h"
@@ -46,6 +47,8 @@ private slots:
     void questionNamesWhenAndWhat();
     void recordsHeldQuestionNamesEachFileOnce_data();
     void recordsHeldQuestionNamesEachFileOnce();
+    void overlapQuestionNamesTheFileItselfAsItsMerge_data();
+    void overlapQuestionNamesTheFileItselfAsItsMerge();
     void answersHoldForTheContinuationFile_data();
     void answersHoldForTheContinuationFile();
 };
@@ -356,6 +359,42 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
     const QString expected = text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day));
     QVERIFY2(question.startsWith(expected + QStringLiteral("\r\nMerging it adds")),
         qPrintable(question));
+}
+
+// A file that holds most of earlier merges names each: another file by its
+// name, its own earlier merges (cut short and continued, say) as its merges,
+// never as a file that holds most of itself.
+void tst_MergeLog::overlapQuestionNamesTheFileItselfAsItsMerge_data()
+{
+    QTest::addColumn<QStringList>("mergedAs"); // the earlier merges' files, 400 and 600 records
+    QTest::addColumn<QString>("text");         // {date}: the day, as the desktop shows it
+    QTest::newRow("another file")
+        << QStringList {"/data/oct.csv"}
+        << "The file /data/nov.csv holds most of the records of the file /data/oct.csv, merged "
+           "into this study on {date} (400 records).";
+    QTest::newRow("its own merge and its continuation")
+        << QStringList {"/data/nov.csv", "/data/NOV.DAT"}
+        << "The file /data/nov.csv holds most of the records of its merge into this study on "
+           "{date} (400 records); of the file /data/NOV.DAT, merged into this study on {date} "
+           "(600 records).";
+}
+
+void tst_MergeLog::overlapQuestionNamesTheFileItselfAsItsMerge()
+{
+    QFETCH(QStringList, mergedAs);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QDate day(2026, 12, 15);
+    QList<MergeOverlap::Merge> held;
+    for (qsizetype i = 0; i < mergedAs.size(); ++i)
+        held << MergeOverlap::Merge {qint32(i + 1), mergedAs[i], day, i == 0 ? 400 : 600};
+    RecordsHeld::Look look;
+    look.records = look.held = 1000;
+    look.exact = true;
+    const QString question = MergeOverlap::Question(QStringLiteral("/data/nov.csv"), look, held);
+    const QString expected = text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day));
+    QVERIFY2(question.startsWith(expected + QStringLiteral("\r\n")), qPrintable(question));
 }
 
 // What was answered for a file (its dates' order, how its counts are read)

@@ -688,8 +688,19 @@ void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy()
     const QByteArray atTheName = TestEnvironment::readFile(study);
     QVERIFY(!db.StillAtItsPath());
     QVERIFY(StudyLock::OverwrittenHere(study));
-    QVERIFY_THROWS_EXCEPTION(
-        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    // What the session changed is kept only by the study's closing: a command
+    // refused meanwhile sends the user there, never to the backup alone.
+    try {
+        db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString());
+        QFAIL("a study overwritten in place took a change");
+    } catch (const DatabaseError& failure) {
+        QVERIFY2(failure.description().endsWith(
+                     QStringLiteral(" Its backup %1 holds the study as it was when it was opened, "
+                                    "without the changes made since.")
+                         .arg(StudyBackup::PathOf(study))
+                     + clsDB32API::NoNameLeftAdvice()),
+            qPrintable(failure.description()));
+    }
     QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db.StudyTakesMerge());
     QCOMPARE(TestEnvironment::readFile(study), atTheName);
 

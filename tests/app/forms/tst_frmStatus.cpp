@@ -157,16 +157,22 @@ private slots:
     {
         QTest::addColumn<double>("fraction");
         QTest::addColumn<double>("gauge");
-        QTest::newRow("half as a fraction") << 0.5 << 50.0;
-        QTest::newRow("half as a percentage") << 50.0 << 50.0;
-        QTest::newRow("a little over one is full") << 1.05 << 100.0;
-        QTest::newRow("1.2 is a percentage") << 1.2 << 1.2;
-        QTest::newRow("zero") << 0.0 << 0.0;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half as a fraction") << 0.5 << 50.0 << "50%";
+        QTest::newRow("half as a percentage") << 50.0 << 50.0 << "50%";
+        QTest::newRow("a little over one is full") << 1.05 << 100.0 << "100%";
+        QTest::newRow("1.2 is a percentage") << 1.2 << 1.2 << "1%";
+        QTest::newRow("zero") << 0.0 << 0.0 << "0%";
+        // The first second of a removal from millions of records is a few
+        // tenths of a percent: the text moves with it.
+        QTest::newRow("tenths below one percent") << 0.006 << 0.6 << "0.6%";
+        QTest::newRow("a tenth") << 0.001 << 0.1 << "0.1%";
     }
     void percent()
     {
         QFETCH(double, fraction);
         QFETCH(double, gauge);
+        QFETCH(QString, text);
         frmStatus::instance()->ShowStatus(true, QStringLiteral("Deleting"));
         int code = 99;
         frmStatus::instance()->PercentComplete(fraction, code);
@@ -175,6 +181,8 @@ private slots:
         auto* bar = control<QProgressBar>("pgbGauge");
         QCOMPARE(
             double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()) * 100, gauge);
+        QCOMPARE(
+            bar->text(), QString(text).replace(QLatin1Char('.'), bar->locale().decimalPoint()));
     }
 
     void messagesFillTheirLines()

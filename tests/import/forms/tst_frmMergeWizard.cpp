@@ -12,6 +12,7 @@
 #include "import/MergePreviewModel.h"
 #include "import/MergeRunner.h"
 #include "import/forms/MergeHeaderView.h"
+#include "import/forms/PreviewLinesView.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
