@@ -2,8 +2,8 @@
 // screen.
 #include "import/forms/PreviewLinesView.h"
 
+#include "app/RowWindowModel.h"
 #include "import/MergePreviewModel.h"
-#include "import/PreviewRowWindow.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,14 +12,14 @@
 #include <algorithm>
 
 PreviewLinesView::PreviewLinesView(QWidget* parent)
-    : QTableView(parent), window(new PreviewRowWindow(this))
+    : QTableView(parent), window(new RowWindowModel(this))
 {
     setModel(window);
 }
 
 void PreviewLinesView::setPreviewModel(MergePreviewModel* model)
 {
-    window->setPreviewModel(model);
+    window->setSourceModel(model);
 }
 
 int PreviewLinesView::topLine() const
@@ -63,7 +63,7 @@ void PreviewLinesView::updateGeometries()
     adjusting = true;
     QTableView::updateGeometries();
     const int fit = rowsInView();
-    bar->setRange(0, std::max(0, window->previewRowCount() - fit));
+    bar->setRange(0, std::max(0, window->sourceRowCount() - fit));
     bar->setPageStep(fit);
     bar->setSingleStep(1);
     bar->setValue(top);
@@ -87,7 +87,7 @@ void PreviewLinesView::scrollContentsBy(int dx, int dy)
 
 void PreviewLinesView::showLinesFrom(int first)
 {
-    const int total = window->previewRowCount();
+    const int total = window->sourceRowCount();
     const int fit = rowsInView();
     // At the end of the scroll bar the last line sits on the bottom edge and
     // the line above the whole ones shows in part, as in a view of every line.
@@ -194,7 +194,7 @@ void PreviewLinesView::showCurrent()
 // line of the file; the others (sideways) are the base class's.
 void PreviewLinesView::keyPressEvent(QKeyEvent* event)
 {
-    const int total = window->previewRowCount();
+    const int total = window->sourceRowCount();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     // A page is the whole rows in view, as a view of every line moves by.
     const int page = rowsInView();

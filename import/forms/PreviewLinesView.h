@@ -1,7 +1,7 @@
 // PreviewLinesView: one split of the merge preview grid, a table view of the
 // preview's lines that holds only the rows on screen.
 //
-// The view's model is a PreviewRowWindow over the preview: as many rows as fit
+// The view's model is a RowWindowModel over the preview: as many rows as fit
 // the viewport and one more, so that the view's vertical header keeps a few
 // entries, not one per line of the file. Its vertical scroll bar still spans
 // every line, one step a line, as many lines to a page as fit; moving it
@@ -15,7 +15,7 @@
 #include <QTableView>
 
 class MergePreviewModel;
-class PreviewRowWindow;
+class RowWindowModel;
 
 class PreviewLinesView : public QTableView {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     explicit PreviewLinesView(QWidget* parent = nullptr);
 
     void setPreviewModel(MergePreviewModel* model);
-    [[nodiscard]] PreviewRowWindow* rowWindow() const { return window; }
+    [[nodiscard]] RowWindowModel* rowWindow() const { return window; }
     // The line shown at the top (the scroll bar's value), from 0.
     [[nodiscard]] int topLine() const;
     void setTopLine(int line);
@@ -58,7 +58,7 @@ private:
     // that line is off screen.
     void showCurrent();
 
-    PreviewRowWindow* window = nullptr;
+    RowWindowModel* window = nullptr;
     bool atEnd = false;     // the scroll bar is at its end
     bool adjusting = false; // the base class is moving the scroll bar
     bool following = false; // the current index follows the window

@@ -1,7 +1,7 @@
 // TableGridView: the result table grid with its lockable first column.
 #include "results/tables/forms/TableGridView.h"
 
-#include "results/tables/RowWindowModel.h"
+#include "app/RowWindowModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

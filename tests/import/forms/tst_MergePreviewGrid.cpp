@@ -2,8 +2,8 @@
 // screen while their scroll bars span every line, show the right lines at the
 // start, in the middle and at the end, and scroll as one by wheel, bar and keys.
 #include "TestEnvironment.h"
+#include "app/RowWindowModel.h"
 #include "import/MergePreviewModel.h"
-#include "import/PreviewRowWindow.h"
 #include "import/forms/MergePreviewGrid.h"
 #include "import/forms/PreviewLinesView.h"
 
@@ -224,10 +224,10 @@ void tst_MergePreviewGrid::formatChangeRedrawsShownRows()
 
 void tst_MergePreviewGrid::windowPassesModelTester()
 {
-    PreviewRowWindow window;
+    RowWindowModel window;
     QAbstractItemModelTester tester(
         &window, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    window.setPreviewModel(preview);
+    window.setSourceModel(preview);
     for (const auto& [first, rows] : {std::pair {0, 10}, {Lines - 3, 10}, {500, 12}, {500, 4}})
         window.setWindow(first, rows);
     QCOMPARE(window.rowCount(), 4);

@@ -1,7 +1,7 @@
 // tst_RowWindowModel: the window of rows a grid has in view: the source's
 // rows, cells and row numbers from the window's first row, the short window
 // at the end of the source, and the source's changes passed on.
-#include "results/tables/RowWindowModel.h"
+#include "app/RowWindowModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 // RowWindowModel: a window of consecutive rows of a table model, the rows a
-// grid has in view.
+// grid has in view (the result tables' grid, the merge preview's splits).
 //
 // A table view keeps an entry per row of its model in its vertical header
 // (its row positions and sizes) and builds it whenever the model is reset: at

@@ -1,5 +1,5 @@
 // RowWindowModel: the rows of a table model a grid has in view.
-#include "results/tables/RowWindowModel.h"
+#include "app/RowWindowModel.h"
 
 #include <algorithm>
 
