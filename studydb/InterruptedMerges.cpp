@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 const QString Title = QStringLiteral("Interrupted Merge");
@@ -19,25 +21,62 @@ InterruptedMerges::ProgressWindow& progressWindow()
     return window;
 }
 
-// Removes the merge's rows in the progress window, when one is registered;
-// its Cancel stops the removal, which the study tells there.
-void removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+// Runs a step that removes records (step(true) when it is shown) in the
+// progress window, when one is registered.
+void inWindow(const std::function<void(bool shown)>& step)
 {
     const InterruptedMerges::ProgressWindow window = progressWindow();
     if (!window.show || !window.hide) {
-        (void)study.EndUnfinishedMerge(merge, false); // removed: no continuation file to name
+        step(false);
         return;
     }
     window.show(Title);
-    bool stopped = false;
     try {
-        // Removed: no continuation file to name; a cancel the study tells itself.
-        (void)study.EndUnfinishedMerge(merge, false, &stopped);
+        step(true);
     } catch (...) {
         window.hide();
         throw;
     }
     window.hide();
+}
+
+// Removes the merge's rows in the progress window, when one is registered;
+// its Cancel stops the removal, which the study tells there.
+void removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+{
+    inWindow([&](bool shown) {
+        bool stopped = false;
+        // Removed: no continuation file to name; a cancel the study tells itself.
+        (void)study.EndUnfinishedMerge(merge, false, shown ? &stopped : nullptr);
+    });
+}
+
+// Finishes the merge in the progress window: the removal of the records of
+// the merges it replaces goes to its end.
+void finishShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+{
+    inWindow([&](bool) { study.FinishUnfinishedMerge(merge); });
+}
+
+[[nodiscard]] QString counted(qint64 records)
+{
+    return QLocale().toString(records) + (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
+// The merge in the question's words.
+[[nodiscard]] QString mergeOf(const clsDB32API::UnfinishedMerge& merge)
+{
+    return merge.importFile.isEmpty() ? QStringLiteral("A merge into this study")
+                                      : QStringLiteral("The merge of ") + merge.importFile
+            + QStringLiteral(" into this study");
+}
+
+// A merge that stored every record of its file, and removed the records of
+// the merges it replaces when it was to: the study holds what it was to
+// make, and only its end is recorded.
+[[nodiscard]] bool onlyItsEndIsMissing(const clsDB32API::UnfinishedMerge& merge)
+{
+    return merge.storedAll && (merge.replaces.isEmpty() || merge.replacedRemoved);
 }
 
 // What the question says of the import file as it is now, after a blank;
@@ -69,6 +108,92 @@ void removeShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
     return QString();
 }
 
+// An unfinished merge in place of earlier merges: the study holds this
+// file's records beside theirs. Each answer leads to one of the two states
+// the merge was between (or, on a Keep, to the merge of the rest, which
+// removes theirs at its end); the default never keeps both.
+void askAboutReplacing(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+{
+    using File = clsDB32API::UnfinishedMerge::File;
+    const bool several = merge.replaces.size() > 1;
+    const QString earlier = (several ? QStringLiteral("the ") + QLocale().toString(merge.replaces.size())
+                                         + QStringLiteral(" earlier merges, the latest of ")
+                                     : QStringLiteral("the earlier merge of "))
+        + (merge.replacedFile.isEmpty() ? QStringLiteral("a file") : merge.replacedFile)
+        + (merge.replacedOn.isValid()
+                ? QStringLiteral(" on ") + TypedDate::ShortText(merge.replacedOn)
+                : QString());
+    const QString holds = mergeOf(merge) + QStringLiteral(" in place of ") + earlier
+        + QStringLiteral(" was interrupted. The study now holds both: the ")
+        + counted(merge.recordsMerged) + QStringLiteral(" this merge stored and the ")
+        + counted(merge.replacedRecords) + (several ? QStringLiteral(" of those merges.")
+                                                    : QStringLiteral(" of that merge."));
+    const QString undo = QStringLiteral("Undo the Merge removes the ")
+        + counted(merge.recordsMerged)
+        + QStringLiteral(" of this merge: the study holds what it held before it.");
+    const bool rest = merge.file == File::Same && merge.resumeAt >= 0 && merge.heldByLater.isNull();
+    const bool whole = merge.storedAll || (merge.file == File::Same && merge.resumeAt < 0);
+    if (whole) {
+        const Prompt::Answer answer = Prompt::show({Title,
+            holds + QStringLiteral(" It had stored every record of its file.\r\n\r\n")
+                + QStringLiteral("Finish the Merge removes the ") + counted(merge.replacedRecords)
+                + QStringLiteral(" it replaces, as the merge was to: the study holds the file's "
+                                 "records alone.\r\n")
+                + undo,
+            Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 1, 0, false, nullptr,
+            {Prompt::Yes, Prompt::No},
+            {QStringLiteral("&Finish the Merge"), QStringLiteral("&Undo the Merge")}});
+        if (answer == Prompt::Yes)
+            finishShown(study, merge);
+        else if (answer == Prompt::No)
+            removeShown(study, merge);
+        return;
+    }
+    if (rest) {
+        const Prompt::Answer answer = Prompt::show({Title,
+            holds + QStringLiteral(" It stopped before the end of its file.\r\n\r\n")
+                + QStringLiteral("Keep and Write the Rest keeps its records and writes the lines "
+                                 "it did not reach to a new file: merging that file removes the ")
+                + counted(merge.replacedRecords)
+                + QStringLiteral(" it replaces, as this merge was to; until then the study holds "
+                                 "both.\r\n")
+                + undo,
+            Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2, 0, false, nullptr,
+            {Prompt::Yes, Prompt::No},
+            {QStringLiteral("&Keep and Write the Rest"), QStringLiteral("&Undo the Merge")}});
+        if (answer == Prompt::No) {
+            removeShown(study, merge);
+            return;
+        }
+        if (answer != Prompt::Yes)
+            return;
+        const QString continuation = study.EndUnfinishedMerge(merge, true);
+        if (!continuation.isEmpty())
+            Prompt::information(Title,
+                QStringLiteral("To finish the merge, merge the file ") + continuation
+                    + QStringLiteral(": once it is merged to its end, the records of the merge")
+                    + (several ? QStringLiteral("s") : QString())
+                    + QStringLiteral(" it replaces are removed."));
+        return;
+    }
+    // Nothing to go on from: the file is gone or changed, or a later merge
+    // holds the rest. Undone, or left as it is until the next opening.
+    const Prompt::Answer answer = Prompt::show({Title,
+        holds + QStringLiteral(" It stopped before the end of its file, and cannot be finished:")
+            + (fileNow(merge).isEmpty()
+                    ? QStringLiteral(" the lines that follow its records were merged again later.")
+                    : fileNow(merge))
+            + QStringLiteral("\r\n\r\n") + undo
+            + QStringLiteral("\r\nAsk Again Later changes nothing now: you are asked again when "
+                             "you next open the study (put the file back first to keep the "
+                             "merge)."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 1, 0, false, nullptr,
+        {Prompt::Yes, Prompt::Cancel},
+        {QStringLiteral("&Undo the Merge"), QStringLiteral("&Ask Again Later")}});
+    if (answer == Prompt::Yes)
+        removeShown(study, merge);
+}
+
 } // namespace
 
 namespace InterruptedMerges {
@@ -86,11 +211,26 @@ void Offer(clsDB32API& study)
                 (void)study.EndUnfinishedMerge(merge, false); // removed: no file to name
                 continue;
             }
+            if (onlyItsEndIsMissing(merge)) {
+                study.FinishUnfinishedMerge(merge);
+                Prompt::information(Title,
+                    mergeOf(merge) + QStringLiteral(" was cut short after it had stored all its ")
+                        + counted(merge.recordsMerged)
+                        + (merge.replaces.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" and removed the records of the earlier merges "
+                                                 "the file replaces"))
+                        + QStringLiteral(", before it recorded its end: it is now recorded as "
+                                         "completed, and the study holds what the merge was to "
+                                         "make."));
+                continue;
+            }
             study.LookAtImportFile(merge);
-            const QString which = merge.importFile.isEmpty()
-                ? QStringLiteral("A merge into this study")
-                : QStringLiteral("The merge of ") + merge.importFile
-                    + QStringLiteral(" into this study");
+            if (!merge.replaces.isEmpty()) {
+                askAboutReplacing(study, merge);
+                continue;
+            }
+            const QString which = mergeOf(merge);
             const Prompt::Answer answer = Prompt::show({Title,
                 which + QStringLiteral(" was interrupted after ")
                     + QLocale().toString(merge.recordsMerged)

@@ -192,6 +192,14 @@ struct clsDB32API::MergePass {
     qint64 readUpTo = 0;         // the offset after the last of them
     QString openingLog;          // the opening lines of the merge log
     bool readPointNoted = false; // the log holds how far the file was read (MergeReadPoint)
+    // Every line was read: the last commit says the study holds every record
+    // (MergeReadPoint's MergeStoredAll).
+    bool storedAll = false;
+    // A merge in place of earlier merges that a failure of the study stopped
+    // before it was whole: its end is not recorded, so that the next opening
+    // asks, saying that the study holds both files' records, and finishes or
+    // undoes it.
+    bool leftForOpening = false;
 
     QElapsedTimer sinceProgress; // since the last progress signals
     bool progressShown = false;  // whether any progress signals were raised

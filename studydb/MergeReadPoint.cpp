@@ -21,15 +21,18 @@ void setLog(const QSqlDatabase& study, qint32 batchID, const QString& log)
 
 } // namespace
 
-void Note(const QSqlDatabase& study, qint32 batchID, const QString& opening, const Point& point)
+void Note(const QSqlDatabase& study, qint32 batchID, const QString& opening, const Point& point,
+    const QStringList& more)
 {
     if (!point.known())
         return;
-    const QString crlf = QStringLiteral("\r\n");
-    setLog(study, batchID,
-        opening + crlf + QStringLiteral("MergeReadDigest=") + QString::fromLatin1(point.digest)
-            + crlf + QStringLiteral("MergeReadEnd=") + QString::number(point.end) + crlf
-            + QStringLiteral("MergeReadLines=") + QString::number(point.lines));
+    QStringList lines {opening, QStringLiteral("MergeReadDigest=") + QString::fromLatin1(point.digest),
+        QStringLiteral("MergeReadEnd=") + QString::number(point.end),
+        QStringLiteral("MergeReadLines=") + QString::number(point.lines)};
+    if (point.storedAll)
+        lines << QStringLiteral("MergeStoredAll=1");
+    lines << more;
+    setLog(study, batchID, lines.join(QStringLiteral("\r\n")));
 }
 
 void Clear(const QSqlDatabase& study, qint32 batchID, const QString& opening)
@@ -47,6 +50,7 @@ Point Of(const QString& log)
         return Point();
     point.end = end;
     point.lines = MergeLog::Value(log, QStringLiteral("MergeReadLines")).toLongLong();
+    point.storedAll = MergeLog::Value(log, QStringLiteral("MergeStoredAll")) == QLatin1String("1");
     return point;
 }
 

@@ -65,12 +65,15 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     SqliteStatement all(study,
         "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"OrgAEID\", \"OrgDrugID\", \"Count\","
         " \"AtRisk\", \"ID\" FROM \"Report\"");
+    // Reading takes most of the time; the table is filled in the rest.
+    constexpr double ReadShare = 0.85;
     constexpr int TellEvery = 65536;
     while (all.step()) {
         keys.push_back(keyOf(all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
             CountText::value(all.doubleAt(5)), CountText::value(all.doubleAt(6))));
         if (progress && keys.size() % TellEvery == 0
-            && !progress(total > 0 ? std::min(1.0, double(all.intAt(7)) / double(total)) : 0)) {
+            && !progress(total > 0 ? ReadShare * std::min(1.0, double(all.intAt(7)) / double(total))
+                                   : 0)) {
             stopped = true;
             return;
         }
@@ -82,12 +85,18 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     shift = 64 - bits;
     table.assign(size_t(1) << bits, Empty);
     const size_t mask = table.size() - 1;
+    size_t filled = 0;
     for (const quint64 hash : keys) {
         const quint64 key = slotKey(hash);
         size_t at = slotOf(key);
         while (table[at] != Empty)
             at = (at + 1) & mask;
         table[at] = key;
+        if (progress && ++filled % TellEvery == 0
+            && !progress(ReadShare + (1 - ReadShare) * double(filled) / double(keys.size()))) {
+            stopped = true;
+            return;
+        }
     }
 }
 

@@ -431,6 +431,9 @@ public:
     // what they test. Empty for none.
     using LookGate = std::function<void(const std::atomic<bool>& stop)>;
     static void setRecordsHeldGate(LookGate gate);
+    // The same for the read of the study's records that a merge of only the
+    // records the study does not hold begins with.
+    static void setRecordsNotHeldGate(LookGate gate);
     // The line sketches of the merges whose records the study holds, for the
     // read before a merge (MergeOverlap::Sketches); none with no study open.
     // DatabaseError when the study cannot be read.
@@ -480,6 +483,17 @@ public:
         QByteArray readDigest;        // the digest of what it read by its last commit; "" unknown
         qint64 readEnd = -1;          // the offset after what it read; -1 unknown
         qint64 linesRead = 0;         // the lines it read
+        // It had read every line and stored every record (its last commit
+        // said so): what is left is the removal of the merges it replaces, if
+        // any, and its end, which FinishUnfinishedMerge makes.
+        bool storedAll = false;
+        // The merges it was made in place of, by edit-log row; none for a
+        // merge of another road.
+        QList<qint32> replaces;
+        bool replacedRemoved = false; // their records were removed already
+        qint64 replacedRecords = 0;   // the records of theirs the study holds now
+        QString replacedFile;         // the file the latest of them merged
+        QDate replacedOn;             // the day it was merged
         // The import file now against what the merge read (LookAtImportFile).
         enum class File {
             NotLooked, // not looked at yet
@@ -516,6 +530,18 @@ public:
     // the study fails; the study is then left as it was.
     [[nodiscard]] QString EndUnfinishedMerge(
         const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
+    // Whether a merge of the file by the road `start` names (or the road of
+    // the merge it continues) is undone whole by a Cancel, with no question
+    // whether to keep what it merged: a merge in place of earlier merges is
+    // one change, and kept in part it would leave both files' records.
+    [[nodiscard]] bool MergeUndoneWholeOnCancel(const QString& DatFileName, const MergeStart& start);
+    // Finishes an unfinished merge that stored every line it was to store
+    // (storedAll, or a file with no line left after its last record): the
+    // records of the merges it replaces are removed, the gauge moving, its
+    // pending rows become final and its log ends as a completed merge's, in
+    // one transaction, so that the study holds what the merge was to make.
+    // DatabaseError when the study fails; the study is then left as it was.
+    void FinishUnfinishedMerge(const UnfinishedMerge& merge);
 
     // ---- selection lists (clsDB32API_Selections.cpp) ---------------------------
     // Named, typed lists of rows of another table: a SelectionList row per
@@ -799,6 +825,9 @@ private:
     // (DatabaseError on failure); and the end told and kept in the log.
     [[nodiscard]] bool beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel);
     [[nodiscard]] bool roadStores(MergeRoad& road, const MergeLineCutter::Record& record);
+    // Removes the records of the merges road.replace names, in the caller's
+    // transaction (the merge's own, or the opening's finishing of a merge
+    // cut short); the gauge goes from `shown` towards its end.
     void replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& shown);
     void endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel);
     // The steps of mergeBatch, in their order (clsDB32API_Merge.cpp), and
@@ -833,9 +862,17 @@ private:
     // Takes up a cancel answered as the last line was read, then tells the
     // progress window that a cancel can stop nothing any more.
     void takeLastCancel(MergePass& pass);
-    // Commits what was merged, then builds the report index again. A failure
-    // of the study is kept in the pass.
+    // Commits what was merged (with the read point the batch notes at every
+    // commit). A failure of the study is kept in the pass.
     void commitMergeBatch(MergePass& pass);
+    // Notes in the merge log how far the file was read (MergeReadPoint), the
+    // `more` lines after it.
+    void noteReadPoint(MergePass& pass, const QStringList& more = {});
+    // After the last records were committed: removes the records of the
+    // merges the file replaces in a transaction of their own, which notes
+    // in the log that they are gone. A failure of the study is kept in the
+    // pass, the merge then left for the next opening to finish.
+    void removeReplacedMerges(MergePass& pass);
     // Builds the report index the merge dropped, once, after the records it
     // stored were committed: a failure (a full disk) is kept in the pass and
     // leaves every record stored.
@@ -854,8 +891,13 @@ private:
     // written, stopped (end), and tells a last line left out (unfinished).
     void followFileStillWritten(MergePass& pass, ImportTextReader& reader, const QString& file,
         qint64 end, bool unfinished);
+    // Fills in what the question about an unfinished merge in place of
+    // earlier merges says of them (clsDB32API_UnfinishedMerges.cpp).
+    void describeReplaced(UnfinishedMerge& merge);
+    // Lets the batch, the import file and the leftover file go.
+    void closeMergeFiles(MergePass& pass);
     // Makes the batch final, keeps the leftover file only when it holds
-    // something and completes the merge log.
+    // something and completes the merge log, in one transaction.
     void recordMergeEnd(MergePass& pass);
     // recordMergeEnd, withdrawing the continuation file when the log could
     // not record the end; a failure of the study passes on as

@@ -186,6 +186,29 @@ QString unsavedLeftover(qint64 line, qint64 merged)
         + QStringLiteral(" merged before it stay in the study.");
 }
 
+// What a merge in place of earlier merges that the study's failure (`why`)
+// stopped leaves: this file's records beside theirs, until the next opening
+// finishes or undoes it.
+QString leftForOpeningText(qint64 merged, bool storedAll, qsizetype replaced, QString why)
+{
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    const QString earlier
+        = replaced == 1 ? QStringLiteral("the earlier merge") : QStringLiteral("the earlier merges");
+    if (storedAll)
+        return QStringLiteral("Merged ") + records(merged)
+            + QStringLiteral(", but the records of ") + earlier
+            + QStringLiteral(" that the file replaces could not be removed: ") + why
+            + QStringLiteral(" The study holds the records of both until it is next opened, "
+                             "which finishes this merge (removes them) or undoes it, as you "
+                             "choose.");
+    return QStringLiteral("Merge interrupted after ") + records(merged) + QStringLiteral(": ")
+        + why + QStringLiteral(" The study holds them beside the records of ") + earlier
+        + QStringLiteral(" that the file was to replace until it is next opened, which asks "
+                         "whether to undo this merge or to keep it and write the lines not "
+                         "merged to a new file.");
+}
+
 // The share of the gauge a merge that builds the report index again gives
 // its lines, the rest going to the building (measured at a million lines and
 // more: reading and storing them takes about four fifths of the merge).
@@ -423,6 +446,12 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                                      "hold: it is merged alike, leaving out the records the study "
                                      "holds."),
                 pass.cancel);
+        if (!road.replace.isEmpty())
+            raise(&clsDB32API::InfoMessage,
+                QStringLiteral("A merge in place of earlier merges is one change: Cancel undoes "
+                               "it whole, and their records stay until every line of ")
+                    + DatFileName + QStringLiteral(" is stored."),
+                pass.cancel);
         // A read of the study's records the user stopped stores nothing.
         if (!beginMergeRoad(pass.road, road, pass.cancel))
             pass.outcome = MergePass::Outcome::Discard;
@@ -447,22 +476,30 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         discardMergeBatch(pass, true);
         return;
     }
-    // The merges the file replaces go once it is merged whole, committed
-    // with its last records: a merge cut short leaves them.
-    if (pass.outcome == MergePass::Outcome::EndOfFile) {
-        try {
-            replaceEarlierMerges(pass.road, pass.cancel, pass.shownFraction);
-        } catch (const std::exception& failure) {
-            pass.studyFailure = asDatabaseError(failure);
-            pass.outcome = MergePass::Outcome::Failed;
-        }
-    }
-    // Nothing is announced as merged before it is committed.
+    // Nothing is announced as merged before it is committed. The commit of
+    // the last records of a merge that read every line says so in its log,
+    // so that a merge cut short after it (while the merges the file replaces
+    // are removed, while the index is built, before its end is recorded) is
+    // finished at the next opening, never undone or taken for a part.
+    pass.storedAll = pass.outcome == MergePass::Outcome::EndOfFile;
     commitMergeBatch(pass);
+    // The merges the file replaces go once it is stored whole, in a
+    // transaction of their own: a merge cut short leaves them.
+    if (pass.storedAll && !pass.studyFailure)
+        removeReplacedMerges(pass);
+    // The records are the study's before the index is built: building it
+    // needs room that a full disk may not give, and a study without it still
+    // answers every query. Its failure then costs no record, and leaves no
+    // line to merge again.
+    if (!pass.studyFailure)
+        buildMergeReportKey(pass);
     if (pass.studyFailure) {
         // The study keeps what it committed.
         pass.merged = batch ? batch->committed : 0;
         abandonTransactions(pass.outerDepth);
+        // In place of earlier merges, what it committed sits beside their
+        // records: the next opening says so and finishes or undoes it.
+        pass.leftForOpening = !pass.road.replace.isEmpty() && pass.merged > 0;
     }
     if (pass.outcome == MergePass::Outcome::EndOfFile)
         noticeChangedFile(pass);
@@ -472,8 +509,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             raise(&clsDB32API::AlertMessage, lineStillWritten(pass.linesRead + 1, pass.file),
                 pass.cancel);
         continueFileStillWritten(pass);
-    } else if (pass.outcome == MergePass::Outcome::Keep
-        || pass.outcome == MergePass::Outcome::Failed || pass.outcome == MergePass::Outcome::Grew)
+    } else if ((pass.outcome == MergePass::Outcome::Keep
+                   || pass.outcome == MergePass::Outcome::Failed
+                   || pass.outcome == MergePass::Outcome::Grew)
+        && !pass.leftForOpening)
         offerContinuation(pass);
     endMergeBatch(pass);
 }
@@ -523,15 +562,10 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     // at every commit its log says how far the file was read
     // (MergeReadPoint), so that it is continued only from that content.
     pass.openingLog = opening;
-    const qint32 batchID = pass.batchID;
     if (batch
         && DBUtils::HasField(
             studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings")))
-        batch->beforeCommit = [this, &pass, batchID] {
-            MergeReadPoint::Note(studyConnection(), batchID, pass.openingLog,
-                {pass.reader.digestSoFar(), pass.reader.readInOrderUpTo(), pass.linesRead});
-            pass.readPointNoted = true;
-        };
+        batch->beforeCommit = [this, &pass] { noteReadPoint(pass); };
 
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).
@@ -792,16 +826,40 @@ void clsDB32API::commitMergeBatch(MergePass& pass)
         if (batch && batch->beforeCommit)
             batch->beforeCommit();
         CommitTrans();
+        if (batch)
+            batch->committed = batch->added;
     } catch (const std::exception& failure) {
         pass.studyFailure = asDatabaseError(failure);
         pass.outcome = MergePass::Outcome::Failed;
-        return;
+        pass.storedAll = false;
     }
-    // The records are the study's before the index is built: building it
-    // needs room that a full disk may not give, and a study without it still
-    // answers every query. Its failure then costs no record, and leaves no
-    // line to merge again.
-    buildMergeReportKey(pass);
+}
+
+void clsDB32API::noteReadPoint(MergePass& pass, const QStringList& more)
+{
+    MergeReadPoint::Note(studyConnection(), pass.batchID, pass.openingLog,
+        {pass.reader.digestSoFar(), pass.reader.readInOrderUpTo(), pass.linesRead, pass.storedAll},
+        more);
+    pass.readPointNoted = true;
+}
+
+void clsDB32API::removeReplacedMerges(MergePass& pass)
+{
+    if (pass.road.replace.isEmpty())
+        return;
+    try {
+        StudyTransaction removal(*this);
+        replaceEarlierMerges(pass.road, pass.cancel, pass.shownFraction);
+        // Committed with the removal: the log says that their records are gone.
+        if (pass.readPointNoted)
+            noteReadPoint(pass, pass.road.logLines());
+        removal.commit();
+    } catch (const std::exception& failure) {
+        pass.road.replacedAll = false;
+        pass.road.replaced = 0;
+        pass.studyFailure = asDatabaseError(failure);
+        pass.outcome = MergePass::Outcome::Failed;
+    }
 }
 
 void clsDB32API::buildMergeReportKey(MergePass& pass)
@@ -900,14 +958,19 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
 }
 
-void clsDB32API::recordMergeEnd(MergePass& pass)
+void clsDB32API::closeMergeFiles(MergePass& pass)
 {
     // The batch's transaction is committed (or rolled back) already.
     batch.reset();
-    makePendingFinal(true);
     CloseRecordsets();
     pass.reader.close();
     pass.leftovers.finish();
+}
+
+void clsDB32API::recordMergeEnd(MergePass& pass)
+{
+    closeMergeFiles(pass);
+    makePendingFinal(true);
     if (pass.leftovers.name.isEmpty()) {
         if (pass.outcome != MergePass::Outcome::Failed
             && pass.outcome != MergePass::Outcome::ReadFailure)
@@ -926,17 +989,19 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
             raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
     MergeLog::SetRecordsHeld(studyConnection(), pass.batchID, pass.merged);
-    // An ended merge's log tells what it read in its closing lines.
-    if (pass.readPointNoted)
-        MergeReadPoint::Clear(studyConnection(), pass.batchID, pass.openingLog);
     endMergeRoad(pass.road, pass.batchID, pass.road.replacedAll && !pass.studyFailure, pass.cancel);
-    AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
+    {
+        // An ended merge's log tells what it read in its closing lines, which
+        // take the place of how far it was read in one transaction: a study
+        // that cannot take them (a full disk) keeps the log as the merge left
+        // it, so that the next opening continues the merge from there.
+        StudyTransaction end(*this);
+        if (pass.readPointNoted)
+            MergeReadPoint::Clear(studyConnection(), pass.batchID, pass.openingLog);
+        AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
+        end.commit();
+    }
     pass.endRecorded = true;
-    if (!pass.continuation.isEmpty())
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("To resume from this point, merge the file ") + pass.continuation
-                + QStringLiteral(" at a later time."),
-            pass.cancel);
     // The study's modification time is that of its last completed or kept
     // merge; a merge that failed leaves it as it was.
     if (pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Keep
@@ -944,6 +1009,11 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
         || pass.outcome == MergePass::Outcome::WrittenOver)
         saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+    if (!pass.continuation.isEmpty())
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("To resume from this point, merge the file ") + pass.continuation
+                + QStringLiteral(" at a later time."),
+            pass.cancel);
     // After a failure of the study the report index is still to be built.
     // Its end is recorded first: building the index needs room that a
     // full disk may not give, and a study without the index still opens
@@ -981,11 +1051,16 @@ void clsDB32API::endMergeBatch(MergePass& pass)
         return;
     }
     // After a failure of the study these steps may fail as well; the next
-    // opening of the study then finds the merge unfinished.
-    try {
-        recordMergeEnd(pass);
-    } catch (const DatabaseError&) {
-        abandonTransactions(pass.outerDepth);
+    // opening of the study then finds the merge unfinished. A merge in place
+    // of earlier merges is left so on purpose.
+    if (pass.leftForOpening) {
+        closeMergeFiles(pass);
+    } else {
+        try {
+            recordMergeEnd(pass);
+        } catch (const DatabaseError&) {
+            abandonTransactions(pass.outerDepth);
+        }
     }
     withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
@@ -993,6 +1068,11 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     QString unwritable = StudyWriteFailure::ReasonOf(*pass.studyFailure, studyFile);
     if (!unwritable.isEmpty() && !lock.stillAt(studyFile))
         unwritable = StudyWriteFailure::Moved(studyFile);
+    if (pass.leftForOpening)
+        throw MergeInterrupted(
+            leftForOpeningText(pass.merged, pass.storedAll, pass.road.replace.size(),
+                unwritable.isEmpty() ? pass.studyFailure->description().trimmed() : unwritable),
+            pass.studyFailure->number());
     // The report index the merge dropped is missing when its building failed
     // or was not reached.
     QString index;

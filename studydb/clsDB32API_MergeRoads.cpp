@@ -9,15 +9,40 @@
 
 #include "import/RecordSample.h"
 #include "studydb/MergeLog.h"
+#include "studydb/MergePass.h"
 #include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyStepThread.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <atomic>
+
 using RecordCount::records;
+
+namespace {
+
+// SQLite's steps between two looks at a stop while the study's records are
+// read, and how often their reading is shown.
+constexpr int NotHeldBeatSteps = 10000;
+constexpr int NotHeldTellMs = 50;
+
+clsDB32API::LookGate& notHeldGate()
+{
+    static clsDB32API::LookGate gate;
+    return gate;
+}
+
+} // namespace
+
+void clsDB32API::setRecordsNotHeldGate(LookGate gate)
+{
+    notHeldGate() = std::move(gate);
+}
 
 MergeFileScan::Sketches clsDB32API::MergeSketches()
 {
@@ -34,6 +59,15 @@ QList<MergeOverlap::Merge> clsDB32API::MergesHeldBy(
     return MergeOverlap::MostHeld(studyConnection(), read, look);
 }
 
+bool clsDB32API::MergeUndoneWholeOnCancel(const QString& DatFileName, const MergeStart& start)
+{
+    if (!start.replace.isEmpty())
+        return true;
+    if (!hasOpenStudy() || start.onlyNotHeld)
+        return false;
+    return !MergeContinuation::continuedRoad(studyConnection(), DatFileName).replace.isEmpty();
+}
+
 bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel)
 {
     MergeOverlap::KeepSketches(studyConnection());
@@ -46,17 +80,39 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
         return true;
     raise(&clsDB32API::ProgressMessage,
         QStringLiteral("Reading the records the study holds, to leave them out"), cancel);
+    raise(&clsDB32API::PercentComplete, 0.0f, cancel);
+    if (cancel != 0)
+        return false;
+    // Seconds in a study of millions of reports: read on a thread of its own
+    // (StudyStepThread) while the progress window shows it and takes a
+    // Cancel; the object is busy meanwhile.
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
+    std::atomic<double> done {0};
     bool stopped = false;
-    road.notHeld.emplace(
-        SqliteStatement::handleOf(studyConnection()),
-        [&](double done) {
-            raise(&clsDB32API::PercentComplete, float(done), cancel);
-            return cancel == 0;
+    ++eventsRaised;
+    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    const bool whole = StudyStepThread::Run(handle, {NotHeldBeatSteps, NotHeldTellMs, false},
+        [&, gate = notHeldGate()](const std::atomic<bool>& stop) {
+            if (gate)
+                gate(stop);
+            road.notHeld.emplace(
+                handle,
+                [&](double share) {
+                    done.store(share, std::memory_order_relaxed);
+                    return !stop.load(std::memory_order_relaxed);
+                },
+                stopped);
         },
-        stopped);
-    if (stopped)
+        [&](qint64) {
+            raise(&clsDB32API::PercentComplete, float(done.load(std::memory_order_relaxed)),
+                cancel);
+            return cancel == 0;
+        });
+    if (!whole || stopped) {
         road.notHeld.reset();
-    return !stopped;
+        return false;
+    }
+    return true;
 }
 
 bool clsDB32API::roadStores(MergeRoad& road, const MergeLineCutter::Record& record)
@@ -78,7 +134,7 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& sh
     const bool counted = MergeLog::PauseRecordCounts(study);
     QSqlQuery log = StudySql::Prepare(
         study, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"ID\" = ?"));
-    // The removal belongs to the merge's last transaction, which is past
+    // The removal comes once the merge's last records are committed, past
     // its Cancel: the gauge moves, the walk goes to its end. It takes half of
     // what the lines left of the gauge, the index the rest; a gauge the lines
     // filled (the index kept) shows the removal as a step of its own.

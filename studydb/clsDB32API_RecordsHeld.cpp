@@ -4,8 +4,9 @@
 //
 // The look (RecordsHeld::Find) reads a study without its report index through
 // once, seconds in a study of millions of reports: it runs on a thread of its
-// own while the progress window shows it. SQLite's progress handler counts
-// its steps there, which moves the gauge and stops the look on a Cancel.
+// own while the progress window shows it (StudyStepThread). SQLite's progress
+// handler counts its steps there, which moves the gauge and stops the look on
+// a Cancel.
 // The look reads with a small page cache of its own.
 #include "studydb/clsDB32API.h"
 
@@ -13,10 +14,9 @@
 #include "studydb/MergeLog.h"
 #include "studydb/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
+#include "studydb/StudyStepThread.h"
 
-#include <QDeadlineTimer>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <algorithm>
 #include <exception>
@@ -67,20 +67,6 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
         if (highest.step())
             steps += StepsPerReport * double(highest.intAt(0));
     }
-    struct Beats {
-        std::atomic<qint64> counted {0}; // beats so far
-        std::atomic<bool> stop {false};  // set to stop the look
-    } beats;
-    sqlite3_progress_handler(
-        handle, LookBeatSteps,
-        [](void* context) {
-            auto* beats = static_cast<Beats*>(context);
-            beats->counted.fetch_add(1, std::memory_order_relaxed);
-            return beats->stop.load(std::memory_order_relaxed) ? 1 : 0;
-        },
-        &beats);
-    const auto removeHandler
-        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
     // Each sampled record looked up reads pages of its own, a few thousand
     // of them, none of use to the merge: a small cache serves the look as well
     // as a large one, and keeps them from staying in memory after it.
@@ -99,43 +85,22 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
 
     // The look's thread has the connection to itself until it returns: the
     // object is busy, so that nothing the progress lets run reaches the study.
-    std::optional<RecordsHeld::Look> look;
-    std::exception_ptr failed;
-    std::unique_ptr<QThread> looker(
-        QThread::create([handle, &sample, &MergeFormat, &beats, &look, &failed, gate = lookGate()] {
-            if (gate)
-                gate(beats.stop);
-            try {
-                look = RecordsHeld::Find(handle, sample, MergeFormat);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        }));
     ++eventsRaised;
     const auto idle = qScopeGuard([this] { --eventsRaised; });
-    std::exception_ptr escaped;
-    looker->start();
-    while (!looker->wait(QDeadlineTimer(LookBeatMs))) {
-        if (beats.stop.load(std::memory_order_relaxed))
-            continue;
-        const double done = std::min(
-            0.99, double(beats.counted.load(std::memory_order_relaxed)) * LookBeatSteps / steps);
-        try {
-            if (!progress(done))
-                beats.stop = true;
-        } catch (...) {
-            escaped = std::current_exception();
-            beats.stop = true;
-        }
-    }
-    if (escaped)
-        std::rethrow_exception(escaped);
+    std::optional<RecordsHeld::Look> look;
+    const bool whole = StudyStepThread::Run(handle, {LookBeatSteps, LookBeatMs, false},
+        [handle, &sample, &MergeFormat, &look, gate = lookGate()](const std::atomic<bool>& stop) {
+            if (gate)
+                gate(stop);
+            look = RecordsHeld::Find(handle, sample, MergeFormat);
+        },
+        [&](qint64 beats) {
+            return progress(std::min(0.99, double(beats) * LookBeatSteps / steps));
+        });
     // A stop that came as the look ended stops it all the same: nothing is
     // merged on a Cancel.
-    if (beats.stop.load(std::memory_order_relaxed))
+    if (!whole)
         return std::nullopt;
-    if (failed)
-        std::rethrow_exception(failed);
     return look;
 }
 

@@ -11,12 +11,10 @@
 
 #include "studydb/ReportIndex.h"
 #include "studydb/SqliteStatement.h"
+#include "studydb/StudyStepThread.h"
 #include "studydb/StudySchema.h"
 
-#include <QDeadlineTimer>
 #include <QScopeGuard>
-#include <QSemaphore>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -131,31 +129,6 @@ void clsDB32API::restoreReportKey(float from, float to)
         if (highest.step())
             reports = highest.intAt(0);
     }
-    // With no progress interval every beat is shown, the building waiting
-    // for it: a test sees each beat where the building is.
-    const bool everyBeat = mergeProgressInterval <= 0;
-    struct Beats {
-        std::atomic<qint64> counted {0}; // beats so far
-        std::atomic<bool> stop {false};  // set to stop the building
-        bool everyBeat = false;
-        QSemaphore beat;  // a beat waits to be shown (everyBeat)
-        QSemaphore shown; // it was shown
-    } beats;
-    beats.everyBeat = everyBeat;
-    sqlite3_progress_handler(
-        handle, IndexBeatSteps,
-        [](void* context) {
-            auto* beats = static_cast<Beats*>(context);
-            beats->counted.fetch_add(1, std::memory_order_relaxed);
-            if (beats->everyBeat && !beats->stop.load(std::memory_order_relaxed)) {
-                beats->beat.release();
-                beats->shown.acquire();
-            }
-            return beats->stop.load(std::memory_order_relaxed) ? 1 : 0;
-        },
-        &beats);
-    const auto removeHandler
-        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
     // SQLite sorts the index's entries in runs as large as the page cache:
     // one run of a large merge's cache is sorted far from the processor's
     // caches, at a cost per record that grows with the study. Runs of a few
@@ -173,43 +146,20 @@ void clsDB32API::restoreReportKey(float from, float to)
         sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
     });
 
-    std::exception_ptr failed;
-    std::unique_ptr<QThread> builder(QThread::create([handle, &failed] {
-        try {
-            SqliteStatement::exec(handle, ReportKeyStatement().constData());
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    }));
     ++eventsRaised;
     const auto idle = qScopeGuard([this] { --eventsRaised; });
-    builder->start();
     const double expected = std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps);
-    std::exception_ptr escaped;
-    const auto show = [&] {
-        if (escaped)
-            return;
-        const double built
-            = std::min(0.99, double(beats.counted.load(std::memory_order_relaxed)) / expected);
-        try {
+    // With no progress interval every beat is shown, the building waiting
+    // for it: a test sees each beat where the building is.
+    (void)StudyStepThread::Run(handle,
+        {IndexBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
+        [handle](const std::atomic<bool>&) {
+            SqliteStatement::exec(handle, ReportKeyStatement().constData());
+        },
+        [&](qint64 beats) {
+            const double built = std::min(0.99, double(beats) / expected);
             qint16 ignored = 0;
             raise(&clsDB32API::PercentComplete, float(from + (to - from) * built), ignored);
-        } catch (...) {
-            escaped = std::current_exception();
-            beats.stop.store(true, std::memory_order_relaxed);
-        }
-    };
-    constexpr int EveryBeatPollMs = 5;
-    while (!builder->wait(QDeadlineTimer(everyBeat ? 0 : mergeProgressInterval))) {
-        if (!everyBeat) {
-            show();
-        } else if (beats.beat.tryAcquire(1, EveryBeatPollMs)) {
-            show();
-            beats.shown.release();
-        }
-    }
-    if (escaped)
-        std::rethrow_exception(escaped);
-    if (failed)
-        std::rethrow_exception(failed);
+            return true; // never stopped: the index must come back
+        });
 }

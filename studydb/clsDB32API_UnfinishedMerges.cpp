@@ -14,6 +14,7 @@
 #include "studydb/DBUtils.h"
 #include "studydb/MergeLog.h"
 #include "studydb/MergeReadPoint.h"
+#include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
@@ -63,6 +64,17 @@ namespace {
     return ImportTextReader::Digest(merge.importFile, merge.readEnd) == merge.readDigest
         ? File::Same
         : File::Changed;
+}
+
+// The merges a merge's log says it was made in place of, by edit-log row.
+[[nodiscard]] QList<qint32> replacedBy(const QString& log)
+{
+    QList<qint32> merges;
+    for (const QString& id : MergeLog::Value(log, QStringLiteral("ReplacesMerges"))
+             .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const qint32 merge = id.toInt(); merge > 0)
+            merges << merge;
+    return merges;
 }
 
 } // namespace
@@ -129,9 +141,121 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         merge.readDigest = read.digest;
         merge.readEnd = read.end;
         merge.linesRead = read.lines;
+        merge.storedAll = read.storedAll;
+        merge.replaces = replacedBy(log);
+        merge.replacedRemoved = !MergeLog::Value(log, QStringLiteral("ReplacedMerges")).isEmpty();
         found << merge;
     }
+    records.finish();
+    for (UnfinishedMerge& merge : found)
+        describeReplaced(merge);
     return found;
+}
+
+void clsDB32API::describeReplaced(UnfinishedMerge& merge)
+{
+    if (merge.replaces.isEmpty())
+        return;
+    const QSqlDatabase& study = studyConnection();
+    const bool kept = DBUtils::HasField(
+        study.record(QStringLiteral("Edits")), QStringLiteral("RecordsHeld"));
+    QSqlQuery row = StudySql::Prepare(study,
+        QStringLiteral("SELECT \"Date\", \"Settings\", %1 FROM \"Edits\" WHERE \"ID\" = ?")
+            .arg(kept ? QStringLiteral("\"RecordsHeld\"") : QStringLiteral("NULL")));
+    QSqlQuery counted = StudySql::Prepare(
+        study, QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = ?"));
+    merge.replacedRecords = 0;
+    for (const qint32 id : std::as_const(merge.replaces)) {
+        row.bindValue(0, id);
+        StudySql::Exec(row);
+        if (!row.next())
+            continue;
+        merge.replacedOn = row.value(0).toDate();
+        merge.replacedFile = MergeLog::Value(row.value(1).toString(), QStringLiteral("MergeFileName"));
+        const QVariant held = row.value(2);
+        row.finish();
+        if (!held.isNull()) {
+            merge.replacedRecords += held.toLongLong();
+            continue;
+        }
+        counted.bindValue(0, id);
+        StudySql::Exec(counted);
+        if (counted.next())
+            merge.replacedRecords += counted.value(0).toLongLong();
+        counted.finish();
+    }
+    // Removed already: none of theirs is left.
+    if (merge.replacedRemoved)
+        merge.replacedRecords = 0;
+}
+
+void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
+{
+    if (!hasOpenStudy())
+        return;
+    const QSqlDatabase& study = studyConnection();
+    QString log;
+    {
+        QSqlQuery read = StudySql::Prepare(
+            study, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"ID\" = ?"));
+        read.bindValue(0, merge.batchID);
+        StudySql::Exec(read);
+        if (read.next())
+            log = read.value(0).toString();
+    }
+    StudyTransaction transaction(*this);
+    MergeRoad road;
+    road.replace = merge.replaces;
+    if (!road.replace.isEmpty() && !merge.replacedRemoved) {
+        qint16 cancel = 0;
+        raise(&clsDB32API::ProgressMessage,
+            QStringLiteral("Removing the records of the merges the file replaces"), cancel);
+        // Their reports all lie among the IDs the study held as the merge began.
+        road.earlierUpTo = MergeLog::ReportsAbove(log);
+        float shown = 0;
+        replaceEarlierMerges(road, cancel, shown);
+    }
+    for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
+        QSqlQuery final = StudySql::Prepare(study,
+            QStringLiteral("UPDATE \"%1\" SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" = ?")
+                .arg(table));
+        final.bindValue(0, -merge.batchID);
+        StudySql::Exec(final);
+    }
+    // The log ends as a completed merge's: what it read is asked about when
+    // it comes again, and the merges it replaced are named.
+    QStringList lines;
+    for (const QString& line : log.split(QStringLiteral("\r\n")))
+        if (!line.startsWith(QLatin1String("MergeRead")) && !line.startsWith(QLatin1String("MergeStoredAll="))
+            && !line.startsWith(QLatin1String("ReplacedMerges="))
+            && !line.startsWith(QLatin1String("RecordsReplaced=")))
+            lines << line;
+    const QString count = QString::number(merge.recordsMerged);
+    if (!merge.readDigest.isEmpty() && merge.readEnd >= 0)
+        lines << QStringLiteral("MergeFileDigest=") + QString::fromLatin1(merge.readDigest)
+              << QStringLiteral("MergeFileDigestEnd=") + QString::number(merge.readEnd);
+    lines << QStringLiteral("Status=Merge completed, its end recorded at the next opening")
+          << QStringLiteral("RecordsMerged=") + count;
+    if (!merge.replaces.isEmpty()) {
+        QStringList ids;
+        for (const qint32 id : merge.replaces)
+            ids << QString::number(id);
+        lines << QStringLiteral("ReplacedMerges=") + ids.join(QLatin1Char(','))
+              << QStringLiteral("RecordsReplaced=")
+                + QString::number(merge.replacedRemoved
+                        ? MergeLog::Value(log, QStringLiteral("RecordsReplaced")).toLongLong()
+                        : road.replaced);
+    }
+    QSqlQuery write = StudySql::Prepare(
+        study, QStringLiteral("UPDATE \"Edits\" SET \"Settings\" = ? WHERE \"ID\" = ?"));
+    write.bindValue(0, StudySql::Text(lines.join(QStringLiteral("\r\n"))));
+    write.bindValue(1, merge.batchID);
+    StudySql::Exec(write);
+    MergeLog::KeepRecordCounts(study);
+    MergeLog::SetRecordsHeld(study, merge.batchID, merge.recordsMerged);
+    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+    transaction.commit();
 }
 
 void clsDB32API::LookAtImportFile(UnfinishedMerge& merge)

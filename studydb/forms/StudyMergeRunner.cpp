@@ -107,6 +107,11 @@ void StudyMergeRunner::MergeSampleData(const QString& DatFileName,
     study->SetMergeAsk(askMergeQuestion);
     const auto askedHere = qScopeGuard([&study] { study->SetMergeAsk({}); });
     try {
+        // A merge in place of earlier merges is one change: its Cancel undoes
+        // it whole, with no question whether to keep a part beside the
+        // records it was to replace.
+        if (frmStatus::isLoaded() && study->MergeUndoneWholeOnCancel(DatFileName, start))
+            frmStatus::instance()->AskKeepOnCancel = false;
         study->MergeSampleData(DatFileName, MergeFormat, strComment, start);
         // The end of the merge may send the user to the numbers' section of
         // its help page: F1 on the waiting window opens it there.

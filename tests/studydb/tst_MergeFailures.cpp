@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -46,6 +47,7 @@ private slots:
     void unwritableStudyIsToldFirst();
     void anEndNotRecordedLeavesNoContinuation_data();
     void anEndNotRecordedLeavesNoContinuation();
+    void anEndNotRecordedKeepsHowFarTheFileWasRead();
 };
 
 void tst_MergeFailures::initTestCase()
@@ -511,6 +513,43 @@ void tst_MergeFailures::anEndNotRecordedLeavesNoContinuation()
     }
     QCOMPARE(count(*db, QStringLiteral("Report")), lines);
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}
+
+// The study takes none of a merge's end when it cannot take all of it (here
+// its log's closing lines are refused, as a full disk refuses them): the log
+// still says how far the file was read, so that the next opening continues a
+// kept merge from there, as the merge's message promised.
+void tst_MergeFailures::anEndNotRecordedKeepsHowFarTheFileWasRead()
+{
+    const int lines = 600;
+    const QString file = writeImport(QStringLiteral("kept.csv"), fewNamesLines(lines));
+    QVERIFY(openStudy());
+    db->SetRecordsPerCommit(50);
+    QSqlQuery refuse(db->connection());
+    QVERIFY2(refuse.exec(QStringLiteral(
+                 "CREATE TEMP TRIGGER \"RefuseEnd\" BEFORE UPDATE OF \"Settings\" ON \"Edits\""
+                 " WHEN NEW.\"Settings\" LIKE '%Status=%'"
+                 " BEGIN SELECT RAISE(FAIL, 'disk I/O error'); END")),
+        qPrintable(refuse.lastError().text()));
+    int linesRead = 0;
+    const auto keep = connect(db.get(), &clsDB32API::PercentComplete, this,
+        [&](float, qint16& code) {
+            if (++linesRead == 320)
+                code = 1; // a Cancel answered Keep
+        });
+    const QString failure = mergeFailure(*db, file);
+    disconnect(keep);
+    QVERIFY2(!failure.isEmpty(), "the end was recorded");
+    QVERIFY(refuse.exec(QStringLiteral("DROP TRIGGER \"RefuseEnd\"")));
+
+    QList<clsDB32API::UnfinishedMerge> unfinished = db->UnfinishedMerges();
+    QCOMPARE(unfinished.size(), 1);
+    db->LookAtImportFile(unfinished.first());
+    QCOMPARE(unfinished.first().file, clsDB32API::UnfinishedMerge::File::Same);
+    const QString continuation = db->EndUnfinishedMerge(unfinished.first(), true);
+    QCOMPARE(continuation, work.file(QStringLiteral("KEPT.DAT")));
+    merge(*db, continuation);
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines);
 }
 
 QTEST_GUILESS_MAIN(tst_MergeFailures)

@@ -125,6 +125,7 @@ private slots:
     void theQuestionNamesEveryRecordOfTheFileTheStudyHolds_data();
     void theQuestionNamesEveryRecordOfTheFileTheStudyHolds();
     void theLookForRecordsHeldRunsBesideTheWindow();
+    void theReadOfTheStudysRecordsRunsBesideTheWindow();
     void aFileTheStudyHoldsMostOfIsAsked_data();
     void aFileTheStudyHoldsMostOfIsAsked();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
@@ -703,6 +704,57 @@ void tst_StudyMergeRunner::theQuestionNamesEveryRecordOfTheFileTheStudyHolds()
         QStringList {QString::number(before + yesAdds)});
 }
 
+// A merge of only the records the study does not hold begins by reading the
+// study's every report, seconds in a large study: the read runs beside the
+// window, which shows it and answers its Cancel, and nothing is stored.
+void tst_StudyMergeRunner::theReadOfTheStudysRecordsRunsBesideTheWindow()
+{
+    QByteArray first, grown;
+    for (int i = 0; i < 40; ++i)
+        first += "AE" + QByteArray::number(i) + ",D,1,100,01/01/2019\n";
+    grown = first;
+    for (int i = 40; i < 50; ++i)
+        grown += "AE" + QByteArray::number(i) + ",D,1,100,01/01/2019\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, first));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QStringList merges = column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\""));
+    const QString file = dir->filePath(QStringLiteral("grown.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, grown));
+
+    // The read waits for the Cancel, as a large study's would take its time;
+    // a read on the window's thread would see none, and go on after a while.
+    bool stopSeen = false;
+    clsDB32API::setRecordsNotHeldGate([&stopSeen](const std::atomic<bool>& stop) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!stop.load() && waited.elapsed() < 5000)
+            QThread::msleep(5);
+        stopSeen = stop.load();
+    });
+    const auto noGate = qScopeGuard([] { clsDB32API::setRecordsNotHeldGate({}); });
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    auto* shown = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"));
+    QTimer watch; // the window's events while the read runs
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!shown->text().startsWith(QStringLiteral("Reading the records the study holds")))
+            return;
+        watch.stop();
+        pressStatusButton();
+    });
+    watch.start(10);
+    MergeStart start;
+    start.onlyNotHeld = true;
+    runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
+    QVERIFY(stopSeen);
+    QTimer::singleShot(0, this, &pressStatusButton); // the window waits for Close
+    runner.HideStatus();
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"40"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")), merges);
+}
+
 // The look for the file's records in a study without its report index reads
 // every report: it runs beside the window, which shows it and keeps drawing
 // and answering, and its Cancel stops it with no question, merging nothing.
@@ -1083,11 +1135,11 @@ void tst_StudyMergeRunner::newRecordsOfAFileAllHeldMergeNothingAndSaySo()
     runner.HideStatus();
 }
 
-// New Records, or Replace, cancelled midway and kept leaves a continuation
-// file, merged later with no question: by the same road, so that the study
-// ends with each record of the two files once (New Records) or with the
-// extract's alone (Replace, the earlier merge removed once the continuation
-// is merged to its end).
+// New Records cancelled midway and kept leaves a continuation file, merged
+// later with no question by the same road, so that the study ends with each
+// record of the two files once. Replace is one change: its Cancel asks
+// nothing and undoes it whole, the study holding the earlier merge's records
+// alone, as before it.
 void tst_StudyMergeRunner::theContinuationGoesOnByTheMergesRoad_data()
 {
     QTest::addColumn<int>("answer");
@@ -1098,6 +1150,7 @@ void tst_StudyMergeRunner::theContinuationGoesOnByTheMergesRoad_data()
 void tst_StudyMergeRunner::theContinuationGoesOnByTheMergesRoad()
 {
     QFETCH(int, answer);
+    const bool replacing = answer == Prompt::Yes;
     StudyMergeRunner runner(DBWrapper());
     QList<QByteArray> january, february;
     for (int i = 0; i < 30; ++i)
@@ -1127,14 +1180,19 @@ void tst_StudyMergeRunner::theContinuationGoesOnByTheMergesRoad()
             if (merging && fraction < 1 && ++lines == 20)
                 pressStatusButton();
         });
+    const QStringList before = records();
     runner.ShowStatus(QStringLiteral("Merging ") + file);
     runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), *start);
-    QCOMPARE(prompts.titles().size(), 2);
+    QCOMPARE(prompts.titles().size(), replacing ? 1 : 2);
     const QString continuation = dir->filePath(QStringLiteral("FEBRUARY.DAT"));
-    QVERIFY(QFile::exists(continuation));
+    QCOMPARE(QFile::exists(continuation), !replacing);
     QTimer::singleShot(0, this, &pressStatusButton); // the window waits for Close
     runner.HideStatus();
     disconnect(DBWrapper().clsMyDB(), nullptr, this, nullptr);
+    if (replacing) {
+        QCOMPARE(records(), before);
+        return;
+    }
 
     // The continuation file is merged as the program named it: no question.
     const std::optional<MergeStart> rest = startOf(runner, continuation);

@@ -1,0 +1,363 @@
+// Tests of a merge in place of an earlier merge as one change: killed with
+// SIGKILL in a child process at each of its steps (while its lines are stored,
+// as the earlier records are removed, after its last commit before its end is
+// recorded), the next opening leaves the study holding the earlier file's
+// records or the new file's, never both and never neither, whatever the
+// answer; and what its question says is what the study holds.
+#include "SmallDiskVfs.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/InterruptedMerges.h"
+#include "studydb/clsDB32API.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const char* const ChildStudy = "VX_REPLACING_STUDY";     // the child's study
+const char* const ChildImport = "VX_REPLACING_FILE";     // the file it merges
+const char* const ChildReplaces = "VX_REPLACING_MERGE";  // the merge it replaces
+const char* const ChildKillAfter = "VX_REPLACING_KILL";  // the step it dies in
+constexpr int RecordsPerCommit = 40;
+
+clsMergeFormat csvFormat()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(",");
+    format.DateFormat = 5;
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    return format;
+}
+
+QByteArray line(int i, int count)
+{
+    return QStringLiteral("Event %1,Drug %2,%3,%4,01/%5/2001")
+        .arg(i % 13)
+        .arg(i % 7)
+        .arg(count)
+        .arg(count + 100)
+        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+        .toUtf8();
+}
+
+// The earlier month: 200 records.
+QList<QByteArray> earlierLines()
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << line(i, i);
+    return lines;
+}
+
+// The later month, re-sorted: the earlier records with every tenth count
+// corrected and two withdrawn, then 60 new ones.
+QList<QByteArray> laterLines()
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 200; ++i)
+        if (i != 17 && i != 91)
+            lines << line(i, i % 10 == 0 ? i + 5000 : i);
+    for (int i = 201; i <= 260; ++i)
+        lines << line(i, i);
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+// The records of a file, as the study shows them (sorted).
+QStringList recordsOf(const QList<QByteArray>& lines)
+{
+    QStringList records;
+    for (const QByteArray& text : lines) {
+        const QList<QByteArray> f = text.split(',');
+        const QList<QByteArray> day = f[4].split('/');
+        records << QStringLiteral("%1|%2|%3-%4-%5|%6|%7")
+                       .arg(QString::fromUtf8(f[0]), QString::fromUtf8(f[1]),
+                           QString::fromUtf8(day[2]), QString::fromUtf8(day[0]),
+                           QString::fromUtf8(day[1]), QString::fromUtf8(f[2]),
+                           QString::fromUtf8(f[3]));
+    }
+    records.sort();
+    return records;
+}
+
+QStringList recordsIn(const QSqlDatabase& db)
+{
+    QStringList records = StudyFixture::column(db,
+        QStringLiteral("SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
+                       "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
+                       "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
+                       " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+                       " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
+                       " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
+    records.sort();
+    return records;
+}
+
+// The child's work: the merge in place of the earlier one, until the process
+// kills itself at the first signal after the message that begins with the
+// step's text (for "Merging record", at the 120th line).
+int mergeUntilKilled()
+{
+    clsDB32API db;
+    if (!db.LoadSite(qEnvironmentVariable(ChildStudy)))
+        return 2;
+    db.SetRecordsPerCommit(RecordsPerCommit);
+    db.SetMergeProgressInterval(0);
+    MergeStart start;
+    start.answers.dateFormat = 5;
+    start.replace = {qEnvironmentVariable(ChildReplaces).toInt()};
+    const QString step = qEnvironmentVariable(ChildKillAfter);
+    const bool atLine = step == QLatin1String("Merging record");
+    int lines = 0;
+    bool armed = false;
+    const auto onMessage = [&](const QString& text, qint16&) {
+        if (armed)
+            ::raise(SIGKILL);
+        armed = !atLine && text.startsWith(step);
+    };
+    QObject::connect(&db, &clsDB32API::ProgressMessage, onMessage);
+    QObject::connect(&db, &clsDB32API::InfoMessage, onMessage);
+    QObject::connect(&db, &clsDB32API::AlertMessage, onMessage);
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (armed || (atLine && ++lines == 120))
+            ::raise(SIGKILL);
+    });
+    db.MergeSampleData(qEnvironmentVariable(ChildImport), csvFormat(), QStringLiteral("Merged File"),
+        start);
+    return 3; // not reached
+}
+
+bool runKilledChild(const QString& study, const QString& file, qint32 replaces, const QString& step)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ChildStudy), study);
+    environment.insert(QLatin1String(ChildImport), file);
+    environment.insert(QLatin1String(ChildReplaces), QString::number(replaces));
+    environment.insert(QLatin1String(ChildKillAfter), step);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+} // namespace
+
+class tst_ReplacingMergeKilled : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void eachAnswerLeadsToOneOfTheTwoStudies_data();
+    void eachAnswerLeadsToOneOfTheTwoStudies();
+    void aFullDiskLeavesTheMergeForTheOpening_data();
+    void aFullDiskLeavesTheMergeForTheOpening();
+
+private:
+    // A study in dir holding the earlier file's records; its merge's log row.
+    qint32 earlierStudy(const QTemporaryDir& dir, QString& study, QString& earlier, QString& file);
+};
+
+qint32 tst_ReplacingMergeKilled::earlierStudy(
+    const QTemporaryDir& dir, QString& study, QString& earlier, QString& file)
+{
+    study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    earlier = dir.filePath(QStringLiteral("m1.csv"));
+    file = dir.filePath(QStringLiteral("m2.csv"));
+    if (!TestEnvironment::writeFile(earlier, earlierLines().join('\n') + '\n')
+        || !TestEnvironment::writeFile(file, laterLines().join('\n') + '\n'))
+        return 0;
+    clsDB32API db;
+    if (!db.LoadSite(study))
+        return 0;
+    MergeStart start;
+    start.answers.dateFormat = 5;
+    db.MergeSampleData(earlier, csvFormat(), QStringLiteral("Merged File"), start);
+    return StudyFixture::column(db.connection(),
+        QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"))
+        .value(0)
+        .toInt();
+}
+
+void tst_ReplacingMergeKilled::eachAnswerLeadsToOneOfTheTwoStudies_data()
+{
+    QTest::addColumn<QString>("step");           // the step the merge is killed in
+    QTest::addColumn<int>("answer");             // the answer at the opening; 0 the default
+    QTest::addColumn<QString>("button");         // the caption of the button that answers
+    QTest::addColumn<bool>("later");             // the study ends holding the later file
+    QTest::addColumn<bool>("continued");         // after the merge of a continuation file
+
+    const int none = Prompt::NoAnswer;
+    QTest::newRow("lines, default") << "Merging record" << none << "&Undo the Merge" << false << false;
+    QTest::newRow("lines, undo") << "Merging record" << int(Prompt::No) << "&Undo the Merge" << false << false;
+    QTest::newRow("lines, keep") << "Merging record" << int(Prompt::Yes) << "&Keep and Write the Rest"
+                                 << true << true;
+    const QString removing = QStringLiteral("Removing the records of the merges the file replaces");
+    QTest::newRow("removal, default") << removing << none << "&Finish the Merge" << true << false;
+    QTest::newRow("removal, undo") << removing << int(Prompt::No) << "&Undo the Merge" << false << false;
+    QTest::newRow("removal, finish") << removing << int(Prompt::Yes) << "&Finish the Merge" << true
+                                     << false;
+    // Stored whole and the earlier records removed: its end alone is recorded.
+    QTest::newRow("done") << "DONE." << none << "" << true << false;
+}
+
+void tst_ReplacingMergeKilled::eachAnswerLeadsToOneOfTheTwoStudies()
+{
+    QFETCH(QString, step);
+    QFETCH(int, answer);
+    QFETCH(QString, button);
+    QFETCH(bool, later);
+    QFETCH(bool, continued);
+
+    QTemporaryDir dir;
+    QString study, earlier, file;
+    const qint32 replaced = earlierStudy(dir, study, earlier, file);
+    QVERIFY(replaced > 0);
+    QVERIFY(runKilledChild(study, file, replaced, step));
+
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const QStringList before = recordsIn(db.connection());
+    const qint64 earlierHeld = StudyFixture::column(db.connection(),
+        QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = %1").arg(replaced))
+                                   .value(0)
+                                   .toLongLong();
+    const qint64 laterHeld = before.size() - earlierHeld;
+    ScriptedPrompts prompts;
+    if (answer != Prompt::NoAnswer)
+        prompts.answer(Prompt::Answer(answer));
+    InterruptedMerges::Offer(db);
+    QVERIFY(!prompts.shown.isEmpty());
+    const Prompt::Message& asked = prompts.shown.first();
+    if (button.isEmpty()) {
+        // Nothing to ask: the study holds what the merge was to make.
+        QCOMPARE(earlierHeld, 0);
+        QVERIFY2(asked.text.contains(QStringLiteral("it is now recorded as completed")),
+            qPrintable(asked.text));
+    } else {
+        // The question says what the study holds, both files' records.
+        QVERIFY2(asked.text.contains(QStringLiteral("The study now holds both: the %1 records this "
+                                                    "merge stored and the %2 records of that merge.")
+                                         .arg(QLocale().toString(laterHeld),
+                                             QLocale().toString(earlierHeld))),
+            qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("in place of the earlier merge of ") + earlier),
+            qPrintable(asked.text));
+        const int chosen = answer == Prompt::NoAnswer
+            ? asked.defaultButton - 1
+            : int(Prompt::answersOf(asked).indexOf(Prompt::Answer(answer)));
+        QCOMPARE(asked.captions.value(chosen), button);
+    }
+    QVERIFY(db.UnfinishedMerges().isEmpty());
+    if (continued) {
+        const QString continuation = dir.filePath(QStringLiteral("M2.DAT"));
+        QVERIFY(QFileInfo::exists(continuation));
+        // Until the rest is merged the study holds both, as the question said.
+        QCOMPARE(recordsIn(db.connection()), before);
+        QVERIFY(!db.LooksForRecordsHeld(continuation)); // merged without a question
+        db.MergeSampleData(continuation, csvFormat(), QStringLiteral("Merged File"));
+    }
+    QCOMPARE(recordsIn(db.connection()), recordsOf(later ? laterLines() : earlierLines()));
+    QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("PRAGMA integrity_check")),
+        QStringList {QStringLiteral("ok")});
+    // Ended once: the next opening asks nothing.
+    prompts.shown.clear();
+    InterruptedMerges::Offer(db);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+void tst_ReplacingMergeKilled::aFullDiskLeavesTheMergeForTheOpening_data()
+{
+    QTest::addColumn<QString>("step"); // the step the disk fills up in
+    QTest::addColumn<QString>("told"); // what the merge's failure says
+    QTest::addColumn<bool>("later");   // the opening's default ends with the later file
+    QTest::newRow("lines") << "Merging record"
+                           << "The study holds them beside the records of the earlier merge that "
+                              "the file was to replace until it is next opened, which asks whether "
+                              "to undo this merge or to keep it and write the lines not merged to "
+                              "a new file."
+                           << false;
+    QTest::newRow("removal") << "Removing the records of the merges the file replaces"
+                             << "The study holds the records of both until it is next opened, "
+                                "which finishes this merge (removes them) or undoes it, as you "
+                                "choose."
+                             << true;
+}
+
+// A full disk stops the merge at a step where the study holds both files'
+// records: its end is not recorded, no continuation file is made, and the
+// next opening, with room again, leads to one file's records by its default.
+void tst_ReplacingMergeKilled::aFullDiskLeavesTheMergeForTheOpening()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, told);
+    QFETCH(bool, later);
+    QTemporaryDir dir;
+    QString study, earlier, file;
+    const qint32 replaced = earlierStudy(dir, study, earlier, file);
+    QVERIFY(replaced > 0);
+
+    SmallDiskVfs disk;
+    {
+        clsDB32API db;
+        QVERIFY(db.LoadSite(study));
+        db.SetRecordsPerCommit(RecordsPerCommit);
+        db.SetMergeProgressInterval(0);
+        int lines = 0;
+        const auto fill = [&] { disk.quota = disk.used(); };
+        QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
+            if (step == QLatin1String("Merging record") && ++lines == 120)
+                fill();
+        });
+        QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) {
+            if (text.startsWith(step) && step != QLatin1String("Merging record"))
+                fill();
+        });
+        MergeStart start;
+        start.answers.dateFormat = 5;
+        start.replace = {replaced};
+        QString failure;
+        try {
+            db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
+        } catch (const DatabaseError& e) {
+            failure = e.description();
+        }
+        QVERIFY2(failure.contains(QStringLiteral("Disk full.")) && failure.endsWith(told),
+            qPrintable(failure));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    }
+    disk.quota = -1;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const QList<clsDB32API::UnfinishedMerge> unfinished = db.UnfinishedMerges();
+    QCOMPARE(unfinished.size(), 1);
+    QCOMPARE(unfinished.first().replaces, QList<qint32> {replaced});
+    ScriptedPrompts prompts;
+    InterruptedMerges::Offer(db);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(recordsIn(db.connection()), recordsOf(later ? laterLines() : earlierLines()));
+    QVERIFY(db.UnfinishedMerges().isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(ChildStudy))
+        return mergeUntilKilled();
+    tst_ReplacingMergeKilled test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ReplacingMergeKilled.moc"
