@@ -1068,11 +1068,6 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     QString unwritable = StudyWriteFailure::ReasonOf(*pass.studyFailure, studyFile);
     if (!unwritable.isEmpty() && !lock.stillAt(studyFile))
         unwritable = StudyWriteFailure::Moved(studyFile);
-    if (pass.leftForOpening)
-        throw MergeInterrupted(
-            leftForOpeningText(pass.merged, pass.storedAll, pass.road.replace.size(),
-                unwritable.isEmpty() ? pass.studyFailure->description().trimmed() : unwritable),
-            pass.studyFailure->number());
     // The report index the merge dropped is missing when its building failed
     // or was not reached.
     QString index;
@@ -1080,6 +1075,12 @@ void clsDB32API::endMergeBatch(MergePass& pass)
         index = QLatin1Char(' ') + ReportIndex::NotBuilt(*pass.reportKeyFailure, studyFile, false);
     else if (pass.reportKeyDropped && !pass.reportKeyTried)
         index = QLatin1Char(' ') + ReportIndex::NotBuilt(*pass.studyFailure, studyFile, false);
+    if (pass.leftForOpening)
+        throw MergeInterrupted(
+            leftForOpeningText(pass.merged, pass.storedAll, pass.road.replace.size(),
+                unwritable.isEmpty() ? pass.studyFailure->description().trimmed() : unwritable)
+                + index,
+            pass.studyFailure->number());
     throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2%3")
                                .arg(records(pass.merged),
                                    unwritable.isEmpty() ? pass.studyFailure->description()

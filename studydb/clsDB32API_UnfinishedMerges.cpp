@@ -170,7 +170,7 @@ void clsDB32API::describeReplaced(UnfinishedMerge& merge)
         StudySql::Exec(row);
         if (!row.next())
             continue;
-        merge.replacedOn = row.value(0).toDate();
+        merge.replacedOn = StudySql::DateOf(row.value(0));
         merge.replacedFile = MergeLog::Value(row.value(1).toString(), QStringLiteral("MergeFileName"));
         const QVariant held = row.value(2);
         row.finish();

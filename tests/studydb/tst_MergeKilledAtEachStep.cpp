@@ -1,9 +1,12 @@
-// Tests of a merge in place of an earlier merge as one change: killed with
-// SIGKILL in a child process at each of its steps (while its lines are stored,
-// as the earlier records are removed, after its last commit before its end is
-// recorded), the next opening leaves the study holding the earlier file's
-// records or the new file's, never both and never neither, whatever the
-// answer; and what its question says is what the study holds.
+// Tests of a merge as one change, on each of its roads (the whole file, only
+// the records the study does not hold, in place of an earlier merge): killed
+// with SIGKILL in a child process at each of its steps (while the study's
+// records are read, while its lines are stored, as the earlier records are
+// removed, after its last commit before its end is recorded) or stopped by a
+// full disk, the next opening leaves the study holding what it held before
+// the merge or what the merge was to make, by each answer, never both files'
+// records by default and never neither; and what its question says is what
+// the study holds.
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -24,10 +27,11 @@
 
 namespace {
 
-const char* const ChildStudy = "VX_REPLACING_STUDY";     // the child's study
-const char* const ChildImport = "VX_REPLACING_FILE";     // the file it merges
-const char* const ChildReplaces = "VX_REPLACING_MERGE";  // the merge it replaces
-const char* const ChildKillAfter = "VX_REPLACING_KILL";  // the step it dies in
+const char* const ChildStudy = "VX_KILLED_AT_STEP_STUDY";     // the child's study
+const char* const ChildImport = "VX_KILLED_AT_STEP_FILE";     // the file it merges
+const char* const ChildReplaces = "VX_KILLED_AT_STEP_MERGE";  // the merge it replaces
+const char* const ChildKillAfter = "VX_KILLED_AT_STEP_KILL";  // the step it dies in
+const char* const ChildNotHeld = "VX_KILLED_AT_STEP_NOT_HELD"; // set: New Records
 constexpr int RecordsPerCommit = 40;
 
 clsMergeFormat csvFormat()
@@ -105,6 +109,19 @@ QStringList recordsIn(const QSqlDatabase& db)
     return records;
 }
 
+// The records of the earlier file and, of the later one, those the earlier
+// does not hold (as often as the later holds them more often).
+QStringList withRecordsNotHeld()
+{
+    QStringList held = recordsOf(earlierLines());
+    QStringList all = held;
+    for (const QString& record : recordsOf(laterLines()))
+        if (!held.removeOne(record))
+            all << record;
+    all.sort();
+    return all;
+}
+
 // The child's work: the merge in place of the earlier one, until the process
 // kills itself at the first signal after the message that begins with the
 // step's text (for "Merging record", at the 120th line).
@@ -117,21 +134,25 @@ int mergeUntilKilled()
     db.SetMergeProgressInterval(0);
     MergeStart start;
     start.answers.dateFormat = 5;
-    start.replace = {qEnvironmentVariable(ChildReplaces).toInt()};
+    if (const qint32 replaced = qEnvironmentVariable(ChildReplaces).toInt(); replaced > 0)
+        start.replace = {replaced};
+    start.onlyNotHeld = qEnvironmentVariableIsSet(ChildNotHeld);
     const QString step = qEnvironmentVariable(ChildKillAfter);
     const bool atLine = step == QLatin1String("Merging record");
     int lines = 0;
     bool armed = false;
+    bool merging = false; // the lines are counted once they are read
     const auto onMessage = [&](const QString& text, qint16&) {
         if (armed)
             ::raise(SIGKILL);
         armed = !atLine && text.startsWith(step);
+        merging = merging || text.startsWith(QLatin1String("Merging record"));
     };
     QObject::connect(&db, &clsDB32API::ProgressMessage, onMessage);
     QObject::connect(&db, &clsDB32API::InfoMessage, onMessage);
     QObject::connect(&db, &clsDB32API::AlertMessage, onMessage);
     QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
-        if (armed || (atLine && ++lines == 120))
+        if (armed || (atLine && merging && ++lines == 120))
             ::raise(SIGKILL);
     });
     db.MergeSampleData(qEnvironmentVariable(ChildImport), csvFormat(), QStringLiteral("Merged File"),
@@ -139,7 +160,8 @@ int mergeUntilKilled()
     return 3; // not reached
 }
 
-bool runKilledChild(const QString& study, const QString& file, qint32 replaces, const QString& step)
+bool runKilledChild(
+    const QString& study, const QString& file, qint32 replaces, bool notHeld, const QString& step)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -147,6 +169,8 @@ bool runKilledChild(const QString& study, const QString& file, qint32 replaces, 
     environment.insert(QLatin1String(ChildImport), file);
     environment.insert(QLatin1String(ChildReplaces), QString::number(replaces));
     environment.insert(QLatin1String(ChildKillAfter), step);
+    if (notHeld)
+        environment.insert(QLatin1String(ChildNotHeld), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
@@ -154,7 +178,7 @@ bool runKilledChild(const QString& study, const QString& file, qint32 replaces, 
 
 } // namespace
 
-class tst_ReplacingMergeKilled : public QObject {
+class tst_MergeKilledAtEachStep : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnvironment::init(); }
@@ -168,7 +192,7 @@ private:
     qint32 earlierStudy(const QTemporaryDir& dir, QString& study, QString& earlier, QString& file);
 };
 
-qint32 tst_ReplacingMergeKilled::earlierStudy(
+qint32 tst_MergeKilledAtEachStep::earlierStudy(
     const QTemporaryDir& dir, QString& study, QString& earlier, QString& file)
 {
     study = dir.filePath(QStringLiteral("study.vxs"));
@@ -190,41 +214,66 @@ qint32 tst_ReplacingMergeKilled::earlierStudy(
         .toInt();
 }
 
-void tst_ReplacingMergeKilled::eachAnswerLeadsToOneOfTheTwoStudies_data()
+void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies_data()
 {
-    QTest::addColumn<QString>("step");           // the step the merge is killed in
-    QTest::addColumn<int>("answer");             // the answer at the opening; 0 the default
-    QTest::addColumn<QString>("button");         // the caption of the button that answers
-    QTest::addColumn<bool>("later");             // the study ends holding the later file
-    QTest::addColumn<bool>("continued");         // after the merge of a continuation file
+    QTest::addColumn<QString>("road");   // "whole", "replace" or "new records"
+    QTest::addColumn<QString>("step");   // the step the merge is killed in
+    QTest::addColumn<int>("answer");     // the answer at the opening; 0 the default
+    // The caption of the button that answers ("Yes", "No" for the standard
+    // ones); "" for a notice alone, "-" for nothing shown.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("after");     // the study ends as the merge was to make it
+    QTest::addColumn<bool>("continued"); // after the merge of a continuation file
 
-    const int none = Prompt::NoAnswer;
-    QTest::newRow("lines, default") << "Merging record" << none << "&Undo the Merge" << false << false;
-    QTest::newRow("lines, undo") << "Merging record" << int(Prompt::No) << "&Undo the Merge" << false << false;
-    QTest::newRow("lines, keep") << "Merging record" << int(Prompt::Yes) << "&Keep and Write the Rest"
-                                 << true << true;
+    const int byDefault = Prompt::NoAnswer;
+    const int yes = Prompt::Yes;
+    const int no = Prompt::No;
+    const QString lines = QStringLiteral("Merging record");
     const QString removing = QStringLiteral("Removing the records of the merges the file replaces");
-    QTest::newRow("removal, default") << removing << none << "&Finish the Merge" << true << false;
-    QTest::newRow("removal, undo") << removing << int(Prompt::No) << "&Undo the Merge" << false << false;
-    QTest::newRow("removal, finish") << removing << int(Prompt::Yes) << "&Finish the Merge" << true
-                                     << false;
+    const QString done = QStringLiteral("DONE.");
+    QTest::newRow("replace, lines, default")
+        << "replace" << lines << byDefault << "&Undo the Merge" << false << false;
+    QTest::newRow("replace, lines, undo")
+        << "replace" << lines << no << "&Undo the Merge" << false << false;
+    QTest::newRow("replace, lines, keep")
+        << "replace" << lines << yes << "&Keep and Write the Rest" << true << true;
+    QTest::newRow("replace, removal, default")
+        << "replace" << removing << byDefault << "&Finish the Merge" << true << false;
+    QTest::newRow("replace, removal, undo")
+        << "replace" << removing << no << "&Undo the Merge" << false << false;
+    QTest::newRow("replace, removal, finish")
+        << "replace" << removing << yes << "&Finish the Merge" << true << false;
     // Stored whole and the earlier records removed: its end alone is recorded.
-    QTest::newRow("done") << "DONE." << none << "" << true << false;
+    QTest::newRow("replace, done") << "replace" << done << byDefault << "" << true << false;
+    QTest::newRow("whole, lines, default")
+        << "whole" << lines << byDefault << "Yes" << true << true;
+    QTest::newRow("whole, lines, remove") << "whole" << lines << no << "No" << false << false;
+    QTest::newRow("whole, done") << "whole" << done << byDefault << "" << true << false;
+    // Killed while the study's records are read: nothing is stored yet.
+    QTest::newRow("new records, reading")
+        << "new records" << "Reading the records the study holds" << byDefault << "-" << false
+        << false;
+    QTest::newRow("new records, lines, default")
+        << "new records" << lines << byDefault << "Yes" << true << true;
+    QTest::newRow("new records, done") << "new records" << done << byDefault << "" << true << false;
 }
 
-void tst_ReplacingMergeKilled::eachAnswerLeadsToOneOfTheTwoStudies()
+void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
 {
+    QFETCH(QString, road);
     QFETCH(QString, step);
     QFETCH(int, answer);
     QFETCH(QString, button);
-    QFETCH(bool, later);
+    QFETCH(bool, after);
     QFETCH(bool, continued);
+    const bool replacing = road == QLatin1String("replace");
+    const bool notHeld = road == QLatin1String("new records");
 
     QTemporaryDir dir;
     QString study, earlier, file;
     const qint32 replaced = earlierStudy(dir, study, earlier, file);
     QVERIFY(replaced > 0);
-    QVERIFY(runKilledChild(study, file, replaced, step));
+    QVERIFY(runKilledChild(study, file, replacing ? replaced : 0, notHeld, step));
 
     clsDB32API db;
     QVERIFY(db.LoadSite(study));
@@ -238,37 +287,55 @@ void tst_ReplacingMergeKilled::eachAnswerLeadsToOneOfTheTwoStudies()
     if (answer != Prompt::NoAnswer)
         prompts.answer(Prompt::Answer(answer));
     InterruptedMerges::Offer(db);
-    QVERIFY(!prompts.shown.isEmpty());
-    const Prompt::Message& asked = prompts.shown.first();
-    if (button.isEmpty()) {
+    if (button == QLatin1String("-")) {
+        QVERIFY(prompts.shown.isEmpty());
+    } else if (button.isEmpty()) {
         // Nothing to ask: the study holds what the merge was to make.
-        QCOMPARE(earlierHeld, 0);
-        QVERIFY2(asked.text.contains(QStringLiteral("it is now recorded as completed")),
-            qPrintable(asked.text));
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY2(prompts.shown.first().text.contains(
+                     QStringLiteral("it is now recorded as completed")),
+            qPrintable(prompts.shown.first().text));
     } else {
-        // The question says what the study holds, both files' records.
-        QVERIFY2(asked.text.contains(QStringLiteral("The study now holds both: the %1 records this "
-                                                    "merge stored and the %2 records of that merge.")
-                                         .arg(QLocale().toString(laterHeld),
-                                             QLocale().toString(earlierHeld))),
-            qPrintable(asked.text));
-        QVERIFY2(asked.text.contains(QStringLiteral("in place of the earlier merge of ") + earlier),
-            qPrintable(asked.text));
+        QVERIFY(!prompts.shown.isEmpty());
+        const Prompt::Message& asked = prompts.shown.first();
+        if (replacing) {
+            // The question says what the study holds: both files' records.
+            QVERIFY2(asked.text.contains(
+                         QStringLiteral("The study now holds both: the %1 records this merge "
+                                        "stored and the %2 records of that merge.")
+                             .arg(QLocale().toString(laterHeld), QLocale().toString(earlierHeld))),
+                qPrintable(asked.text));
+            QVERIFY2(asked.text.contains(QStringLiteral("in place of the earlier merge of ") + earlier),
+                qPrintable(asked.text));
+        }
+        const QList<Prompt::Answer> answers = Prompt::answersOf(asked);
         const int chosen = answer == Prompt::NoAnswer
             ? asked.defaultButton - 1
-            : int(Prompt::answersOf(asked).indexOf(Prompt::Answer(answer)));
-        QCOMPARE(asked.captions.value(chosen), button);
+            : int(answers.indexOf(Prompt::Answer(answer)));
+        const QString caption = asked.captions.value(chosen);
+        QCOMPARE(caption.isEmpty()
+                ? (answers.value(chosen) == Prompt::Yes ? QStringLiteral("Yes") : QStringLiteral("No"))
+                : caption,
+            button);
     }
     QVERIFY(db.UnfinishedMerges().isEmpty());
     if (continued) {
         const QString continuation = dir.filePath(QStringLiteral("M2.DAT"));
         QVERIFY(QFileInfo::exists(continuation));
-        // Until the rest is merged the study holds both, as the question said.
+        // Until the rest is merged the study holds what the question said.
         QCOMPARE(recordsIn(db.connection()), before);
         QVERIFY(!db.LooksForRecordsHeld(continuation)); // merged without a question
         db.MergeSampleData(continuation, csvFormat(), QStringLiteral("Merged File"));
     }
-    QCOMPARE(recordsIn(db.connection()), recordsOf(later ? laterLines() : earlierLines()));
+    const QStringList made = replacing ? recordsOf(laterLines())
+        : notHeld                      ? withRecordsNotHeld()
+                                       : [] {
+                                             QStringList both = recordsOf(earlierLines())
+                                                 + recordsOf(laterLines());
+                                             both.sort();
+                                             return both;
+                                         }();
+    QCOMPARE(recordsIn(db.connection()), after ? made : recordsOf(earlierLines()));
     QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("PRAGMA integrity_check")),
         QStringList {QStringLiteral("ok")});
     // Ended once: the next opening asks nothing.
@@ -277,7 +344,7 @@ void tst_ReplacingMergeKilled::eachAnswerLeadsToOneOfTheTwoStudies()
     QVERIFY(prompts.shown.isEmpty());
 }
 
-void tst_ReplacingMergeKilled::aFullDiskLeavesTheMergeForTheOpening_data()
+void tst_MergeKilledAtEachStep::aFullDiskLeavesTheMergeForTheOpening_data()
 {
     QTest::addColumn<QString>("step"); // the step the disk fills up in
     QTest::addColumn<QString>("told"); // what the merge's failure says
@@ -298,7 +365,7 @@ void tst_ReplacingMergeKilled::aFullDiskLeavesTheMergeForTheOpening_data()
 // A full disk stops the merge at a step where the study holds both files'
 // records: its end is not recorded, no continuation file is made, and the
 // next opening, with room again, leads to one file's records by its default.
-void tst_ReplacingMergeKilled::aFullDiskLeavesTheMergeForTheOpening()
+void tst_MergeKilledAtEachStep::aFullDiskLeavesTheMergeForTheOpening()
 {
     QFETCH(QString, step);
     QFETCH(QString, told);
@@ -333,7 +400,7 @@ void tst_ReplacingMergeKilled::aFullDiskLeavesTheMergeForTheOpening()
         } catch (const DatabaseError& e) {
             failure = e.description();
         }
-        QVERIFY2(failure.contains(QStringLiteral("Disk full.")) && failure.endsWith(told),
+        QVERIFY2(failure.contains(QStringLiteral("Disk full.")) && failure.contains(told),
             qPrintable(failure));
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
     }
@@ -355,9 +422,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(ChildStudy))
         return mergeUntilKilled();
-    tst_ReplacingMergeKilled test;
+    tst_MergeKilledAtEachStep test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_ReplacingMergeKilled.moc"
+#include "tst_MergeKilledAtEachStep.moc"
