@@ -36,13 +36,7 @@ constexpr int RecordsPerCommit = 40;
 
 clsMergeFormat csvFormat()
 {
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral(",");
-    format.DateFormat = 5;
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    return format;
+    return StudyFixture::csvFormat();
 }
 
 QByteArray line(int i, int count)
