@@ -237,8 +237,14 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies_data()
         << "replace" << removing << no << "&Undo the Merge" << false << false;
     QTest::newRow("replace, removal, finish")
         << "replace" << removing << yes << "&Finish the Merge" << true << false;
+    // Its last records committed, the earlier ones not removed yet.
+    const QString storing = QStringLiteral("Storing the records merged");
+    QTest::newRow("replace, stored, default")
+        << "replace" << storing << byDefault << "&Finish the Merge" << true << false;
     // Stored whole and the earlier records removed: its end alone is recorded.
     QTest::newRow("replace, done") << "replace" << done << byDefault << "" << true << false;
+    // Its last records committed, the report index being built.
+    QTest::newRow("whole, index") << "whole" << storing << byDefault << "" << true << false;
     QTest::newRow("whole, lines, default")
         << "whole" << lines << byDefault << "Yes" << true << true;
     QTest::newRow("whole, lines, remove") << "whole" << lines << no << "No" << false << false;
@@ -271,6 +277,8 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
 
     clsDB32API db;
     QVERIFY(db.LoadSite(study));
+    if (step.startsWith(QLatin1String("Storing")) && !replacing)
+        QVERIFY(db.ReportIndexMissing()); // killed as the index was built
     const QStringList before = recordsIn(db.connection());
     const qint64 earlierHeld = StudyFixture::column(db.connection(),
         QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = %1").arg(replaced))
