@@ -77,8 +77,10 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 
 QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
-    const QString& filter, const QString& startFolder, HelpTopic help)
+    const QString& filter, const QString& startFolder, HelpTopic help, QString* typed)
 {
+    if (typed)
+        typed->clear();
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Save;
     request.helpContext = HelpTopics::number(help);
@@ -109,6 +111,8 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
         QString name = chosenPath(choice);
         if (name.isEmpty())
             return QString();
+        if (typed)
+            *typed = name;
 
         if (!extension.isEmpty()) {
             QString forced = extension;
@@ -156,8 +160,11 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
             Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 2});
         if (answer == Prompt::Yes)
             return name;
-        if (answer != Prompt::No)
+        if (answer != Prompt::No) {
+            if (typed)
+                typed->clear();
             return QString();
+        }
         showAgainWith(name, choice);
     }
 }

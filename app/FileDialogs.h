@@ -45,10 +45,14 @@ inline const QString FileOpenDirKey = QStringLiteral("FileOpenDir");
 // (the study), and the dialog shows again.
 // startFolder empty: the dialog starts in FileOpenDir (else the user's
 // documents folder) and stores the chosen folder there; otherwise it starts in
-// startFolder and stores nothing. help as for ShowOpenFileDialog.
+// startFolder and stores nothing. help as for ShowOpenFileDialog. typed, when
+// given, receives the name as the user chose it in the dialog, before its
+// extension was forced ("" when cancelled), so that a caller can tell the user
+// that the file it writes has another name.
 [[nodiscard]] QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
-    const QString& filter, const QString& startFolder, HelpTopic help = HelpTopic::None);
+    const QString& filter, const QString& startFolder, HelpTopic help = HelpTopic::None,
+    QString* typed = nullptr);
 
 // The name chosen in the Save dialog of request, with "." + defaultExtension
 // added when the name has no extension of its own (one the user typed stays).

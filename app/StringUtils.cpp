@@ -1010,15 +1010,13 @@ QString ShownNumber(const QString& text, const QLocale& locale)
 
 QString ShownNumber(double value, const QLocale& locale)
 {
-    // Below 10^21 the shortest fixed-point text has at most 21 digits before
-    // the point. From 2^53 on every double is a whole number, so that text is
-    // the double's exact value; below, a fraction shows as decimals.
-    if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < 1e21) {
-        char buffer[32];
-        const auto end
-            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
-        return ShownNumber(QString::fromLatin1(buffer, end - buffer), locale);
-    }
+    // Below 10^21 the number is written out: its shortest digits that read
+    // back, then zeros up to the point (the form the plot documents are saved
+    // in), never the binary digits a double holds beyond them, which are no
+    // digits of the count it was read from (std::to_chars' fixed form writes
+    // those: 12345678901234567168 for 12345678901234567000).
+    if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < 1e21)
+        return ShownNumber(QString::number(value, 'f', QLocale::FloatingPointShortest), locale);
     return ShownNumber(CStr(value), locale);
 }
 

@@ -138,13 +138,15 @@ enum CompareMode : int {
 [[nodiscard]] QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
 // The shortest text that reads back as the number (CStr), as the locale writes it.
 // A number from 10^15 to below 10^21 (16 to 21 digits before the point) is written
-// out in full, where CStr would write 1E+16 with 15 significant digits: the
-// shortest fixed-point text that reads back. Below 2^53 a double there may hold a
-// fraction, shown with the decimals that read back ("1000000000000000.1" for
-// 10^15 + 1/8). From 2^53 on a double holds whole numbers only, and the text is
-// the double's exact value, every digit; those are the digits of the number it
-// was made from only where that number is one a double holds (123456789012345678901,
-// of 21 digits, is held, and shown, as 123456789012345683968).
+// out in full, where CStr would write 1E+16 with 15 significant digits: its
+// shortest digits that read back, then zeros up to the point. Below 2^53 a double
+// there may hold a fraction, shown with the decimals that read back
+// ("1000000000000000.1" for 10^15 + 1/8). From 2^53 on a double holds whole
+// numbers only, and the text is the count it was read from wherever its digits
+// read back as that double (12345678901234567000, held as the double
+// 12345678901234567168, shows as 12345678901234567000), the shortest digits that
+// do otherwise (123456789012345678901 shows as 123456789012345680000): never
+// binary digits beyond the ones that read back.
 [[nodiscard]] QString ShownNumber(double value, const QLocale& locale = QLocale());
 // The value rounded to `digits` significant digits (1 to 15; halves of the
 // double's exact value to the even neighbour), shown as ShownNumber shows that

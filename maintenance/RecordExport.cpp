@@ -100,6 +100,93 @@ private:
     QByteArray buffer;
 };
 
+// One record's line: its names, date and counts as the chosen format writes
+// them, each name and date formatted once (they repeat over many records).
+class RecordLines {
+public:
+    explicit RecordLines(const RecordExportJob& job)
+        : job(job),
+          widths(RecordExportFormat::CalcExportColumnWidths(job.consideredAEs, job.consideredDrugs))
+    {
+    }
+    // The heading lines of the file.
+    void heading(LineWriter& out) const
+    {
+        if (job.csv) {
+            out.line(RecordExportFormat::CsvHeader());
+            return;
+        }
+        out.line(RecordExportFormat::TitleLine(job.studyName));
+        out.line(RecordExportFormat::TextHeader(widths));
+    }
+    // Appends the record's line to line, without its line end.
+    void append(QByteArray& line, const RecordExportRow& row)
+    {
+        line += aeTexts.of(row.adverseEventID, [&] { return name(row.adverseEvent, false); });
+        if (job.csv)
+            line += ',';
+        line += drugTexts.of(row.drugID, [&] { return name(row.drug, true); });
+        if (job.csv)
+            line += ',';
+        line += dateTexts.of(row.dateID, [&] {
+            const QDate date = StudySql::DateOfUtf8(row.date);
+            return job.csv ? OwnCsvExport::DateText(date).toUtf8()
+                           : RecordExportFormat::TextDate(TypedDate::ShortText(date));
+        });
+        if (job.csv)
+            RecordExportFormat::AppendCsvCounts(line, row.numAEs, row.numAtRisk);
+        else
+            RecordExportFormat::AppendTextCounts(line, row.numAEs, row.numAtRisk);
+    }
+
+private:
+    [[nodiscard]] QByteArray name(QByteArrayView stored, bool drug) const
+    {
+        const QString trimmed = QString::fromUtf8(stored).trimmed();
+        return job.csv
+            ? RecordExportFormat::CsvName(trimmed)
+            : RecordExportFormat::TextName(trimmed, drug ? widths.drug : widths.adverseEvent);
+    }
+
+    const RecordExportJob& job;
+    const RecordExportFormat::Widths widths;
+    Pieces aeTexts, drugTexts, dateTexts;
+};
+
+// Counts the records the filter takes in pieces, each a few milliseconds, so
+// that the window's events run and Cancel is answered from the first second
+// however large the study; the gauge follows the count. The count, or -1 when
+// the user cancelled; 0 when there is nothing to count.
+[[nodiscard]] qint64 countRecords(
+    FilteredReports* records, RecordExportProgress& progress, int& cancelled)
+{
+    while (cancelled == 0 && records && !records->countSome(CountPiece))
+        progress.PercentComplete(records->countedShare(), cancelled);
+    if (cancelled != 0)
+        return -1;
+    return records ? records->counted() : 0;
+}
+
+// Tells a failed export, which has put nothing in place.
+void tellFailure(const ExportFailure& failure, const QString& path, RecordExportProgress& progress,
+    int& cancelled)
+{
+    progress.ProgressMessage(QStringLiteral("Data Export Error!"), cancelled);
+    // A study that is no longer its file is no failure of the file written.
+    if (failure.number == StudyWriteFailure::NotTheStudy) {
+        progress.AlertMessage(failure.text + QStringLiteral(" The file ") + path
+                + QStringLiteral(" has not been written."),
+            cancelled);
+        return;
+    }
+    progress.AlertMessage(QStringLiteral("While writing to the file ") + path
+            + QStringLiteral(" error number ") + QString::number(failure.number)
+            + QStringLiteral(" '") + failure.text
+            + QStringLiteral("' was encountered.  The file has not been written but the program "
+                             "will continue to operate normally."),
+        cancelled);
+}
+
 } // namespace
 
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress)
@@ -142,26 +229,15 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 ignored);
             return outcome;
         };
-        const RecordExportFormat::Widths widths
-            = RecordExportFormat::CalcExportColumnWidths(job.consideredAEs, job.consideredDrugs);
-        if (job.csv) {
-            out.line(RecordExportFormat::CsvHeader());
-        } else {
-            out.line(RecordExportFormat::TitleLine(job.studyName));
-            out.line(RecordExportFormat::TextHeader(widths));
-        }
+        RecordLines lines(job);
+        lines.heading(out);
         progress.InfoMessage(QStringLiteral("Assembling records for export..."), cancelled);
 
-        // Counted in pieces, each a few milliseconds, so that the window's
-        // events run and Cancel is answered from the first second however
-        // large the study; the gauge follows the count.
         std::unique_ptr<FilteredReports> records = db.FilteredRecords(job.filter);
-        while (cancelled == 0 && records && !records->countSome(CountPiece))
-            progress.PercentComplete(records->countedShare(), cancelled);
-        if (cancelled != 0)
+        const qint64 total = countRecords(records.get(), progress, cancelled);
+        if (total < 0)
             return endCancelled();
-        const qint64 total = records ? records->counted() : 0;
-        if (total <= 0 || !db.hasOpenStudy()) {
+        if (total == 0 || !db.hasOpenStudy()) {
             // A file of the heading alone is no export: nothing is put in
             // place (an earlier file of that name keeps its bytes), and the
             // news stays until the user has read it.
@@ -177,36 +253,13 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         progress.InfoMessage(QStringLiteral("Exporting to ") + job.path, cancelled);
 
         qint64& count = outcome.written;
-        // Names and dates repeat over many records: each is formatted once.
-        Pieces aeTexts, drugTexts, dateTexts;
-        const auto name = [&job, &widths](QByteArrayView stored, bool drug) {
-            const QString trimmed = QString::fromUtf8(stored).trimmed();
-            return job.csv
-                ? RecordExportFormat::CsvName(trimmed)
-                : RecordExportFormat::TextName(trimmed, drug ? widths.drug : widths.adverseEvent);
-        };
         const auto onRow = [&](const RecordExportRow& row) {
             if (cancelled != 0)
                 return false;
             ++count;
             if (!row.complete)
                 throw ExportFailure {94, QStringLiteral("Invalid use of Null")};
-            QByteArray& line = out.next();
-            line += aeTexts.of(row.adverseEventID, [&] { return name(row.adverseEvent, false); });
-            if (job.csv)
-                line += ',';
-            line += drugTexts.of(row.drugID, [&] { return name(row.drug, true); });
-            if (job.csv)
-                line += ',';
-            line += dateTexts.of(row.dateID, [&] {
-                const QDate date = StudySql::DateOfUtf8(row.date);
-                return job.csv ? OwnCsvExport::DateText(date).toUtf8()
-                               : RecordExportFormat::TextDate(TypedDate::ShortText(date));
-            });
-            if (job.csv)
-                RecordExportFormat::AppendCsvCounts(line, row.numAEs, row.numAtRisk);
-            else
-                RecordExportFormat::AppendTextCounts(line, row.numAEs, row.numAtRisk);
+            lines.append(out.next(), row);
             out.endLine();
             if (count % 10 == 0)
                 progress.HeartBeat(cancelled);
@@ -251,21 +304,7 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
     // A failed export is not put in place, whatever failed (the file, the study or a
     // record): an earlier file of that name keeps its bytes.
     file.discard();
-    progress.ProgressMessage(QStringLiteral("Data Export Error!"), cancelled);
-    // A study that is no longer its file is no failure of the file written.
-    if (failure.number == StudyWriteFailure::NotTheStudy) {
-        progress.AlertMessage(failure.text + QStringLiteral(" The file ") + job.path
-                + QStringLiteral(" has not been written."),
-            cancelled);
-        outcome.result = RecordExportOutcome::Result::Failed;
-        return outcome;
-    }
-    progress.AlertMessage(QStringLiteral("While writing to the file ") + job.path
-            + QStringLiteral(" error number ") + QString::number(failure.number)
-            + QStringLiteral(" '") + failure.text
-            + QStringLiteral("' was encountered.  The file has not been written but the program "
-                             "will continue to operate normally."),
-        cancelled);
+    tellFailure(failure, job.path, progress, cancelled);
     outcome.result = RecordExportOutcome::Result::Failed;
     return outcome;
 }

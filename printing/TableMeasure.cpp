@@ -2,7 +2,6 @@
 #include "printing/TableMeasure.h"
 
 #include "platform/DrawingSurface.h"
-#include "platform/Prompt.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/TableDates.h"
 
@@ -56,17 +55,13 @@ struct SizesRow {
                        "\"RecordCount\" FROM %1 WHERE \"Table\" = ? ORDER BY rowid LIMIT 1")
             .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::SizesTable)));
     query.addBindValue(tableName);
-    if (query.exec() && query.next()) {
-        row.columnCount = query.value(0).toInt();
-        row.headerCount = query.value(1).toInt();
-        row.titleCount = query.value(2).toInt();
-        row.recordCount = query.value(3).toLongLong();
-        return true;
-    }
-    Prompt::exclamation(QStringLiteral("Table File Format Error"),
-        QStringLiteral("The current DB file %1 is missing a 'size' entry!  Printing aborted")
-            .arg(tableName));
-    return false;
+    if (!query.exec() || !query.next())
+        return false;
+    row.columnCount = query.value(0).toInt();
+    row.headerCount = query.value(1).toInt();
+    row.titleCount = query.value(2).toInt();
+    row.recordCount = query.value(3).toLongLong();
+    return true;
 }
 
 [[nodiscard]] QStringList ReadTitleRows(QSqlDatabase& db, const QString& tableName, bool footer)
@@ -93,6 +88,28 @@ struct SizesRow {
 }
 
 } // namespace
+
+bool HasSizesRow(QSqlDatabase& db, const QString& tableName)
+{
+    SizesRow row;
+    return ReadSizesRow(db, tableName, row);
+}
+
+QString LackingSizesMessage(const QString& tableFile, const QStringList& tables)
+{
+    QStringList names;
+    for (const QString& table : tables)
+        names << ResultTableDatabase::DisplayName(table);
+    if (names.isEmpty())
+        return QString();
+    const QString last = names.takeLast();
+    const QString named = names.isEmpty()
+        ? last
+        : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("%1 cannot be printed: the table file%2 has no 'size' entry for %3.")
+        .arg(named, tableFile.isEmpty() ? QString() : QLatin1Char(' ') + tableFile,
+            tables.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
 
 double PadColumnWidth(double w)
 {

@@ -24,8 +24,11 @@ public:
 
     // The surface of the current page (the same object on every page).
     virtual DrawingSurface& surface() = 0;
-    // 0 portrait, 1 landscape; true when the orientation changed.
-    [[nodiscard]] virtual bool setOrientation(int orientation) = 0;
+    // 0 portrait, 1 landscape: the orientation of the pages now.
+    [[nodiscard]] virtual int pageOrientation() const = 0;
+    // Turns the pages to orientation (0 portrait, 1 landscape); a device that
+    // cannot turn them keeps the orientation it has (pageOrientation says).
+    virtual void setOrientation(int orientation) = 0;
     // Makes name the surface's font when the printer offers it (exact name).
     virtual void setFontName(const QString& name) = 0;
     // Begins the document once the orientation is set; false when it cannot
@@ -44,4 +47,33 @@ public:
     virtual void pageHeading(int pageNumber, bool numbersOn, int position, const PrintArea& area,
         const QString& leftText, const QString& rightText)
         = 0;
+};
+
+// The device's pages turned to an orientation while this lives, and turned
+// back to the orientation they had as it goes, so that the printer keeps the
+// user's. turned() is false when the device could not turn them: what is laid
+// out then would print in the other orientation, so the caller stops.
+class TurnedPages {
+public:
+    TurnedPages(TablePrintDevice& device, int orientation)
+        : device(device), before(device.pageOrientation())
+    {
+        if (before != orientation)
+            device.setOrientation(orientation);
+        ok = device.pageOrientation() == orientation;
+    }
+    ~TurnedPages()
+    {
+        if (device.pageOrientation() != before)
+            device.setOrientation(before);
+    }
+    TurnedPages(const TurnedPages&) = delete;
+    TurnedPages& operator=(const TurnedPages&) = delete;
+
+    [[nodiscard]] bool turned() const { return ok; }
+
+private:
+    TablePrintDevice& device;
+    const int before; // the orientation the pages had
+    bool ok = false;  // they have the one asked for
 };

@@ -4,6 +4,7 @@
 #include "app/INISettings.h"
 #include "app/StringUtils.h"
 #include "platform/DrawingSurface.h"
+#include "platform/Prompt.h"
 #include "printing/Print.h"
 #include "printing/ReviewSelection.h"
 #include "printing/TablePagination.h"
@@ -194,23 +195,34 @@ bool TablePrintSetup::CountPagesToPrint(
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
-            read = true;
             DrawingSurface& surface = device.surface();
             surface.setScaleMode(Surface::ScaleMode::Twips);
-            device.setOrientation(PageOrientation);
+            // Counted in the orientation the print takes, the device turned
+            // back afterwards; a device that cannot turn to it counts nothing
+            // (its print then says why).
+            const TurnedPages turned(device, PageOrientation);
+            read = turned.turned();
             device.setFontName(layout.fontName);
             const double rememberedSize = surface.fontSize();
             const bool rememberedBold = surface.fontBold();
             const PrintArea area
                 = device.pageArea(PageOrientation == 0 ? layout.portrait : layout.landscape);
             bool repeatEnds = false;
-            for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (!read)
+                counts = QList<TablePageCount>(tables.size());
+            for (qsizetype i = 0; read && i < tables.size(); ++i) {
                 surface.setFontSize(layout.fontSize);
                 surface.setFontBold(rememberedBold);
                 ColumnWidthTable widths;
-                if (!TableMeasure::ComputeColumnWidths(widths, db, tables[i], surface))
-                    continue;
                 TablePageCount& count = counts[i];
+                // A table without its Sizes row counts no pages: it is told
+                // once (TellLackingSizesOnce) and left out of the print.
+                if (!TableMeasure::ComputeColumnWidths(widths, db, tables[i], surface)) {
+                    count = TablePageCount {};
+                    count.lacksSizes = true;
+                    continue;
+                }
+                count.lacksSizes = false;
                 count.across = TablePagination::CountPagesAcross(
                     layout.repeatFirstColumn, widths, area, FirstColumnShare);
                 TablePrintOptions tableOptions = options;
@@ -224,7 +236,7 @@ bool TablePrintSetup::CountPagesToPrint(
             if (repeatEnds) {
                 options.RepeatCol1 = false;
                 for (qsizetype i = 0; i < tables.size(); ++i) {
-                    if (counts[i].endsRepeat)
+                    if (counts[i].endsRepeat || counts[i].lacksSizes)
                         continue;
                     TablePrintOptions tableOptions = options;
                     counts[i].pagesUnrepeated = Tableprt::CountTablePages(
@@ -238,6 +250,33 @@ bool TablePrintSetup::CountPagesToPrint(
     }
     QSqlDatabase::removeDatabase(connection);
     return read;
+}
+
+QStringList TablePrintSetup::LackingSizes() const
+{
+    QStringList lacking;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (counts.value(i).lacksSizes)
+            lacking << tables[i];
+    return lacking;
+}
+
+bool TablePrintSetup::TellLackingSizesOnce(int only)
+{
+    if (lackingSizesTold)
+        return false;
+    const QStringList lacking = only >= 0
+        ? (counts.value(only).lacksSizes ? QStringList {tables.value(only)} : QStringList())
+        : LackingSizes();
+    if (lacking.isEmpty())
+        return false;
+    lackingSizesTold = true;
+    QString text
+        = TableMeasure::LackingSizesMessage(TableFileRoot + QStringLiteral(".mdb"), lacking);
+    if (only < 0 && lacking.size() < tables.size())
+        text += QStringLiteral(" The other tables can be printed.");
+    Prompt::exclamation(QStringLiteral("Table File Format Error"), text);
+    return true;
 }
 
 qint64 TablePrintSetup::TotalPagesToPrint()

@@ -34,6 +34,7 @@ struct TablePageCount {
     double across = 0;       // page columns, the last as a share (2.37)
     int pagesUnrepeated = 0; // pages once an earlier table stopped the repeat
     bool endsRepeat = false; // the table stops the repeat of the first column
+    bool lacksSizes = false; // the table file has no Sizes row for it: it cannot be printed
 };
 
 class TablePrintSetup {
@@ -51,12 +52,13 @@ public:
 
     // Path of the database without its ".mdb", the root of the selection file.
     QString TableFileRoot;
-    QStringList tables;           // full names, in the window's order
-    QList<bool> selected;         // one a table
-    QList<TablePageCount> counts; // one a table; 0 until counted
-    int current = 0;              // the current table (list index), -1 when none
-    double PagesAcross = 0;       // of the current table, by TotalPagesToPrint
-    double FirstColumnShare = 0;  // of the last table counted
+    QStringList tables;            // full names, in the window's order
+    QList<bool> selected;          // one a table
+    QList<TablePageCount> counts;  // one a table; 0 until counted
+    int current = 0;               // the current table (list index), -1 when none
+    double PagesAcross = 0;        // of the current table, by TotalPagesToPrint
+    double FirstColumnShare = 0;   // of the last table counted
+    bool lackingSizesTold = false; // TellLackingSizesOnce has told
 
     // Reads the tables of the database at path, the saved selection and the
     // settings, and takes the copies of Print Setup. With no table selected
@@ -81,9 +83,22 @@ public:
     // Counts every table's pages by running its print on the device, drawing
     // nothing, in the layout's font, orientation PageOrientation and margins
     // (as the print job reads them back); noted rows only is not counted in.
-    // False when the database cannot be read.
+    // The device is turned back as it was. A table without its Sizes row
+    // counts no pages (LackingSizes). False, every count 0, when the database
+    // cannot be read or the device cannot turn its pages to PageOrientation.
     [[nodiscard]] bool CountPagesToPrint(
         const QString& databasePath, TablePrintDevice& device, const TableLayoutValues& layout);
+    // The tables the last count found without their Sizes row (full names),
+    // in the list's order; they count no pages and are left out of the print.
+    [[nodiscard]] QStringList LackingSizes() const;
+    // Tells, as "Table File Format Error", which tables cannot be printed for
+    // want of their Sizes row (TableMeasure::LackingSizesMessage), once for
+    // this set-up however often its pages are counted again, so that the user
+    // reads it once, before any file dialog of the print. only: the list index
+    // of the one table the print takes (Print Current Table), told only when
+    // that one lacks it; -1 for every table, adding "The other tables can be
+    // printed." when any is whole. False when nothing was to be told.
+    bool TellLackingSizesOnce(int only = -1);
     // Copies times the sum of the pages of the tables that print, in the list's
     // order (a table after one that stops the first column's repeat counts its
     // pages without it); sets PagesAcross of the current table.

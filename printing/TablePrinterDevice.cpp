@@ -16,13 +16,14 @@ DrawingSurface& TablePrinterDevice::surface()
     return printer.surface();
 }
 
-bool TablePrinterDevice::setOrientation(int orientation)
+int TablePrinterDevice::pageOrientation() const
 {
-    const int wanted = orientation == 1 ? 2 : 1;
-    if (printer.orientation() == wanted)
-        return false;
-    printer.setOrientation(wanted);
-    return true;
+    return printer.orientation() == 2 ? 1 : 0;
+}
+
+void TablePrinterDevice::setOrientation(int orientation)
+{
+    printer.setOrientation(orientation == 1 ? 2 : 1);
 }
 
 void TablePrinterDevice::setFontName(const QString& name)

@@ -17,7 +17,8 @@ public:
     explicit TablePrinterDevice(PrintDevice& printer, int copies = 1);
 
     DrawingSurface& surface() override;
-    [[nodiscard]] bool setOrientation(int orientation) override;
+    [[nodiscard]] int pageOrientation() const override;
+    void setOrientation(int orientation) override;
     void setFontName(const QString& name) override;
     [[nodiscard]] bool beginDocument(QString& error) override;
     [[nodiscard]] PrintArea pageArea(const TablePageMargins& margins) override;

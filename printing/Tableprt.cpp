@@ -120,6 +120,11 @@ public:
     }
 
     QString Run();
+    // The tables the job prints, in the list's order: the one it names, its
+    // selection or every table, less those without their Sizes row, which
+    // the print told before it began (TablePrintSetup) and which are put in
+    // lacking. options.Filter becomes true for a single table.
+    QStringList TablesToPrint(const QStringList& names, QStringList& lacking);
     // The pages PrintTable makes of one table, drawing no rows or frames and
     // beginning no document; 0 when the table cannot be read.
     int Count(const QString& table);
@@ -470,33 +475,21 @@ int TableJobPrinter::Count(const QString& table)
     counting = true;
     pagesCounted = 0;
     s.setScaleMode(Surface::ScaleMode::Twips);
-    const bool turned = device.setOrientation(job.Orientation);
+    // Pages counted in the other orientation would be no count of the print.
+    const TurnedPages turned(device, job.Orientation);
+    if (!turned.turned())
+        return 0;
     device.setFontName(fontName);
     s.setFontSize(fontSize);
     SetPageArea();
     // As the last table of a job: no page break after it.
     const bool read = PrintTable(table, true);
-    if (turned)
-        device.setOrientation(1 - job.Orientation);
     layout = ColumnWidthTable();
     return read ? pagesCounted + 1 : 0;
 }
 
-QString TableJobPrinter::Run()
+QStringList TableJobPrinter::TablesToPrint(const QStringList& names, QStringList& lacking)
 {
-    QStringList names;
-    if (!ListTablesToPrint(db, names, false, {}))
-        return {};
-    s.setScaleMode(Surface::ScaleMode::Twips);
-    const bool turned = device.setOrientation(job.Orientation);
-    if (!device.beginDocument(error)) {
-        if (turned)
-            device.setOrientation(1 - job.Orientation);
-        return error;
-    }
-    device.setFontName(fontName);
-    s.setFontSize(fontSize);
-
     QStringList tables;
     if (job.PrintSingle > 0) {
         if (job.PrintSingle <= names.size())
@@ -508,6 +501,35 @@ QString TableJobPrinter::Run()
     } else {
         tables = names;
     }
+    QStringList whole;
+    for (const QString& table : std::as_const(tables))
+        (TableMeasure::HasSizesRow(db, table) ? whole : lacking) << table;
+    return whole;
+}
+
+QString TableJobPrinter::Run()
+{
+    QStringList names;
+    if (!ListTablesToPrint(db, names, false, {}))
+        return {};
+    // Chosen before the document begins: a job of tables none of which can
+    // be printed asks for no file and prints no empty document.
+    QStringList lacking;
+    const QStringList tables = TablesToPrint(names, lacking);
+    // The job reads a private copy of the table file, which is not named.
+    if (tables.isEmpty() && !lacking.isEmpty())
+        return TableMeasure::LackingSizesMessage(QString(), lacking);
+    s.setScaleMode(Surface::ScaleMode::Twips);
+    // A page laid out in one orientation never prints in the other.
+    const TurnedPages turned(device, job.Orientation);
+    if (!turned.turned())
+        return job.Orientation == 1
+            ? QStringLiteral("The printer cannot turn its pages to landscape.")
+            : QStringLiteral("The printer cannot turn its pages to portrait.");
+    if (!device.beginDocument(error))
+        return error;
+    device.setFontName(fontName);
+    s.setFontSize(fontSize);
 
     SetPageArea();
     for (qsizetype i = 0; i < tables.size() && error.isEmpty(); ++i)
@@ -517,8 +539,6 @@ QString TableJobPrinter::Run()
     const bool ended = !error.isEmpty() || device.endDocument();
     if (error.isEmpty() && !ended)
         error = QStringLiteral("The printer did not finish the document. ") + device.failure();
-    if (turned)
-        device.setOrientation(1 - job.Orientation);
     layout = ColumnWidthTable();
     return error;
 }

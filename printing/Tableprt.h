@@ -64,6 +64,11 @@ void PrintTitleBlock(
 // Prints the job's tables on the device and ends its document. options may
 // change: Filter becomes true for a single table, RepeatCol1 false once a
 // table's first column and widest other column do not fit a page together.
+// A table without its Sizes row is left out, telling nothing (the print told
+// it before it began, TablePrintSetup); a job none of whose tables can be
+// printed for that begins no document and answers why. The device is turned
+// to the job's orientation and back; a device that cannot turn begins no
+// document either.
 // Answers "" when the job printed (also when nothing was to print) or the
 // reason it stopped; a job that stopped leaves its document unended, for the
 // caller to drop.
@@ -74,7 +79,7 @@ void PrintTitleBlock(
 // and margins and these options: the page printing itself runs, drawing no
 // rows or frames, and counts its new pages instead of asking the device for
 // them (the device begins no document). options changes as in PrintTables.
-// 0 when the table cannot be read.
+// 0 when the table cannot be read or the device cannot turn its pages.
 [[nodiscard]] int CountTablePages(const TablePrintJobValues& job, TablePrintOptions& options,
     QSqlDatabase& db, const QString& fontName, double fontSize, TablePrintDevice& device,
     const QString& table);

@@ -121,6 +121,10 @@ void mnuPrintCurrent_Click(frmTableChild& window)
         // A database that cannot be read counts no pages; the job below then tells why.
         (void)setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
     }
+    // A table without its Sizes row cannot be printed: told once, before the
+    // Print to File dialog would ask for a file that gets nothing.
+    if (setup.TellLackingSizesOnce(table - 1))
+        return;
     // Noted rows only carries over from the last Print Review, perhaps of
     // another study: the document says so, so that the part printed is not
     // taken for the whole table.

@@ -151,12 +151,15 @@ void frmDataPrint::ExportRecords()
     // folder chosen becomes the study's.
     if (db)
         StudyOpener::StartDialogsInStudyFolder(*db);
-    job.path = job.csv ? FileUtils::ShowSaveFileDialog(QStringLiteral("CSV Text"),
-                   QStringLiteral("CSV"), defaultName, true, QStringLiteral("Save"),
-                   QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*"), QString())
-                       : FileUtils::ShowSaveFileDialog(QStringLiteral("Fixed width columns"),
-                           QStringLiteral("TXT"), defaultName, true, QStringLiteral("Save"),
-                           QStringLiteral("(*.txt)|*.txt|All Files (*.*)|*.*"), QString());
+    const QString kind
+        = job.csv ? QStringLiteral("CSV Text") : QStringLiteral("Fixed width columns");
+    QString typed;
+    job.path = FileUtils::ShowSaveFileDialog(kind,
+        job.csv ? QStringLiteral("CSV") : QStringLiteral("TXT"), defaultName, true,
+        QStringLiteral("Save"),
+        job.csv ? QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*")
+                : QStringLiteral("(*.txt)|*.txt|All Files (*.*)|*.*"),
+        QString(), HelpTopic::None, &typed);
     if (job.path.trimmed().isEmpty())
         return;
     if (db)
@@ -168,6 +171,19 @@ void frmDataPrint::ExportRecords()
     status->ShowStatus(true, QStringLiteral("Exporting records to ") + job.path);
     StatusProgress progress(status);
     // Every outcome, a failure too, is told to the user by the export itself.
-    (void)RecordExport::Run(*db, job, progress);
+    const RecordExportOutcome outcome = RecordExport::Run(*db, job, progress);
+    // The dialog gives a name typed with another ending (a study's ".vxs") the
+    // export's own: the file written has a name the user did not type, which
+    // is said in a message that waits to be read.
+    const bool inPlace = outcome.result == RecordExportOutcome::Result::Written
+        || outcome.result == RecordExportOutcome::Result::Cancelled;
+    if (inPlace && !typed.trimmed().isEmpty() && typed.trimmed() != job.path.trimmed()) {
+        int ignored = 0;
+        progress.AlertMessage(QStringLiteral("The records were written to %1, not to %2: a %3 "
+                                             "export is a .%4 file.")
+                                  .arg(job.path.trimmed(), typed.trimmed(), kind,
+                                      QFileInfo(job.path.trimmed()).suffix()),
+            ignored);
+    }
     status->HideStatus();
 }

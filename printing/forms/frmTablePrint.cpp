@@ -296,6 +296,10 @@ void frmTablePrint::Recount()
             // A database that cannot be read shows no total; printing it then tells why.
             (void)state.CountPagesToPrint(databasePath, *device, services.layout());
     }
+    // Tables without their Sizes row are told once, at the first count, before
+    // any file is asked for: every count after it, the one as the dialog goes
+    // too, finds them again and says nothing.
+    (void)state.TellLackingSizesOnce();
     ShowTotal();
 }
 

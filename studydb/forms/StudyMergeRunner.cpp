@@ -7,6 +7,7 @@
 #include "import/RecordSample.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/Prompt.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QScopeGuard>
@@ -16,9 +17,12 @@
 
 namespace {
 
+// A failure of the study, told as every command tells it: a study that is no
+// longer its file with the Help button (and F1) of what happened to it, not
+// the merge's page the window beneath would open.
 void showFailure(const DatabaseError& failure)
 {
-    Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+    StudyWriteFailure::Show(failure, nullptr);
 }
 
 // Every question the merge asks, before it and while it runs, is asked here.
@@ -297,6 +301,18 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
 
 void StudyMergeRunner::ShowMergeWizard(clsDBWrapper& wrapper)
 {
+    // A study whose file was replaced, moved away or overwritten while it was
+    // open takes no merge: refused before the wizard opens, as Edit Records
+    // and Delete Records refuse it, not after the user has set up the merge.
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    try {
+        if (study)
+            study->RefuseIfNotAtItsPath(
+                QStringLiteral("merge into"), QStringLiteral("Merge Data did not open."));
+    } catch (const DatabaseError& failure) {
+        StudyWriteFailure::Show(failure, study.get());
+        return;
+    }
     StudyMergeRunner runner(wrapper);
     frmMergeWizard::ShowAndWait(&runner, FormManipulation::MainWindow());
 }

@@ -13,7 +13,9 @@ public:
     explicit StudyMergeRunner(clsDBWrapper& wrapper);
 
     // Merges into the wrapper's open study; nothing when no study is open. A
-    // failure of the study is shown as "Database Error" and ends the merge.
+    // failure of the study is shown as "Database Error" (StudyWriteFailure::Show:
+    // a study that is no longer its file with the Help button of that) and ends
+    // the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment, const MergeStart& start = {}) override;
     // The study's own refusal of any merge (clsDB32API::StudyTakesMerge); a
@@ -51,7 +53,10 @@ public:
 
     // The window of the Merge Data command: shows the merge wizard with a
     // runner of this kind on the wrapper's study and returns once it has
-    // closed; the main window is disabled meanwhile.
+    // closed; the main window is disabled meanwhile. A study whose file is no
+    // longer the study at its path (clsDB32API::StillAtItsPath) is refused
+    // first, as "Database Error" with the Help button of what happened to its
+    // file (StudyWriteFailure::Show), and the wizard does not open.
     static void ShowMergeWizard(clsDBWrapper& wrapper);
 
 private:

@@ -599,9 +599,9 @@ private slots:
     }
 
     // A value shows as its shortest text in the locale's form; one of 16 to 21
-    // digits is written out in full, as the tables show it: from 2^53 on the
-    // double's exact value, which is the number it was read from only where a
-    // double holds that number.
+    // digits is written out in full: from 2^53 on its shortest digits that
+    // read back and zeros, the count it was read from wherever those digits
+    // are its own, never the binary digits the double holds beyond them.
     void shownNumberOfAValue_data()
     {
         QTest::addColumn<QString>("locale");
@@ -618,8 +618,12 @@ private slots:
             << "de_DE" << 1000000000000000.5 << "1000000000000000,5";
         QTest::newRow("21 digits") << "C" << 1e20 << "100000000000000000000";
         QTest::newRow("21 digits, negative") << "C" << -1e20 << "-100000000000000000000";
-        QTest::newRow("21 digits no double holds: the double's")
-            << "C" << 123456789012345678901.0 << "123456789012345683968";
+        QTest::newRow("20 digits no double holds: the count read")
+            << "C" << 12345678901234567000.0 << "12345678901234567000";
+        QTest::newRow("20 digits no double holds, German")
+            << "de_DE" << 12345678901234567000.0 << "12345678901234567000";
+        QTest::newRow("21 digits no double holds: its shortest digits")
+            << "C" << 123456789012345678901.0 << "123456789012345680000";
         QTest::newRow("22 digits stay short") << "C" << 1e21 << "1E+21";
         QTest::newRow("small ones stay short") << "C" << 0.000001 << "1E-06";
     }

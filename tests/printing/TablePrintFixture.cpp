@@ -99,14 +99,13 @@ RecordingTableDevice::RecordingTableDevice() : recorder(QSize(816, 1056), 96.0, 
     pages.append(QList<Surface::DrawOp>());
 }
 
-bool RecordingTableDevice::setOrientation(int wanted)
+void RecordingTableDevice::setOrientation(int wanted)
 {
-    if (wanted == orientation)
-        return false;
+    if (wanted == orientation || !canTurn)
+        return;
     orientation = wanted;
     ++orientationChanges;
     recorder.resize(orientation == 1 ? QSize(1056, 816) : QSize(816, 1056));
-    return true;
 }
 
 PrintArea RecordingTableDevice::pageArea(const TablePageMargins& margins)

@@ -47,7 +47,9 @@ public:
     RecordingTableDevice();
 
     DrawingSurface& surface() override { return recorder; }
-    bool setOrientation(int orientation) override;
+    int pageOrientation() const override { return orientation; }
+    // Turns the pages unless canTurn is false (a printer without landscape).
+    void setOrientation(int orientation) override;
     void setFontName(const QString& name) override { recorder.setFontName(name); }
     bool beginDocument(QString&) override { return ++begun, true; }
     PrintArea pageArea(const TablePageMargins& margins) override;
@@ -65,6 +67,7 @@ public:
     QList<int> positions; // their positions
     int orientation = 0;
     int orientationChanges = 0;
+    bool canTurn = true;
     bool ended = false;
     int begun = 0;
     bool failNewPage = false;

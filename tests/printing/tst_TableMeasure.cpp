@@ -20,6 +20,8 @@ private slots:
     void initTestCase();
     void columnWidths();
     void missingSizesRow();
+    void lackingSizesMessage_data();
+    void lackingSizesMessage();
     void footnoteLines_data();
     void footnoteLines();
     void pagesAcross_data();
@@ -88,13 +90,39 @@ void tst_TableMeasure::missingSizesRow()
     QSqlDatabase db = Fixture::Open(path, QStringLiteral("missing"));
     RecordingSurface surface;
     ColumnWidthTable widths = Widths({1000});
+    QVERIFY(!TableMeasure::HasSizesRow(db, QStringLiteral("no such")));
     QVERIFY(!TableMeasure::ComputeColumnWidths(widths, db, QStringLiteral("no such"), surface));
     QCOMPARE(widths.upper(), 2);
-    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table File Format Error")});
-    QCOMPARE(prompts.shown[0].text,
-        QStringLiteral("The current DB file no such is missing a 'size' entry!  Printing aborted"));
-    QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    // The print tells it, once for the whole job.
+    QCOMPARE(prompts.titles(), QStringList());
     db.close();
+}
+
+// The tables named as the windows show them, without their sort prefix.
+void tst_TableMeasure::lackingSizesMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << "/r/intra.mdb" << QStringList() << "";
+    QTest::newRow("one") << "/r/intra.mdb" << QStringList {"01140Table B"}
+                         << "Table B cannot be printed: the table file /r/intra.mdb has no "
+                            "'size' entry for it.";
+    QTest::newRow("two") << "/r/intra.mdb" << QStringList {"01140Table B", "01150Table C"}
+                         << "Table B and Table C cannot be printed: the table file "
+                            "/r/intra.mdb has no 'size' entry for them.";
+    QTest::newRow("three, the file unnamed")
+        << "" << QStringList {"00010Table A", "01140Table B", "01150Table C"}
+        << "Table A, Table B and Table C cannot be printed: the table file has no 'size' "
+           "entry for them.";
+}
+
+void tst_TableMeasure::lackingSizesMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, tables);
+    QFETCH(QString, message);
+    QCOMPARE(TableMeasure::LackingSizesMessage(file, tables), message);
 }
 
 void tst_TableMeasure::footnoteLines_data()

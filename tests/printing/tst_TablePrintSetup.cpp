@@ -250,7 +250,9 @@ void tst_TablePrintSetup::countOnTheRecorder()
         setup.PageOrientation = orientation;
         RecordingTableDevice device;
         QVERIFY(setup.CountPagesToPrint(path, device, layout));
-        QCOMPARE(device.orientation, orientation);
+        // Turned for the count, and back as it was.
+        QCOMPARE(device.orientationChanges, orientation == 1 ? 2 : 0);
+        QCOMPARE(device.orientation, 0);
         QCOMPARE(device.begun, 0); // no document
         QSqlDatabase db = Fixture::Open(path, QStringLiteral("print"));
         for (qsizetype i = 0; i < setup.tables.size(); ++i) {

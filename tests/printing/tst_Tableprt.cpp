@@ -35,7 +35,10 @@ private slots:
     void fontTooLarge();
     void bandRules();
     void printerFailure();
-    void tableWithoutSizesStopsTheJob();
+    void tableWithoutSizesIsLeftOut_data();
+    void tableWithoutSizesIsLeftOut();
+    void pagesThatDoNotTurnPrintNothing_data();
+    void pagesThatDoNotTurnPrintNothing();
     void datesInTheUsersOrder_data();
     void datesInTheUsersOrder();
     void numbersInTheUsersLocale_data();
@@ -433,15 +436,24 @@ void tst_Tableprt::printerFailure()
     QVERIFY(!device.ended); // left for the job to drop
 }
 
-// A table whose Sizes row is missing has no widths of its own: after the
-// format error the job stops there, before any of that table is drawn with the
-// widths of the table printed before it, and the caller drops the document.
-void tst_Tableprt::tableWithoutSizesStopsTheJob()
+// A table whose Sizes row is missing has no widths of its own: it is left out
+// of the job, telling nothing (the print told it before it began), and the
+// whole tables print, none of that table drawn with the widths of another. A
+// job of that table alone begins no document and says why.
+void tst_Tableprt::tableWithoutSizesIsLeftOut_data()
 {
+    QTest::addColumn<int>("single"); // PrintSingle: 0 every table, 2 the one without
+    QTest::newRow("every table") << 0;
+    QTest::newRow("that table alone") << 2;
+}
+
+void tst_Tableprt::tableWithoutSizesIsLeftOut()
+{
+    QFETCH(int, single);
     QTemporaryDir folder;
     const QString path = Fixture::MakeDatabase(folder.path(), QStringLiteral("sizes.tbl"),
-        {Simple(QStringLiteral("Table 1 first"), 3),
-            Simple(QStringLiteral("Table 2 second"), 3, 4)});
+        {Simple(QStringLiteral("Table 1 first"), 3), Simple(QStringLiteral("Table 2 second"), 3, 4),
+            Simple(QStringLiteral("Table 3 third"), 3)});
     QVERIFY(!path.isEmpty());
     QStringList names;
     {
@@ -458,13 +470,67 @@ void tst_Tableprt::tableWithoutSizesStopsTheJob()
 
     ScriptedPrompts prompts;
     TablePrintOptions options;
+    options.Filter = true;
     RecordingTableDevice device;
-    QVERIFY(!print(path, options, device).isEmpty());
-    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table File Format Error")});
-    QVERIFY(!device.ended);
+    TablePrintJobValues job;
+    job.PrintSingle = single;
+    const QString error = print(path, options, device, job);
+    QCOMPARE(prompts.titles(), QStringList());
+    if (single == 2) {
+        QCOMPARE(error,
+            QStringLiteral("Table 2 second cannot be printed: the table file has no 'size' "
+                           "entry for it."));
+        QCOMPARE(device.begun, 0);
+        QCOMPARE(device.orientationChanges, 0);
+        return;
+    }
+    QCOMPARE(error, QString());
+    QVERIFY(device.ended);
+    QCOMPARE(device.pageCount(), 2);
+    QVERIFY(device.texts(0).contains(QStringLiteral("Table 1 first")));
+    QVERIFY(device.texts(1).contains(QStringLiteral("Table 3 third")));
     for (int page = 0; page < device.pageCount(); ++page)
         QVERIFY2(!device.texts(page).contains(QStringLiteral("Table 2 second")),
             qPrintable(QStringLiteral("page %1").arg(page + 1)));
+}
+
+// A device that cannot turn its pages to the job's orientation prints nothing
+// laid out for the other one: no document, the reason said; a count of it is
+// no count. One that turns is turned back as it was.
+void tst_Tableprt::pagesThatDoNotTurnPrintNothing_data()
+{
+    QTest::addColumn<bool>("canTurn");
+    QTest::newRow("a device that turns") << true;
+    QTest::newRow("a device that cannot turn") << false;
+}
+
+void tst_Tableprt::pagesThatDoNotTurnPrintNothing()
+{
+    QFETCH(bool, canTurn);
+    TablePrintOptions options;
+    RecordingTableDevice device;
+    device.canTurn = canTurn;
+    TablePrintJobValues job;
+    job.Orientation = 1;
+    const QString error = print(wide, options, device, job);
+    QCOMPARE(error,
+        canTurn ? QString() : QStringLiteral("The printer cannot turn its pages to landscape."));
+    QCOMPARE(device.begun, canTurn ? 1 : 0);
+    QCOMPARE(device.orientation, 0);
+    QCOMPARE(device.orientationChanges, canTurn ? 2 : 0);
+    int pages = 0;
+    {
+        QSqlDatabase db = Fixture::Open(wide, QStringLiteral("count"));
+        QStringList names;
+        QVERIFY(Tableprt::ListTablesToPrint(db, names, false, {}));
+        TablePrintOptions countOptions;
+        pages = Tableprt::CountTablePages(
+            job, countOptions, db, QStringLiteral("Arial"), 10, device, names.value(0));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    QCOMPARE(pages > 0, canTurn);
+    QCOMPARE(device.orientation, 0);
 }
 
 QStringList tst_Tableprt::printedIn(const Fixture::Table& table, const QString& locale)

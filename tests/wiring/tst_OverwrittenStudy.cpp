@@ -140,6 +140,10 @@ void tst_OverwrittenStudy::everyCommandTellsTheTrueCause_data()
                                   << "cp";
     QTest::newRow("Export Records") << "mnuExportDatabase"
                                     << "cp";
+    QTest::newRow("Merge Data") << "mnuMergeSampleData"
+                                << "cp";
+    QTest::newRow("Merge Data, pages written over by dd") << "mnuMergeSampleData"
+                                                          << "dd";
     QTest::newRow("Delete Records") << "mnuDeleteDBRecords"
                                     << "cp";
     QTest::newRow("Run Inter-Drug Analysis") << "mnuInter"

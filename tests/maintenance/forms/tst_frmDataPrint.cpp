@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +45,8 @@ private slots:
     void nothingIsExported();
     void firstOpeningExportsEveryRecord();
     void anExportNeverLandsInTheOpenStudy();
+    void aNameTypedWithAnotherEndingIsToldAsTheFileWritten_data();
+    void aNameTypedWithAnotherEndingIsToldAsTheFileWritten();
     void refusedDateIsToldOnceWhenExportIsClicked();
     void allNamesComeBackSelectedAndAreExported();
     void cancelStopsTheRunAndKeepsWhatWasWritten();
@@ -313,6 +316,93 @@ void tst_frmDataPrint::anExportNeverLandsInTheOpenStudy()
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(study->db()->StillAtItsPath());
     w->close();
+}
+
+// A name typed with the ending of a study (".vxs") gets the export's own
+// ending, and the export says so in a message that waits to be read, naming
+// the file written; the study is never written into, also when the name the
+// export would write is the open study's own.
+void tst_frmDataPrint::aNameTypedWithAnotherEndingIsToldAsTheFileWritten_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("studyName"); // the open study's file, "" for the fixture's
+    QTest::addColumn<QString>("typed");     // "" for the open study's own path
+    QTest::addColumn<QString>("written");   // the file written, "" for none
+    QTest::newRow("the study's own name, formatted") << false << ""
+                                                     << ""
+                                                     << "study.TXT";
+    QTest::newRow("another name ending in .vxs, CSV") << true << ""
+                                                      << "records.vxs"
+                                                      << "records.CSV";
+    QTest::newRow("the name written is the open study's") << false << "records.TXT"
+                                                          << "records.vxs"
+                                                          << "";
+}
+
+void tst_frmDataPrint::aNameTypedWithAnotherEndingIsToldAsTheFileWritten()
+{
+    QFETCH(bool, csv);
+    QFETCH(QString, studyName);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir elsewhere;
+    if (!studyName.isEmpty()) {
+        study = std::make_unique<StudyFixture>(elsewhere.filePath(studyName));
+        const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
+        const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
+        study->addReport(rash, aspirin, QDate(2001, 6, 1), 2.5, 20);
+    }
+    const QString studyPath = study->db()->SiteAsRead().filename;
+    const QString folder = QFileInfo(studyPath).absolutePath() + QLatin1Char('/');
+    const QString typedPath = typed.isEmpty() ? studyPath : folder + typed;
+    const QByteArray before = TestEnvironment::readFile(studyPath);
+    QPointer<frmDataPrint> w = open();
+    // The window, then the study, go before the folder of the study does.
+    const auto closeFirst = qScopeGuard([&] {
+        if (w)
+            w->close();
+        QTRY_VERIFY(w.isNull());
+        study.reset();
+    });
+    child<QRadioButton>(w, csv ? "optOutputFormat1" : "optOutputFormat0")->click();
+    prompts->chooseFile(typedPath);
+    QString info;
+    QTimer watch;
+    whenStatus(
+        watch,
+        [](frmStatus* status) {
+            return status->isVisible()
+                && status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text()
+                == QStringLiteral("&Close");
+        },
+        [&](frmStatus* status) {
+            info = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+            status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+    child<QPushButton>(w, "cmdExport")->click();
+    watch.stop();
+
+    QCOMPARE(TestEnvironment::readFile(studyPath), before);
+    QVERIFY(study->db()->StillAtItsPath());
+    if (written.isEmpty()) {
+        // Refused in the dialog, which came back and was cancelled.
+        QCOMPARE(prompts->fileRequests.size(), 2);
+        QCOMPARE(prompts->shown.size(), 1);
+        QVERIFY2(
+            prompts->shown[0].text.contains(QStringLiteral("it is the file of the open study")),
+            qPrintable(prompts->shown[0].text));
+        QVERIFY(info.isEmpty());
+        return;
+    }
+    QVERIFY(QFileInfo::exists(folder + written));
+    QVERIFY2(info.contains(
+                 QStringLiteral("The records were written to %1, not to %2: a %3 export "
+                                "is a .%4 file.")
+                     .arg(folder + written, typedPath,
+                         csv ? QStringLiteral("CSV Text") : QStringLiteral("Fixed width columns"),
+                         csv ? QStringLiteral("CSV") : QStringLiteral("TXT"))),
+        qPrintable(info));
+    QVERIFY(!frmStatus::isLoaded());
 }
 
 // The user types a date the window refuses and clicks Export: the date is

@@ -9,6 +9,7 @@
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/Print.h"
+#include "printing/Tableprt.h"
 #include "printing/forms/frmLayout.h"
 #include "printing/forms/frmTablePrint.h"
 #include "results/tables/ResultTableModel.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +46,8 @@ private slots:
     void printCurrentTableTellsOfNotedRowsOnly_data();
     void printCurrentTableTellsOfNotedRowsOnly();
     void printThroughTheDialog();
+    void aTableWithoutItsSizesRowIsToldOnce_data();
+    void aTableWithoutItsSizesRowIsToldOnce();
     void dialogShowsThePagesPrinted_data();
     void dialogShowsThePagesPrinted();
     void pageLayoutKeepsTheWindowsFont();
@@ -214,6 +218,91 @@ void tst_TablePrintCommands::printThroughTheDialog()
     QCOMPARE(PdfReader::Pages(pdf), 3);
     QVERIFY(PdfReader::Text(pdf, 2).contains(QStringLiteral("Table 2 second")));
     QCOMPARE(table->tableModel()->rowCount(), 3);
+}
+
+// A table file without the Sizes row of its second table, printed both ways:
+// the table is told once, by the name the window shows, before any file is
+// asked for (and not at all where the print does not take it), and the whole
+// tables print; Escape on Print Review tells it no second time.
+void tst_TablePrintCommands::aTableWithoutItsSizesRowIsToldOnce_data()
+{
+    QTest::addColumn<QString>("how");         // "current" (Shift+Ctrl+P), "review" or "escape"
+    QTest::addColumn<int>("current");         // the table the window shows
+    QTest::addColumn<bool>("told");           // the table is told of
+    QTest::addColumn<QStringList>("printed"); // the tables in the PDF, one a page
+    QTest::newRow("Print Current Table of that table") << "current" << 1 << true << QStringList();
+    QTest::newRow("Print Current Table of a whole table")
+        << "current" << 0 << false << QStringList {QStringLiteral("Table 1 first")};
+    QTest::newRow("Print Review, Print")
+        << "review" << 0 << true
+        << QStringList {QStringLiteral("Table 1 first"), QStringLiteral("Table 3 third")};
+    QTest::newRow("Print Review, Escape") << "escape" << 0 << true << QStringList();
+}
+
+void tst_TablePrintCommands::aTableWithoutItsSizesRowIsToldOnce()
+{
+    QFETCH(QString, how);
+    QFETCH(int, current);
+    QFETCH(bool, told);
+    QFETCH(QStringList, printed);
+    frmTableChild* table = window();
+    for (int i = 0; i < current; ++i)
+        table->mnuForward_Click();
+    QCOMPARE(table->currentTable(), current);
+    const QString path = table->databasePath();
+    {
+        QSqlDatabase db = Fixture::Open(path, QStringLiteral("cut"));
+        QStringList names;
+        QVERIFY(Tableprt::ListTablesToPrint(db, names, false, {}));
+        QSqlQuery cut(db);
+        QVERIFY(cut.prepare(QStringLiteral("DELETE FROM \"Sizes\" WHERE \"Table\" = ?")));
+        cut.addBindValue(names.value(1));
+        QVERIFY(cut.exec());
+        QCOMPARE(cut.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+
+    prompts->chooseFile(pdf);
+    if (how == QLatin1String("current")) {
+        QTest::keyClick(table, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        // What was told and asked when the dialog came up.
+        int toldBefore = -1;
+        qsizetype askedBefore = -1;
+        bool shown = false;
+        OnModal<frmTablePrint>(
+            [&](frmTablePrint* dialog) {
+                toldBefore = int(prompts->shown.size());
+                askedBefore = prompts->fileRequests.size();
+                if (how == QLatin1String("escape"))
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    dialog->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            },
+            &shown);
+        table->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(toldBefore, 1);
+        QCOMPARE(askedBefore, 0);
+    }
+    QCOMPARE(prompts->titles(),
+        told ? QStringList {QStringLiteral("Table File Format Error")} : QStringList());
+    if (told) {
+        QString text = QStringLiteral("Table 2 second cannot be printed: the table file %1 has "
+                                      "no 'size' entry for it.")
+                           .arg(path);
+        if (how != QLatin1String("current"))
+            text += QStringLiteral(" The other tables can be printed.");
+        QCOMPARE(prompts->shown.first().text, text);
+    }
+    QCOMPARE(prompts->fileRequests.size(), printed.isEmpty() ? 0 : 1);
+    QCOMPARE(QFile::exists(pdf), !printed.isEmpty());
+    if (printed.isEmpty())
+        return;
+    QCOMPARE(PdfReader::Pages(pdf), printed.size());
+    for (qsizetype page = 0; page < printed.size(); ++page)
+        QVERIFY(PdfReader::Text(pdf, int(page) + 1).contains(printed[page]));
 }
 
 void tst_TablePrintCommands::dialogShowsThePagesPrinted_data()

@@ -1283,6 +1283,9 @@ void tst_StudyMergeRunner::aStudyReplacedWhileOpenMergesNothing()
                              "the file now at that name is another one. Nothing was merged. "
                              "Close the study: as it closes, Vigitrax tells what it kept of it "
                              "and where."));
+    // Its Help button and F1 open what happened to the study's file, not the
+    // merge's page of a data file written over.
+    QCOMPARE(prompts.shown.first().helpTopic, HelpTopics::number(HelpTopic::StudyFileChanged));
     QVERIFY(frmStatus::isLoaded());
     const QString info = frmStatus::instance()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))

@@ -107,6 +107,28 @@ private slots:
                 "Aspirin on 05/05/2001 Headache 40 reports  Nausea 6 cases"}));
     }
 
+    // A count of 16 to 21 digits is listed as it was read, in the same digits
+    // the plot document saves and View Samples shows: never the binary digits
+    // a double holds beyond them (12345678901234567168 for 12345678901234567000).
+    void countsOfManyDigitsAsRead_data()
+    {
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("16 digits") << 1234567890123456.0 << "1234567890123456";
+        QTest::newRow("19 digits") << 1234567890123456800.0 << "1234567890123456800";
+        QTest::newRow("20 digits") << 12345678901234567000.0 << "12345678901234567000";
+        QTest::newRow("21 digits") << 123456789012345670000.0 << "123456789012345670000";
+    }
+    void countsOfManyDigitsAsRead()
+    {
+        QFETCH(double, count);
+        QFETCH(QString, shown);
+        const PlotDocument d = timeSeries({point(20010305, count)});
+        QCOMPARE(OffScaleEntries(d),
+            QStringList {
+                QStringLiteral("Aspirin on 03/05/2001 was ") + shown + QStringLiteral(" cases")});
+    }
+
     // Axes fitted to the data hold every count, however many digits: 20000001 is on the
     // scale of the time series and of the scatter plot's X axis (their axes ended at
     // 20000000 when the scale search kept its mantissa in single precision).

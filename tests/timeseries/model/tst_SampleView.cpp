@@ -2,8 +2,10 @@
 // include marks.
 #include "PlotDocumentSamples.h"
 #include "TestEnvironment.h"
+#include "maintenance/MemoryRecordsetModel.h"
 #include "timeseries/model/SampleView.h"
 
+#include <QSqlField>
 #include <QTest>
 
 using namespace SampleView;
@@ -41,6 +43,31 @@ private slots:
         QVERIFY(companion.DBSamples->rows[0].value(QStringLiteral("chkIncludeSample")).toBool());
         QVERIFY(!companion.DBSamples->rows[1].value(QStringLiteral("chkIncludeSample")).toBool());
         QVERIFY(shared->rows[0].value(QStringLiteral("chkIncludeSample")).toBool());
+    }
+
+    // View Samples shows a count of 16 to 21 digits as it was read (the form
+    // the plot document is saved in), never the binary digits of its double.
+    void countsOfManyDigitsShowAsRead_data()
+    {
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("17 digits") << 12345678901234568.0 << "12345678901234568";
+        QTest::newRow("20 digits") << 12345678901234567000.0 << "12345678901234567000";
+        QTest::newRow("21 digits") << 123456789012345670000.0 << "123456789012345670000";
+    }
+    void countsOfManyDigitsShowAsRead()
+    {
+        QFETCH(double, count);
+        QFETCH(QString, shown);
+        PlotDocument doc = PlotDocumentSamples::Scatter();
+        PlotLine& series = doc.TimeSeriesLines(0, 1);
+        series.DBSamples->rows[0].setValue(QStringLiteral("Result"), count);
+        const std::optional<MemoryRecordset> table = Build(series, nullptr);
+        QVERIFY(table);
+        const QSqlRecord& row = table->rows[0];
+        const int column = row.indexOf(QStringLiteral("Result"));
+        QVERIFY(column >= 0);
+        QCOMPARE(MemoryRecordsetModel::ShownText(row.field(column), row.value(column)), shown);
     }
 
     void noRowsNoTable()
