@@ -319,14 +319,16 @@ void tst_ChangeJournal::aJournalThatCannotBeWrittenSaysSo()
 // record, as a full disk does, and the statement and the connection go on.
 void tst_ChangeJournal::memoryRunningOutInAHookBreaksTheRecordOnly_data()
 {
-    QTest::addColumn<QString>("before"); // run with memory to spare
+    QTest::addColumn<QString>("before");  // run with memory to spare
     QTest::addColumn<QString>("starved"); // run while the buffer cannot grow
-    QTest::addColumn<QString>("check");  // a query that gives 1 when the change was made
+    QTest::addColumn<QString>("check");   // a query that gives 1 when the change was made
     QTest::newRow("a row added (the pre-update hook)")
-        << "" << "INSERT INTO Item (Name) VALUES ('fourth')"
+        << ""
+        << "INSERT INTO Item (Name) VALUES ('fourth')"
         << "SELECT count(*) FROM Item WHERE Name = 'fourth'";
     QTest::newRow("a table made (the statement trace)")
-        << "" << "CREATE TABLE \"Extra\" (\"A\")"
+        << ""
+        << "CREATE TABLE \"Extra\" (\"A\")"
         << "SELECT count(*) FROM sqlite_master WHERE name = 'Extra'";
     QTest::newRow("a commit (the commit hook)")
         << "BEGIN; INSERT INTO Item (Name) VALUES ('fourth')"
@@ -360,8 +362,7 @@ void tst_ChangeJournal::memoryRunningOutInAHookBreaksTheRecordOnly()
     // nothing more is recorded.
     sqlite3* reader = open(live);
     sqlite3_stmt* stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(reader, check.toUtf8().constData(), -1, &stmt, nullptr),
-        SQLITE_OK);
+    QCOMPARE(sqlite3_prepare_v2(reader, check.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK);
     QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
     const int made = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
@@ -398,8 +399,8 @@ void tst_ChangeJournal::onlyARegularFileIsReadBack()
         QVERIFY2(watchdog.finished(), "the record's reading waited on a FIFO");
     }
     QVERIFY(!applied);
-    QVERIFY2(why.startsWith(QStringLiteral("the record of the changes %1 cannot be read: ")
-                                .arg(journalPath)),
+    QVERIFY2(why.startsWith(
+                 QStringLiteral("the record of the changes %1 cannot be read: ").arg(journalPath)),
         qPrintable(why));
     QCOMPARE(contentOf(copy), before);
     sqlite3_close_v2(copy);
