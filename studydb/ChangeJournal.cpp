@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -64,9 +65,14 @@ inline void putReal(char*& p, double v)
     p += 8;
 }
 
-// Room at the buffer's end for `room` bytes; where they begin.
+std::atomic<ChangeJournal::RoomHook> roomHook; // tests only: room that cannot be made
+
+// Room at the buffer's end for `room` bytes; where they begin. Throws
+// std::bad_alloc when the buffer cannot grow.
 inline char* makeRoom(QByteArray& buffer, qsizetype room)
 {
+    if (const ChangeJournal::RoomHook hook = roomHook.load(std::memory_order_relaxed))
+        hook();
     const qsizetype at = buffer.size();
     buffer.resize(at + room);
     return buffer.data() + at;
@@ -193,6 +199,8 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     fd = opened;
     file = path;
     db = connection;
+    // A record begins whole, whatever became of an earlier one.
+    broken.clear();
     const QByteArray numbering = Numbering(db);
     buffer = QByteArray(Magic);
     {
@@ -209,7 +217,6 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     }
     settled = beforeCommit = written;
     committing = false;
-    broken.clear();
     changedOutside = false;
     commits = 0;
     tables.clear();
@@ -244,11 +251,23 @@ void ChangeJournal::Stop()
     file.clear();
 }
 
+void ChangeJournal::SetRoomHook(RoomHook hook)
+{
+    roomHook.store(hook);
+}
+
 void ChangeJournal::fail(const QString& why)
 {
     if (broken.isEmpty())
         broken = why;
     buffer.clear();
+}
+
+void ChangeJournal::failInHook() noexcept
+{
+    // A literal's text and an emptied buffer: neither takes memory, which is
+    // what ran out. What the buffer held is no whole frame any more.
+    fail(QStringLiteral("Out of memory"));
 }
 
 bool ChangeJournal::flush()
@@ -298,10 +317,19 @@ void ChangeJournal::cutBackTo(qint64 to)
     lastTable = -1;
 }
 
-void ChangeJournal::Committing()
+void ChangeJournal::Committing() noexcept
 {
     if (fd < 0 || !broken.isEmpty())
         return;
+    try {
+        commit();
+    } catch (...) {
+        failInHook();
+    }
+}
+
+void ChangeJournal::commit()
+{
     unsigned version = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
     // A commit begun before, and not rolled back, has ended when SQLite's
@@ -309,7 +337,7 @@ void ChangeJournal::Committing()
     // hook is then called again for the same transaction).
     if (!committing || version != versionAtCommit)
         beforeCommit = settled;
-    buffer.append('C');
+    Out(buffer, 1).byte('C');
     if (!flush())
         return;
     settled = written;
@@ -321,10 +349,19 @@ void ChangeJournal::Committing()
     savepoints.clear();
 }
 
-void ChangeJournal::RolledBack()
+void ChangeJournal::RolledBack() noexcept
 {
     if (fd < 0 || !broken.isEmpty())
         return;
+    try {
+        rollBack();
+    } catch (...) {
+        failInHook();
+    }
+}
+
+void ChangeJournal::rollBack()
+{
     if (committing) {
         unsigned version = 0;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
@@ -362,12 +399,18 @@ quint64 ChangeJournal::tableId(const char* table)
 }
 
 void ChangeJournal::preupdate(void* self, sqlite3* db, int op, const char* database,
-    const char* table, qint64 oldRowid, qint64 newRowid)
+    const char* table, qint64 oldRowid, qint64 newRowid) noexcept
 {
     auto* journal = static_cast<ChangeJournal*>(self);
     if (std::strcmp(database, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0)
         return;
-    journal->recordRow(db, op, table, oldRowid, newRowid);
+    // The change itself goes on: only its record failed, and the record says
+    // so from then on.
+    try {
+        journal->recordRow(db, op, table, oldRowid, newRowid);
+    } catch (...) {
+        journal->failInHook();
+    }
 }
 
 void ChangeJournal::recordRow(
@@ -441,10 +484,16 @@ ChangeJournal::Quiet::~Quiet()
         sqlite3_preupdate_hook(journal->db, &ChangeJournal::preupdate, journal);
 }
 
-int ChangeJournal::traced(unsigned type, void* self, void*, void* text)
+int ChangeJournal::traced(unsigned type, void* self, void*, void* text) noexcept
 {
-    if (type == SQLITE_TRACE_STMT && text)
-        static_cast<ChangeJournal*>(self)->statementBegins(static_cast<const char*>(text));
+    if (type != SQLITE_TRACE_STMT || !text)
+        return 0;
+    auto* journal = static_cast<ChangeJournal*>(self);
+    try {
+        journal->statementBegins(static_cast<const char*>(text));
+    } catch (...) {
+        journal->failInHook();
+    }
     return 0;
 }
 

@@ -24,8 +24,10 @@
 // What it cannot hold: changes another program made to the study in place
 // while it was open (the sqlite3 shell): those are told (NoteOutsideChange),
 // and a copy built without them says so. A journal that could not be written
-// (a full disk) is told by failure(); from then on nothing more is recorded,
-// and no copy is built from it.
+// (a full disk, or memory that ran out while SQLite handed a change over) is
+// told by failure(); from then on nothing more is recorded, and no copy is
+// built from it. Nothing is ever thrown from the connection's hooks: SQLite's
+// own frames lie between them and any handler.
 //
 // File layout: "VXJ1\n", then frames, each a tag byte and its fields (numbers
 // as variable-length integers, signed ones zigzag-coded; texts as a length and
@@ -77,13 +79,18 @@ public:
     // True when a change of the study made by another program (not recorded)
     // was met while recording.
     [[nodiscard]] bool outsideChange() const { return changedOutside; }
-    // At least one commit of changes is in the record.
+    // At least one commit of changes is in the record: the record of a
+    // session that changed nothing holds nothing the backup lacks, and can go
+    // whatever became of the study's file; one that holds commits is the only
+    // place of those changes once the file no longer holds them.
     [[nodiscard]] bool holdsCommits() const { return commits > 0; }
 
     // From the connection's commit hook: what was recorded is committed.
-    void Committing();
+    // Never throws (a failure breaks the record, as failure() then tells).
+    void Committing() noexcept;
     // From the connection's rollback hook: the transaction's record goes.
-    void RolledBack();
+    // Never throws.
+    void RolledBack() noexcept;
     // The study was changed in place by another program.
     void NoteOutsideChange() { changedOutside = true; }
 
@@ -187,6 +194,12 @@ public:
     [[nodiscard]] static bool Apply(const QString& path, sqlite3* copy,
         const std::function<void(double)>& progress, QString* why);
 
+    // Tests only: called before room is made for frames in the journal's
+    // buffer, so that a test makes that fail (throw std::bad_alloc, as a
+    // QByteArray that cannot grow does); null removes it.
+    using RoomHook = void (*)();
+    static void SetRoomHook(RoomHook hook);
+
 private:
     // The file's first bytes.
     static constexpr char Magic[] = "VXJ1\n";
@@ -194,9 +207,11 @@ private:
     // "name=seq" lines in name order.
     [[nodiscard]] static QByteArray Numbering(sqlite3* db);
     static void preupdate(void* self, sqlite3* db, int op, const char* database, const char* table,
-        qint64 oldRowid, qint64 newRowid);
-    static int traced(unsigned type, void* self, void* statement, void* text);
+        qint64 oldRowid, qint64 newRowid) noexcept;
+    static int traced(unsigned type, void* self, void* statement, void* text) noexcept;
 
+    void commit();
+    void rollBack();
     void statementBegins(const char* sql);
     void recordRow(sqlite3* db, int op, const char* table, qint64 oldRowid, qint64 newRowid);
     // The table's number, named in a 'T' frame when first met.
@@ -205,6 +220,9 @@ private:
     void cutBackTo(qint64 to);
     [[nodiscard]] bool flush();
     void fail(const QString& why);
+    // What a hook does when its work threw (memory ran out): the record is
+    // broken, its buffer freed; nothing here allocates.
+    void failInHook() noexcept;
 
     sqlite3* db = nullptr;
     int fd = -1;                  // the journal file, appended to

@@ -1,6 +1,8 @@
 // ChangeJournal: reading a journal back and applying its committed changes.
 #include "studydb/ChangeJournal.h"
 
+#include "platform/ReadableFile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -254,11 +255,13 @@ bool ChangeJournal::Apply(
             *why = reason;
         return false;
     };
-    QFile in(path);
-    struct stat info { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
-        || !in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the record of the changes %1 cannot be read").arg(path));
+    // The file opened is the one looked at: a FIFO put at the name would hold
+    // the closing for good, and a link leads to a file the journal never was.
+    QFile in;
+    QString unread;
+    if (!ReadableFile::Open(in, path, &unread, QIODevice::NotOpen, NamedBy::Program))
+        return fail(
+            QStringLiteral("the record of the changes %1 cannot be read: %2").arg(path, unread));
     const qint64 size = in.size();
     Reader r(in);
     QByteArray magic;

@@ -34,8 +34,8 @@ public:
     // awkward places with it).
     [[nodiscard]] static std::size_t defaultChunkSize();
 
-    // A working-folder input (EngineFileUse::WorkingInput): a missing file is created empty
-    // and reads as empty.
+    // A working-folder input (EngineFileUse::WorkingInput): a missing file throws
+    // EngineRunError naming it.
     DataChunkFile(const std::string& path, std::size_t chunkSize);
     ~DataChunkFile();
     DataChunkFile(const DataChunkFile&) = delete;

@@ -356,7 +356,7 @@ struct RunInputFiles {
     GeneralWindows general;      // which general window records are read
 };
 
-// Reads a run's inputs but data.in: the count lines first (creating missing files empty),
+// Reads a run's inputs but data.in: the count lines first (a missing file ends the run),
 // then the options, the adverse events, the drugs, the windows and the other drugs, so that
 // a fault in any of them stops the run at the same file whichever engine reads it.
 void readRunInputs(const std::string& folder, const RunInputFiles& files, EngineOptions& options,
@@ -371,7 +371,7 @@ void readRunInputs(const std::string& folder, const RunInputFiles& files, Engine
     (void)countLines(folder + files.windows);
     long long specificLines = 0;
     if (EngineRunFrame::existsInCurrentDirectory(files.specificWindows))
-        specificLines = countLines(folder + files.specificWindows);
+        specificLines = countLines(folder + files.specificWindows, EngineFileUse::OptionalInput);
 
     options = readEngineOptions(folder + kOptionsFile);
     adverseEvents = readCodeNameList(folder + kAdverseEventsFile, kAdverseEventNameWidth);

@@ -98,9 +98,10 @@ enum DataField : std::size_t { AdverseEvent, Drug, AEs, AtRisk, Year, Month, Day
 
 // ---- readers (they throw EngineRunError or FixedColumns::RecordError) ----------------------
 
-// Reads options.set (created empty when missing): label lines compared as 21-character
-// fields, each followed by a value line read as one free-format integer; a label matching
-// none of the four has its value line read and ignored; a later pair overwrites an earlier one.
+// Reads options.set (an empty one keeps the defaults; a missing one ends the run): label lines
+// compared as 21-character fields, each followed by a value line read as one free-format integer; a
+// label matching none of the four has its value line read and ignored; a later pair overwrites an
+// earlier one.
 [[nodiscard]] EngineOptions readEngineOptions(const std::string& path);
 
 // The count line of a selection file (its first line, one free-format integer).
@@ -180,9 +181,10 @@ struct InterInputs {
     DrugWindowTable windows;    // time4.sit, then the background drugs' lines of time3.sit
 };
 
-// Reads everything of an inter-drug run but data.in: the count lines first (creating missing
-// files empty), then the options, the lists and the windows. time4.sit is read when a file
-// of that name exists in the current directory.
+// Reads everything of an inter-drug run but data.in: the count lines first (a missing file
+// ends the run, naming it), then the options, the lists and the windows. time4.sit is read
+// when a file of that name exists in the current directory, and only where the working
+// folder has one: it is optional, and never made.
 [[nodiscard]] InterInputs readInterInputs(const std::string& folder);
 
 // The inputs of an intra-drug run.
@@ -195,7 +197,7 @@ struct IntraInputs {
 
 // Reads everything of an intra-drug run but data.in, in the order readInterInputs reads
 // (well.sit in place of the two drug lists); time2.sit is read when a file of that name
-// exists in the current directory.
+// exists in the current directory, and only where the working folder has one.
 [[nodiscard]] IntraInputs readIntraInputs(const std::string& folder);
 
 // One report of data.in as the inter engines see it.

@@ -51,7 +51,7 @@ constexpr std::size_t kDirectWriteSize = 1 << 16;
         // Emptied once the file opened is known to be no file the guard keeps.
         return O_WRONLY | O_CREAT;
     case EngineFileUse::WorkingInput:
-        return O_RDONLY | O_CREAT;
+    case EngineFileUse::OptionalInput:
     case EngineFileUse::InstalledInput:
         break;
     }
@@ -73,6 +73,8 @@ int openEngineFile(const std::string& path, EngineFileUse use)
     const int fd = ::open(path.c_str(), openFlags(use) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
+        if (error == ENOENT && use == EngineFileUse::OptionalInput)
+            return -1;
         const std::string refusal = notAFile(path);
         if (!refusal.empty())
             throw EngineRunError(verb + " " + path + ": " + refusal);
@@ -112,6 +114,8 @@ namespace {
 [[nodiscard]] std::FILE* openStream(const std::string& path, EngineFileUse use)
 {
     const int fd = openEngineFile(path, use);
+    if (fd < 0)
+        return nullptr; // a missing optional input
     std::FILE* file = ::fdopen(fd, use == EngineFileUse::Output ? "wb" : "rb");
     if (!file)
         closeAndFail(fd, use, path);
@@ -123,7 +127,7 @@ namespace {
 constexpr std::size_t kReadChunk = 1 << 20;
 
 EngineTextReader::EngineTextReader(const std::string& path, EngineFileUse use)
-    : m_path(path), m_file(openStream(path, use))
+    : m_path(path), m_file(openStream(path, use)), m_atEnd(m_file == nullptr)
 {
 }
 
@@ -146,9 +150,12 @@ EngineTextReader::~EngineTextReader()
 
 EngineTextReader EngineTextReader::openWorking(const std::string& path)
 {
-    // A missing input is made as the outputs are: the run deleted the optional inputs it
-    // does not write, so a link there is none the run made.
     return EngineTextReader(path, EngineFileUse::WorkingInput);
+}
+
+EngineTextReader EngineTextReader::openOptional(const std::string& path)
+{
+    return EngineTextReader(path, EngineFileUse::OptionalInput);
 }
 
 EngineTextReader EngineTextReader::openInstalled(const std::string& path)
@@ -279,9 +286,11 @@ void EngineTextWriter::close()
         throw EngineRunError(describe("cannot write", m_path));
 }
 
-long long countLines(const std::string& path)
+long long countLines(const std::string& path, EngineFileUse use)
 {
-    EngineTextReader reader = EngineTextReader::openWorking(path);
+    EngineTextReader reader = use == EngineFileUse::OptionalInput
+        ? EngineTextReader::openOptional(path)
+        : EngineTextReader::openWorking(path);
     long long count = 0;
     std::string_view line;
     while (reader.readLine(line))

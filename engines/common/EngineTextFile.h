@@ -19,7 +19,8 @@ struct EngineRunError : std::runtime_error {
 // What a file is to an engine run, which decides how its name is opened.
 enum class EngineFileUse {
     Output,         // created, or an existing regular file emptied
-    WorkingInput,   // read; a missing one is created empty
+    WorkingInput,   // read; it must be there (the run wrote it)
+    OptionalInput,  // read when there; a missing one reads as empty and is not made
     InstalledInput, // read; it must be there
 };
 
@@ -29,7 +30,10 @@ enum class EngineFileUse {
 // other end for good), and only a regular file is opened. The descriptor it returns blocks
 // as usual. A link, a FIFO, a device or a folder at the name throws EngineRunError
 // ("cannot create <path>: it is a symbolic link" for an output, "cannot open <path>: it is
-// not a regular file" for an input, and so on) and is left as it was.
+// not a regular file" for an input, and so on) and is left as it was. An input is never
+// made: a missing one throws ("cannot open <path>: No such file or directory"), as the run
+// would otherwise go on with nothing where its data should be, except an optional input,
+// for which the answer is -1 and nothing is made.
 //
 // An output is emptied only once the file opened is known not to be one the program's
 // write guard keeps (engineSetWriteGuard): the open study's file under any name, another
@@ -48,9 +52,12 @@ extern "C" __attribute__((visibility("default"))) void engineSetWriteGuard(Engin
 
 class EngineTextReader {
 public:
-    // A working-folder input: a missing file is created empty and reads as empty. Both
-    // opens follow openEngineFile's rule.
+    // A working-folder input the run wrote: a missing one throws EngineRunError naming it.
+    // Every open follows openEngineFile's rule.
     [[nodiscard]] static EngineTextReader openWorking(const std::string& path);
+    // A working-folder input the run may lack (no part of the program writes it): a
+    // missing one reads as empty, and is not made.
+    [[nodiscard]] static EngineTextReader openOptional(const std::string& path);
     // An installed data file (template, table) opened read-only; it must exist.
     [[nodiscard]] static EngineTextReader openInstalled(const std::string& path);
 
@@ -70,9 +77,9 @@ private:
     [[nodiscard]] bool fill(); // reads more of the file behind the unread rest; false at its end
 
     std::string m_path;
-    std::FILE* m_file = nullptr;
-    std::string m_buffer;    // a window on the file; grows only for a longer line
-    std::size_t m_begin = 0; // unread part: [m_begin, m_end)
+    std::FILE* m_file = nullptr; // null for a missing optional input
+    std::string m_buffer;        // a window on the file; grows only for a longer line
+    std::size_t m_begin = 0;     // unread part: [m_begin, m_end)
     std::size_t m_end = 0;
     bool m_atEnd = false;
 };
@@ -119,5 +126,7 @@ private:
     bool m_memory = false; // lines stay in m_buffer until take()
 };
 
-// Number of lines of a working-folder file (created empty when missing).
-[[nodiscard]] long long countLines(const std::string& path);
+// Number of lines of a working-folder file opened for `use` (WorkingInput or
+// OptionalInput: a missing optional input has none).
+[[nodiscard]] long long countLines(
+    const std::string& path, EngineFileUse use = EngineFileUse::WorkingInput);

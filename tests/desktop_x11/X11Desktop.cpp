@@ -394,6 +394,13 @@ X11Desktop::Start X11Desktop::start(const std::vector<std::string>& serverOption
         stop();
         return Start::Failed;
     }
+    // A key the lane sends is a tap: pressed and released at once. An X
+    // server left behind on a loaded machine may come to the release only
+    // after its repeat delay (660 ms), and would then repeat the key meanwhile,
+    // as for a key held down: one Alt+F4 would close two windows. The lane's
+    // keys never repeat.
+    XAutoRepeatOff(display);
+    XSync(display, False);
     setenv("DISPLAY", name.constData(), 1);
     // openbox names its check window on the screen as soon as it has taken
     // it, but a window mapped while it still sets itself up may never be

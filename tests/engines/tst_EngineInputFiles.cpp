@@ -1,6 +1,7 @@
 // Tests that every input of every engine is opened by the engines' one rule for files: a FIFO,
 // a link or a folder where an input is expected ends the run with a reason that says what is
-// there, is left as it was, and never makes the run wait.
+// there, is left as it was, and never makes the run wait; a missing input the run writes ends
+// the run naming it, and no missing input is ever made.
 #include "EngineFixture.h"
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <optional>
 
@@ -161,6 +165,39 @@ private slots:
         QCOMPARE(lastFailure(engine.library),
             QStringLiteral("cannot open %1: %2").arg(installed ? name : path, reason));
         QCOMPARE(NotAFile::State(path), before);
+    }
+
+    // An input the program writes for the run and that is missing ends the run, naming it,
+    // before any output is made; an empty one made in its place would run on nothing. The
+    // specific windows (time2.sit, time4.sit), which no part of the program writes, are
+    // optional: missing from the working folder, they add no window and are not made.
+    void missingInputEndsTheRunOrIsOptional_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("name");
+        for (const Engine& engine : engines())
+            for (const QString& name : engine.workingInputs)
+                QTest::addRow("%s, %s", engine.library, name.toLatin1().constData())
+                    << QString::fromLatin1(engine.library) << name;
+    }
+    void missingInputEndsTheRunOrIsOptional()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, name);
+        prepare();
+        const Engine& engine = engineNamed(library);
+        const QString path = m_work.file(name);
+        QVERIFY(QFile::remove(path));
+        const bool optional
+            = name == QLatin1String("time2.sit") || name == QLatin1String("time4.sit");
+
+        QVERIFY(runEngine(engine.library, engine.entry, m_work.folder(), m_current->path()));
+
+        QCOMPARE(lastFailure(engine.library),
+            optional ? QString()
+                     : QStringLiteral("cannot open %1: %2")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -3,7 +3,11 @@
 // connection committed it, table by table and value by value, whatever the
 // connection did on the way (statements that failed half-way, savepoints and
 // transactions rolled back, rows renumbered, columns added, triggers that
-// fired), and it refuses a copy it was not made from.
+// fired), and it refuses a copy it was not made from. Memory that runs out in
+// the connection's hooks breaks the record, never the connection; the record is
+// read only where it is a regular file of its own.
+#include "FifoWatchdog.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
@@ -17,6 +21,49 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <dlfcn.h>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+// A file swapped for a FIFO right after the program looks at it by name
+// (lstat or stat), as another program could swap it: armed for one path, once.
+std::atomic<bool> swapArmed {false};
+QByteArray swapPath;
+
+void swapAfterLook(const char* path)
+{
+    if (!swapArmed.load() || swapPath != path || !swapArmed.exchange(false))
+        return;
+    std::rename(path, (swapPath + ".swapped").constData());
+    ::mkfifo(path, 0600);
+}
+
+} // namespace
+
+// The looks by name of this executable (the journal's code is linked into it)
+// pass here first.
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict info) noexcept
+{
+    using Real = int (*)(const char*, struct stat*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "lstat"));
+    const int result = real(path, info);
+    swapAfterLook(path);
+    return result;
+}
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict info) noexcept
+{
+    using Real = int (*)(const char*, struct stat*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "stat"));
+    const int result = real(path, info);
+    swapAfterLook(path);
+    return result;
+}
 
 namespace {
 
@@ -93,6 +140,11 @@ private slots:
     void aCopyItWasNotMadeFromIsRefused_data();
     void aCopyItWasNotMadeFromIsRefused();
     void aJournalThatCannotBeWrittenSaysSo();
+    void memoryRunningOutInAHookBreaksTheRecordOnly_data();
+    void memoryRunningOutInAHookBreaksTheRecordOnly();
+    void onlyARegularFileIsReadBack_data();
+    void onlyARegularFileIsReadBack();
+    void aFifoSwappedInAfterALookIsNeverWaitedFor();
 
 private:
     // Makes the database and its copy as the journal begins, opens the
@@ -260,6 +312,126 @@ void tst_ChangeJournal::aJournalThatCannotBeWrittenSaysSo()
     const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
     exec(db, "INSERT INTO Item (Name) VALUES ('fifth')");
     QCOMPARE(journal.failure(), FileErrors::Text(ENOSPC));
+}
+
+// SQLite's frames lie between the connection's hooks and any handler: memory
+// that runs out while a hook records (its buffer cannot grow) breaks the
+// record, as a full disk does, and the statement and the connection go on.
+void tst_ChangeJournal::memoryRunningOutInAHookBreaksTheRecordOnly_data()
+{
+    QTest::addColumn<QString>("before");  // run with memory to spare
+    QTest::addColumn<QString>("starved"); // run while the buffer cannot grow
+    QTest::addColumn<QString>("check");   // a query that gives 1 when the change was made
+    QTest::newRow("a row added (the pre-update hook)")
+        << ""
+        << "INSERT INTO Item (Name) VALUES ('fourth')"
+        << "SELECT count(*) FROM Item WHERE Name = 'fourth'";
+    QTest::newRow("a table made (the statement trace)")
+        << ""
+        << "CREATE TABLE \"Extra\" (\"A\")"
+        << "SELECT count(*) FROM sqlite_master WHERE name = 'Extra'";
+    QTest::newRow("a commit (the commit hook)")
+        << "BEGIN; INSERT INTO Item (Name) VALUES ('fourth')"
+        << "COMMIT"
+        << "SELECT count(*) FROM Item WHERE Name = 'fourth'";
+}
+
+void tst_ChangeJournal::memoryRunningOutInAHookBreaksTheRecordOnly()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, starved);
+    QFETCH(QString, check);
+    start();
+    if (!before.isEmpty())
+        exec(db, before.toUtf8().constData());
+    QVERIFY(journal.failure().isEmpty());
+    ChangeJournal::SetRoomHook([] { throw std::bad_alloc(); });
+    auto unhook = qScopeGuard([] { ChangeJournal::SetRoomHook(nullptr); });
+    int rc = SQLITE_ERROR;
+    try {
+        rc = sqlite3_exec(db, starved.toUtf8().constData(), nullptr, nullptr, nullptr);
+    } catch (...) {
+        QFAIL("an exception came out of SQLite's frames");
+    }
+    unhook.dismiss();
+    ChangeJournal::SetRoomHook(nullptr);
+    QCOMPARE(rc, SQLITE_OK);
+    QCOMPARE(journal.failure(), FileErrors::Text(ENOMEM));
+
+    // The change was made and committed; the connection works on, and
+    // nothing more is recorded.
+    sqlite3* reader = open(live);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(reader, check.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const int made = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(reader);
+    QCOMPARE(made, 1);
+    exec(db, "INSERT INTO Item (Name) VALUES ('after')");
+    QCOMPARE(journal.failure(), FileErrors::Text(ENOMEM));
+}
+
+// What stands at the record's name and is no regular file of its own is
+// refused at once and left as it was: a FIFO would hold the closing for good.
+void tst_ChangeJournal::onlyARegularFileIsReadBack_data()
+{
+    NotAFile::AddRows(true);
+}
+
+void tst_ChangeJournal::onlyARegularFileIsReadBack()
+{
+    QFETCH(int, kind);
+    start();
+    exec(db, "INSERT INTO Item (Name) VALUES ('fourth')");
+    const QByteArray record = TestEnvironment::readFile(journalPath);
+    journal.Stop();
+    QFile::remove(journalPath);
+    MAKE_NOT_A_FILE(NotAFile::Kind(kind), journalPath, record);
+    const QByteArray state = NotAFile::State(journalPath);
+    sqlite3* copy = open(base);
+    const QStringList before = contentOf(copy);
+    QString why;
+    bool applied = true;
+    {
+        FifoWatchdog watchdog(journalPath);
+        applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
+        QVERIFY2(watchdog.finished(), "the record's reading waited on a FIFO");
+    }
+    QVERIFY(!applied);
+    QVERIFY2(why.startsWith(
+                 QStringLiteral("the record of the changes %1 cannot be read: ").arg(journalPath)),
+        qPrintable(why));
+    QCOMPARE(contentOf(copy), before);
+    sqlite3_close_v2(copy);
+    QCOMPARE(NotAFile::State(journalPath), state);
+}
+
+// A FIFO put at the record's name between a look by name and the open would
+// hold the closing for good: the file opened is the one looked at, so the
+// record is read whole whatever is done to its name after a look.
+void tst_ChangeJournal::aFifoSwappedInAfterALookIsNeverWaitedFor()
+{
+    start();
+    exec(db, "INSERT INTO Item (Name) VALUES ('fourth')");
+    sqlite3* reader = open(live);
+    const QStringList committed = contentOf(reader);
+    sqlite3_close_v2(reader);
+    sqlite3* copy = open(base);
+    QString why;
+    bool applied = false;
+    {
+        FifoWatchdog watchdog(journalPath);
+        swapPath = QFile::encodeName(journalPath);
+        swapArmed = true;
+        applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
+        swapArmed = false;
+        QVERIFY2(watchdog.finished(), "the record's reading waited on a FIFO put at its name");
+    }
+    const QStringList rebuilt = contentOf(copy);
+    sqlite3_close_v2(copy);
+    QVERIFY2(applied, qPrintable(why));
+    QCOMPARE(rebuilt, committed);
 }
 
 QTEST_GUILESS_MAIN(tst_ChangeJournal)

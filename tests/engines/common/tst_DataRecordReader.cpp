@@ -103,6 +103,7 @@ private slots:
     {
         TestEnvironment::init();
         QVERIFY(m_dir.isValid());
+        QVERIFY(TestEnvironment::writeFile(m_dir.filePath(QStringLiteral("data.in")), {}));
     }
 
     void sameValuesAsTheGeneralReader_data()

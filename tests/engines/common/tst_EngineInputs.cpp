@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 #include <map>
 
@@ -111,16 +114,28 @@ private slots:
         QTEST(o.mannKendall(), "mannKendall");
     }
 
-    void missingOptionsFileIsCreatedAndGivesDefaults()
+    // An empty options.set keeps the defaults; a missing one is no options file the run
+    // wrote: it stops the run, naming it, and is not made.
+    void emptyOptionsFileGivesDefaultsAndAMissingOneEndsTheRun()
     {
-        QFile::remove(work.file("missing.set"));
-        const EngineOptions o = readEngineOptions(file("missing.set"));
+        QVERIFY(TestEnvironment::writeFile(work.file("empty.set"), QByteArray()));
+        const EngineOptions o = readEngineOptions(file("empty.set"));
         QCOMPARE(o.backgroundMinimum, 100LL);
         QCOMPARE(o.sort, 0LL);
         QCOMPARE(o.trendConfLevel, 99LL);
         QCOMPARE(o.trendEstimator, 0LL);
-        QVERIFY(QFile::exists(work.file("missing.set")));
-        QCOMPARE(QFileInfo(work.file("missing.set")).size(), 0);
+
+        QFile::remove(work.file("missing.set"));
+        QString failure;
+        try {
+            (void)readEngineOptions(file("missing.set"));
+        } catch (const EngineRunError& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(failure,
+            QStringLiteral("cannot open %1: %2")
+                .arg(work.file("missing.set"), QString::fromLocal8Bit(std::strerror(ENOENT))));
+        QVERIFY(!QFile::exists(work.file("missing.set")));
     }
 
     void optionValueMissingEndsTheRun()
@@ -315,8 +330,8 @@ private slots:
             }
         } catch (const std::exception&) {
             QCOMPARE(windows, -1);
-            // The count lines are read first: the missing file is made empty.
-            QVERIFY(QFileInfo(dir.filePath(QLatin1String(kAdverseEventsFile))).isFile());
+            // The count lines are read first: the missing file stops the run and is not made.
+            QVERIFY(!QFileInfo::exists(dir.filePath(QLatin1String(kAdverseEventsFile))));
             return;
         }
         QCOMPARE(options.sort, 1LL);
@@ -329,12 +344,9 @@ private slots:
         QCOMPARE(read.front().startDisplay.year, 2010);
     }
 
-    void missingWorkingFileIsCreatedEmpty()
+    void linesAreCountedWhateverTheirEnds()
     {
         const QString name = work.file("time.sit");
-        QFile::remove(name);
-        QCOMPARE(countLines(name.toStdString()), 0LL);
-        QVERIFY(QFile::exists(name));
         QVERIFY(TestEnvironment::writeFile(name, "a\r\nb\nc"));
         QCOMPARE(countLines(name.toStdString()), 3LL);
     }

@@ -1,6 +1,6 @@
-// Tests of how an engine opens its outputs and the inputs it makes when missing: only a
-// regular file is written, a link at the name is not followed, and nothing there makes the
-// open wait.
+// Tests of how an engine opens its outputs and its working inputs: only a regular file is
+// written or read, a link at the name is not followed, nothing there makes the open wait,
+// and an input is never made.
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,9 +49,9 @@ private slots:
     }
 
     // A thing planted at an output's name after the run deleted the old output, or at the
-    // name of an input the engine makes when it is missing (an optional one the run
-    // deleted), stops the run with a reason that says what is there; it is left as it was,
-    // a link's end too, and nothing waits on a FIFO.
+    // name of a working input (an optional one the run deleted among them), stops the run with a
+    // reason that says what is there; it is left as it was, a link's end too, and nothing waits on
+    // a FIFO.
     void openingWhatIsNoFile_data()
     {
         QTest::addColumn<bool>("output"); // else a working input
@@ -143,20 +146,44 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(other), QByteArray("new\r\n"));
     }
 
-    // A missing working input is made empty and reads as empty; one that is there is read as
-    // it is.
-    void workingInputIsMadeOrRead()
+    // A working input the run wrote and that is missing stops the run, naming it, and is
+    // not made: an empty one would run on nothing. A missing optional input (one no part of
+    // the program writes) reads as empty and is not made either. One that is there is read
+    // as it is, whatever its use.
+    void missingInputIsNeverMade_data()
     {
-        const QString missing = work.file(QStringLiteral("time4.sit"));
-        {
-            EngineTextReader in = EngineTextReader::openWorking(missing.toStdString());
+        QTest::addColumn<bool>("optional");
+        QTest::newRow("working input") << false;
+        QTest::newRow("optional input") << true;
+    }
+    void missingInputIsNeverMade()
+    {
+        QFETCH(bool, optional);
+        const auto open = [optional](const QString& path) {
+            return optional ? EngineTextReader::openOptional(path.toStdString())
+                            : EngineTextReader::openWorking(path.toStdString());
+        };
+        const QString missing = work.file(QStringLiteral("data.in"));
+        std::optional<QString> failure;
+        try {
+            EngineTextReader in = open(missing);
             std::string_view line;
             QVERIFY(!in.readLine(line));
+            QCOMPARE(countLines(missing.toStdString(),
+                         optional ? EngineFileUse::OptionalInput : EngineFileUse::WorkingInput),
+                0);
+        } catch (const EngineRunError& e) {
+            failure = QString::fromUtf8(e.what());
         }
-        QVERIFY(QFileInfo(missing).isFile());
+        QCOMPARE(failure.has_value(), !optional);
+        if (failure)
+            QCOMPARE(*failure,
+                QStringLiteral("cannot open %1: %2")
+                    .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        QVERIFY(!QFileInfo::exists(missing));
+
         work.write(QStringLiteral("time2.sit"), "kept\r\n");
-        EngineTextReader in
-            = EngineTextReader::openWorking(work.file(QStringLiteral("time2.sit")).toStdString());
+        EngineTextReader in = open(work.file(QStringLiteral("time2.sit")));
         std::string_view line;
         QVERIFY(in.readLine(line));
         QCOMPARE(QByteArray(line.data(), qsizetype(line.size())), QByteArray("kept"));

@@ -398,19 +398,19 @@ private slots:
         m_work.write("well.sit", selectionFile(kDrugs, 32));
         m_work.write("time.sit", kYearWindow);
         m_work.write("data.in", workedReports());
+        m_work.write("options.set", {}); // empty: the defaults
         QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         QCOMPARE(EngineFixture::tableRows(m_work.file("intra.tbl")).first().size(), 1);
-        // options.set was missing: created empty, defaults used.
-        QVERIFY(QFile::exists(m_work.file("options.set")));
     }
 
-    void missingOptionalFilesDoNotStopTheRun()
+    // Empty options, windows and data add nothing: the defaults, no window, no report.
+    void emptyInputsDoNotStopTheRun()
     {
         m_work.write("pcode.in", selectionFile(kAdverseEvents, 64));
         m_work.write("well.sit", selectionFile(kDrugs, 32));
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         for (const char* name : {"options.set", "time.sit", "data.in"})
-            QCOMPARE(QFileInfo(m_work.file(name)).size(), 0);
+            m_work.write(name, {});
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         QCOMPARE(rowsAsCells(),
             QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "", "", "", "*"}), "-",
                 row({"Rash", "Aspirin", "", "", "", "", "", "", "", "", "*"})}));
@@ -568,18 +568,19 @@ private slots:
         QTest::addColumn<bool>("inCurrent");
         QTest::addColumn<bool>("inWorking");
         QTest::addColumn<QString>("headacheAtRisk");
-        QTest::addColumn<bool>("emptyCreated");
+        QTest::addColumn<bool>("inWorkingAfter");
         // The specific window of Headache ends in March: A = 50 + 60 + 40 = 150.
-        QTest::newRow("in both: applied") << true << true << "150" << false;
-        QTest::newRow("working folder only: not read") << false << true << "270" << false;
-        QTest::newRow("current directory only: empty one made") << true << false << "270" << true;
+        QTest::newRow("in both: applied") << true << true << "150" << true;
+        QTest::newRow("working folder only: not read") << false << true << "270" << true;
+        QTest::newRow("current directory only: none read, none made")
+            << true << false << "270" << false;
     }
     void specificWindows()
     {
         QFETCH(bool, inCurrent);
         QFETCH(bool, inWorking);
         QFETCH(QString, headacheAtRisk);
-        QFETCH(bool, emptyCreated);
+        QFETCH(bool, inWorkingAfter);
         QTemporaryDir current;
         for (const char* name : {"tex98.inf", "end98.inf"})
             QVERIFY(QFile::copy(QDir(programFolder()).filePath(name), current.filePath(name)));
@@ -596,8 +597,7 @@ private slots:
         const QStringList rows = EngineFixture::tableRows(m_work.file("intra.tbl")).first();
         QCOMPARE(cells(rows.first()).at(3), headacheAtRisk);
         QCOMPARE(cells(rows.last()).at(10), QString("*")); // Rash: no reports either way
-        if (emptyCreated)
-            QCOMPARE(QFileInfo(m_work.file("time2.sit")).size(), 0);
+        QCOMPARE(QFileInfo::exists(m_work.file("time2.sit")), inWorkingAfter);
     }
 
     // The footnote of a "*" row names the option that sets the minimum as the
