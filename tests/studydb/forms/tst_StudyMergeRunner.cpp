@@ -317,12 +317,12 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
                              ->toPlainText();
     QVERIFY2(info.contains(told), qPrintable(info));
-    // A kept cancel never shows the merge as done; after an undo the gauge is
-    // the removal's, a step of its own, full once the records are removed.
+    // A kept cancel never shows the merge as done; after an undo the gauge
+    // shows what the study holds of the file once the removal is over: nothing.
     if (answer == Prompt::Yes)
         QVERIFY(frmStatus::instance()->gaugeValue() < 100);
     else
-        QCOMPARE(frmStatus::instance()->gaugeValue(), 100.0);
+        QCOMPARE(frmStatus::instance()->gaugeValue(), 0.0);
     // A cancelled merge leaves the window waiting for Close.
     QTimer::singleShot(0, this, &pressStatusButton);
     runner.HideStatus();
