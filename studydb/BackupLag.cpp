@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace BackupLag {
 
 namespace {
