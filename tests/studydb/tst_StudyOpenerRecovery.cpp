@@ -71,6 +71,9 @@ private slots:
         // Left by the crashed session; must not be replayed onto the saved copy.
         QVERIFY(TestEnvironment::writeFile(s + QStringLiteral("-journal"), QByteArray(600, 'j')));
         prompts->answer(Prompt::Answer(answer));
+        // Taken first: Yes puts the copy in the study's place, and the
+        // opening then writes a new one.
+        const QString written = writtenAt(backup);
 
         opener->OpenTravenorSite(s, -1);
 
@@ -93,7 +96,7 @@ private slots:
                     "since it was written?  \r\n\r\n"
                     "For further assistance, select 'Cancel' and contact Arbelon Systems for "
                     "help.")
-                      .arg(backup, writtenAt(backup), TypedDate::ShortText(QDate(2026, 12, 16))));
+                      .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16))));
         if (openedAs.isEmpty()) {
             QVERIFY(!opener->StudyOpen());
             QCOMPARE(TestEnvironment::readFile(s), studyBytes);
@@ -322,6 +325,7 @@ private slots:
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
         if (scripted)
             prompts->answer(Prompt::Answer(answer));
+        const QString written = writtenAt(backup);
 
         opener->OpenTravenorSite(s, -1);
 
@@ -340,7 +344,7 @@ private slots:
                 "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
                 "they are.\r\n\r\n"
                 "For further assistance, select 'Cancel' and contact Arbelon Systems for help.")
-                .arg(s, backup, writtenAt(backup)));
+                .arg(s, backup, written));
         if (!openedAs.isEmpty()) {
             QCOMPARE(prompts->shown.size(), 1);
             QCOMPARE(openName(), openedAs);
