@@ -292,6 +292,40 @@ QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file
     return {};
 }
 
+namespace {
+
+// A language that writes thousands with separator and decimals with the
+// other one: the desktop's own where it does so, else one that does.
+[[nodiscard]] QString thousandsLanguage(QChar separator, const QLocale& desktop)
+{
+    if (desktop.groupSeparator() == QString(separator)
+        && desktop.decimalPoint() != QString(separator))
+        return desktop.name();
+    return separator == QLatin1Char('.') ? QStringLiteral("de_DE") : QStringLiteral("en_US");
+}
+
+// The language that reads separator as the decimal separator, where the
+// desktop's does not ("6.978" reads two ways on a German desktop): the way
+// programs write numbers for the point, French for the comma; "" where the
+// desktop's reading is that decimal already.
+[[nodiscard]] QString decimalsLanguage(
+    QChar separator, const Tally& tally, const ReportCount::Language& language)
+{
+    const Tally::Separator& with = separator == QLatin1Char('.') ? tally.point : tally.comma;
+    if (ReportCount::Read(with.example, language).ok)
+        return {};
+    return separator == QLatin1Char('.') ? QStringLiteral("C") : QStringLiteral("fr_FR");
+}
+
+// The language as Numbers > Language lists it.
+[[nodiscard]] QString listedAs(const QString& language)
+{
+    return language == QLatin1String("C") ? QStringLiteral("\"As programs write them\"")
+                                          : NumberLanguages::Name(QLocale(language));
+}
+
+} // namespace
+
 Merge AskBeforeMerge(
     const Tally& tally, const QString& path, const clsMergeFormat& format, const QLocale& desktop)
 {
@@ -311,8 +345,7 @@ Merge AskBeforeMerge(
         read = QStringLiteral("The desktop's language reads %1 as %2, not %3.")
                    .arg(example, shown(reading.value, desktop), shown(whole, desktop));
     else
-        read = QStringLiteral("The desktop's language cannot tell whether %1 is %2 or %3: such "
-                              "lines go to the leftover file.")
+        read = QStringLiteral("The desktop's language cannot tell whether %1 is %2 or %3.")
                    .arg(example, shown(whole, desktop), shown(whole / 1000, desktop));
     // One such count is enough to ask about: it is told as one.
     const QString looks = with.grouped == 1
@@ -321,36 +354,48 @@ Merge AskBeforeMerge(
         : desktop.toString(with.grouped)
             + QStringLiteral(" counts of %1 look like thousands written with %2, such as %3, and "
                              "no count has %2 with another number of digits after it. ");
-    const QString text = looks.arg(path, separatorName(separator), example) + read;
-    // The desktop's own language groups so: reading the file in it alone is
-    // the one step that takes the counts as the thousands they look like.
-    const bool desktopGroups = desktop.groupSeparator() == QString(separator);
+    // Each answer is named by what it does, the same on every desktop; where
+    // the desktop's own reading is not what an answer means, the file is read
+    // in a language that means it, for this file alone.
+    const QString becomes = QStringLiteral(
+        ": Numbers > Language becomes %1 for this file and its continuation files");
+    const QString decimals = decimalsLanguage(separator, tally, language);
+    const QString text = looks.arg(path, separatorName(separator), example) + read
+        + QStringLiteral("\r\nRead as Thousands merges %1 as %2")
+              .arg(example, shown(whole, desktop))
+        + becomes.arg(listedAs(thousandsLanguage(separator, desktop)))
+        + QStringLiteral(".\r\nRead as Decimals merges it as %1").arg(shown(whole / 1000, desktop))
+        + (decimals.isEmpty() ? QStringLiteral(", as the desktop's language reads it")
+                              : becomes.arg(listedAs(decimals)))
+        + QStringLiteral(".\r\nCancel merges nothing.");
     Prompt::Message question {QStringLiteral("Thousands or Decimals?"), text,
-        Prompt::Icon::Question, Prompt::Buttons::YesNo, 2};
-    if (desktopGroups) {
-        const QString name = NumberLanguages::Name(desktop);
-        question.text
-            += QStringLiteral("\r\nRead the file as %1 writes numbers, with its thousands "
-                              "grouped (%2 is %3)?\r\nYes reads it so, and Numbers > "
-                              "Language becomes %1 for this file and its continuation "
-                              "files; No merges the file as its numbers are read now; "
-                              "Cancel merges nothing.")
-                   .arg(name, example, shown(whole, desktop));
-        question.buttons = Prompt::Buttons::YesNoCancel;
-        question.defaultButton = 3;
-    } else {
-        question.text += QStringLiteral("\r\nIf the file writes thousands so, answer No and "
-                                        "choose the file's language under Numbers > Language."
-                                        "\r\nMerge the file as its numbers are read now?");
-    }
+        Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 3};
+    question.choices = {Prompt::Yes, Prompt::No, Prompt::Cancel};
+    question.captions
+        = {QStringLiteral("Read as &Thousands"), QStringLiteral("Read as &Decimals"), QString()};
     // Help opens where the merge's help page tells of numbers in the file.
     question.helpTopic = HelpTopics::number(HelpTopic::MergeThousands);
-    const Prompt::Answer answer = Prompt::show(question);
-    if (desktopGroups)
-        return answer == Prompt::Yes ? Merge::Grouped
-            : answer == Prompt::No   ? Merge::AsRead
-                                     : Merge::Nothing;
-    return answer == Prompt::Yes ? Merge::AsRead : Merge::Nothing;
+    switch (Prompt::show(question)) {
+    case Prompt::Yes:
+        return Merge::Thousands;
+    case Prompt::No:
+        return Merge::Decimals;
+    default:
+        return Merge::Nothing;
+    }
+}
+
+QString LanguageFor(
+    Merge how, const Tally& tally, const clsMergeFormat& format, const QLocale& desktop)
+{
+    const QChar separator = tally.groupedBy();
+    if (separator.isNull())
+        return {};
+    if (how == Merge::Thousands)
+        return thousandsLanguage(separator, desktop);
+    if (how == Merge::Decimals)
+        return decimalsLanguage(separator, tally, format.CountLanguage());
+    return {};
 }
 
 } // namespace ThousandsLook

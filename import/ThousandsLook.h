@@ -2,10 +2,10 @@
 // look like whole numbers written in another language, with thousands grouped
 // by a point or a comma ("6.978" for 6978). A French or English desktop reads
 // "6.978" as 6.978, 1000 times too small without a word; a German one leaves
-// it over as reading two ways. Either way the user is told before anything is
-// merged, and pointed to Numbers > Language, or, where the desktop's language
-// groups thousands so itself, offered the reading in it alone; what the
-// reader stores is not changed.
+// it over as reading two ways. Either way the user is asked before anything
+// is merged whether the file's counts are thousands or decimals, and the
+// answer sets the language the file is read in; what the reader stores is
+// not changed.
 //
 // A count looks grouped when its text, blanks and a sign aside, is one to
 // three digits (the first not 0), a point or a comma, and exactly three
@@ -156,22 +156,30 @@ private:
 
 // How a merge goes on after the question below.
 enum class Merge {
-    Nothing, // the user's answer, or the default: nothing is merged
-    AsRead,  // the counts as the desktop's language reads them now
-    Grouped, // the file read as the desktop's language alone, thousands grouped
-             // ("6.978" is 6978 on a German desktop): the format is to name it
-             // for this file and its continuation files, not the next file
+    Nothing,   // the user's answer, or the default: nothing is merged
+    AsRead,    // nothing was asked: the counts as the format reads them
+    Thousands, // Read as Thousands: "6.978" is 6978
+    Decimals,  // Read as Decimals: "6.978" is 6.978
 };
 
 // Before a merge of the file at path by format, whose counts are tallied in
-// file (OfFile, the whole file): when they look grouped, asks whether to merge
-// it as its numbers are read all the same, the default merging nothing. Where
-// the desktop's language groups its thousands with the separator the counts
-// look grouped by (a German desktop's point), the question also offers that
-// reading, Yes taking it, No merging as read and Cancel (the default) nothing;
-// elsewhere Yes merges as read and No (the default) nothing. AsRead when
-// nothing is asked.
+// file (OfFile, the whole file): when they look grouped, asks how to read
+// them, with answers named by what they do, the same on every desktop: Read
+// as Thousands, Read as Decimals and Cancel, the default, which merges
+// nothing. AsRead when nothing is asked.
 [[nodiscard]] Merge AskBeforeMerge(const Tally& file, const QString& path,
     const clsMergeFormat& format, const QLocale& desktop = QLocale());
+
+// The number language (a merge format's NumberLanguage) the file whose counts
+// are tallied in file is to be read in for this file and its continuation
+// files, never the next file, after the answer how: for Thousands one that
+// groups thousands with the file's separator (the desktop's own where it does
+// so: German on a German desktop for "6.978", else German for a point and
+// English for a comma); for Decimals one that reads it as the decimal
+// separator ("C", the way programs write numbers, for a point; French for a
+// comma), "" where the desktop's language reads it so already; "" for any
+// other answer.
+[[nodiscard]] QString LanguageFor(
+    Merge how, const Tally& file, const clsMergeFormat& format, const QLocale& desktop = QLocale());
 
 } // namespace ThousandsLook

@@ -318,6 +318,11 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
         Value(latest.log, QStringLiteral("MergeFileName")), 0, latest.whole,
         read->linesAfter.value(latest.end), Value(latest.log, QStringLiteral("ContinueFile")), 1,
         latest.end, latest.digest, read->linesBefore.value(latest.end)};
+    // A continuation file that holds no line (made while the last line was
+    // still being written, with nothing whole after the part) or is gone
+    // holds none of the lines that follow: it is not named.
+    if (QFileInfo(earlier.continuation).size() == 0)
+        earlier.continuation.clear();
     for (auto it = matched.crbegin(); it != matched.crend(); ++it) {
         const Candidate& candidate = *it->candidate;
         const qint64 from = std::min(MergeFrom(candidate.log), candidate.end);
@@ -374,6 +379,41 @@ namespace {
         + QStringLiteral("on ") + when;
 }
 
+// The merges the records of a file's lines came by, the oldest first: two
+// are named each; of more (a year of monthly extracts, each merged for the
+// lines that follow the month before), the one of the file's first lines is
+// named and the rest counted, so that the question stays a few lines long
+// however many there were.
+[[nodiscard]] QString mergesText(
+    const QLocale& locale, const QString& file, const QList<MergedPart>& parts)
+{
+    if (parts.size() <= 2) {
+        QStringList named;
+        for (const MergedPart& part : parts)
+            named << partText(locale, file, part);
+        return named.join(QStringLiteral("; "));
+    }
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (parts[i].from == 0) {
+            first = i;
+            break;
+        }
+    qint64 records = 0;
+    QDate latest;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == first)
+            continue;
+        records += parts[i].records;
+        if (!latest.isValid() || parts[i].date > latest)
+            latest = parts[i].date;
+    }
+    return partText(locale, file, parts[first]) + QStringLiteral("; ") + locale.toString(records)
+        + QStringLiteral(" from ") + locale.toString(parts.size() - 1)
+        + QStringLiteral(" more merges of its lines, the latest on ")
+        + TypedDate::ShortText(latest);
+}
+
 // How often the lines are merged once more: "a second time" for lines held once.
 [[nodiscard]] QString onceMore(int times)
 {
@@ -425,11 +465,8 @@ QString Question(const QString& file, const EarlierMerge& earlier)
                   .arg(locale.toString(merges));
     } else {
         text += QStringLiteral(": the study holds ") + recordsText(locale, earlier.records)
-            + (longer ? QStringLiteral(" of that part: ") : QStringLiteral(" of its lines: "));
-        for (qsizetype i = 0; i < merges; ++i)
-            text += (i == 0 ? QString() : QStringLiteral("; "))
-                + partText(locale, file, earlier.parts[i]);
-        text += QLatin1Char('.');
+            + (longer ? QStringLiteral(" of that part: ") : QStringLiteral(" of its lines: "))
+            + mergesText(locale, file, earlier.parts) + QLatin1Char('.');
     }
     if (longer)
         text += QLatin1Char(' ') + locale.toString(earlier.linesAfter)

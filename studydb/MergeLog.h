@@ -66,7 +66,7 @@ struct EarlierMerge {
     qint64 records = 0;
     bool whole = true;     // it read its file's every line (else it stopped before its end)
     qint64 linesAfter = 0; // the lines of the file asked about after what it read
-    QString continuation;  // its continuation file; "" for none
+    QString continuation;  // its continuation file, when it holds anything; "" for none
     // How often the study holds each line of that part, when that is the same
     // for all of them (the same lines merged `times` times); 0 when it is not.
     int times = 1;
@@ -166,7 +166,8 @@ using CountProgress = std::function<bool(double done)>;
 
 // The question asked before file is merged again: the file the earlier merge
 // read and when, every record of those lines the study holds and the merges
-// they came by, how many lines of this file follow what it read and how many
+// they came by (of more than two, the one of the file's first lines named and
+// the rest counted), how many lines of this file follow what it read and how many
 // of their records the study holds already, and that merging adds those
 // records once more. With lines after that part (EarlierMerge::restOffered)
 // it is asked with Yes (the whole file), No (only the lines that follow) and

@@ -100,12 +100,18 @@ QList<Merge> MostHeld(
     return held;
 }
 
-QString Question(const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held)
+QString Question(
+    const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held, qint64 lines)
 {
     const QLocale locale;
-    const QString about = look.exact ? QString() : QStringLiteral("about ");
-    const auto records = [&](qint64 count, const QString& estimated) {
-        return estimated + locale.toString(count)
+    // "About" goes with what the sample estimated alone, and before the
+    // number it qualifies: the file's records are counted when the sample
+    // held every line, or when every line it looked at was a record (they
+    // are then as many as the read counted); those the study holds, and so
+    // those it does not, are counted only in the first case.
+    const bool recordsCounted = look.exact || look.records == lines;
+    const auto records = [&](qint64 count, bool counted) {
+        return (counted ? QString() : QStringLiteral("about ")) + locale.toString(count)
             + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
     };
     QString text;
@@ -121,7 +127,7 @@ QString Question(const QString& file, const RecordsHeld::Look& look, const QList
                               : QStringLiteral("the file ") + merge.file
                                   + QStringLiteral(", merged into this study on "))
                     + TypedDate::ShortText(merge.date) + QStringLiteral(" (")
-                    + records(merge.records, QString()) + QLatin1Char(')');
+                    + records(merge.records, true) + QLatin1Char(')');
         }
         text = QStringLiteral("The file ") + file + QStringLiteral(" holds most of the records of ")
             + merges.join(QStringLiteral("; of ")) + QStringLiteral(".\r\n");
@@ -134,17 +140,22 @@ QString Question(const QString& file, const RecordsHeld::Look& look, const QList
     text += RecordsHeld::Statement(file, told);
     text += QStringLiteral("\r\n\r\n");
     if (!held.isEmpty())
-        text += QStringLiteral("Replace removes the ") + records(replaced, QString())
+        text += QStringLiteral("Replace removes the ") + records(replaced, true)
             + (held.size() == 1 ? QStringLiteral(" of that merge")
                                 : QStringLiteral(" of those merges"))
             + QStringLiteral(" and merges the whole file in their place (")
-            + records(look.records, about)
+            + records(look.records, recordsCounted)
             + QStringLiteral("): a report withdrawn since goes, a corrected count takes its new "
                              "value.\r\n");
-    text += QStringLiteral("New Records merges only the ")
-        + records(std::max<qint64>(0, look.records - look.held), about)
-        + QStringLiteral(" the study does not hold yet.\r\n");
-    text += QStringLiteral("Whole File merges all ") + records(look.records, about)
+    const qint64 notHeld = std::max<qint64>(0, look.records - look.held);
+    text += look.exact ? QStringLiteral("New Records merges only the ") + records(notHeld, true)
+            + QStringLiteral(" the study does not hold yet.\r\n")
+                       : QStringLiteral("New Records merges only the records the study does not "
+                                        "hold yet, about ")
+            + locale.toString(notHeld) + QStringLiteral(".\r\n");
+    text += (recordsCounted ? QStringLiteral("Whole File merges all ") + records(look.records, true)
+                            : QStringLiteral("Whole File merges the whole file, ")
+                        + records(look.records, false))
         + QStringLiteral(", adding those it holds a second time: the same records twice are "
                          "counted twice in every analysis.\r\n");
     return text + QStringLiteral("Cancel merges nothing.");

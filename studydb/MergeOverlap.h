@@ -66,7 +66,10 @@ struct Merge {
 // merges the file holds most of, then what each answer adds or removes: the
 // file in place of those merges' records (only when there are such merges),
 // only the records the study does not hold yet, the whole file, nothing.
-[[nodiscard]] QString Question(
-    const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held);
+// lines: the lines the read counted that may be records (RecordSample::
+// lines()), -1 when not known; where the sample found them all records, the
+// file's records are told as counted, not as "about" so many.
+[[nodiscard]] QString Question(const QString& file, const RecordsHeld::Look& look,
+    const QList<Merge>& held, qint64 lines = -1);
 
 } // namespace MergeOverlap

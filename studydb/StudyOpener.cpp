@@ -17,6 +17,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
+#include "studydb/BackupLag.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/ReportIndex.h"
@@ -578,25 +579,34 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
             + QStringLiteral(
                 " was not properly closed the last time it was accessed.  \r\n"
                 "This may have been because of a program crash or other serious error. \r\n");
+    // When the copy was written, and what the study logged since: what a
+    // revert undoes, as far as the logs tell it (a study that does not open
+    // tells nothing).
+    const QString written = savedAt(QFileInfo(backup).lastModified());
+    BackupLag::Lag lag;
+    const QString lacks = !onlyCopy && BackupLag::Of(path, backup, &lag)
+        ? BackupLag::Text(lag) + QStringLiteral("\r\n")
+        : QString();
     const QString revert = QStringLiteral(
-        "Would you like to revert to the saved copy, discarding any changes made in the last "
-        "session?  \r\n");
+        "Would you like to revert to the saved copy, discarding every change made since it was "
+        "written?  \r\n");
     const QString assistance = QStringLiteral(
         "\r\nFor further assistance, select 'Cancel' and contact Arbelon Systems for help.");
     // A study that does not open is told as damaged, never as one that may be
     // usable.
     const QString text = onlyCopy
         ? notClosed
-            + QStringLiteral("The study cannot be opened as it is:\r\n%1\r\nIts saved copy %2 "
-                             "can. ")
-                  .arg(studyFault, backup)
+            + QStringLiteral("The study cannot be opened as it is:\r\n%1\r\nIts saved copy %2, "
+                             "written on %3, can. ")
+                  .arg(studyFault, backup, written)
             + revert
             + QStringLiteral(
                 "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
                 "they are.\r\n")
             + assistance
-        : notClosed + QStringLiteral("The study may be usable or it may be damaged.\r\n") + revert
-            + assistance;
+        : notClosed + QStringLiteral("The study may be usable or it may be damaged.\r\n")
+            + QStringLiteral("Its saved copy %1 was written on %2. ").arg(backup, written) + lacks
+            + revert + assistance;
     const Prompt::Answer answer = Prompt::show({BackupTitle, text, Prompt::Icon::Exclamation,
         Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : 2});
     if (answer == Prompt::Yes)

@@ -774,6 +774,12 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
         QStringLiteral("Removing the ") + records(pass.merged) + QStringLiteral(" merged"),
         pass.cancel);
     raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
+    // The removal cannot be stopped: a Cancel pressed now asks nothing and is
+    // told what is happening.
+    raise(&clsDB32API::CancelTooLate,
+        QStringLiteral("Cancel came too late: the records merged are being removed, which cannot "
+                       "be stopped; the study will be as it was before the merge."),
+        pass.cancel);
     batch.reset();
     if (beforeCommit)
         CommitTrans();
@@ -799,6 +805,8 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
         restoreReportKey(removalEnd, 1);
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
     raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
+    // The gauge ends at what the study holds of the file: nothing.
+    raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
     // The leftover file is not the study's: it stays, and is told for what
     // it is, the lines refused before the cancel alone.
     pass.leftovers.finish();

@@ -25,15 +25,14 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
         : QStringLiteral("its lines ") + grouped(pass.linesBefore + 1) + QStringLiteral(" to ")
             + grouped(pass.linesRead);
     // A file cut short, or saved anew with less, has lost lines the merge
-    // read as much as one written over with more.
-    const qint64 now = pass.reader.currentSize();
-    const bool shorter = now >= 0 && now < pass.fileLength;
+    // read as much as one written over with more. Its length when the change
+    // was seen tells neither apart: a program that saves a file empties it
+    // first and writes it again, so a file saved anew with content of the
+    // same length is seen shorter for a moment.
     const QString what = QStringLiteral("The file ") + pass.file
-        + (shorter ? QStringLiteral(" became shorter while it was merged (it was cut short, or "
-                                    "written over with other lines)")
-                   : QStringLiteral(" was written over while it was merged"))
-        + QStringLiteral(": the merge stopped before line ") + grouped(pass.linesRead + 1)
-        + QStringLiteral(". ");
+        + QStringLiteral(" was written over or cut short while it was merged: the merge stopped "
+                         "before line ")
+        + grouped(pass.linesRead + 1) + QStringLiteral(". ");
     if (pass.merged == 0) {
         raise(&clsDB32API::AlertMessage,
             what

@@ -914,11 +914,12 @@ void frmMergeWizard::cmdMerge_Click()
     // never the user's own format: the next file is looked at again.
     if (!countsAnswered && read.tally.looksGrouped() && how != ThousandsLook::Merge::Nothing)
         fileSetup.answered(OwnCsvExport::Numbers, format);
-    if (how == ThousandsLook::Merge::Grouped) {
-        clsMergeFormat grouped;
-        grouped.copy(format);
-        grouped.NumberLanguage = QLocale().name();
-        ApplyFormat(grouped);
+    if (const QString language = ThousandsLook::LanguageFor(how, read.tally, format);
+        !language.isEmpty()) {
+        clsMergeFormat answered;
+        answered.copy(format);
+        answered.NumberLanguage = language;
+        ApplyFormat(answered);
     }
     std::optional<MergeStart> start = how == ThousandsLook::Merge::Nothing
         ? std::nullopt

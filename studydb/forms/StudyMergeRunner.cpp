@@ -268,8 +268,9 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
     if (!MergeOverlap::Asked(look, held))
         return MergeStart {};
     Prompt::Message question {QStringLiteral("Merged Before"),
-        MergeOverlap::Question(DatFileName, look, held), Prompt::Icon::Question,
-        Prompt::Buttons::YesNoCancel, 1, HelpTopics::number(HelpTopic::MergeProgress)};
+        MergeOverlap::Question(DatFileName, look, held, read.sample.lines()),
+        Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 1,
+        HelpTopics::number(HelpTopic::MergeProgress)};
     // Replace (Yes) only where there are merges to replace; Cancel the
     // default, as Escape.
     if (!held.isEmpty()) {

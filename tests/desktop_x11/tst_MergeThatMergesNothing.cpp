@@ -54,7 +54,9 @@ private slots:
 
 void tst_MergeThatMergesNothing::theNextClickReachesTheWizard_data()
 {
-    QTest::addColumn<QString>("answer"); // Escape, or the title of the question answered No
+    // Escape, or the title of the question answered so that nothing is merged:
+    // Cancel for the thousands, No for merging again.
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("locale"); // the desktop's
     QTest::addColumn<QByteArray>("lines");
     QByteArray plain, grouped;
@@ -66,8 +68,8 @@ void tst_MergeThatMergesNothing::theNextClickReachesTheWizard_data()
                                                    << "en_US" << plain;
     // A French desktop groups thousands with a space: counts such as 1.211
     // look like another language's thousands.
-    QTest::newRow("No to thousands") << "Thousands or Decimals?"
-                                     << "fr_FR" << grouped;
+    QTest::newRow("Cancel to thousands") << "Thousands or Decimals?"
+                                         << "fr_FR" << grouped;
     QTest::newRow("No to merging again") << "Merged Before"
                                          << "en_US" << plain;
 }
@@ -154,7 +156,9 @@ void tst_MergeThatMergesNothing::theNextClickReachesTheWizard()
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 boxCentre = box->geometry().center();
                 wizardArea = wizard()->geometry();
-                XInput::click(box->button(QMessageBox::No));
+                XInput::click(box->button(answer == QLatin1String("Thousands or Decimals?")
+                        ? QMessageBox::Cancel
+                        : QMessageBox::No));
             });
     // Nothing merged: the keys and clicks are the wizard's again at once.
     steps

@@ -164,7 +164,8 @@ private slots:
             << QStringList {"keep the records merged", "Yes", "No", "continuation file"};
         QTest::newRow("counts that look like thousands")
             << HelpTopics::number(HelpTopic::MergeThousands) << "Thousands or Decimals?"
-            << QStringList {"Numbers", "Language", "No", "merges nothing", "Yes"};
+            << QStringList {"Numbers", "Language", "Read as Thousands", "Read as Decimals",
+                   "Cancel", "merges nothing"};
         QTest::newRow("dates that read two ways")
             << HelpTopics::number(HelpTopic::MergeDates) << "Day or Month First?"
             << QStringList {"desktop's order", "Syntax Check", "day above 12", "not chosen", "Yes",

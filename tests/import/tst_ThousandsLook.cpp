@@ -55,6 +55,8 @@ private slots:
     void aFileTellsInItsBytesWhatItsTextsTell();
     void mergeAsksFirst_data();
     void mergeAsksFirst();
+    void aCommaFileIsReadAsAnswered_data();
+    void aCommaFileIsReadAsAnswered();
     void aFileOfOneShapeIsReadOnce_data();
     void aFileOfOneShapeIsReadOnce();
 
@@ -324,45 +326,78 @@ void tst_ThousandsLook::aFileTellsInItsBytesWhatItsTextsTell()
 void tst_ThousandsLook::mergeAsksFirst_data()
 {
     QTest::addColumn<QString>("desktop");
-    QTest::addColumn<QString>("numbers"); // the format's number language
-    QTest::addColumn<QString>("atRisk");  // the count of every line
-    QTest::addColumn<int>("answer");      // the answer given; 0: the default button's
-    QTest::addColumn<QString>("read");    // what the question says of the reading; empty: none
-    QTest::addColumn<int>("merge");       // ThousandsLook::Merge
+    QTest::addColumn<QString>("numbers");    // the format's number language
+    QTest::addColumn<QString>("atRisk");     // the count of every line
+    QTest::addColumn<int>("answer");         // the answer given; 0: the default button's
+    QTest::addColumn<QString>("read");       // what the question says of the reading; empty: none
+    QTest::addColumn<QString>("decimal");    // "6.978" as a decimal, as the desktop shows it
+    QTest::addColumn<QString>("asDecimals"); // what Read as Decimals names after it
+    QTest::addColumn<int>("merge");          // ThousandsLook::Merge
+    QTest::addColumn<QString>("language");   // the file's language after that answer
 
     const QString french
         = QStringLiteral("The desktop's language reads \"6.978\" as 6,978, not 6978.");
-    const QString german = QStringLiteral("The desktop's language cannot tell whether \"6.978\" is "
-                                          "6978 or 6,978: such lines go to the leftover file.");
+    const QString german
+        = QStringLiteral("The desktop's language cannot tell whether \"6.978\" is 6978 or 6,978.");
+    const QString english
+        = QStringLiteral("The desktop's language reads \"6.978\" as 6.978, not 6978.");
+    const QString asRead = QStringLiteral(", as the desktop's language reads it");
+    const QString programs = QStringLiteral(": Numbers > Language becomes \"As programs write "
+                                            "them\" for this file and its continuation files");
     const int nothing = int(ThousandsLook::Merge::Nothing);
-    const int asRead = int(ThousandsLook::Merge::AsRead);
-    const int grouped = int(ThousandsLook::Merge::Grouped);
-    QTest::newRow("fr: the default merges nothing") << "fr_FR"
-                                                    << ""
-                                                    << "6.978" << 0 << french << nothing;
-    QTest::newRow("fr: No") << "fr_FR"
-                            << ""
-                            << "6.978" << int(Prompt::No) << french << nothing;
-    QTest::newRow("fr: Yes merges as read") << "fr_FR"
-                                            << ""
-                                            << "6.978" << int(Prompt::Yes) << french << asRead;
-    // A German desktop groups with the point itself: its own reading is offered.
-    QTest::newRow("de: the default merges nothing") << "de_DE"
-                                                    << ""
-                                                    << "6.978" << 0 << german << nothing;
-    QTest::newRow("de: Yes reads the thousands")
+    const int thousands = int(ThousandsLook::Merge::Thousands);
+    const int decimals = int(ThousandsLook::Merge::Decimals);
+    const int yes = int(Prompt::Yes);
+    const int no = int(Prompt::No);
+    // The same answers on every desktop, each doing what it says; where the
+    // desktop's own reading does not, the file is read in a language that does.
+    QTest::newRow("fr: the default merges nothing")
+        << "fr_FR"
+        << ""
+        << "6.978" << 0 << french << "6,978" << asRead << nothing << "";
+    QTest::newRow("fr: Read as Thousands")
+        << "fr_FR"
+        << ""
+        << "6.978" << yes << french << "6,978" << asRead << thousands << "de_DE";
+    QTest::newRow("fr: Read as Decimals")
+        << "fr_FR"
+        << ""
+        << "6.978" << no << french << "6,978" << asRead << decimals << "";
+    QTest::newRow("de: the default merges nothing")
         << "de_DE"
         << ""
-        << "6.978" << int(Prompt::Yes) << german << grouped;
-    QTest::newRow("de: No merges as read") << "de_DE"
-                                           << ""
-                                           << "6.978" << int(Prompt::No) << german << asRead;
-    QTest::newRow("fr: German named, nothing asked") << "fr_FR"
-                                                     << "de_DE"
-                                                     << "6.978" << 0 << "" << asRead;
+        << "6.978" << 0 << german << "6,978" << programs << nothing << "";
+    QTest::newRow("de: Read as Thousands")
+        << "de_DE"
+        << ""
+        << "6.978" << yes << german << "6,978" << programs << thousands << "de_DE";
+    QTest::newRow("de: Read as Decimals")
+        << "de_DE"
+        << ""
+        << "6.978" << no << german << "6,978" << programs << decimals << "C";
+    QTest::newRow("en: the default merges nothing")
+        << "en_US"
+        << ""
+        << "6.978" << 0 << english << "6.978" << asRead << nothing << "";
+    QTest::newRow("en: Read as Thousands")
+        << "en_US"
+        << ""
+        << "6.978" << yes << english << "6.978" << asRead << thousands << "de_DE";
+    QTest::newRow("en: Read as Decimals")
+        << "en_US"
+        << ""
+        << "6.978" << no << english << "6.978" << asRead << decimals << "";
+    QTest::newRow("fr: German named, nothing asked")
+        << "fr_FR"
+        << "de_DE"
+        << "6.978" << 0 << ""
+        << ""
+        << "" << int(ThousandsLook::Merge::AsRead) << "";
     QTest::newRow("fr: decimals, nothing asked") << "fr_FR"
                                                  << ""
-                                                 << "6.97" << 0 << "" << asRead;
+                                                 << "6.97" << 0 << ""
+                                                 << ""
+                                                 << "" << int(ThousandsLook::Merge::AsRead) << "";
 }
 
 void tst_ThousandsLook::mergeAsksFirst()
@@ -372,7 +407,10 @@ void tst_ThousandsLook::mergeAsksFirst()
     QFETCH(QString, atRisk);
     QFETCH(int, answer);
     QFETCH(QString, read);
+    QFETCH(QString, decimal);
+    QFETCH(QString, asDecimals);
     QFETCH(int, merge);
+    QFETCH(QString, language);
     const QLocale before;
     QLocale::setDefault(QLocale(desktop));
     const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
@@ -383,8 +421,10 @@ void tst_ThousandsLook::mergeAsksFirst()
     if (answer)
         prompts.answer(Prompt::Answer(answer));
     const clsMergeFormat format = semicolons(numbers);
-    QCOMPARE(int(ThousandsLook::AskBeforeMerge(ThousandsLook::OfFile(path, format), path, format)),
-        merge);
+    const ThousandsLook::Tally tally = ThousandsLook::OfFile(path, format);
+    const ThousandsLook::Merge how = ThousandsLook::AskBeforeMerge(tally, path, format);
+    QCOMPARE(int(how), merge);
+    QCOMPARE(ThousandsLook::LanguageFor(how, tally, format), language);
     if (read.isEmpty()) {
         QCOMPARE(prompts.shown.size(), 0);
         return;
@@ -392,28 +432,63 @@ void tst_ThousandsLook::mergeAsksFirst()
     QCOMPARE(prompts.shown.size(), 1);
     const Prompt::Message& asked = prompts.shown.first();
     QCOMPARE(asked.title, QStringLiteral("Thousands or Decimals?"));
-    const QString told = "6 counts of " + path
-        + " look like thousands written with a point, such as \"6.978\", and no count has a "
-          "point with another number of digits after it. "
-        + read;
-    if (desktop == QLatin1String("de_DE")) {
-        QCOMPARE(asked.text,
-            told
-                + "\r\nRead the file as German (Germany) writes numbers, with its thousands "
-                  "grouped (\"6.978\" is 6978)?\r\nYes reads it so, and Numbers > Language "
-                  "becomes German (Germany) for this file and its continuation files; No "
-                  "merges the file as its numbers are read now; Cancel merges nothing.");
-        QCOMPARE(asked.buttons, Prompt::Buttons::YesNoCancel);
-        QCOMPARE(Prompt::defaultAnswer(asked), Prompt::Cancel);
-    } else {
-        QCOMPARE(asked.text,
-            told
-                + "\r\nIf the file writes thousands so, answer No and choose the file's language "
-                  "under Numbers > Language.\r\nMerge the file as its numbers are read now?");
-        QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
-        QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
-    }
+    QCOMPARE(asked.text,
+        "6 counts of " + path
+            + " look like thousands written with a point, such as \"6.978\", and no count has a "
+              "point with another number of digits after it. "
+            + read
+            + "\r\nRead as Thousands merges \"6.978\" as 6978: Numbers > Language becomes German "
+              "(Germany) for this file and its continuation files.\r\nRead as Decimals merges "
+              "it as "
+            + decimal + asDecimals + ".\r\nCancel merges nothing.");
+    // Named by what they do, whatever the desktop; Cancel, the default,
+    // stores nothing.
+    QCOMPARE(Prompt::answersOf(asked),
+        (QList<Prompt::Answer> {Prompt::Yes, Prompt::No, Prompt::Cancel}));
+    QCOMPARE(asked.captions, (QStringList {"Read as &Thousands", "Read as &Decimals", QString()}));
+    QCOMPARE(Prompt::defaultAnswer(asked), Prompt::Cancel);
     QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeThousands));
+}
+
+// A file whose counts look grouped by a comma (a French or German file's
+// decimals on a desktop that groups with it, or an English file's thousands
+// on one that does not) is read in a language that groups with the comma for
+// Read as Thousands, and as the desktop reads it for Read as Decimals.
+void tst_ThousandsLook::aCommaFileIsReadAsAnswered_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("fr: Read as Thousands") << "fr_FR" << int(Prompt::Yes) << "en_US";
+    QTest::newRow("fr: Read as Decimals") << "fr_FR" << int(Prompt::No) << "";
+    QTest::newRow("de: Read as Thousands") << "de_DE" << int(Prompt::Yes) << "en_US";
+    QTest::newRow("de: Read as Decimals") << "de_DE" << int(Prompt::No) << "";
+}
+
+void tst_ThousandsLook::aCommaFileIsReadAsAnswered()
+{
+    QFETCH(QString, desktop);
+    QFETCH(int, answer);
+    QFETCH(QString, language);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    const QString path
+        = write(reports(QStringList(3, QStringLiteral("1")), {"92,176", "1,500", "250"}));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
+    const clsMergeFormat format = semicolons();
+    const ThousandsLook::Tally tally = ThousandsLook::OfFile(path, format);
+    const ThousandsLook::Merge how = ThousandsLook::AskBeforeMerge(tally, path, format);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
+    const QString chosen = ThousandsLook::LanguageFor(how, tally, format);
+    QCOMPARE(chosen, language);
+    // Read so, the counts are what the answer said.
+    const ReportCount::Language reading
+        = chosen.isEmpty() ? format.CountLanguage() : ReportCount::Language::Named(QLocale(chosen));
+    const ReportCount::Reading count = ReportCount::Read(u"92,176", reading);
+    QVERIFY(count.ok);
+    QCOMPARE(count.value, answer == int(Prompt::Yes) ? 92176.0 : 92.176);
 }
 
 // A single count that looks grouped is asked about, and told as one.

@@ -45,8 +45,12 @@ private slots:
     void theRecordsHeldComeFromTheLog();
     void questionNamesWhenAndWhat_data();
     void questionNamesWhenAndWhat();
+    void questionCountsTheMergesAfterTheFirst_data();
+    void questionCountsTheMergesAfterTheFirst();
     void recordsHeldQuestionNamesEachFileOnce_data();
     void recordsHeldQuestionNamesEachFileOnce();
+    void overlapAnswersSayAboutOnlyOfEstimates_data();
+    void overlapAnswersSayAboutOnlyOfEstimates();
     void overlapQuestionNamesTheFileItselfAsItsMerge_data();
     void overlapQuestionNamesTheFileItselfAsItsMerge();
     void answersHoldForTheContinuationFile_data();
@@ -75,7 +79,8 @@ void tst_MergeLog::earlierMergeOf_data()
     // writes it as a program still writing its last line left it, and
     // "finish" writes the rest of that line and one more; "repeating" writes
     // it with its first two lines twice; "continue" merges the continuation
-    // file REPORTS.DAT; "delete" deletes every report, "delete one" the
+    // file REPORTS.DAT, "empty continuation" empties it and "remove
+    // continuation" removes it; "delete" deletes every report, "delete one" the
     // first, "delete A" those of the adverse event A with Delete Records;
     // "bad" makes reports.csv lines that all fail; "uncounted" leaves the
     // merges so far without their count of records, as an earlier version
@@ -98,6 +103,13 @@ void tst_MergeLog::earlierMergeOf_data()
         << QStringList {"merge", "copy"} << "copy.csv" << 3 << true << 0 << 1 << "";
     QTest::newRow("its first part, after a kept cancel")
         << QStringList {"keep 3"} << "reports.csv" << 2 << false << 1 << 1 << "REPORTS.DAT";
+    // One that holds no line holds none of the lines that follow: not named.
+    QTest::newRow("its first part, its continuation file empty")
+        << QStringList {"keep 3", "empty continuation"} << "reports.csv" << 2 << false << 1 << 1
+        << "";
+    QTest::newRow("its first part, its continuation file gone")
+        << QStringList {"keep 3", "remove continuation"} << "reports.csv" << 2 << false << 1 << 1
+        << "";
     QTest::newRow("a continuation file not merged yet")
         << QStringList {"keep 3"} << "REPORTS.DAT" << -1 << true << 0 << 0 << "";
     // The continuation file begins with the very lines the merge read.
@@ -194,6 +206,10 @@ void tst_MergeLog::earlierMergeOf()
                 "B,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n"));
         } else if (step == QLatin1String("continue")) {
             merge(*db, work.file(QStringLiteral("REPORTS.DAT")));
+        } else if (step == QLatin1String("empty continuation")) {
+            QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("REPORTS.DAT")), {}));
+        } else if (step == QLatin1String("remove continuation")) {
+            QVERIFY(QFile::remove(work.file(QStringLiteral("REPORTS.DAT"))));
         } else if (step == QLatin1String("delete")) {
             QSqlQuery remove(db->connection());
             QVERIFY(remove.exec(QStringLiteral("DELETE FROM \"Report\"")));
@@ -319,6 +335,58 @@ void tst_MergeLog::questionNamesWhenAndWhat()
         text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day)));
 }
 
+// A year of monthly extracts, each beginning with the month before and
+// merged for the lines that follow it: the question names the merge of the
+// file's first lines and counts the rest, however many there were; two are
+// both named.
+void tst_MergeLog::questionCountsTheMergesAfterTheFirst_data()
+{
+    QTest::addColumn<int>("months"); // merges of the lines, the first of the file's first lines
+    QTest::addColumn<QString>("held");
+    QTest::newRow("two") << 2
+                         << "100 from the file /data/m01.csv, merged on {date 1}; 10 from its "
+                            "lines from line 101 on, merged as /data/m02.csv on {date 2}";
+    QTest::newRow("three") << 3
+                           << "100 from the file /data/m01.csv, merged on {date 1}; 20 from 2 "
+                              "more merges of its lines, the latest on {date 3}";
+    QTest::newRow("a year") << 11
+                            << "100 from the file /data/m01.csv, merged on {date 1}; 100 from "
+                               "10 more merges of its lines, the latest on {date 11}";
+}
+
+void tst_MergeLog::questionCountsTheMergesAfterTheFirst()
+{
+    QFETCH(int, months);
+    QFETCH(QString, held);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const auto day = [](int month) { return QDate(2026, month, 5); };
+    MergeLog::EarlierMerge earlier;
+    earlier.batchID = months;
+    earlier.date = day(months);
+    earlier.mergedAs = QStringLiteral("/data/m%1.csv").arg(months, 2, 10, QLatin1Char('0'));
+    earlier.linesAfter = 10;
+    earlier.times = 0;
+    earlier.linesBefore = 100 + 10 * (months - 1);
+    for (int month = 1; month <= months; ++month) {
+        const qint64 records = month == 1 ? 100 : 10;
+        earlier.records += records;
+        earlier.parts << MergeLog::MergedPart {month, day(month),
+            QStringLiteral("/data/m%1.csv").arg(month, 2, 10, QLatin1Char('0')), records,
+            month == 1 ? 0 : 1000 + month, 2000 + month, month == 1 ? 0 : 100 + 10 * (month - 2)};
+    }
+    for (int month = months; month >= 1; --month)
+        held.replace(QStringLiteral("{date %1}").arg(month), TypedDate::ShortText(day(month)));
+    const QString question = MergeLog::Question(QStringLiteral("/data/m12.csv"), earlier);
+    const QString expected = QStringLiteral("The file /data/m12.csv begins with the whole of the "
+                                            "file %1, which was merged into this study on %2: the "
+                                            "study holds %3 records of that part: %4. 10 lines "
+                                            "follow the part merged before.\r\n")
+                                 .arg(earlier.mergedAs, TypedDate::ShortText(earlier.date),
+                                     QLocale().toString(earlier.records), held);
+    QVERIFY2(question.startsWith(expected), qPrintable(question));
+}
+
 // The look at the records a file shares with the study names the file they
 // came from once, and says "about" of what a sample counted.
 void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce_data()
@@ -395,6 +463,61 @@ void tst_MergeLog::overlapQuestionNamesTheFileItselfAsItsMerge()
     const QString question = MergeOverlap::Question(QStringLiteral("/data/nov.csv"), look, held);
     const QString expected = text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day));
     QVERIFY2(question.startsWith(expected + QStringLiteral("\r\n")), qPrintable(question));
+}
+
+// The answers of the question on a file that holds most of an earlier merge
+// say "about" only of what the sample estimated, before the number: the
+// records the study does not hold, unless every line was looked up; the
+// file's records only when the sample found lines that are no records, as
+// the read counted the lines themselves.
+void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates_data()
+{
+    QTest::addColumn<bool>("exact"); // the sample held every line
+    QTest::addColumn<int>("lines");  // the lines the read counted that may be records
+    QTest::addColumn<QString>("answers");
+    QTest::newRow("every line looked up")
+        << true << 1000
+        << "Replace removes the 400 records of that merge and merges the whole file in their "
+           "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
+           "new value.\r\nNew Records merges only the 100 records the study does not hold "
+           "yet.\r\nWhole File merges all 1,000 records, adding those it holds a second time: "
+           "the same records twice are counted twice in every analysis.\r\nCancel merges "
+           "nothing.";
+    QTest::newRow("a sample of lines that were all records")
+        << false << 1000
+        << "Replace removes the 400 records of that merge and merges the whole file in their "
+           "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
+           "new value.\r\nNew Records merges only the records the study does not hold yet, "
+           "about 100.\r\nWhole File merges all 1,000 records, adding those it holds a second "
+           "time: the same records twice are counted twice in every analysis.\r\nCancel merges "
+           "nothing.";
+    QTest::newRow("a sample with lines that are no records")
+        << false << 1100
+        << "Replace removes the 400 records of that merge and merges the whole file in their "
+           "place (about 1,000 records): a report withdrawn since goes, a corrected count takes "
+           "its new value.\r\nNew Records merges only the records the study does not hold yet, "
+           "about 100.\r\nWhole File merges the whole file, about 1,000 records, adding those "
+           "it holds a second time: the same records twice are counted twice in every "
+           "analysis.\r\nCancel merges nothing.";
+}
+
+void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates()
+{
+    QFETCH(bool, exact);
+    QFETCH(int, lines);
+    QFETCH(QString, answers);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    RecordsHeld::Look look;
+    look.records = 1000;
+    look.held = 900;
+    look.exact = exact;
+    look.sampled = 500;
+    const QList<MergeOverlap::Merge> held {
+        {1, QStringLiteral("/data/oct.csv"), QDate(2026, 12, 15), 400}};
+    const QString question
+        = MergeOverlap::Question(QStringLiteral("/data/nov.csv"), look, held, lines);
+    QCOMPARE(question.section(QStringLiteral("\r\n\r\n"), 1), answers);
 }
 
 // What was answered for a file (its dates' order, how its counts are read)

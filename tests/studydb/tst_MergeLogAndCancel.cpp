@@ -285,22 +285,36 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
         [&](const QString& text, qint16&) { steps << text; });
     connect(db.get(), &clsDB32API::PercentComplete, &listening,
         [&](float done, qint16&) { steps << QString::number(double(done)); });
+    QStringList tooLate; // what a Cancel pressed is told instead of asked
+    connect(db.get(), &clsDB32API::CancelTooLate, &listening, [&](const QString& text, qint16&) {
+        tooLate << text;
+        steps << QStringLiteral("too late");
+    });
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
 
     QCOMPARE(snapshot(*db), before);
+    // The removal cannot be stopped: from its start a Cancel asks nothing
+    // (whose answers would all remove the records alike) and is told so.
+    QCOMPARE(tooLate,
+        QStringList {QStringLiteral("Cancel came too late: the records merged are being removed, "
+                                    "which cannot be stopped; the study will be as it was before "
+                                    "the merge.")});
     // The removal is a step of its own: its line names it, and its gauge
-    // starts again from nothing and ends full.
+    // starts again from nothing and ends full; then the merge's gauge shows
+    // what the study holds of the file: nothing.
     const int merged = std::max(0, cancelBeforeLine - 2); // line 1 is refused
     const int removal
         = steps.indexOf(QStringLiteral("Removing the %1 merged")
                             .arg(merged == 1 ? QStringLiteral("1 record")
                                              : QStringLiteral("%1 records").arg(merged)));
     QVERIFY2(removal >= 0, qPrintable(steps.join('\n')));
+    QCOMPARE(steps.value(removal + 2), QStringLiteral("too late"));
     QList<double> gauge;
     for (const QString& step : steps.mid(removal + 1))
-        gauge << step.toDouble();
-    QVERIFY2(gauge.size() >= 2 && gauge.first() == 0 && gauge.last() == 1
-            && std::is_sorted(gauge.begin(), gauge.end()),
+        if (step != QLatin1String("too late"))
+            gauge << step.toDouble();
+    QVERIFY2(gauge.size() >= 3 && gauge.first() == 0 && gauge.last() == 0
+            && gauge.at(gauge.size() - 2) == 1 && std::is_sorted(gauge.begin(), gauge.end() - 1),
         qPrintable(steps.mid(removal).join('\n')));
     // The leftover file written so far stays, told for what it holds.
     QStringList ending = {QStringLiteral("Merge cancelled, discarding any items merged so far..."),

@@ -230,7 +230,8 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
     // A kept cancel never shows all of the file done, even while the index
     // is built again, and the gauge never goes back. After a discard the
     // removal (with the index built again) is a step of its own: its gauge
-    // starts again from nothing and is full once the records are removed.
+    // starts again from nothing and is full once the records are removed;
+    // then it shows what the study holds of the file: nothing.
     QList<float> merging = told.percents;
     if (code == 2) {
         // Where the gauge starts again: the merge stopped well into the file.
@@ -240,7 +241,8 @@ void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
         const qsizetype removal = back - told.percents.begin() + 1;
         QCOMPARE(told.percents.at(removal), 0.0f);
         merging = told.percents.mid(0, removal);
-        const QList<float> removing = told.percents.mid(removal);
+        QList<float> removing = told.percents.mid(removal);
+        QCOMPARE(removing.takeLast(), 0.0f);
         QVERIFY(std::is_sorted(removing.begin(), removing.end()));
         QCOMPARE(removing.last(), 1.0f);
     }

@@ -401,8 +401,7 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
     QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
     QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
     const QStringList stopped = told.alerts.filter(QRegularExpression(
-        QStringLiteral("^The file .* became shorter while it was merged \\(it "
-                       "was cut short, or written over with other lines\\): "
+        QStringLiteral("^The file .* was written over or cut short while it was merged: "
                        "the merge stopped before line ([0-9,.\\x{a0}\\x{202f}]+)\\. "
                        "The study holds the ([0-9,.\\x{a0}\\x{202f}]+) records merged from its "
                        "lines 1 to \\2 as they were in the content of ")
@@ -599,7 +598,7 @@ void tst_MergeSampleData::fileWrittenOverStopsBeforeItsNewContent()
     QCOMPARE(prompts.titles(), QStringList {"File Written Over"});
     QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
     const QString held
-        = QStringLiteral("The file %1 was written over while it was merged: the "
+        = QStringLiteral("The file %1 was written over or cut short while it was merged: the "
                          "merge stopped before line %2. The study holds the %3 "
                          "records merged from its lines 1 to %3 as they were in "
                          "the content of %4 bytes the file had when the merge "

@@ -7,14 +7,18 @@
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "app/StringUtils.h"
+#include "app/TypedDate.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -22,6 +26,18 @@
 #include <unistd.h>
 
 using namespace StudyOpenerFixture;
+
+namespace {
+
+// When a saved copy was written, as the backup question tells it.
+QString writtenAt(const QString& path)
+{
+    const QDateTime written = QFileInfo(path).lastModified();
+    return TypedDate::ShortText(written.date()) + QLatin1Char(' ')
+        + StringUtils::ClockTime(written.time());
+}
+
+} // namespace
 
 class tst_StudyOpenerRecovery : public TestCase {
     Q_OBJECT
@@ -43,14 +59,21 @@ private slots:
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
         const QString backup = work.file(QStringLiteral("Crash.BSS"));
         QVERIFY(StudyBackup::Make(s));
+        // A merge since the backup, which a revert would undo.
         StudyFixture::run(s,
             {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
-                            "Tag = 'Name'")});
+                            "Tag = 'Name'"),
+                QStringLiteral("INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", "
+                               "\"EditType\", \"Settings\") VALUES ('2026-12-16', 1, 'me', 3, "
+                               "'MergeFileName=/d/year.csv\r\nStatus=Merge completed')")});
         const QByteArray studyBytes = TestEnvironment::readFile(s);
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
         // Left by the crashed session; must not be replayed onto the saved copy.
         QVERIFY(TestEnvironment::writeFile(s + QStringLiteral("-journal"), QByteArray(600, 'j')));
         prompts->answer(Prompt::Answer(answer));
+        // Taken first: Yes puts the copy in the study's place, and the
+        // opening then writes a new one.
+        const QString written = writtenAt(backup);
 
         opener->OpenTravenorSite(s, -1);
 
@@ -60,17 +83,20 @@ private slots:
         QCOMPARE(m.icon, Prompt::Icon::Exclamation);
         QCOMPARE(m.buttons, Prompt::Buttons::YesNoCancel);
         QCOMPARE(m.defaultButton, 2);
+        // When the copy was written, and what the study logged since.
         QCOMPARE(m.text,
             QStringLiteral("The study ") + s
                 + QStringLiteral(
                     " was not properly closed the last time it was accessed.  \r\n"
                     "This may have been because of a program crash or other serious error. \r\n"
                     "The study may be usable or it may be damaged.\r\n"
-                    "Would you like to revert to the saved copy, discarding any changes made in "
-                    "the "
-                    "last session?  \r\n\r\n"
+                    "Its saved copy %1 was written on %2. The study's edit log records since "
+                    "then: the merge of /d/year.csv on %3.\r\n"
+                    "Would you like to revert to the saved copy, discarding every change made "
+                    "since it was written?  \r\n\r\n"
                     "For further assistance, select 'Cancel' and contact Arbelon Systems for "
-                    "help."));
+                    "help.")
+                      .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16))));
         if (openedAs.isEmpty()) {
             QVERIFY(!opener->StudyOpen());
             QCOMPARE(TestEnvironment::readFile(s), studyBytes);
@@ -299,6 +325,7 @@ private slots:
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
         if (scripted)
             prompts->answer(Prompt::Answer(answer));
+        const QString written = writtenAt(backup);
 
         opener->OpenTravenorSite(s, -1);
 
@@ -312,12 +339,12 @@ private slots:
                 "This may have been because of a program crash or other serious error. \r\n"
                 "The study cannot be opened as it is:\r\n"
                 "Crash.VXS is not a study: file is not a database\r\n"
-                "Its saved copy %2 can. Would you like to revert to the saved copy, discarding "
-                "any changes made in the last session?  \r\n"
+                "Its saved copy %2, written on %3, can. Would you like to revert to the saved "
+                "copy, discarding every change made since it was written?  \r\n"
                 "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
                 "they are.\r\n\r\n"
                 "For further assistance, select 'Cancel' and contact Arbelon Systems for help.")
-                .arg(s, backup));
+                .arg(s, backup, written));
         if (!openedAs.isEmpty()) {
             QCOMPARE(prompts->shown.size(), 1);
             QCOMPARE(openName(), openedAs);

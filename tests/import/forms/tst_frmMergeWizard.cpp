@@ -610,7 +610,7 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
-    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::Cancel);
     // The progress window showed the read the question comes from; it ends
     // saying that nothing was merged.
     QCOMPARE(study.calls,
@@ -623,12 +623,14 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     // whether it merged the file before, then merges it.
     const QStringList merged {"ShowStatus Merging " + file, "Read " + file, "Confirm " + file,
         "Merge " + file + " | Merged File", QStringLiteral("HideStatus")};
+    // Read as Thousands reads the file as a language that groups thousands
+    // with the point, on this French desktop too: "6.978" is 6978.
     prompts.answer(Prompt::Yes);
     study.calls.clear();
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 2);
     QCOMPARE(study.calls, merged);
-    QCOMPARE(study.numberLanguage, QString());
+    QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
 
     auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
     numbers->setCurrentIndex(numbers->findData(QStringLiteral("de_DE")));

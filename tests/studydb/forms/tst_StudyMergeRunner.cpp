@@ -318,12 +318,12 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
                              ->toPlainText();
     QVERIFY2(info.contains(told), qPrintable(info));
-    // A kept cancel never shows the merge as done; after an undo the gauge is
-    // the removal's, a step of its own, full once the records are removed.
+    // A kept cancel never shows the merge as done; after an undo the gauge
+    // shows what the study holds of the file once the removal is over: nothing.
     if (answer == Prompt::Yes)
         QVERIFY(frmStatus::instance()->gaugeValue() < 100);
     else
-        QCOMPARE(frmStatus::instance()->gaugeValue(), 100.0);
+        QCOMPARE(frmStatus::instance()->gaugeValue(), 0.0);
     // A cancelled merge leaves the window waiting for Close.
     QTimer::singleShot(0, this, &pressStatusButton);
     runner.HideStatus();
@@ -821,7 +821,8 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
     QTest::addColumn<QString>("question"); // "" for none; {merged}, {asked}, {date}
     // The question on a file that holds most of the merge of {merged}: the
     // records held of the records of the file, "about" and the sample when
-    // counted in one.
+    // counted in one. The file's lines are all records: their number is
+    // counted, what the study holds of them estimated.
     const auto question = [](const QString& held, const QString& records, const QString& added,
                               const QString& merged, const QString& sample) {
         const QString about = sample.isEmpty() ? QString() : QStringLiteral("about ");
@@ -829,12 +830,12 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
                "study on {date} ("
             + merged + " records).\r\nThe study already holds " + about + held + " of the " + about
             + records + " records of the file {asked}." + sample + "\r\n\r\nReplace removes the "
-            + merged + " records of that merge and merges the whole file in their place (" + about
-            + records
+            + merged + " records of that merge and merges the whole file in their place (" + records
             + " records): a report withdrawn since goes, a corrected count takes its new "
               "value.\r\nNew Records merges only the "
-            + about + added + " records the study does not hold yet.\r\nWhole File merges all "
-            + about + records
+            + (sample.isEmpty() ? added + " records the study does not hold yet."
+                                : "records the study does not hold yet, about " + added + ".")
+            + "\r\nWhole File merges all " + records
             + " records, adding those it holds a second time: the same records twice are "
               "counted twice in every analysis.\r\nCancel merges nothing.";
     };

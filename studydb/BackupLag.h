@@ -1,0 +1,43 @@
+// BackupLag: what a study's backup lacks of the study, as their edit logs
+// tell it, for the question asked when a study was not closed properly.
+//
+// The edit log's IDs are never reused, so the study's rows above the highest
+// ID in the backup's log are what was logged after the backup was made: each
+// merge (its file, its day, the records of it the study holds, or that it did
+// not finish) and the records added, changed or deleted one at a time. Changes
+// the log does not keep (a Delete Records, the selections, the settings) are
+// not known here, and nothing is said of them.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace BackupLag {
+
+// A merge the study logged after its backup was made.
+struct Merge {
+    QString file;         // the file it merged
+    QDate date;           // the day it began
+    qint64 records = -1;  // the records of it the study holds; -1 when not kept
+    bool finished = true; // it ended (completed, cancelled or kept); else a crash stopped it
+};
+
+struct Lag {
+    QList<Merge> merges; // the oldest first
+    qint64 edits = 0;    // records added, changed or deleted one at a time
+};
+
+// What the study at studyPath logged after the backup at backupPath was made,
+// into *lag. Both are opened for reading only. False, *lag empty, when either
+// log cannot be read.
+[[nodiscard]] bool Of(const QString& studyPath, const QString& backupPath, Lag* lag);
+
+// The lag in a sentence: "The study's edit log records since then: the merge
+// of /data/a.csv on 12/16/2026 (1,000,000 records); 2 records added, changed
+// or deleted in Edit Records." or "The study's edit log records no merge and no
+// edit since then." Up to three merges are named, the latest ones; the others
+// are counted.
+[[nodiscard]] QString Text(const Lag& lag);
+
+} // namespace BackupLag

@@ -1,0 +1,121 @@
+// tst_BackupLag: what a study's backup lacks, as the edit logs tell it: the
+// merges and the single edits the study logged after the backup was made,
+// the latest merges named and the earlier counted, and nothing said of what
+// came before the backup.
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "WorkFolder.h"
+#include "app/TypedDate.h"
+#include "studydb/BackupLag.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTest>
+
+class tst_BackupLag : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void tellsWhatTheStudyLoggedSince_data();
+    void tellsWhatTheStudyLoggedSince();
+    void anUnreadableBackupTellsNothing();
+
+private:
+    WorkFolder work;
+};
+
+void tst_BackupLag::init()
+{
+    QVERIFY(work.reset());
+}
+
+void tst_BackupLag::tellsWhatTheStudyLoggedSince_data()
+{
+    // Steps on the study, in order: "backup" copies it as its backup;
+    // "merge F N" logs a finished merge of F holding N records ("merge F"
+    // without its count, as a log without the count column keeps it);
+    // "crashed F" one that did not finish; "edit" a record changed by hand.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("told"); // {date}: today, as the desktop shows it
+    QTest::newRow("nothing since") << QStringList {"merge /d/a.csv 5", "edit",
+        "backup"} << "The study's edit log records no merge and no edit since then.";
+    QTest::newRow("a whole merge since")
+        << QStringList {"merge /d/a.csv 5", "backup", "merge /d/b.csv 1000000"}
+        << "The study's edit log records since then: the merge of /d/b.csv on {date} (1,000,000 "
+           "records).";
+    QTest::newRow("a merge a crash stopped, and edits")
+        << QStringList {"backup", "edit", "crashed /d/b.csv", "edit"}
+        << "The study's edit log records since then: the merge of /d/b.csv begun on {date}, "
+           "which did not finish; 2 records added, changed or deleted in Edit Records.";
+    QTest::newRow("one edit, a merge of one record")
+        << QStringList {"backup", "merge /d/b.csv 1", "edit"}
+        << "The study's edit log records since then: the merge of /d/b.csv on {date} (1 record); "
+           "1 record added, changed or deleted in Edit Records.";
+    QTest::newRow("many merges: the latest named, the others counted")
+        << QStringList {"backup", "merge /d/1.csv 1", "merge /d/2.csv 2", "merge /d/3.csv 3",
+               "merge /d/4.csv 4", "merge /d/5.csv 5"}
+        << "The study's edit log records since then: 2 earlier merges; the merge of /d/3.csv on "
+           "{date} (3 records); the merge of /d/4.csv on {date} (4 records); the merge of "
+           "/d/5.csv on {date} (5 records).";
+    QTest::newRow("a log without the count of records")
+        << QStringList {"backup", "merge /d/b.csv"}
+        << "The study's edit log records since then: the merge of /d/b.csv on {date}.";
+}
+
+void tst_BackupLag::tellsWhatTheStudyLoggedSince()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, told);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QString study = work.file(QStringLiteral("Trial.vxs"));
+    const QString backup = work.file(QStringLiteral("Trial.BSS"));
+    StudyFixture::makeStudy(study);
+    StudyFixture::run(
+        study, {QStringLiteral("ALTER TABLE \"Edits\" ADD COLUMN \"RecordsHeld\" INTEGER")});
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto log = [&](int type, const QString& settings, const QString& held) {
+        StudyFixture::run(study,
+            {QStringLiteral("INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", "
+                            "\"EditType\", \"Settings\", \"RecordsHeld\") VALUES ('%1', 1, 'me', "
+                            "%2, '%3', %4)")
+                    .arg(today)
+                    .arg(type)
+                    .arg(settings, held)});
+    };
+    for (const QString& step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (step == QLatin1String("backup"))
+            QVERIFY(QFile::copy(study, backup));
+        else if (step == QLatin1String("edit"))
+            log(2, QStringLiteral(" "), QStringLiteral("NULL"));
+        else if (words.first() == QLatin1String("merge"))
+            log(3, QStringLiteral("MergeFileName=%1\r\nStatus=Merge completed").arg(words.at(1)),
+                words.value(2, QStringLiteral("NULL")));
+        else if (words.first() == QLatin1String("crashed"))
+            log(3, QStringLiteral("MergeFileName=%1").arg(words.at(1)), QStringLiteral("NULL"));
+    }
+
+    BackupLag::Lag lag;
+    QVERIFY(BackupLag::Of(study, backup, &lag));
+    QCOMPARE(BackupLag::Text(lag),
+        told.replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
+}
+
+// A backup that is no study tells nothing: nothing is said that is not known.
+void tst_BackupLag::anUnreadableBackupTellsNothing()
+{
+    const QString study = work.file(QStringLiteral("Trial.vxs"));
+    StudyFixture::makeStudy(study);
+    work.write(QStringLiteral("Trial.BSS"), QByteArray(4096, 'x'));
+    BackupLag::Lag lag;
+    lag.edits = 7;
+    QVERIFY(!BackupLag::Of(study, work.file(QStringLiteral("Trial.BSS")), &lag));
+    QCOMPARE(lag.edits, qint64(0));
+    QVERIFY(lag.merges.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_BackupLag)
+#include "tst_BackupLag.moc"
