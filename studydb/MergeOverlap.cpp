@@ -109,7 +109,7 @@ QString Question(
     // held every line, or when every line it looked at was a record (they
     // are then as many as the read counted); those the study holds, and so
     // those it does not, are counted only in the first case.
-    const bool recordsCounted = look.exact || look.records == lines;
+    const bool recordsCounted = look.exact || look.recordsCounted || look.records == lines;
     const auto records = [&](qint64 count, bool counted) {
         return (counted ? QString() : QStringLiteral("about ")) + locale.toString(count)
             + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));

@@ -182,6 +182,7 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     // The sample stands for the whole file: its shares, scaled to the lines.
     const double scale = look.exact || weight == 0 ? 1.0 : double(sample.lines()) / double(weight);
     look.records = qint64(std::llround(double(records) * scale));
+    look.recordsCounted = look.exact || (weight > 0 && records == weight);
     look.held = qint64(std::llround(double(held) * scale));
     for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
         look.heldByMerge.insert(it.key(), qint64(std::llround(double(it.value()) * scale)));
@@ -199,11 +200,18 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
 QString Statement(const QString& file, const Look& look)
 {
     const QLocale locale;
+    // "About" goes only with what the sample estimated, before the number
+    // it qualifies.
     const QString about = look.exact ? QString() : QStringLiteral("about ");
+    const QString records
+        = look.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records");
     QString text = QStringLiteral("The study already holds ") + about + locale.toString(look.held)
-        + QStringLiteral(" of the ") + about + locale.toString(look.records)
-        + (look.records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"))
-        + QStringLiteral(" of the file ") + file;
+        + (look.exact || look.recordsCounted
+                ? QStringLiteral(" of the ") + locale.toString(look.records) + records
+                    + QStringLiteral(" of the file ") + file
+                : QStringLiteral(" of the records of the file ") + file
+                    + QStringLiteral(", about ") + locale.toString(look.records)
+                    + QStringLiteral(" in all"));
     // The same file again (written over since, or changed a little) is not
     // named twice.
     if (MergeLog::SameFile(look.mergedAs, file))

@@ -29,6 +29,10 @@ struct Look {
     qint64 records = 0;  // the file's records (estimated from the sample unless exact)
     qint64 held = 0;     // those the study holds (the same), repeats counted
     bool exact = false;  // the sample held every distinct line of the file
+    // The file's records are counted, not estimated: the sample held every
+    // line, or every line it looked at was a record (they are then as many
+    // as the file's lines).
+    bool recordsCounted = false;
     int sampled = 0;     // the distinct lines looked up
     qint32 mostFrom = 0; // the edit-log row most held sampled records came by; 0 for none
     QString mergedAs;    // the file that merge read, when mostFrom is a merge; "" otherwise

@@ -392,19 +392,24 @@ void tst_MergeLog::questionCountsTheMergesAfterTheFirst()
 void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce_data()
 {
     QTest::addColumn<QString>("mergedAs");
-    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("exact");   // every line of the file looked up
+    QTest::addColumn<bool>("counted"); // the file's records counted (every line sampled a record)
     QTest::addColumn<QString>("text"); // {date}: the day, as the desktop shows it
     QTest::newRow("from another file")
-        << "/data/oct.csv" << true
+        << "/data/oct.csv" << true << true
         << "The study already holds 9 of the 10 records of the file /data/nov.csv, most of them "
            "from the file /data/oct.csv, which was merged into this study on {date}.";
     QTest::newRow("from the same file, written over since")
-        << "/data/nov.csv" << true
+        << "/data/nov.csv" << true << true
         << "The study already holds 9 of the 10 records of the file /data/nov.csv, most of them "
            "from its merge into this study on {date}.";
     QTest::newRow("counted in a sample, of no merge")
-        << "" << false
-        << "The study already holds about 9 of the about 10 records of the file /data/nov.csv. "
+        << "" << false << false
+        << "The study already holds about 9 of the records of the file /data/nov.csv, about 10 "
+           "in all. (Counted in a sample of 4,096 of its lines.)";
+    QTest::newRow("held counted in a sample, every line a record")
+        << "" << false << true
+        << "The study already holds about 9 of the 10 records of the file /data/nov.csv. "
            "(Counted in a sample of 4,096 of its lines.)";
 }
 
@@ -412,6 +417,7 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
 {
     QFETCH(QString, mergedAs);
     QFETCH(bool, exact);
+    QFETCH(bool, counted);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -420,6 +426,7 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
     look.records = 10;
     look.held = 9;
     look.exact = exact;
+    look.recordsCounted = counted;
     look.sampled = 4096;
     look.mergedAs = mergedAs;
     look.mergedOn = day;
