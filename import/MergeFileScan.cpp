@@ -22,8 +22,8 @@ namespace {
 // the lines after it (counted to the file's end) and a sample of those.
 class EarlierPartsLook {
 public:
-    EarlierPartsLook(const EarlierParts& earlier, Result& result)
-        : earlier(earlier), result(result), ends(earlier.keys())
+    EarlierPartsLook(const EarlierParts& earlier, quint64 seed, Result& result)
+        : earlier(earlier), seed(seed), result(result), ends(earlier.keys())
     {
         std::sort(ends.begin(), ends.end());
         ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
@@ -76,11 +76,12 @@ private:
         result.digests.insert(end, digest);
         if (earlier.contains(end, digest)) {
             linesTo.insert(end, lines);
-            samples.emplace_back(end, RecordSample());
+            samples.emplace_back(end, RecordSample(seed));
         }
     }
 
     const EarlierParts& earlier;
+    const quint64 seed; // of the samples
     Result& result;
     QList<qint64> ends;    // the parts' ends, in order, each once
     qsizetype nextEnd = 0; // the first end the read has not reached
@@ -149,13 +150,15 @@ private:
     std::optional<DateOrderLook::LineTally> dateOrder;
 };
 
-// The sample of the file's records (RecordSample), each of its lines looked
+// The sample of the file's records (RecordSample), every record also looked
 // up in the line sketches of earlier merges; and which lines may be records
 // at all, for it and for the samples of the lines after a part merged before.
 class RecordLook {
 public:
-    RecordLook(const Request& request, Result& result) : result(result), sampled(request.sample)
+    RecordLook(const Request& request, quint64 seed, Result& result)
+        : result(result), sampled(request.sample)
     {
+        result.sample = RecordSample(seed);
         if (!sampled)
             return;
         headingCut.emplace(request.format);
@@ -241,9 +244,10 @@ bool Run(const Request& request, Result& result, Progress& progress)
     progress.total.store(reader.size(), std::memory_order_relaxed);
     reader.stopAtOpenedSize(true);
 
-    EarlierPartsLook earlier(request.earlier, result);
+    const quint64 seed = request.seed ? *request.seed : RecordSample::NewSeed();
+    EarlierPartsLook earlier(request.earlier, seed, result);
     FieldLooks fields(request, result);
-    RecordLook records(request, result);
+    RecordLook records(request, seed, result);
     qint64 lines = 0;
     earlier.takeDigests(reader, lines);
     QByteArrayView line;
