@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
 #include "app/forms/frmStatus.h"
 #include "import/MergeFileScan.h"
 #include "import/RecordSample.h"
@@ -202,9 +203,18 @@ void tst_StudyMergeRunner::init()
 
 void tst_StudyMergeRunner::cleanup()
 {
+    // A case that ends with the progress window still there (one that failed
+    // before its window closed, a cancelled merge's waiting for Close) fails
+    // alone: the window goes with it, so that the next case's merge starts
+    // with a window of its own, not one whose Cancel was pressed.
+    const bool windowLeft = frmStatus::isLoaded();
+    if (windowLeft) {
+        delete static_cast<QWidget*>(frmStatus::instance());
+        MousePointer::setDefault();
+    }
     frmStatus::setClock({});
     DBWrapper().setClsDB32(nullptr);
-    QVERIFY(!frmStatus::isLoaded());
+    QVERIFY(!windowLeft);
 }
 
 void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
