@@ -37,12 +37,12 @@ struct Silent final : RecordExportProgress {
 QString exportCsv(StudyFixture& study)
 {
     RecordExportJob job;
-    path = study.file(QStringLiteral("records.csv"));
+    job.path = study.file(QStringLiteral("records.csv"));
     job.csv = true;
     Silent progress;
     const bool written = RecordExport::Run(*study.db(), job, progress).result
         == RecordExportOutcome::Result::Written;
-    return written && progress.alerts.isEmpty() ? path : QString();
+    return written && progress.alerts.isEmpty() ? job.path : QString();
 }
 
 // Every record of a study: its names, date and the two counts in all the
