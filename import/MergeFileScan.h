@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 namespace MergeFileScan {
 
@@ -57,6 +58,10 @@ struct Request {
     // Tally the dates for the order the format reads them in, when its
     // dateFormat is set (DateOrderLook::ReadingOf).
     DateOrderLook::Reading dateOrder {};
+    // The seed of the read's samples (RecordSample); none: one drawn at
+    // random for this read, so that no file can be laid out against the
+    // places its sample takes.
+    std::optional<quint64> seed = std::nullopt;
 };
 
 // Whether the request asks anything, so that the file must be read.

@@ -1,6 +1,8 @@
 // RecordSample: the lines of a file at the places with the smallest hashes.
 #include "import/RecordSample.h"
 
+#include <QRandomGenerator>
+
 #include <functional>
 #include <string_view>
 
@@ -8,16 +10,22 @@ namespace {
 
 // The place's hash: splitmix64's finaliser, which spreads consecutive numbers
 // evenly over all 64 bits (Steele, Lea and Flood, "Fast splittable
-// pseudorandom number generators", 2014).
-[[nodiscard]] quint64 placeHash(qint64 place)
+// pseudorandom number generators", 2014). The seed, mixed in before, makes
+// another order of the places for every seed; seed 0 leaves the place as it is.
+[[nodiscard]] quint64 placeHash(qint64 place, quint64 seed)
 {
-    quint64 z = quint64(place) + 0x9e3779b97f4a7c15ULL;
+    quint64 z = (quint64(place) ^ seed) + 0x9e3779b97f4a7c15ULL;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
 
 } // namespace
+
+quint64 RecordSample::NewSeed()
+{
+    return QRandomGenerator::global()->generate64();
+}
 
 quint64 RecordSample::hashOf(QByteArrayView line)
 {
@@ -50,7 +58,7 @@ void RecordSample::add(QByteArrayView line, quint64 content)
     auto known = tracked.find(content);
     if (known != tracked.end())
         ++known->seen;
-    const quint64 hash = placeHash(added);
+    const quint64 hash = placeHash(added, seed);
     const bool full = places.size() >= size_t(Size);
     // Most lines of a large file end here, after one comparison.
     if (full && hash > places.top().hash) {

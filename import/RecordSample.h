@@ -3,8 +3,11 @@
 //
 // The lines chosen are a uniform random sample of the file's lines, repeats
 // counted: each line read gets a hash of its place in the file (the how-many-
-// th line added it is), and the Size lines with the smallest such hashes are
-// kept (bottom-k). Every line of the file, a repeat as much as any other, is
+// th line added it is) and of the sample's seed, and the Size lines with the
+// smallest such hashes are kept (bottom-k). A read seeds its sample afresh
+// (NewSeed), so that no file can put lines on the places a sample takes: one
+// whose new lines sat on the places of a fixed choice would seem to hold none
+// of the study's records. Every line of the file, a repeat as much as any other, is
 // as likely to be kept, so a share counted in the sample is the file's share,
 // whatever the lines repeat: within 0.78 hundredths (one standard error at
 // most, 0.5 / sqrt(Size)), and off by more than five hundredths with a chance
@@ -47,6 +50,14 @@ public:
         QList<qint64> onwards;
     };
 
+    // A sample that takes the places of seed 0, the same in every run.
+    RecordSample() = default;
+    // A sample whose places are chosen by the seed.
+    explicit RecordSample(quint64 seed) : seed(seed) { }
+
+    // A new seed, at random.
+    [[nodiscard]] static quint64 NewSeed();
+
     // Adds a line of the file that may be a record (blank lines and a heading
     // are left out by the caller).
     void add(QByteArrayView line);
@@ -86,4 +97,5 @@ private:
     std::priority_queue<Place> places;
     QHash<quint64, Tracked> tracked; // by the hash of the line's bytes
     qint64 added = 0;                // lines added
+    quint64 seed = 0;                // mixed into each place's hash
 };

@@ -20,6 +20,14 @@ bool HasField(const QSqlRecord& record, const QString& fieldName)
     return false;
 }
 
+void AddMissingColumn(
+    const QSqlDatabase& study, const QString& table, const QString& column, const QString& type)
+{
+    if (!HasField(study.record(table), column))
+        StudySql::Run(study,
+            QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3").arg(table, column, type));
+}
+
 QSqlRecord CopyRecordsetStructure(const QSqlRecord& source)
 {
     QSqlRecord structure;

@@ -5,6 +5,7 @@
 
 #include "studydb/MemoryRecordset.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -29,6 +30,12 @@ void CopyRecordsetRows(QSqlQuery& source, MemoryRecordset& destination);
 // True when one of the record's fields has the name; both names are trimmed and
 // compared without regard to letter case.
 [[nodiscard]] bool HasField(const QSqlRecord& record, const QString& fieldName);
+
+// Adds the column (its name and SQL type) to the study's table unless the
+// table has a field of that name (HasField) already; a failure is thrown as
+// StudySql::Run throws it.
+void AddMissingColumn(
+    const QSqlDatabase& study, const QString& table, const QString& column, const QString& type);
 
 // The study's name as stored in its settings table (trimmed), read without
 // opening the file as a study: "" when no file exists at the path or the stored

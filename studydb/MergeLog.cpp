@@ -187,10 +187,8 @@ constexpr qint64 CountStep = qint64(1) << 18;
 
 void KeepRecordCounts(const QSqlDatabase& study)
 {
-    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), HeldColumn))
-        StudySql::Run(study,
-            QStringLiteral("ALTER TABLE \"Edits\" ADD COLUMN \"") + HeldColumn
-                + QStringLiteral("\" INTEGER"));
+    DBUtils::AddMissingColumn(
+        study, QStringLiteral("Edits"), HeldColumn, QStringLiteral("INTEGER"));
     // Only a deletion pays: one log row looked up by its key for every report
     // deleted. Adding reports costs nothing.
     StudySql::Run(study,

@@ -59,10 +59,7 @@ struct Logged {
 
 void KeepSketches(const QSqlDatabase& study)
 {
-    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), SketchColumn))
-        StudySql::Run(study,
-            QStringLiteral("ALTER TABLE \"Edits\" ADD COLUMN \"") + SketchColumn
-                + QStringLiteral("\" BLOB"));
+    DBUtils::AddMissingColumn(study, QStringLiteral("Edits"), SketchColumn, QStringLiteral("BLOB"));
 }
 
 void SetSketch(const QSqlDatabase& study, qint32 batchID, const LineSketch& sketch)

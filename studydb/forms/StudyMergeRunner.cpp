@@ -25,6 +25,21 @@ void showFailure(const DatabaseError& failure)
     StudyWriteFailure::Show(failure, nullptr);
 }
 
+// The open study's answer to a look before the merge, or `none` where no study
+// is open or it cannot be read: the merge tells why.
+template <typename Answer, typename Look>
+[[nodiscard]] Answer askStudy(clsDBWrapper& wrapper, Answer none, Look look)
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return none;
+    try {
+        return look(*study);
+    } catch (const DatabaseError&) {
+        return none;
+    }
+}
+
 // Every question the merge asks, before it and while it runs, is asked here.
 [[nodiscard]] Prompt::Answer askMergeQuestion(const Prompt::Message& question)
 {
@@ -128,51 +143,27 @@ void StudyMergeRunner::MergeSampleData(const QString& DatFileName,
 
 MergeFileScan::EarlierParts StudyMergeRunner::EarlierParts(const QString& DatFileName)
 {
-    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
-    if (!study)
-        return {};
-    try {
-        return study->MergeEarlierParts(DatFileName);
-    } catch (const DatabaseError&) {
-        return {}; // the merge tells a study that cannot be read
-    }
+    return askStudy(wrapper, MergeFileScan::EarlierParts {},
+        [&](clsDB32API& study) { return study.MergeEarlierParts(DatFileName); });
 }
 
 FileAnswers StudyMergeRunner::AnswersFor(const QString& DatFileName)
 {
-    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
-    if (!study)
-        return {};
-    try {
-        return study->MergeAnswersFor(DatFileName);
-    } catch (const DatabaseError&) {
-        return {}; // the merge tells a study that cannot be read
-    }
+    return askStudy(wrapper, FileAnswers {},
+        [&](clsDB32API& study) { return study.MergeAnswersFor(DatFileName); });
 }
 
 bool StudyMergeRunner::LooksForRecordsHeld(const QString& DatFileName)
 {
-    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
-    if (!study)
-        return false;
-    try {
-        return study->LooksForRecordsHeld(DatFileName);
-    } catch (const DatabaseError&) {
-        return false; // the merge tells a study that cannot be read
-    }
+    return askStudy(
+        wrapper, false, [&](clsDB32API& study) { return study.LooksForRecordsHeld(DatFileName); });
 }
 
 MergeFileScan::Sketches StudyMergeRunner::EarlierSketches(const QString& DatFileName)
 {
     Q_UNUSED(DatFileName);
-    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
-    if (!study)
-        return {};
-    try {
-        return study->MergeSketches();
-    } catch (const DatabaseError&) {
-        return {}; // the merge tells a study that cannot be read
-    }
+    return askStudy(wrapper, MergeFileScan::Sketches {},
+        [](clsDB32API& study) { return study.MergeSketches(); });
 }
 
 std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileName,

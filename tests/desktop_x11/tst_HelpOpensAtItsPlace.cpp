@@ -2,6 +2,7 @@
 // the section's heading stands at the top of the help window, whatever place
 // on its page the section has, with the page taller than the window.
 #include "DesktopPatience.h"
+#include "HelpAnchor.h"
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -12,23 +13,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
-
-namespace {
-
-// Where the anchor name starts in the document, or -1.
-int anchorPosition(const QTextDocument& document, const QString& name)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().anchorNames().contains(name))
-                return it.fragment().position();
-    return -1;
-}
-
-} // namespace
 
 class tst_HelpOpensAtItsPlace : public QObject {
     Q_OBJECT
@@ -82,7 +68,7 @@ void tst_HelpOpensAtItsPlace::f1OpensTheWindowsSection()
                     = frmHelp::Current()->findChild<QTextBrowser*>(QStringLiteral("txtPage"));
                 shown = ProgramOnDesktop::shownPage();
                 QTextCursor cursor(text->document());
-                cursor.setPosition(qMax(0, anchorPosition(*text->document(), place)));
+                cursor.setPosition(qMax(0, HelpAnchor::positionOf(*text->document(), place)));
                 top = text->cursorRect(cursor).top();
                 value = text->verticalScrollBar()->value();
                 maximum = text->verticalScrollBar()->maximum();

@@ -9,6 +9,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The lines of the file as the merge reads them; none when it cannot be opened
+// (which the index, built from the same file, then tells).
+QStringList mergedLines(const QString& path)
+{
+    ImportTextReader reader;
+    QStringList merged;
+    QString text;
+    if (reader.open(path))
+        while (reader.readLine(text))
+            merged << text;
+    return merged;
+}
+
+} // namespace
+
 class tst_PreviewLineIndex : public QObject {
     Q_OBJECT
 private slots:
@@ -134,12 +151,7 @@ void tst_PreviewLineIndex::sameLinesAsTheMerge()
     QFETCH(QByteArray, bytes);
     const QString path = write(bytes);
 
-    ImportTextReader reader;
-    QVERIFY(reader.open(path));
-    QStringList merged;
-    QString text;
-    while (reader.readLine(text))
-        merged << text;
+    const QStringList merged = mergedLines(path);
 
     PreviewLineIndex index;
     QVERIFY(index.build(path));
@@ -168,12 +180,7 @@ void tst_PreviewLineIndex::linesFarIntoTheFileInAnyOrder()
     bytes += "last line, no end";
     const QString path = write(bytes);
 
-    ImportTextReader reader;
-    QVERIFY(reader.open(path));
-    QStringList merged;
-    QString text;
-    while (reader.readLine(text))
-        merged << text;
+    const QStringList merged = mergedLines(path);
 
     PreviewLineIndex index;
     QVERIFY(index.build(path));

@@ -32,6 +32,19 @@ struct Silent final : RecordExportProgress {
     QStringList alerts;
 };
 
+// Exports the study's records as the program's CSV to records.csv beside it:
+// the file's path, or "" where the export was not written whole and silent.
+QString exportCsv(StudyFixture& study)
+{
+    RecordExportJob job;
+    job.path = study.file(QStringLiteral("records.csv"));
+    job.csv = true;
+    Silent progress;
+    const bool written = RecordExport::Run(*study.db(), job, progress).result
+        == RecordExportOutcome::Result::Written;
+    return written && progress.alerts.isEmpty() ? job.path : QString();
+}
+
 // Every record of a study: its names, date and the two counts in all the
 // digits that tell two doubles apart, in one order.
 QStringList records(const QString& study)
@@ -142,22 +155,18 @@ void tst_ExportMergesBack::everyRecordComesBack()
     const QStringList sent = records(exported.file(QStringLiteral("study.vxs")));
     QCOMPARE(sent.size(), counts.size());
 
-    RecordExportJob job;
-    job.path = exported.file(QStringLiteral("records.csv"));
-    job.csv = true;
+    QString path;
     {
         const Desktop on(writer);
-        Silent progress;
-        QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
-            RecordExportOutcome::Result::Written);
-        QCOMPARE(progress.alerts, QStringList());
+        path = exportCsv(exported);
     }
+    QVERIFY(!path.isEmpty());
 
     // What the merge wizard sets up after Select File, from the file alone,
     // whatever format it held before; its Merge asks nothing of it.
     const Desktop on(reader);
     ScriptedPrompts prompts;
-    const std::optional<clsMergeFormat> format = formatForMerge(job.path);
+    const std::optional<clsMergeFormat> format = formatForMerge(path);
     QVERIFY(format);
     QCOMPARE(prompts.titles(), QStringList());
 
@@ -165,7 +174,7 @@ void tst_ExportMergesBack::everyRecordComesBack()
     QStringList alerts;
     connect(merged.db(), &clsDB32API::AlertMessage, this,
         [&alerts](const QString& text, qint16&) { alerts << text; });
-    merged.db()->MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
+    merged.db()->MergeSampleData(path, *format, QStringLiteral("Merged File"));
     QCOMPARE(alerts, QStringList());
     QVERIFY(!QFile::exists(exported.file(QStringLiteral("RECORDS.REC"))));
     QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
@@ -182,26 +191,22 @@ void tst_ExportMergesBack::quotedDatesComeBack()
     exported.addReport(ae, drug, QDate(2019, 3, 15), 2.5, 12);
     exported.db(); // the rows committed
     const QStringList sent = records(exported.file(QStringLiteral("study.vxs")));
-    RecordExportJob job;
-    job.path = exported.file(QStringLiteral("records.csv"));
-    job.csv = true;
-    Silent progress;
-    QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
-        RecordExportOutcome::Result::Written);
-    QByteArray bytes = TestEnvironment::readFile(job.path);
+    const QString path = exportCsv(exported);
+    QVERIFY(!path.isEmpty());
+    QByteArray bytes = TestEnvironment::readFile(path);
     bytes.replace(",2019-03-04,3,120", ",\"2019-03-04\",\"3\",\"120\"")
         .replace(",2019-03-15,2.5,12", ",\"2019-03-15\",\"2.5\",\"12\"");
     QVERIFY(bytes.contains("\"2019-03-15\",\"2.5\""));
-    QVERIFY(TestEnvironment::writeFile(job.path, bytes));
+    QVERIFY(TestEnvironment::writeFile(path, bytes));
     ScriptedPrompts prompts;
-    const std::optional<clsMergeFormat> format = formatForMerge(job.path);
+    const std::optional<clsMergeFormat> format = formatForMerge(path);
     QVERIFY(format);
     QCOMPARE(prompts.titles(), QStringList());
     StudyFixture merged;
     QStringList alerts;
     connect(merged.db(), &clsDB32API::AlertMessage, this,
         [&alerts](const QString& text, qint16&) { alerts << text; });
-    merged.db()->MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
+    merged.db()->MergeSampleData(path, *format, QStringLiteral("Merged File"));
     QCOMPARE(alerts, QStringList());
     QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))), sent);
 }
@@ -233,15 +238,11 @@ void tst_ExportMergesBack::anExportCutShortComesBackThroughItsContinuation()
         exported.addReport(i % 2 ? rash : nausea, i % 3 ? aspirin : oral, date, counts[i], 100 + i);
     exported.db(); // the rows committed
     const QStringList sent = records(exported.file(QStringLiteral("study.vxs")));
-    RecordExportJob job;
-    job.path = exported.file(QStringLiteral("records.csv"));
-    job.csv = true;
-    Silent progress;
-    QCOMPARE(RecordExport::Run(*exported.db(), job, progress).result,
-        RecordExportOutcome::Result::Written);
+    const QString path = exportCsv(exported);
+    QVERIFY(!path.isEmpty());
 
     ScriptedPrompts prompts;
-    const std::optional<clsMergeFormat> format = formatForMerge(job.path);
+    const std::optional<clsMergeFormat> format = formatForMerge(path);
     QVERIFY(format);
     StudyFixture merged;
     clsDB32API& study = *merged.db();
@@ -259,7 +260,7 @@ void tst_ExportMergesBack::anExportCutShortComesBackThroughItsContinuation()
             if (fraction < 1 && ++lines == read)
                 code = 1;
         });
-    study.MergeSampleData(job.path, *format, QStringLiteral("Merged File"));
+    study.MergeSampleData(path, *format, QStringLiteral("Merged File"));
     disconnect(cancel);
     QCOMPARE(records(merged.file(QStringLiteral("study.vxs"))).size(), read - 1);
     const QList<QByteArray> rest = TestEnvironment::readFile(continuation).split('\n');

@@ -55,7 +55,7 @@ void tst_CountText::refusesWhatIsNoCount()
 {
     for (const double count : {std::numeric_limits<double>::infinity(),
              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, CountText::text(count));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)CountText::text(count));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)CountText::value(count));
     }
 }

@@ -513,7 +513,7 @@ void tst_RecordEditing::reportDatesFollowTheReports()
 
 void tst_RecordEditing::dataMembers()
 {
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->EditGrid({}));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db->EditGrid({}));
     std::optional<QSqlQuery> ae = db->DataMember(NamedRecordset::AE);
     QStringList names;
     while (ae->next())
@@ -769,9 +769,9 @@ void tst_RecordEditing::aliasTargets()
     const auto targets = db->GetAliasTargets(QStringLiteral("Drug"), 1);
     QCOMPARE(targets, (QList<QPair<QString, qint32>> {{QStringLiteral("Ibuprofen"), 2}}));
     QCOMPARE(db->GetAliasTargets(QStringLiteral("AE"), 4).size(), qsizetype(3));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->GetAliasTargets(QStringLiteral("Report"), 1));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)db->GetAliasTargets(QStringLiteral("Report"), 1));
     QVERIFY_THROWS_EXCEPTION(
-        DatabaseError, db->GetAliasTargets(QStringLiteral("AE WHERE 1=1 --"), 1));
+        DatabaseError, (void)db->GetAliasTargets(QStringLiteral("AE WHERE 1=1 --"), 1));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordEditing)

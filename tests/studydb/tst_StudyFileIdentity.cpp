@@ -12,6 +12,7 @@
 #include "studydb/CommitMark.h"
 #include "studydb/SortedReports.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/StudyContinuity.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
@@ -171,6 +172,8 @@ private slots:
     void anotherProgramsWriteRightAfterTheStudysOwnKeepsIt();
     void aCopyThatWentItsOwnWayIsNotTheStudy_data();
     void aCopyThatWentItsOwnWayIsNotTheStudy();
+    void eachMarkAloneTellsACopyPutBack_data();
+    void eachMarkAloneTellsACopyPutBack();
     void aJournalThatCouldNotBeWrittenIsTold();
     void aStudyDamagedFromOutsideIsNotWrittenInto_data();
     void aStudyDamagedFromOutsideIsNotWrittenInto();
@@ -737,6 +740,65 @@ void tst_StudyFileIdentity::aCopyThatWentItsOwnWayIsNotTheStudy()
             QStringList {QStringLiteral("0")});
     // The closing copy is offered back with the study's kept copies.
     QVERIFY(StudyBackup::ClosingCopiesOf(kept->backup).contains(kept->lastState));
+}
+
+// A copy of the study put back over it in place is told by any one mark of
+// the rule, where every other mark reads as the study's:
+//  - a copy taken after the study's last commit, left behind since by
+//    another program's write through SQLite: the same commit mark, identity
+//    and row numbering, its change counter gone back;
+//  - a copy taken before the study's last commit (which numbered no row),
+//    changed elsewhere since as often: the same identity and row numbering,
+//    its change counter as far, another commit mark.
+void tst_StudyFileIdentity::eachMarkAloneTellsACopyPutBack_data()
+{
+    QTest::addColumn<bool>("counterBack"); // else another commit mark
+    QTest::newRow("its change counter gone back") << true;
+    QTest::newRow("another commit mark") << false;
+}
+
+void tst_StudyFileIdentity::eachMarkAloneTellsACopyPutBack()
+{
+    QFETCH(bool, counterBack);
+    QVERIFY(QDir().mkpath(path(QString())));
+    const QString study = path(QStringLiteral("alpha.vxs"));
+    const QString copy = path(QStringLiteral("copy of alpha.vxs"));
+    StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
+    ScriptedPrompts closing;
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const auto renameElsewhere = [](const QString& file) {
+        StudyFixture::run(file,
+            {QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = 'Renamed elsewhere' WHERE "
+                            "\"Tag\" = 'Name'")});
+    };
+    if (counterBack) {
+        db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        QVERIFY(QFile::copy(study, copy));
+        renameElsewhere(study);
+        QVERIFY(db.StillAtItsPath());
+    } else {
+        QVERIFY(QFile::copy(study, copy));
+        db.SaveUserDBFields(QStringLiteral("Alpha 1"), QString(), QString());
+        QVERIFY(db.StillAtItsPath());
+        renameElsewhere(copy);
+        QVERIFY(commitUntil(copy, counterOf(study)));
+    }
+    // The case is decided by its one mark alone.
+    const std::optional<StudyContinuity::Marks> ofStudy = StudyContinuity::OfPath(study);
+    const std::optional<StudyContinuity::Marks> ofCopy = StudyContinuity::OfPath(copy);
+    QVERIFY(ofStudy && ofCopy);
+    QCOMPARE(ofCopy->identity, ofStudy->identity);
+    QCOMPARE(ofCopy->sequences, ofStudy->sequences);
+    QCOMPARE(ofCopy->commitMark == ofStudy->commitMark, counterBack);
+    QCOMPARE(ofCopy->changeCounter < ofStudy->changeCounter, counterBack);
+
+    QVERIFY(copyInPlace(copy, study));
+    const QByteArray atTheName = TestEnvironment::readFile(study);
+    QVERIFY(!db.StillAtItsPath());
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString()));
+    QCOMPARE(TestEnvironment::readFile(study), atTheName);
 }
 
 // Where the session's journal could not be written (its disk full), the study

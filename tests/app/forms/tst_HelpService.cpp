@@ -1,6 +1,7 @@
 // Tests of the help service and the help window: which page a help number
 // opens, missing help, the help window's history, Contents, search and links,
 // help beside a modal dialog, the guide and F1.
+#include "HelpAnchor.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "app/DesktopOpener.h"
@@ -22,23 +23,12 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
 
 namespace {
-
-// Where the anchor name starts in the document, or -1.
-int anchorPosition(const QTextDocument& document, const QString& name)
-{
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().anchorNames().contains(name))
-                return it.fragment().position();
-    return -1;
-}
 
 QByteArray page(const char* title, const QByteArray& body = {})
 {
@@ -500,7 +490,7 @@ private slots:
             QVERIFY(help && QTest::qWaitForWindowExposed(help));
             auto* text = help->findChild<QTextBrowser*>(QStringLiteral("txtPage"));
             QApplication::processEvents();
-            const int at = anchorPosition(*text->document(), place);
+            const int at = HelpAnchor::positionOf(*text->document(), place);
             QVERIFY2(at >= 0, qPrintable(place));
             QTextCursor cursor(text->document());
             cursor.setPosition(at);

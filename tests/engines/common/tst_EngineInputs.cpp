@@ -172,7 +172,7 @@ private slots:
         QFETCH(bool, valid);
         QVERIFY(TestEnvironment::writeFile(work.file("pcode.in"), content));
         if (!valid) {
-            QVERIFY_THROWS_EXCEPTION(std::exception, readCodeNameList(file("pcode.in"), 64));
+            QVERIFY_THROWS_EXCEPTION(std::exception, (void)readCodeNameList(file("pcode.in"), 64));
             return;
         }
         const CodeNameList list = readCodeNameList(file("pcode.in"), 64);

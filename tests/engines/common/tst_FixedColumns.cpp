@@ -448,9 +448,9 @@ private slots:
     void writeRecordRejectsWrongValues()
     {
         const RecordLayout layout("(A3,I4)");
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, formatRecord(layout, {"x"}));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, formatRecord(layout, {"x", 1.5}));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, formatRecord(layout, {"x", 1, 2}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)formatRecord(layout, {"x"}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)formatRecord(layout, {"x", 1.5}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)formatRecord(layout, {"x", 1, 2}));
     }
 
     void freeFormat_data()
@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(freeFormatLine(std::string_view("DETECT ")), std::string(" DETECT "));
         QCOMPARE(readFreeIntegers(" 3 11  2", 3), (std::vector<long long> {3, 11, 2}));
         QCOMPARE(readFreeIntegers("3, 11,2", 3), (std::vector<long long> {3, 11, 2}));
-        QVERIFY_THROWS_EXCEPTION(RecordError, readFreeIntegers(" 3 11", 3));
+        QVERIFY_THROWS_EXCEPTION(RecordError, (void)readFreeIntegers(" 3 11", 3));
     }
 };
 

@@ -56,6 +56,20 @@ int inkedRows(const QImage& image)
     return first < 0 ? 0 : last - first + 1;
 }
 
+// Shows the message through the backend and presses its OK: the window the
+// box stood over (its parent), or null where its answer was not OK.
+QWidget* messageParent(QtPromptBackend& backend, const Prompt::Message& message)
+{
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        parent = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    return backend.message(message) == Prompt::Ok ? parent : nullptr;
+}
+
 } // namespace
 
 class tst_QtPromptBackend : public QObject {
@@ -162,18 +176,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&closed));
         closed.hide();
         QTRY_VERIFY(!QApplication::activeWindow());
-        QWidget* parentSeen = nullptr;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            parentSeen = box->parentWidget();
-            box->button(QMessageBox::Ok)->click();
-        });
         QtPromptBackend backend;
-        QCOMPARE(backend.message({QStringLiteral("Database Error"),
-                     QStringLiteral("The study can no longer be read."), Prompt::Icon::Critical}),
-            Prompt::Ok);
-        QCOMPARE(parentSeen, &main);
+        QCOMPARE(
+            messageParent(backend,
+                {QStringLiteral("Database Error"),
+                    QStringLiteral("The study can no longer be read."), Prompt::Icon::Critical}),
+            &main);
     }
 
     // A box shown right after a file, colour or font dialog closed, before the window
@@ -213,20 +221,12 @@ private slots:
             QVERIFY(!backend.font(QString(), QFont()).accepted);
         }
         QVERIFY(!QApplication::activeWindow());
-        QWidget* parentSeen = nullptr;
         const auto answer = [&] {
-            QTimer::singleShot(0, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                QVERIFY(box);
-                parentSeen = box->parentWidget();
-                box->button(QMessageBox::Ok)->click();
-            });
-            QCOMPARE(backend.message({QStringLiteral("Merge Data"),
-                         QStringLiteral("Select another file."), Prompt::Icon::Exclamation}),
-                Prompt::Ok);
+            return messageParent(backend,
+                {QStringLiteral("Merge Data"), QStringLiteral("Select another file."),
+                    Prompt::Icon::Exclamation});
         };
-        answer();
-        QCOMPARE(parentSeen, &wizard);
+        QCOMPARE(answer(), &wizard);
 
         // The main window active again, then another window that had the
         // keys closed.
@@ -237,8 +237,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&closed));
         closed.hide();
         QTRY_VERIFY(!QApplication::activeWindow());
-        answer();
-        QCOMPARE(parentSeen, &main);
+        QCOMPARE(answer(), &main);
     }
 
     void printerSetupConfirmsWithOk()
@@ -549,17 +548,10 @@ private slots:
         progress.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &progress);
         progress.hide();
-        QWidget* parentSeen = nullptr;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            parentSeen = box->parentWidget();
-            box->button(QMessageBox::Ok)->click();
-        });
-        QCOMPARE(backend.message({QStringLiteral("Merge Data"),
-                     QStringLiteral("Nothing was merged."), Prompt::Icon::Information}),
-            Prompt::Ok);
-        QCOMPARE(parentSeen, &wizard);
+        QCOMPARE(messageParent(backend,
+                     {QStringLiteral("Merge Data"), QStringLiteral("Nothing was merged."),
+                         Prompt::Icon::Information}),
+            &wizard);
     }
 
     void aLongPathWrapsWhole_data()

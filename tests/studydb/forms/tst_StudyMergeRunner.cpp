@@ -7,8 +7,10 @@
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
 #include "app/forms/frmStatus.h"
 #include "import/MergeFileScan.h"
+#include "import/RecordSample.h"
 #include "import/clsMergeFormat.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/ScriptedPrompts.h"
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +131,7 @@ private slots:
     void theReadOfTheStudysRecordsRunsBesideTheWindow();
     void aFileTheStudyHoldsMostOfIsAsked_data();
     void aFileTheStudyHoldsMostOfIsAsked();
+    void aFileLaidOutAgainstFixedSamplePlacesIsAsked();
     void recordsOfAnUncountedMergeAreCountedWhereCancelWorks();
     void aFileHoldingMostOfAnEarlierMergeIsAsked_data();
     void aFileHoldingMostOfAnEarlierMergeIsAsked();
@@ -200,9 +204,18 @@ void tst_StudyMergeRunner::init()
 
 void tst_StudyMergeRunner::cleanup()
 {
+    // A case that ends with the progress window still there (one that failed
+    // before its window closed, a cancelled merge's waiting for Close) fails
+    // alone: the window goes with it, so that the next case's merge starts
+    // with a window of its own, not one whose Cancel was pressed.
+    const bool windowLeft = frmStatus::isLoaded();
+    if (windowLeft) {
+        delete static_cast<QWidget*>(frmStatus::instance());
+        MousePointer::setDefault();
+    }
     frmStatus::setClock({});
     DBWrapper().setClsDB32(nullptr);
-    QVERIFY(!frmStatus::isLoaded());
+    QVERIFY(!windowLeft);
 }
 
 void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
@@ -910,6 +923,46 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked()
             .replace(QStringLiteral("{asked}"), file)
             .replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), held);
+}
+
+// The sample of a file's lines takes other places at every read: a file two
+// thirds of whose records the study holds (a third of an earlier merge's, so
+// that no merge is one it holds most of), its new records on every place a
+// sample of fixed places takes (as an unseeded one would), is asked about as
+// any other.
+void tst_StudyMergeRunner::aFileLaidOutAgainstFixedSamplePlacesIsAsked()
+{
+    constexpr int Lines = 3 * RecordSample::Size;
+    // The places (from 1) an unseeded sample takes of a file of Lines records.
+    RecordSample fixed;
+    for (int place = 1; place <= Lines; ++place)
+        fixed.add(QByteArray::number(place));
+    QSet<int> places;
+    for (const RecordSample::Line& line : fixed.sample())
+        places.insert(line.bytes.toInt());
+    QCOMPARE(places.size(), RecordSample::Size);
+    QByteArray laidOut;
+    int held = 0;
+    for (int place = 1; place <= Lines; ++place)
+        laidOut += places.contains(place) ? extractLine(3 * Lines + place) : extractLine(held++);
+    QByteArray merged;
+    for (int i = 0; i < 3 * held; ++i)
+        merged += extractLine(i);
+    QVERIFY(TestEnvironment::writeFile(importFile, merged));
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const QStringList before = column(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
+    QCOMPARE(before, QStringList {QString::number(3 * held)});
+    const QString file = dir->filePath(QStringLiteral("laid out.csv"));
+    QVERIFY(TestEnvironment::writeFile(file, laidOut));
+
+    ScriptedPrompts prompts;
+    QVERIFY(!startOf(runner, file).has_value()); // Cancel, the default
+    QCOMPARE(prompts.titles(), QStringList {"Merged Before"});
+    QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("The study already holds about ")),
+        qPrintable(prompts.shown.first().text));
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::Cancel);
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), before);
 }
 
 void tst_StudyMergeRunner::aFileHoldingMostOfAnEarlierMergeIsAsked_data()

@@ -185,6 +185,8 @@ private slots:
 
 private:
     std::unique_ptr<frmPlotChild> open(const QString& file, const QStringList& graphs);
+    // The window of a graph file written in the work folder, shown.
+    std::unique_ptr<frmPlotChild> openWritten(const QString& file);
     WorkFolder work;
     ScriptedPrompts* prompts = nullptr;
     std::unique_ptr<QWidget> host; // holds the windows, so resizes are immediate
@@ -220,6 +222,11 @@ std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const 
 {
     if (!GraphFixture::write(work.file(file), graphFile(graphs)))
         return nullptr;
+    return openWritten(file);
+}
+
+std::unique_ptr<frmPlotChild> tst_frmPlotChild::openWritten(const QString& file)
+{
     auto w = std::make_unique<frmPlotChild>(nullptr, RunKind::Intra, file, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
@@ -685,11 +692,7 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
         QVERIFY(!BuildGraphIndex(work.file("intra.plt"), whole, count));
         QVERIFY(QFile::resize(work.file("intra.plt"), whole.position(2) - 3));
     }
-    auto w = std::make_unique<frmPlotChild>(
-        nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->resize(800, 500);
-    w->show();
+    auto w = openWritten(QStringLiteral("intra.plt"));
     // A file that ends inside a record is told as cut short, and shows the graph before
     // the cut (so that not every graph is unavailable); any other fault names its line.
     const bool cut = !indexed;
@@ -851,12 +854,7 @@ void tst_frmPlotChild::valueAxisCycles()
     QFETCH(QList<int>, stages);
     if (negative)
         QVERIFY(GraphFixture::write(work.file("intra.plt"), negativeGraph()));
-    auto w = negative ? std::make_unique<frmPlotChild>(
-                 nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get())
-                      : open("intra.plt", {"A0"});
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->resize(800, 500);
-    w->show();
+    auto w = negative ? openWritten(QStringLiteral("intra.plt")) : open("intra.plt", {"A0"});
     QWidget* picture = w->findChild<QWidget*>("picGraph");
     for (int expected : stages) {
         QTest::mousePress(picture, Qt::LeftButton, {}, graphPoint(*w, -0.1, 0.5));
@@ -894,11 +892,7 @@ void tst_frmPlotChild::offsetFitsTheValuesDrawn()
     QFETCH(bool, floating);
     QFETCH(bool, fromZero);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), rashQuelbix(zeroRate)));
-    auto w = std::make_unique<frmPlotChild>(
-        nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->resize(800, 500);
-    w->show();
+    auto w = openWritten(QStringLiteral("intra.plt"));
     QCOMPARE(w->currentGraph(), 1);
 
     if (how == QLatin1String("clicks")) {
@@ -960,11 +954,7 @@ void tst_frmPlotChild::largeRatesHaveRoundLabels()
     QFETCH(QString, offset);
     QFETCH(QStringList, labels);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), hugeRates()));
-    auto w = std::make_unique<frmPlotChild>(
-        nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->resize(800, 500);
-    w->show();
+    auto w = openWritten(QStringLiteral("intra.plt"));
     QCOMPARE(w->currentGraph(), 1);
     w->findChild<QAction*>(offset)->trigger();
     RecordingSurface drawn;

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace {
 
 const RunKind Intra = RunKind::Intra;
@@ -79,14 +81,16 @@ void AnswerGoto(int line)
     });
 }
 
-// Appends `extra` rows of long cells to the data table number `table`
-// (0-based, catalog order) of the database at path, and counts them in.
-bool GrowTable(const QString& path, int table, int extra)
+// Runs `change` on the data table number `table` (0-based, catalog order) of
+// the database at path, given the table's name and its count of columns (0
+// where the Sizes row gives none): true when it did.
+bool ChangeTable(const QString& path, int table,
+    const std::function<bool(QSqlQuery& query, const QString& name, int columns)>& change)
 {
-    bool grown = false;
+    bool changed = false;
     {
         QSqlDatabase db
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grow"));
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("change"));
         db.setDatabaseName(path);
         if (db.open()) {
             const QString name = ResultTableDatabase::TableList(db).value(table);
@@ -98,29 +102,46 @@ bool GrowTable(const QString& path, int table, int extra)
                 && query.next())
                 columns = query.value(0).toInt();
             query.finish();
-            QStringList fields {QStringLiteral("\"0\"")};
-            QStringList values {QStringLiteral("1")};
-            for (int c = 1; c <= columns; ++c) {
-                fields << QStringLiteral("\"%1\"").arg(c);
-                values << QStringLiteral("'grown row ' || i || ', a cell wider than the "
-                                         "grid is wide, so that it scrolls sideways'");
-            }
-            grown = columns > 0
-                && query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
-                                             "i + 1 FROM n WHERE i < %1) INSERT INTO \"%2\" (%3) "
-                                             "SELECT %4 FROM n")
-                                  .arg(extra)
-                                  .arg(name, fields.join(','), values.join(',')))
-                && query.exec(QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = "
-                                             "\"RecordCount\" + %1 WHERE \"Table\" = '%2'")
-                                  .arg(extra)
-                                  .arg(name));
+            changed = change(query, name, columns);
             query.finish();
         }
         db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("grow"));
-    return grown;
+    QSqlDatabase::removeDatabase(QStringLiteral("change"));
+    return changed;
+}
+
+// Inserts the rows i = first..last into the table: each field's value an SQL
+// expression of i.
+bool InsertRows(QSqlQuery& query, const QString& name, int first, int last,
+    const QStringList& fields, const QStringList& values)
+{
+    return query.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 "
+                       "FROM n WHERE i < %2) INSERT INTO \"%3\" (%4) SELECT %5 FROM n")
+            .arg(first)
+            .arg(last)
+            .arg(name, fields.join(','), values.join(',')));
+}
+
+// Appends `extra` rows of long cells to the data table number `table`
+// (0-based, catalog order) of the database at path, and counts them in.
+bool GrowTable(const QString& path, int table, int extra)
+{
+    return ChangeTable(path, table, [extra](QSqlQuery& query, const QString& name, int columns) {
+        QStringList fields {QStringLiteral("\"0\"")};
+        QStringList values {QStringLiteral("1")};
+        for (int c = 1; c <= columns; ++c) {
+            fields << QStringLiteral("\"%1\"").arg(c);
+            values << QStringLiteral("'grown row ' || i || ', a cell wider than the "
+                                     "grid is wide, so that it scrolls sideways'");
+        }
+        return columns > 0 && InsertRows(query, name, 1, extra, fields, values)
+            && query.exec(QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = "
+                                         "\"RecordCount\" + %1 WHERE \"Table\" = '%2'")
+                              .arg(extra)
+                              .arg(name));
+    });
 }
 
 // Fills the data table number `table` (0-based) of the database at path with
@@ -129,21 +150,8 @@ bool GrowTable(const QString& path, int table, int extra)
 // column c), so that a row drawn with another row's numbers shows.
 bool FillWithPairs(const QString& path, int table, int drugs, int events)
 {
-    bool filled = false;
-    {
-        QSqlDatabase db
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pairs"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            const QString name = ResultTableDatabase::TableList(db).value(table);
-            QSqlQuery query(db);
-            int columns = 0;
-            if (query.exec(QStringLiteral("SELECT \"ColumnCount\" FROM \"Sizes\" WHERE "
-                                          "\"Table\" = '%1'")
-                               .arg(name))
-                && query.next())
-                columns = query.value(0).toInt();
-            query.finish();
+    return ChangeTable(
+        path, table, [drugs, events](QSqlQuery& query, const QString& name, int columns) {
             QStringList fields {
                 QStringLiteral("\"0\""), QStringLiteral("\"1\""), QStringLiteral("\"2\"")};
             QStringList values {QStringLiteral("1"), QStringLiteral("'AE ' || (i / %1)").arg(drugs),
@@ -152,22 +160,13 @@ bool FillWithPairs(const QString& path, int table, int drugs, int events)
                 fields << QStringLiteral("\"%1\"").arg(c);
                 values << QStringLiteral("(i / %1) * 1009 + (i % %1) * 37 + %2").arg(drugs).arg(c);
             }
-            filled = columns > 2 && query.exec(QStringLiteral("DELETE FROM \"%1\"").arg(name))
-                && query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT "
-                                             "i + 1 FROM n WHERE i < %1) INSERT INTO \"%2\" (%3) "
-                                             "SELECT %4 FROM n")
-                                  .arg(drugs * events - 1)
-                                  .arg(name, fields.join(','), values.join(',')))
+            return columns > 2 && query.exec(QStringLiteral("DELETE FROM \"%1\"").arg(name))
+                && InsertRows(query, name, 0, drugs * events - 1, fields, values)
                 && query.exec(QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = %1 WHERE "
                                              "\"Table\" = '%2'")
                                   .arg(drugs * events)
                                   .arg(name));
-            query.finish();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("pairs"));
-    return filled;
+        });
 }
 
 } // namespace
