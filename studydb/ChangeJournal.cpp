@@ -244,6 +244,13 @@ void ChangeJournal::Stop()
     file.clear();
 }
 
+void ChangeJournal::Leave()
+{
+    // Stop deletes only the file it is named: with no name, none.
+    file.clear();
+    Stop();
+}
+
 void ChangeJournal::fail(const QString& why)
 {
     if (broken.isEmpty())
