@@ -256,6 +256,13 @@ void ChangeJournal::SetRoomHook(RoomHook hook)
     roomHook.store(hook);
 }
 
+void ChangeJournal::Leave()
+{
+    // Stop deletes only the file it is named: with no name, none.
+    file.clear();
+    Stop();
+}
+
 void ChangeJournal::fail(const QString& why)
 {
     if (broken.isEmpty())

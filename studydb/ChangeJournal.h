@@ -71,6 +71,9 @@ public:
     [[nodiscard]] bool Start(sqlite3* db, const QString& path, QString* why);
     // Stops recording and deletes the file. Safe when not started.
     void Stop();
+    // Stops recording and leaves the file where it is: the closing keeps it
+    // while it holds changes that no copy of the study holds.
+    void Leave();
 
     [[nodiscard]] bool active() const { return fd >= 0; }
     [[nodiscard]] QString path() const { return file; }

@@ -894,9 +894,18 @@ void StudyOpener::CloseStudy()
     const bool shown = progressWindow && study.ClosingCopiesStudy();
     if (shown)
         progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
-    const std::optional<StudyReadFailure::KeptAtClose> kept = study.KeepLeftStudy();
+    std::optional<StudyReadFailure::KeptAtClose> kept = study.KeepLeftStudy();
     if (shown)
         progressWindow(QString());
+    // A copy that could not be written (a full disk) may be written once
+    // there is room: the user is asked before the study goes with it.
+    while (kept && kept->canRetry && StudyReadFailure::AskToSaveAgain(*kept)) {
+        if (progressWindow)
+            progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
+        (void)study.SaveLeftStudyAgain(*kept);
+        if (progressWindow)
+            progressWindow(QString());
+    }
     if (kept)
         StudyReadFailure::ShowBackupKeptAtClose(*kept);
     DBWrapper.setClsDB32(nullptr);

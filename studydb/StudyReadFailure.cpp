@@ -66,6 +66,18 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
     const QString onlyOne = taken ? QStringLiteral("it is now the only copy of that study")
                                   : QStringLiteral("unless its file was moved to another disk, it "
                                                    "is now the only copy of that study");
+    // Changes that no copy holds went with the study's file, unless their
+    // record beside the backup was kept: then it is named, never to be taken
+    // for a leftover.
+    const QString notSaved = kept.changesKept.isEmpty()
+        ? QStringLiteral(". The changes made since it was opened could not be saved (%1) and "
+                         "went with its file.\r\n")
+              .arg(kept.lastStateFailure)
+        : QStringLiteral(". The changes made since it was opened could not be saved (%1); "
+                         "Vigitrax keeps its record of them in %2, beside the backup: the "
+                         "changes are in no study file, so keep that record until you no "
+                         "longer need them.\r\n")
+              .arg(kept.lastStateFailure, kept.changesKept);
     QString text;
     if (kept.overwritten) {
         // The file the study was is still at its name, with another content,
@@ -98,11 +110,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                       .arg(kept.lastState)
                 + openBackup;
         else
-            text += openedCopy
-                + QStringLiteral(". The changes made since it was opened could not be saved (%1) "
-                                 "and went with its file.\r\n")
-                      .arg(kept.lastStateFailure)
-                + openBackup;
+            text += openedCopy + notSaved + openBackup;
     } else if (kept.onlyCopy) {
         text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
                                        "study was open.\r\n")
@@ -123,11 +131,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
                       .arg(kept.lastState)
                 + openBackup;
         else if (!kept.lastStateFailure.isEmpty())
-            text += openedCopy + QStringLiteral(": ") + onlyOne
-                + QStringLiteral(". The changes made since it was opened could not be saved (%1) "
-                                 "and went with its file.\r\n")
-                      .arg(kept.lastStateFailure)
-                + openBackup;
+            text += openedCopy + QStringLiteral(": ") + onlyOne + notSaved + openBackup;
         else
             text += openedCopy + QStringLiteral(": ") + onlyOne
                 + QStringLiteral(", which was not changed since it was opened.\r\n") + openBackup;
@@ -156,6 +160,49 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
         : taken                                  ? QStringLiteral("Study File Replaced")
                                                  : QStringLiteral("Study File Moved or Deleted");
     Prompt::Message message {title, text, Prompt::Icon::Exclamation};
+    message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
+    Prompt::show(message);
+}
+
+bool AskToSaveAgain(const KeptAtClose& kept)
+{
+    const QString what = kept.overwritten
+        ? QStringLiteral("The study file %1 was overwritten by another program while the study "
+                         "was open")
+        : QStringLiteral("The study file %1 is no longer at its name");
+    const QString cancel = kept.changesKept.isEmpty()
+        ? QStringLiteral("Cancel closes the study without it: the changes made since it was "
+                         "opened go with its file.")
+        : QStringLiteral("Cancel closes the study without it: the changes made since it was "
+                         "opened are then in no study file, and Vigitrax keeps its record of "
+                         "them in %1.")
+              .arg(kept.changesKept);
+    Prompt::Message message {QStringLiteral("Study Not Saved"),
+        what.arg(kept.studyPath)
+            + QStringLiteral(", and the study as it closes, with the changes made since it was "
+                             "opened, could not be saved beside it (%1).\r\nMake room on the "
+                             "disk that holds %2, then choose Retry to save it. ")
+                  .arg(kept.lastStateFailure, QFileInfo(kept.studyPath).absolutePath())
+            + cancel,
+        Prompt::Icon::Exclamation, Prompt::Buttons::RetryCancel, 2};
+    message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
+    return Prompt::show(message) == Prompt::Retry;
+}
+
+void ShowInUseAtClose(const QString& studyPath, const QString& backupPath)
+{
+    const QString held = QStringLiteral("The study %1 was in use by another program, which held "
+                                        "it locked as it closed: Vigitrax could not make sure "
+                                        "that it was left whole.\r\n")
+                             .arg(studyPath);
+    Prompt::Message message {QStringLiteral("Study in Use"),
+        backupPath.isEmpty()
+            ? held + QStringLiteral("It has no backup: none was made when it was opened.")
+            : held
+                + QStringLiteral("Its backup %1, which holds the study as it was when it was "
+                                 "opened, has been kept.")
+                      .arg(backupPath),
+        Prompt::Icon::Exclamation};
     message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
     Prompt::show(message);
 }

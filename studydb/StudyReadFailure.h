@@ -44,6 +44,9 @@ struct KeptAtClose {
     QString lastState;          // the copy of the study as it closed; "" when none was made
     QString lastStateFailure;   // why that copy could not be made; "" when made or not needed
     bool outsideChange = false; // the copy lacks changes another program made while it was open
+    bool canRetry = false;      // the copy failed where another try may make it (a full disk)
+    QString changesKept;        // the record of the changes (ChangeJournal) kept because no
+                                // copy holds them; "" when none is kept
 };
 
 // Shows, as the "Study Backup Kept" message, that the study's file at
@@ -55,6 +58,18 @@ struct KeptAtClose {
 // before the study's name is opened again. F1 on it opens the help's section
 // on the backup.
 void ShowBackupKeptAtClose(const KeptAtClose& kept);
+
+// Asks, with Retry and Cancel, whether to try again to save the study as it
+// closed (kept.canRetry: the copy could not be written, a full disk), once the
+// user has made room on its disk; Cancel says what becomes of the changes
+// then. True for Retry.
+[[nodiscard]] bool AskToSaveAgain(const KeptAtClose& kept);
+
+// Shows, as the "Study in Use" message, that the study at studyPath was held
+// locked by another program as it closed (SQLite's busy error), so that
+// Vigitrax could not look at it, and that its backup at backupPath has been
+// kept; or, when backupPath is "", that it has no backup.
+void ShowInUseAtClose(const QString& studyPath, const QString& backupPath);
 
 // Runs read, which reads the study (a window filling its controls from it).
 // True when it returned; false after showing a DatabaseError it threw (Show),

@@ -487,7 +487,11 @@ void clsDB32API::closeConnection()
 {
     // The journal's hooks go before the connection does; so does its file,
     // which served the closing (KeepLeftStudy).
+    if (journal && keepJournal)
+        journal->Leave();
     journal.reset();
+    keepJournal = false;
+    leftStudyRebuilt = false;
     journalRefusal.clear();
     statements.clear();
     if (cnnCurrentSiteConnection.isValid())
@@ -568,37 +572,63 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
     if (kept.backup.isEmpty() && !copies)
         return std::nullopt;
     leftStudyKept = true;
+    leftStudyRebuilt = !copies && rebuilds;
+    if (copies || rebuilds) {
+        if (leftStudyRebuilt && !journal)
+            kept.lastStateFailure = journalRefusal.isEmpty()
+                ? QStringLiteral("no record of them was kept")
+                : QStringLiteral("no record of them could be kept: %1").arg(journalRefusal);
+        else if (leftStudyRebuilt && !journal->failure().isEmpty())
+            kept.lastStateFailure = QStringLiteral("the record of them could not be written: %1")
+                                        .arg(journal->failure());
+        else
+            saveLeftState(kept);
+        kept.outsideChange = leftStudyRebuilt && journal && journal->outsideChange();
+        keepJournalWithoutCopy(kept);
+    }
+    return kept;
+}
+
+bool clsDB32API::SaveLeftStudyAgain(StudyReadFailure::KeptAtClose& kept)
+{
+    if (!leftStudyKept || !kept.canRetry || !kept.lastState.isEmpty() || !hasOpenStudy()
+        || (leftStudyRebuilt && !journal))
+        return false;
+    saveLeftState(kept);
+    return !kept.lastState.isEmpty();
+}
+
+void clsDB32API::saveLeftState(StudyReadFailure::KeptAtClose& kept)
+{
     const auto shown = [this](double part) {
         // The copy is the session's work: a cancel stops nothing.
         qint16 ignored = 0;
         raise(&clsDB32API::PercentComplete, float(part), ignored);
     };
-    if (copies || rebuilds) {
-        qint16 code = 0;
-        raise(&clsDB32API::ProgressMessage,
-            QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
-            code);
-    }
-    if (copies) {
-        kept.lastState
-            = StudyBackup::SaveLastState(SqliteStatement::handleOf(cnnCurrentSiteConnection),
-                site.filename, lock.lockedPath(), kept.backup, shown, &kept.lastStateFailure);
-    } else if (rebuilds) {
-        // Only a journal that holds every commit of the session rebuilds it:
-        // a copy lacking some of its changes is never passed off as the study.
-        if (!journal)
-            kept.lastStateFailure = journalRefusal.isEmpty()
-                ? QStringLiteral("no record of them was kept")
-                : QStringLiteral("no record of them could be kept: %1").arg(journalRefusal);
-        else if (!journal->failure().isEmpty())
-            kept.lastStateFailure = QStringLiteral("the record of them could not be written: %1")
-                                        .arg(journal->failure());
-        else
-            kept.lastState = StudyBackup::SaveReplayedState(kept.backup, journal->path(),
-                site.filename, lock.lockedPath(), shown, &kept.lastStateFailure);
-        kept.outsideChange = journal && journal->outsideChange();
-    }
-    return kept;
+    qint16 code = 0;
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
+        code);
+    kept.lastStateFailure.clear();
+    // Only a journal that holds every commit of the session rebuilds it: a
+    // copy lacking some of its changes is never passed off as the study.
+    kept.lastState = leftStudyRebuilt
+        ? StudyBackup::SaveReplayedState(kept.backup, journal->path(), site.filename,
+              lock.lockedPath(), shown, &kept.lastStateFailure)
+        : StudyBackup::SaveLastState(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+              site.filename, lock.lockedPath(), kept.backup, shown, &kept.lastStateFailure);
+    kept.canRetry = kept.lastState.isEmpty();
+    keepJournalWithoutCopy(kept);
+}
+
+void clsDB32API::keepJournalWithoutCopy(StudyReadFailure::KeptAtClose& kept)
+{
+    // Until a copy holds them, the session's changes are only in the study's
+    // own file, which goes as it closes or holds another content, and in their
+    // record beside the backup (all of them, or those recorded before it could
+    // not be written): that record stays, and is told.
+    keepJournal = kept.lastState.isEmpty() && kept.changed && journal && journal->holdsCommits();
+    kept.changesKept = keepJournal ? journal->path() : QString();
 }
 
 void clsDB32API::closeBackup()
@@ -618,16 +648,20 @@ void clsDB32API::closeBackup()
     // may be the only good copy and then stays.
     if (lock.held() && hasOpenStudy() && lock.stillAt(site.filename)) {
         // The connection, not the busy guard: a study closes whatever it is
-        // doing. A study that another program holds is still readable.
+        // doing.
         QSqlQuery probe(cnnCurrentSiteConnection);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DatabaseError failure = StudySql::ErrorOf(probe.lastError());
-            if (!StudySql::IsBusyError(failure)) {
-                const QString backup = StudyBackup::OwnBackupOf(site.filename);
-                StudyBackup::NoteClosedUnreadable(backup);
+            const QString backup = StudyBackup::OwnBackupOf(site.filename);
+            // A study another program holds locked may be half written by
+            // it as it closes here: its backup stays, and the next opening
+            // tells why rather than a crash.
+            StudyBackup::NoteClosedUnreadable(backup);
+            if (StudySql::IsBusyError(failure))
+                StudyReadFailure::ShowInUseAtClose(site.filename, backup);
+            else
                 StudyReadFailure::ShowAtClose(failure, site.filename, backup);
-                return;
-            }
+            return;
         }
     }
     deleteBackup();

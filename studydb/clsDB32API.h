@@ -161,6 +161,12 @@ public:
     // was moved away without a backup (nothing is lost). Done once: the
     // closing then neither does nor tells it again.
     [[nodiscard]] std::optional<StudyReadFailure::KeptAtClose> KeepLeftStudy();
+    // After KeepLeftStudy answered a copy that could not be made but may be
+    // made by another try (kept.canRetry: the user made room on the disk),
+    // tries it once more, raising the same progress; kept says what was made
+    // or why not, as KeepLeftStudy does. True when the copy was made: the
+    // record of the changes kept for want of it then goes with the study.
+    bool SaveLeftStudyAgain(StudyReadFailure::KeptAtClose& kept);
     // True when closing the open study will copy it (KeepLeftStudy), a step
     // as long as the study is large: for showing the progress window first.
     [[nodiscard]] bool ClosingCopiesStudy() const;
@@ -731,6 +737,13 @@ private:
     // True when the closing rebuilds the study from its backup and journal:
     // its file was overwritten in place after the session changed it.
     [[nodiscard]] bool rebuildWanted(const QString& backup) const;
+    // The closing copy of a study whose file went (KeepLeftStudy), made as
+    // it is now or rebuilt from its backup and journal (leftStudyRebuilt),
+    // into kept; the journal is kept while it holds changes no copy holds.
+    void saveLeftState(StudyReadFailure::KeptAtClose& kept);
+    // Keeps the journal (keepJournal, kept.changesKept) while no copy holds
+    // the changes it records.
+    void keepJournalWithoutCopy(StudyReadFailure::KeptAtClose& kept);
     // True when the study's file was found overwritten in place by another
     // program, now or before (the lock is then marked so); the file as seen
     // is brought up to date with the connection's own writes.
@@ -921,6 +934,8 @@ private:
     qint64 mergeIndexThreshold = 0;
     int eventsRaised = 0;       // progress events being raised (nested in their handlers)
     bool leftStudyKept = false; // KeepLeftStudy has run for the open study
+    bool leftStudyRebuilt = false; // its closing copy is rebuilt from backup and journal
+    bool keepJournal = false;      // the journal holds changes no copy holds: it stays
     // The study's file as seen after the connection's own last writes, and
     // whether it wrote since (see StillAtItsPath).
     mutable FileStamp seenStamp;

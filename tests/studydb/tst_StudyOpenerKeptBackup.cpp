@@ -370,10 +370,21 @@ private slots:
 
     // A backup that cannot be marked as kept (its disk full by the time the
     // study closes) stays all the same, and the user is told what to do
-    // before a study at that name is opened again; the session's changes,
-    // which cannot be copied either, are told lost with their file.
+    // before a study at that name is opened again. The session's changes,
+    // which cannot be copied either, are asked about: Retry, once the user
+    // has made room, saves the study as it closed (and its record of the
+    // changes goes); Cancel keeps that record beside the backup and names it,
+    // never deleting the one file that holds the changes beside the study's
+    // own, which goes as it closes.
+    void keptBackupThatCannotBeMarked_data()
+    {
+        QTest::addColumn<bool>("retry"); // room made, then Retry; else Cancel
+        QTest::newRow("Cancel keeps the record of the changes") << false;
+        QTest::newRow("Retry once there is room saves the study") << true;
+    }
     void keptBackupThatCannotBeMarked()
     {
+        QFETCH(bool, retry);
         SmallDisk disk;
         const QString folder = work.file(QStringLiteral("disk"));
         if (const QString unmounted = disk.mount(folder, 2048); !unmounted.isEmpty())
@@ -381,6 +392,7 @@ private slots:
         const QString a = folder + QStringLiteral("/a.vxs");
         const QString b = folder + QStringLiteral("/b.vxs");
         const QString backup = folder + QStringLiteral("/a.BSS");
+        const QString journal = StudyBackup::JournalPathOf(backup);
         StudyFixture::makeStudy(a, QStringLiteral("First"));
         StudyFixture::makeStudy(b, QStringLiteral("Second"));
         opener->OpenTravenorSite(a, -1);
@@ -390,27 +402,64 @@ private slots:
         QVERIFY(moveOver(b, a));
         QVERIFY(disk.fill());
         const QStringList full = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(full.contains(QFileInfo(journal).fileName()));
+        // Room is made as the user would, before choosing Retry: the
+        // closing shows its progress window again as it saves.
+        opener->setProgressWindow([&](const QString& title) {
+            if (!title.isEmpty() && !prompts->shown.isEmpty())
+                disk.empty();
+        });
+        if (retry)
+            prompts->answer(Prompt::Retry);
+        else
+            prompts->answer(Prompt::Cancel);
 
         opener->CloseStudy();
 
-        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Kept")});
+        QCOMPARE(prompts->titles(),
+            (QStringList {QStringLiteral("Study Not Saved"), QStringLiteral("Study Backup Kept")}));
+        QCOMPARE(prompts->shown[0].buttons, Prompt::Buttons::RetryCancel);
         QCOMPARE(prompts->shown[0].text,
+            QStringLiteral("The study file %1 is no longer at its name, and the study as it "
+                           "closes, with the changes made since it was opened, could not be "
+                           "saved beside it (database or disk is full).\r\nMake room on the "
+                           "disk that holds %2, then choose Retry to save it. Cancel closes the "
+                           "study without it: the changes made since it was opened are then in "
+                           "no study file, and Vigitrax keeps its record of them in %3.")
+                .arg(a, folder, journal));
+        const QString notMarked = QStringLiteral(
+            "\r\nIt could not be marked as kept (Disk full): before a study at %1 is opened "
+            "again, move %2 to another name, or that opening will take it for the saved copy "
+            "of a session that ended badly.")
+                                      .arg(a, backup);
+        QCOMPARE(TestEnvironment::readFile(backup), made);
+        if (retry) {
+            const QStringList copies = StudyBackup::ClosingCopiesOf(backup);
+            QCOMPARE(copies.size(), 1);
+            QVERIFY2(prompts->shown[1].text.contains(
+                         QStringLiteral("To open the study as it closed, open %1.").arg(copies[0])),
+                qPrintable(prompts->shown[1].text));
+            QVERIFY(prompts->shown[1].text.endsWith(notMarked));
+            QCOMPARE(records(copies[0]), QStringLiteral("50"));
+            // The copy holds the changes: their record went with the study.
+            QVERIFY(!QFileInfo::exists(journal));
+            return;
+        }
+        QCOMPARE(prompts->shown[1].text,
             QStringLiteral("The study file %1 was replaced by another file while the study was "
                            "open.\r\nIts backup %2, which holds the study as it was when it was "
                            "opened, has been kept: it is now the only copy of that study. The "
                            "changes made since it was opened could not be saved (database or "
-                           "disk is full) and went with its file.\r\nTo open the backup, copy "
-                           "%2 to a name ending in .vxs and open that copy.\r\nIt could not be "
-                           "marked as kept (Disk full): before a study at %1 is opened again, "
-                           "move %2 to another name, or that opening will take it for the saved "
-                           "copy of a session that ended badly.")
-                .arg(a, backup));
-        QCOMPARE(TestEnvironment::readFile(backup), made);
-        // Nothing was written; the journal of the session's changes went as
-        // the study closed.
-        QStringList left = full;
-        left.removeOne(QFileInfo(StudyBackup::JournalPathOf(backup)).fileName());
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), left);
+                           "disk is full); Vigitrax keeps its record of them in %3, beside the "
+                           "backup: the changes are in no study file, so keep that record until "
+                           "you no longer need them.\r\nTo open the backup, copy %2 to a name "
+                           "ending in .vxs and open that copy.")
+                    .arg(a, backup, journal)
+                + notMarked);
+        // Nothing was written, and nothing went: the record of the changes
+        // stays with every one of them.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), full);
+        QVERIFY(QFileInfo(journal).size() > 0);
         disk.empty();
     }
 

@@ -49,6 +49,7 @@ private slots:
     void aButtonThatReadsTellsAndKeepsTheWindow();
     void openingAnotherStudyInUse();
     void closingKeepsTheBackupOfAnUnreadableStudy();
+    void closingAStudyHeldLockedKeepsItsBackup();
     void closingAReadableStudyDeletesItsBackup();
     void printingNamesTheStudyWithoutReadingIt();
     void mergeTellsThatNothingWasMerged();
@@ -318,6 +319,36 @@ void tst_UnreadableStudy::closingKeepsTheBackupOfAnUnreadableStudy()
     QVERIFY(!prompts->shown.first().text.contains(QStringLiteral("crash")));
     QVERIFY(DBWrapper().clsMyDB());
     QCOMPARE(DBWrapper().clsMyDB()->Site().Name, QStringLiteral("Fixture"));
+}
+
+// Exit while another program holds the study locked (an sqlite3 shell's
+// BEGIN EXCLUSIVE, which may be writing it): said at Exit, the backup kept,
+// and the next opening says why it was kept rather than a crash.
+void tst_UnreadableStudy::closingAStudyHeldLockedKeepsItsBackup()
+{
+    openStudy();
+    QVERIFY(QSqlQuery(DBWrapper().clsMyDB()->connection())
+                .exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    const auto letGo = qScopeGuard([other] { sqlite3_close(other); });
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QAction* exit = main->findChild<QAction*>(QStringLiteral("mnuExit"));
+    QVERIFY(exit);
+    exit->trigger();
+    QTRY_VERIFY(!DBWrapper().clsMyDB());
+
+    const QString backup = StudyBackup::PathOf(path);
+    QCOMPARE(told(),
+        QStringList {QStringLiteral("Study in Use: The study %1 was in use by another program, "
+                                    "which held it locked as it closed: Vigitrax could not make "
+                                    "sure that it was left whole.\r\nIts backup %2, which holds "
+                                    "the study as it was when it was opened, has been kept.")
+                         .arg(path, backup)});
+    QCOMPARE(StudyBackup::OwnBackupOf(path), backup);
+    QVERIFY(StudyBackup::ClosedUnreadable(backup));
+    QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 void tst_UnreadableStudy::closingAReadableStudyDeletesItsBackup()
