@@ -60,15 +60,16 @@ void finishShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
 
 [[nodiscard]] QString counted(qint64 records)
 {
-    return QLocale().toString(records) + (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    return QLocale().toString(records)
+        + (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
 }
 
 // The merge in the question's words.
 [[nodiscard]] QString mergeOf(const clsDB32API::UnfinishedMerge& merge)
 {
-    return merge.importFile.isEmpty() ? QStringLiteral("A merge into this study")
-                                      : QStringLiteral("The merge of ") + merge.importFile
-            + QStringLiteral(" into this study");
+    return merge.importFile.isEmpty()
+        ? QStringLiteral("A merge into this study")
+        : QStringLiteral("The merge of ") + merge.importFile + QStringLiteral(" into this study");
 }
 
 // A merge that stored every record of its file, and removed the records of
@@ -116,9 +117,10 @@ void askAboutReplacing(clsDB32API& study, const clsDB32API::UnfinishedMerge& mer
 {
     using File = clsDB32API::UnfinishedMerge::File;
     const bool several = merge.replaces.size() > 1;
-    const QString earlier = (several ? QStringLiteral("the ") + QLocale().toString(merge.replaces.size())
-                                         + QStringLiteral(" earlier merges, the latest of ")
-                                     : QStringLiteral("the earlier merge of "))
+    const QString earlier
+        = (several ? QStringLiteral("the ") + QLocale().toString(merge.replaces.size())
+                      + QStringLiteral(" earlier merges, the latest of ")
+                   : QStringLiteral("the earlier merge of "))
         + (merge.replacedFile.isEmpty() ? QStringLiteral("a file") : merge.replacedFile)
         + (merge.replacedOn.isValid()
                 ? QStringLiteral(" on ") + TypedDate::ShortText(merge.replacedOn)
@@ -126,8 +128,8 @@ void askAboutReplacing(clsDB32API& study, const clsDB32API::UnfinishedMerge& mer
     const QString holds = mergeOf(merge) + QStringLiteral(" in place of ") + earlier
         + QStringLiteral(" was interrupted. The study now holds both: the ")
         + counted(merge.recordsMerged) + QStringLiteral(" this merge stored and the ")
-        + counted(merge.replacedRecords) + (several ? QStringLiteral(" of those merges.")
-                                                    : QStringLiteral(" of that merge."));
+        + counted(merge.replacedRecords)
+        + (several ? QStringLiteral(" of those merges.") : QStringLiteral(" of that merge."));
     const QString undo = QStringLiteral("Undo the Merge removes the ")
         + counted(merge.recordsMerged)
         + QStringLiteral(" of this merge: the study holds what it held before it.");

@@ -26,7 +26,8 @@ void Note(const QSqlDatabase& study, qint32 batchID, const QString& opening, con
 {
     if (!point.known())
         return;
-    QStringList lines {opening, QStringLiteral("MergeReadDigest=") + QString::fromLatin1(point.digest),
+    QStringList lines {opening,
+        QStringLiteral("MergeReadDigest=") + QString::fromLatin1(point.digest),
         QStringLiteral("MergeReadEnd=") + QString::number(point.end),
         QStringLiteral("MergeReadLines=") + QString::number(point.lines)};
     if (point.storedAll)

@@ -27,9 +27,9 @@
 namespace MergeReadPoint {
 
 struct Point {
-    QByteArray digest; // ImportTextReader::Digest of the lines read; "" when not known
-    qint64 end = -1;   // the offset after them; -1 when not known
-    qint64 lines = 0;  // how many lines they are
+    QByteArray digest;      // ImportTextReader::Digest of the lines read; "" when not known
+    qint64 end = -1;        // the offset after them; -1 when not known
+    qint64 lines = 0;       // how many lines they are
     bool storedAll = false; // every line was read and every record stored
 
     [[nodiscard]] bool known() const { return !digest.isEmpty() && end >= 0; }

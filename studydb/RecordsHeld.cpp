@@ -209,9 +209,8 @@ QString Statement(const QString& file, const Look& look)
         + (look.exact || look.recordsCounted
                 ? QStringLiteral(" of the ") + locale.toString(look.records) + records
                     + QStringLiteral(" of the file ") + file
-                : QStringLiteral(" of the records of the file ") + file
-                    + QStringLiteral(", about ") + locale.toString(look.records)
-                    + QStringLiteral(" in all"));
+                : QStringLiteral(" of the records of the file ") + file + QStringLiteral(", about ")
+                    + locale.toString(look.records) + QStringLiteral(" in all"));
     // The same file again (written over since, or changed a little) is not
     // named twice.
     if (MergeLog::SameFile(look.mergedAs, file))

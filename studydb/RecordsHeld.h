@@ -26,9 +26,9 @@ class clsMergeFormat;
 namespace RecordsHeld {
 
 struct Look {
-    qint64 records = 0;  // the file's records (estimated from the sample unless exact)
-    qint64 held = 0;     // those the study holds (the same), repeats counted
-    bool exact = false;  // the sample held every distinct line of the file
+    qint64 records = 0; // the file's records (estimated from the sample unless exact)
+    qint64 held = 0;    // those the study holds (the same), repeats counted
+    bool exact = false; // the sample held every distinct line of the file
     // The file's records are counted, not estimated: the sample held every
     // line, or every line it looked at was a record (they are then as many
     // as the file's lines).

@@ -72,8 +72,8 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
         keys.push_back(keyOf(all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
             CountText::value(all.doubleAt(5)), CountText::value(all.doubleAt(6))));
         if (progress && keys.size() % TellEvery == 0
-            && !progress(total > 0 ? ReadShare * std::min(1.0, double(all.intAt(7)) / double(total))
-                                   : 0)) {
+            && !progress(
+                total > 0 ? ReadShare * std::min(1.0, double(all.intAt(7)) / double(total)) : 0)) {
             stopped = true;
             return;
         }

@@ -614,9 +614,9 @@ void clsDB32API::saveLeftState(StudyReadFailure::KeptAtClose& kept)
     // copy lacking some of its changes is never passed off as the study.
     kept.lastState = leftStudyRebuilt
         ? StudyBackup::SaveReplayedState(kept.backup, journal->path(), site.filename,
-              lock.lockedPath(), shown, &kept.lastStateFailure)
+            lock.lockedPath(), shown, &kept.lastStateFailure)
         : StudyBackup::SaveLastState(SqliteStatement::handleOf(cnnCurrentSiteConnection),
-              site.filename, lock.lockedPath(), kept.backup, shown, &kept.lastStateFailure);
+            site.filename, lock.lockedPath(), kept.backup, shown, &kept.lastStateFailure);
     kept.canRetry = kept.lastState.isEmpty();
     keepJournalWithoutCopy(kept);
 }

@@ -540,7 +540,8 @@ public:
     // the merge it continues) is undone whole by a Cancel, with no question
     // whether to keep what it merged: a merge in place of earlier merges is
     // one change, and kept in part it would leave both files' records.
-    [[nodiscard]] bool MergeUndoneWholeOnCancel(const QString& DatFileName, const MergeStart& start);
+    [[nodiscard]] bool MergeUndoneWholeOnCancel(
+        const QString& DatFileName, const MergeStart& start);
     // Finishes an unfinished merge that stored every line it was to store
     // (storedAll, or a file with no line left after its last record): the
     // records of the merges it replaces are removed, the gauge moving, its
@@ -932,8 +933,8 @@ private:
     int recordsPerCommit = 100000;
     // No floor: in a small study, building the index is cheap as well.
     qint64 mergeIndexThreshold = 0;
-    int eventsRaised = 0;       // progress events being raised (nested in their handlers)
-    bool leftStudyKept = false; // KeepLeftStudy has run for the open study
+    int eventsRaised = 0;          // progress events being raised (nested in their handlers)
+    bool leftStudyKept = false;    // KeepLeftStudy has run for the open study
     bool leftStudyRebuilt = false; // its closing copy is rebuilt from backup and journal
     bool keepJournal = false;      // the journal holds changes no copy holds: it stays
     // The study's file as seen after the connection's own last writes, and

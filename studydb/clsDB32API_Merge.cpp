@@ -193,17 +193,16 @@ QString leftForOpeningText(qint64 merged, bool storedAll, qsizetype replaced, QS
 {
     if (!why.endsWith(QLatin1Char('.')))
         why += QLatin1Char('.');
-    const QString earlier
-        = replaced == 1 ? QStringLiteral("the earlier merge") : QStringLiteral("the earlier merges");
+    const QString earlier = replaced == 1 ? QStringLiteral("the earlier merge")
+                                          : QStringLiteral("the earlier merges");
     if (storedAll)
-        return QStringLiteral("Merged ") + records(merged)
-            + QStringLiteral(", but the records of ") + earlier
-            + QStringLiteral(" that the file replaces could not be removed: ") + why
+        return QStringLiteral("Merged ") + records(merged) + QStringLiteral(", but the records of ")
+            + earlier + QStringLiteral(" that the file replaces could not be removed: ") + why
             + QStringLiteral(" The study holds the records of both until it is next opened, "
                              "which finishes this merge (removes them) or undoes it, as you "
                              "choose.");
-    return QStringLiteral("Merge interrupted after ") + records(merged) + QStringLiteral(": ")
-        + why + QStringLiteral(" The study holds them beside the records of ") + earlier
+    return QStringLiteral("Merge interrupted after ") + records(merged) + QStringLiteral(": ") + why
+        + QStringLiteral(" The study holds them beside the records of ") + earlier
         + QStringLiteral(" that the file was to replace until it is next opened, which asks "
                          "whether to undo this merge or to keep it and write the lines not "
                          "merged to a new file.");

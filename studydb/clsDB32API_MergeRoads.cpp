@@ -91,7 +91,8 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
     bool stopped = false;
     ++eventsRaised;
     const auto idle = qScopeGuard([this] { --eventsRaised; });
-    const bool whole = StudyStepThread::Run(handle, {NotHeldBeatSteps, NotHeldTellMs, false},
+    const bool whole = StudyStepThread::Run(
+        handle, {NotHeldBeatSteps, NotHeldTellMs, false},
         [&, gate = notHeldGate()](const std::atomic<bool>& stop) {
             if (gate)
                 gate(stop);
@@ -104,8 +105,8 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
                 stopped);
         },
         [&](qint64) {
-            raise(&clsDB32API::PercentComplete, float(done.load(std::memory_order_relaxed)),
-                cancel);
+            raise(
+                &clsDB32API::PercentComplete, float(done.load(std::memory_order_relaxed)), cancel);
             return cancel == 0;
         });
     if (!whole || stopped) {

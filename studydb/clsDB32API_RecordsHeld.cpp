@@ -88,7 +88,8 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
     ++eventsRaised;
     const auto idle = qScopeGuard([this] { --eventsRaised; });
     std::optional<RecordsHeld::Look> look;
-    const bool whole = StudyStepThread::Run(handle, {LookBeatSteps, LookBeatMs, false},
+    const bool whole = StudyStepThread::Run(
+        handle, {LookBeatSteps, LookBeatMs, false},
         [handle, &sample, &MergeFormat, &look, gate = lookGate()](const std::atomic<bool>& stop) {
             if (gate)
                 gate(stop);

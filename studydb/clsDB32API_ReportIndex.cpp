@@ -11,8 +11,8 @@
 
 #include "studydb/ReportIndex.h"
 #include "studydb/SqliteStatement.h"
-#include "studydb/StudyStepThread.h"
 #include "studydb/StudySchema.h"
+#include "studydb/StudyStepThread.h"
 
 #include <QScopeGuard>
 
@@ -151,8 +151,8 @@ void clsDB32API::restoreReportKey(float from, float to)
     const double expected = std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps);
     // With no progress interval every beat is shown, the building waiting
     // for it: a test sees each beat where the building is.
-    (void)StudyStepThread::Run(handle,
-        {IndexBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
+    (void)StudyStepThread::Run(
+        handle, {IndexBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
         [handle](const std::atomic<bool>&) {
             SqliteStatement::exec(handle, ReportKeyStatement().constData());
         },

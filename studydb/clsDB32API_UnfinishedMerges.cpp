@@ -71,7 +71,7 @@ namespace {
 {
     QList<qint32> merges;
     for (const QString& id : MergeLog::Value(log, QStringLiteral("ReplacesMerges"))
-             .split(QLatin1Char(','), Qt::SkipEmptyParts))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (const qint32 merge = id.toInt(); merge > 0)
             merges << merge;
     return merges;
@@ -157,8 +157,8 @@ void clsDB32API::describeReplaced(UnfinishedMerge& merge)
     if (merge.replaces.isEmpty())
         return;
     const QSqlDatabase& study = studyConnection();
-    const bool kept = DBUtils::HasField(
-        study.record(QStringLiteral("Edits")), QStringLiteral("RecordsHeld"));
+    const bool kept
+        = DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("RecordsHeld"));
     QSqlQuery row = StudySql::Prepare(study,
         QStringLiteral("SELECT \"Date\", \"Settings\", %1 FROM \"Edits\" WHERE \"ID\" = ?")
             .arg(kept ? QStringLiteral("\"RecordsHeld\"") : QStringLiteral("NULL")));
@@ -171,7 +171,8 @@ void clsDB32API::describeReplaced(UnfinishedMerge& merge)
         if (!row.next())
             continue;
         merge.replacedOn = StudySql::DateOf(row.value(0));
-        merge.replacedFile = MergeLog::Value(row.value(1).toString(), QStringLiteral("MergeFileName"));
+        merge.replacedFile
+            = MergeLog::Value(row.value(1).toString(), QStringLiteral("MergeFileName"));
         const QVariant held = row.value(2);
         row.finish();
         if (!held.isNull()) {
@@ -226,7 +227,8 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     // it comes again, and the merges it replaced are named.
     QStringList lines;
     for (const QString& line : log.split(QStringLiteral("\r\n")))
-        if (!line.startsWith(QLatin1String("MergeRead")) && !line.startsWith(QLatin1String("MergeStoredAll="))
+        if (!line.startsWith(QLatin1String("MergeRead"))
+            && !line.startsWith(QLatin1String("MergeStoredAll="))
             && !line.startsWith(QLatin1String("ReplacedMerges="))
             && !line.startsWith(QLatin1String("RecordsReplaced=")))
             lines << line;

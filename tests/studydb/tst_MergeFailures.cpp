@@ -532,11 +532,11 @@ void tst_MergeFailures::anEndNotRecordedKeepsHowFarTheFileWasRead()
                  " BEGIN SELECT RAISE(FAIL, 'disk I/O error'); END")),
         qPrintable(refuse.lastError().text()));
     int linesRead = 0;
-    const auto keep = connect(db.get(), &clsDB32API::PercentComplete, this,
-        [&](float, qint16& code) {
-            if (++linesRead == 320)
-                code = 1; // a Cancel answered Keep
-        });
+    const auto keep
+        = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16& code) {
+              if (++linesRead == 320)
+                  code = 1; // a Cancel answered Keep
+          });
     const QString failure = mergeFailure(*db, file);
     disconnect(keep);
     QVERIFY2(!failure.isEmpty(), "the end was recorded");

@@ -27,10 +27,10 @@
 
 namespace {
 
-const char* const ChildStudy = "VX_KILLED_AT_STEP_STUDY";     // the child's study
-const char* const ChildImport = "VX_KILLED_AT_STEP_FILE";     // the file it merges
-const char* const ChildReplaces = "VX_KILLED_AT_STEP_MERGE";  // the merge it replaces
-const char* const ChildKillAfter = "VX_KILLED_AT_STEP_KILL";  // the step it dies in
+const char* const ChildStudy = "VX_KILLED_AT_STEP_STUDY";      // the child's study
+const char* const ChildImport = "VX_KILLED_AT_STEP_FILE";      // the file it merges
+const char* const ChildReplaces = "VX_KILLED_AT_STEP_MERGE";   // the merge it replaces
+const char* const ChildKillAfter = "VX_KILLED_AT_STEP_KILL";   // the step it dies in
 const char* const ChildNotHeld = "VX_KILLED_AT_STEP_NOT_HELD"; // set: New Records
 constexpr int RecordsPerCommit = 40;
 
@@ -93,12 +93,13 @@ QStringList recordsOf(const QList<QByteArray>& lines)
 QStringList recordsIn(const QSqlDatabase& db)
 {
     QStringList records = StudyFixture::column(db,
-        QStringLiteral("SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
-                       "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
-                       "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
-                       " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
-                       " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
-                       " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
+        QStringLiteral(
+            "SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
+            "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
+            "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
+            " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+            " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
+            " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
     records.sort();
     return records;
 }
@@ -149,8 +150,8 @@ int mergeUntilKilled()
         if (armed || (atLine && merging && ++lines == 120))
             ::raise(SIGKILL);
     });
-    db.MergeSampleData(qEnvironmentVariable(ChildImport), csvFormat(), QStringLiteral("Merged File"),
-        start);
+    db.MergeSampleData(
+        qEnvironmentVariable(ChildImport), csvFormat(), QStringLiteral("Merged File"), start);
     return 3; // not reached
 }
 
@@ -202,17 +203,17 @@ qint32 tst_MergeKilledAtEachStep::earlierStudy(
     MergeStart start;
     start.answers.dateFormat = 5;
     db.MergeSampleData(earlier, csvFormat(), QStringLiteral("Merged File"), start);
-    return StudyFixture::column(db.connection(),
-        QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"))
+    return StudyFixture::column(
+        db.connection(), QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"))
         .value(0)
         .toInt();
 }
 
 void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies_data()
 {
-    QTest::addColumn<QString>("road");   // "whole", "replace" or "new records"
-    QTest::addColumn<QString>("step");   // the step the merge is killed in
-    QTest::addColumn<int>("answer");     // the answer at the opening; 0 the default
+    QTest::addColumn<QString>("road"); // "whole", "replace" or "new records"
+    QTest::addColumn<QString>("step"); // the step the merge is killed in
+    QTest::addColumn<int>("answer");   // the answer at the opening; 0 the default
     // The caption of the button that answers ("Yes", "No" for the standard
     // ones); "" for a notice alone, "-" for nothing shown.
     QTest::addColumn<QString>("button");
@@ -251,8 +252,8 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies_data()
     QTest::newRow("whole, done") << "whole" << done << byDefault << "" << true << false;
     // Killed while the study's records are read: nothing is stored yet.
     QTest::newRow("new records, reading")
-        << "new records" << "Reading the records the study holds" << byDefault << "-" << false
-        << false;
+        << "new records"
+        << "Reading the records the study holds" << byDefault << "-" << false << false;
     QTest::newRow("new records, lines, default")
         << "new records" << lines << byDefault << "Yes" << true << true;
     QTest::newRow("new records, done") << "new records" << done << byDefault << "" << true << false;
@@ -294,8 +295,8 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
     } else if (button.isEmpty()) {
         // Nothing to ask: the study holds what the merge was to make.
         QCOMPARE(prompts.shown.size(), 1);
-        QVERIFY2(prompts.shown.first().text.contains(
-                     QStringLiteral("it is now recorded as completed")),
+        QVERIFY2(
+            prompts.shown.first().text.contains(QStringLiteral("it is now recorded as completed")),
             qPrintable(prompts.shown.first().text));
     } else {
         QVERIFY(!prompts.shown.isEmpty());
@@ -307,7 +308,8 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
                                         "stored and the %2 records of that merge.")
                              .arg(QLocale().toString(laterHeld), QLocale().toString(earlierHeld))),
                 qPrintable(asked.text));
-            QVERIFY2(asked.text.contains(QStringLiteral("in place of the earlier merge of ") + earlier),
+            QVERIFY2(
+                asked.text.contains(QStringLiteral("in place of the earlier merge of ") + earlier),
                 qPrintable(asked.text));
         }
         const QList<Prompt::Answer> answers = Prompt::answersOf(asked);
@@ -315,9 +317,9 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
             ? asked.defaultButton - 1
             : int(answers.indexOf(Prompt::Answer(answer)));
         const QString caption = asked.captions.value(chosen);
-        QCOMPARE(caption.isEmpty()
-                ? (answers.value(chosen) == Prompt::Yes ? QStringLiteral("Yes") : QStringLiteral("No"))
-                : caption,
+        QCOMPARE(caption.isEmpty() ? (answers.value(chosen) == Prompt::Yes ? QStringLiteral("Yes")
+                                                                           : QStringLiteral("No"))
+                                   : caption,
             button);
     }
     QVERIFY(db.UnfinishedMerges().isEmpty());
@@ -332,11 +334,10 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
     const QStringList made = replacing ? recordsOf(laterLines())
         : notHeld                      ? withRecordsNotHeld()
                                        : [] {
-                                             QStringList both = recordsOf(earlierLines())
-                                                 + recordsOf(laterLines());
-                                             both.sort();
-                                             return both;
-                                         }();
+                        QStringList both = recordsOf(earlierLines()) + recordsOf(laterLines());
+                        both.sort();
+                        return both;
+                    }();
     QCOMPARE(recordsIn(db.connection()), after ? made : recordsOf(earlierLines()));
     QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("PRAGMA integrity_check")),
         QStringList {QStringLiteral("ok")});

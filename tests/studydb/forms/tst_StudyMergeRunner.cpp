@@ -841,7 +841,7 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
         const QString about = sample.isEmpty() ? QString() : QStringLiteral("about ");
         return "The file {asked} holds most of the records of the file {merged}, merged into this "
                "study on {date} ("
-            + merged + " records).\r\nThe study already holds " + about + held + " of the " + about
+            + merged + " records).\r\nThe study already holds " + about + held + " of the "
             + records + " records of the file {asked}." + sample + "\r\n\r\nReplace removes the "
             + merged + " records of that merge and merges the whole file in their place (" + records
             + " records): a report withdrawn since goes, a corrected count takes its new "
