@@ -5,6 +5,7 @@
 // tells that as it is, naming the study's backup, never as a damaged file,
 // opens no window and writes nothing into the file; closing the study keeps
 // its backup and says so.
+#include "MenuCommandRun.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/HelpTopic.h"
@@ -158,27 +159,9 @@ void tst_OverwrittenStudy::everyCommandTellsTheTrueCause()
     QFETCH(QString, how);
     openAndOverwrite(how);
 
-    QStringList opened;
-    QTimer closer;
-    closer.setInterval(0);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        QWidget* window = QApplication::activeModalWidget();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (!window && top != main.get() && top->isVisible())
-                window = top;
-        if (window) {
-            opened << window->objectName();
-            window->close();
-        }
-    });
-    closer.start();
-    QAction* item = main->findChild<QAction*>(menuItem);
-    QVERIFY(item);
-    QVERIFY(item->isEnabled());
-    item->trigger();
-    closer.stop();
-
-    QCOMPARE(opened, QStringList());
+    const std::optional<QStringList> opened = runClosingWindows(main.get(), menuItem);
+    QVERIFY(opened); // the item is there, enabled
+    QCOMPARE(*opened, QStringList());
     QCOMPARE(prompts->shown.size(), 1);
     const QString text = prompts->shown.first().text;
     QVERIFY2(text.contains(path + QStringLiteral(": ") + overwritten())

@@ -7,6 +7,7 @@
 // file that now holds the study's place. The reader of the time-series window
 // refuses alike.
 #include "EngineFolder.h"
+#include "MenuCommandRun.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
@@ -231,26 +232,10 @@ void tst_ReplacedStudy::everyCommandAfterADaysWork()
         "mnuEditDatabase", "mnuExportDatabase", "mnuDeleteDBRecords", "mnuInter", "mnuIntra"};
     for (const QString& command : commands) {
         prompts->shown.clear();
-        QStringList opened;
-        QTimer closer;
-        closer.setInterval(0);
-        connect(&closer, &QTimer::timeout, this, [&] {
-            QWidget* window = QApplication::activeModalWidget();
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (!window && top != main.get() && top->isVisible())
-                    window = top;
-            if (window) {
-                opened << window->objectName();
-                window->close();
-            }
-        });
-        closer.start();
-        QAction* item = main->findChild<QAction*>(command);
-        QVERIFY2(item && item->isEnabled(), qPrintable(command));
-        item->trigger();
-        closer.stop();
-        QVERIFY2(
-            opened.isEmpty(), qPrintable(command + QStringLiteral(" opened ") + opened.join(',')));
+        const std::optional<QStringList> opened = runClosingWindows(main.get(), command);
+        QVERIFY2(opened, qPrintable(command)); // the item is there, enabled
+        QVERIFY2(opened->isEmpty(),
+            qPrintable(command + QStringLiteral(" opened ") + opened->join(',')));
         QVERIFY2(prompts->shown.size() == 1, qPrintable(command));
         const QString text = prompts->shown.first().text;
         QVERIFY2(

@@ -5,6 +5,7 @@
 // window, and the program keeps running; a command that needs nothing from the
 // study works as ever. Closing such a study keeps its backup, the copy made at
 // opening, and says where it is.
+#include "MenuCommandRun.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/ProgramState.h"
@@ -185,27 +186,9 @@ void tst_UnreadableStudy::everyCommandTellsOrWorks()
     damageStudy();
 
     // A window that opens is closed, and named.
-    QStringList opened;
-    QTimer closer;
-    closer.setInterval(0);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        QWidget* window = QApplication::activeModalWidget();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (!window && top != main.get() && top->isVisible())
-                window = top;
-        if (window) {
-            opened << window->objectName();
-            window->close();
-        }
-    });
-    closer.start();
-    QAction* item = main->findChild<QAction*>(menuItem);
-    QVERIFY(item);
-    QVERIFY(item->isEnabled());
-    item->trigger();
-    closer.stop();
-
-    QCOMPARE(opened.join(QLatin1Char(',')), opens);
+    const std::optional<QStringList> opened = runClosingWindows(main.get(), menuItem);
+    QVERIFY(opened); // the item is there, enabled
+    QCOMPARE(opened->join(QLatin1Char(',')), opens);
     if (shows == QLatin1String("read failure"))
         QCOMPARE(told(), QStringList {readFailure()});
     else if (shows.isEmpty())
