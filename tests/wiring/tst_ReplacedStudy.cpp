@@ -1,11 +1,16 @@
 // Every command of the main window that reads the open study, after a day's
 // work on it (merges by every road, the report index dropped and built again,
-// an intra-drug run) and then another file copied onto the study's name while
-// it is open (`cp`): an older copy of the same study, a copy of it that went
-// its own way, or another study. Each command refuses, telling what happened
-// to the file, opens no window and writes nothing: none of them reads the
-// file that now holds the study's place. The reader of the time-series window
-// refuses alike.
+// an intra-drug run) and then another file put at the study's name while it
+// is open: an older copy of the same study, a copy of it that went its own
+// way, or another study, copied onto the study's file (`cp`) or moved over it
+// (`mv`). Copied onto it, the file holds the study no more: each command
+// refuses, telling what happened to the file, opens no window and writes
+// nothing. Moved over it, the study is still whole in the file the program
+// has open: each command reads that, the records it exports and the samples
+// the time-series window reads are the study's as before the move, or it
+// refuses with the true cause (the runs, whose engines read the study by its
+// file's name); none of them reads the file that now holds the study's place,
+// and nothing is written there.
 #include "EngineFolder.h"
 #include "MenuCommandRun.h"
 #include "StudyFixture.h"
@@ -14,6 +19,7 @@
 #include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "import/MergeStart.h"
+#include "maintenance/RecordExport.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyWriteFailure.h"
@@ -25,8 +31,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QPair>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +56,9 @@ private:
     // between them; answers the file that goes at the study's name.
     QString dayOfWork(const QString& replacement);
     [[nodiscard]] qint64 reports(const QString& file) const;
+    // What the readers of the open study read now: every record exported,
+    // the samples of a series, the study's name.
+    [[nodiscard]] QStringList readNow(clsDB32API& db, const QString& exportName) const;
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedPrompts> prompts;
@@ -81,6 +93,17 @@ qint64 tst_ReplacedStudy::reports(const QString& file) const
 
 namespace {
 
+// The export's progress calls, each message kept.
+class ExportLog : public RecordExportProgress {
+public:
+    QStringList told;
+    void InfoMessage(const QString& text, int&) override { told << text; }
+    void ProgressMessage(const QString&, int&) override { }
+    void AlertMessage(const QString& text, int&) override { told << text; }
+    void PercentComplete(double, int&) override { }
+    void HeartBeat(int&) override { }
+};
+
 // Report lines of the tests' CSV format: `count` records of three adverse
 // events and two drugs from `first` on, one a day of 2010.
 QByteArray lines(int first, int count, const char* drug = nullptr)
@@ -105,6 +128,28 @@ qint32 lastMerge(clsDB32API& db)
 }
 
 } // namespace
+
+QStringList tst_ReplacedStudy::readNow(clsDB32API& db, const QString& exportName) const
+{
+    QStringList read;
+    RecordExportJob job;
+    job.csv = true;
+    job.path = dir->filePath(exportName);
+    ExportLog log;
+    if (RecordExport::Run(db, job, log).result != RecordExportOutcome::Result::Written)
+        return {QStringLiteral("export failed: ") + log.told.join(QLatin1Char('|'))};
+    read << QString::fromUtf8(TestEnvironment::readFile(job.path));
+    StudySampleSource source([&db] { return &db; });
+    const SampleReply reply = source.Samples(SampleRequest::ForLine(
+        QStringLiteral("Aspirin 0"), QStringLiteral("Rash 0"), false, false));
+    if (!reply.Ok)
+        return {QStringLiteral("samples failed: ") + reply.Error};
+    for (const QSqlRecord& row : reply.Rows.rows)
+        for (int i = 0; i < row.count(); ++i)
+            read << row.value(i).toString();
+    read << db.Site().Name;
+    return read;
+}
 
 QString tst_ReplacedStudy::dayOfWork(const QString& replacement)
 {
@@ -194,13 +239,19 @@ QString tst_ReplacedStudy::dayOfWork(const QString& replacement)
 void tst_ReplacedStudy::everyCommandAfterADaysWork_data()
 {
     QTest::addColumn<QString>("replacement"); // "older", "own way" or "other"
-    QTest::addColumn<QString>("how");         // "cp"
+    QTest::addColumn<QString>("how");         // "cp" or "mv"
     QTest::newRow("an older copy copied onto it") << "older"
                                                   << "cp";
     QTest::newRow("a copy that went its own way, copied onto it") << "own way"
                                                                   << "cp";
     QTest::newRow("another study copied onto it") << "other"
                                                   << "cp";
+    QTest::newRow("an older copy moved over it") << "older"
+                                                 << "mv";
+    QTest::newRow("a copy that went its own way, moved over it") << "own way"
+                                                                 << "mv";
+    QTest::newRow("another study moved over it") << "other"
+                                                 << "mv";
 }
 
 void tst_ReplacedStudy::everyCommandAfterADaysWork()
@@ -213,7 +264,38 @@ void tst_ReplacedStudy::everyCommandAfterADaysWork()
     QVERIFY(db);
     const qint64 held = reports(path);
     QVERIFY(held != reports(from));
-    if (how == QLatin1String("mv"))
+    const bool moved = how == QLatin1String("mv");
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("exports")));
+
+    const QStringList commands {"mnuDatabaseProperties", "mnuSelectAE", "mnuSelectBackgroundDrug",
+        "mnuSelectComparatorDrug", "mnuSelectIntraDrug", "mnuStatOps", "mnuSetTime",
+        "mnuEditDatabase", "mnuExportDatabase", "mnuDeleteDBRecords", "mnuInter", "mnuIntra"};
+    // Moved over, the runs, whose engines read the study by its file's name,
+    // and Edit Records, whose records would take no change, refuse with the
+    // true cause too.
+    const auto refusedMoved = [](const QString& command) {
+        return command == QLatin1String("mnuInter") || command == QLatin1String("mnuIntra")
+            || command == QLatin1String("mnuEditDatabase");
+    };
+    // Before the file is put there: what each command opens and tells, and
+    // what the readers read.
+    QHash<QString, QPair<QStringList, QStringList>> whileWhole;
+    QStringList readWhileWhole;
+    if (moved) {
+        for (const QString& command : commands) {
+            if (refusedMoved(command))
+                continue;
+            prompts->shown.clear();
+            const std::optional<QStringList> opened = runClosingWindows(main.get(), command);
+            QVERIFY2(opened, qPrintable(command));
+            whileWhole[command] = {*opened, prompts->titles()};
+        }
+        readWhileWhole = readNow(*db, QStringLiteral("exports/before.csv"));
+        QVERIFY2(readWhileWhole.size() > 2, qPrintable(readWhileWhole.join('|')));
+        QCOMPARE(readWhileWhole.first().count(QLatin1Char('\n')), held + 1);
+    }
+
+    if (moved)
         QCOMPARE(
             std::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()),
             0);
@@ -222,18 +304,23 @@ void tst_ReplacedStudy::everyCommandAfterADaysWork()
     const QByteArray atTheName = TestEnvironment::readFile(path);
     const QStringList before = QDir(dir->path()).entryList(QDir::Files | QDir::Hidden);
 
-    const QString cause = how == QLatin1String("mv")
+    const QString cause = moved
         ? QStringLiteral("the study's file was replaced or moved while the study was open; the "
                          "file now at that name is another one")
         : QStringLiteral("the study's file was overwritten by another program while the study "
                          "was open, and no longer holds the study that was opened");
-    const QStringList commands {"mnuDatabaseProperties", "mnuSelectAE", "mnuSelectBackgroundDrug",
-        "mnuSelectComparatorDrug", "mnuSelectIntraDrug", "mnuStatOps", "mnuSetTime",
-        "mnuEditDatabase", "mnuExportDatabase", "mnuDeleteDBRecords", "mnuInter", "mnuIntra"};
     for (const QString& command : commands) {
         prompts->shown.clear();
         const std::optional<QStringList> opened = runClosingWindows(main.get(), command);
         QVERIFY2(opened, qPrintable(command)); // the item is there, enabled
+        if (moved && !refusedMoved(command)) {
+            // The study the user opened, as it was before the move.
+            QVERIFY2(*opened == whileWhole[command].first,
+                qPrintable(command + QStringLiteral(" opened ") + opened->join(',')));
+            QVERIFY2(prompts->titles() == whileWhole[command].second,
+                qPrintable(command + QStringLiteral(" told ") + prompts->titles().join('|')));
+            continue;
+        }
         QVERIFY2(opened->isEmpty(),
             qPrintable(command + QStringLiteral(" opened ") + opened->join(',')));
         QVERIFY2(prompts->shown.size() == 1, qPrintable(command));
@@ -241,12 +328,19 @@ void tst_ReplacedStudy::everyCommandAfterADaysWork()
         QVERIFY2(
             text.contains(path + QStringLiteral(": ") + cause), qPrintable(command + ": " + text));
     }
-    // The time-series window's reader of the study's reports.
-    StudySampleSource source([db] { return db; });
-    const SampleReply reply = source.Samples(SampleRequest::ForLine(
-        QStringLiteral("Aspirin 0"), QStringLiteral("Rash 0"), false, false));
-    QVERIFY(!reply.Ok);
-    QVERIFY2(reply.Error.contains(path + QStringLiteral(": ") + cause), qPrintable(reply.Error));
+    if (moved) {
+        // Every record exported, the time-series window's samples and the
+        // study's name: the open study's, none of the file at its name.
+        QCOMPARE(readNow(*db, QStringLiteral("exports/after.csv")), readWhileWhole);
+    } else {
+        // The time-series window's reader of the study's reports.
+        StudySampleSource source([db] { return db; });
+        const SampleReply reply = source.Samples(SampleRequest::ForLine(
+            QStringLiteral("Aspirin 0"), QStringLiteral("Rash 0"), false, false));
+        QVERIFY(!reply.Ok);
+        QVERIFY2(
+            reply.Error.contains(path + QStringLiteral(": ") + cause), qPrintable(reply.Error));
+    }
     // Nothing was written at the study's name or beside it.
     QCOMPARE(TestEnvironment::readFile(path), atTheName);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), before);
