@@ -4,6 +4,7 @@
 
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
+#include "platform/ReadableFile.h"
 
 #include <QFile>
 
@@ -219,6 +220,7 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     committing = false;
     changedOutside = false;
     commits = 0;
+    sealed = false;
     tables.clear();
     nextTable = 0;
     lastTable = -1;
@@ -261,6 +263,52 @@ void ChangeJournal::Leave()
     // Stop deletes only the file it is named: with no name, none.
     file.clear();
     Stop();
+}
+
+bool ChangeJournal::Seal()
+{
+    if (fd < 0 || !broken.isEmpty() || changedOutside || commits == 0)
+        return false;
+    if (sealed)
+        return true;
+    // Nothing is under way as the study closes; what was not committed is
+    // no part of the record.
+    cutBackTo(settled);
+    if (!broken.isEmpty() || (!buffer.isEmpty() && !flush()))
+        return false;
+    const QByteArray frame = QByteArray(1, 'E') + EndText;
+    int refused = FileLayer::Injected("append", file);
+    if (!refused) {
+        const ssize_t n = ::write(fd, frame.constData(), size_t(frame.size()));
+        if (n != frame.size())
+            refused = n < 0 ? errno : ENOSPC;
+    }
+    // Synced: another process reads it, after this one and any crash.
+    if (!refused && ::fsync(fd) != 0)
+        refused = errno;
+    if (refused) {
+        // A frame written in part would make the record unreadable: the
+        // record stays as it was.
+        if (::ftruncate(fd, written) != 0)
+            fail(FileErrors::Text(errno));
+        return false;
+    }
+    written += frame.size();
+    settled = written;
+    sealed = true;
+    return true;
+}
+
+bool ChangeJournal::Sealed(const QString& path)
+{
+    QFile in;
+    if (!ReadableFile::Open(in, path, nullptr, QIODevice::NotOpen, NamedBy::Program))
+        return false;
+    const QByteArray end = QByteArray(1, 'E') + EndText;
+    const qint64 size = in.size();
+    if (size < qint64(sizeof Magic - 1) + end.size() || in.read(sizeof Magic - 1) != Magic)
+        return false;
+    return in.seek(size - end.size()) && in.read(end.size()) == end;
 }
 
 void ChangeJournal::fail(const QString& why)
@@ -344,6 +392,8 @@ void ChangeJournal::commit()
     // hook is then called again for the same transaction).
     if (!committing || version != versionAtCommit)
         beforeCommit = settled;
+    // A commit after the seal: the record no longer ends with it.
+    sealed = false;
     Out(buffer, 1).byte('C');
     if (!flush())
         return;

@@ -40,6 +40,9 @@
 //   'D' table rowid         a row deleted
 //   'S' text                a statement that changed the schema
 //   'C'                     the frames since the previous 'C' were committed
+//   'E' "VXJ1END\n"          the record was sealed: every change its session
+//                           committed is above (Seal); frames after it, of
+//                           commits made since, are applied all the same
 // A value is a tag: 0 Null, 1 integer, 2 whole double (as an integer),
 // 3 other double (8 bytes), 4 text, 5 blob.
 #pragma once
@@ -74,6 +77,16 @@ public:
     // Stops recording and leaves the file where it is: the closing keeps it
     // while it holds changes that no copy of the study holds.
     void Leave();
+    // As the study closes, with the record kept: ends it with the sealing
+    // frame, synced to the disk, so that a later opening knows the record
+    // holds every change of the session and may build the study again from
+    // it and its backup (Sealed). False, and the record left as it was, when
+    // it lacks a change (failure(), outsideChange()), holds no commit, or the
+    // frame could not be written.
+    [[nodiscard]] bool Seal();
+    // Whether the record at path ends with the sealing frame: nothing was
+    // committed after Seal.
+    [[nodiscard]] static bool Sealed(const QString& path);
 
     [[nodiscard]] bool active() const { return fd >= 0; }
     [[nodiscard]] QString path() const { return file; }
@@ -206,6 +219,8 @@ public:
 private:
     // The file's first bytes.
     static constexpr char Magic[] = "VXJ1\n";
+    // The sealing frame's text, after its tag.
+    static constexpr char EndText[] = "VXJ1END\n";
     // The database's row numbering: its sqlite_sequence rows of tables, as
     // "name=seq" lines in name order.
     [[nodiscard]] static QByteArray Numbering(sqlite3* db);
@@ -238,6 +253,7 @@ private:
     bool committing = false;      // a commit began, not yet known to have ended
     QString broken;               // why recording stopped
     bool changedOutside = false;  // another program changed the study
+    bool sealed = false;          // the file ends with the sealing frame
     qint64 commits = 0;           // commits recorded
     // Numbers of the tables named so far, with the position of their 'T' frame.
     struct TableRef {

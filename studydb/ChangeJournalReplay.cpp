@@ -310,6 +310,13 @@ bool ChangeJournal::Apply(
                 return abandon(QString::fromUtf8(sqlite3_errmsg(copy)));
             continue;
         }
+        if (tag == 'E') {
+            // The seal: a mark, what was committed after it follows.
+            QByteArray end;
+            if (!r.bytes(end, qint64(sizeof EndText - 1)) || end != EndText)
+                return abandon(damaged);
+            continue;
+        }
         if (tag == 'T') {
             quint64 id;
             QByteArray name;

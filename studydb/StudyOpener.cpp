@@ -18,6 +18,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "studydb/BackupLag.h"
+#include "studydb/ChangeJournal.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/ReportIndex.h"
@@ -56,6 +57,7 @@ const QString BackupTitle = QStringLiteral("Study Backup Detected");
 const QString ErrorTitle = QStringLiteral("Database Error");
 const QString NoBackupTitle = QStringLiteral("No Study Backup");
 const QString KeptTitle = QStringLiteral("Study Backup Kept");
+const QString ChangesTitle = QStringLiteral("Study Changes Kept");
 // The settings section that remembers which other study's backups were told of.
 const QString ForeignBackupSection = QStringLiteral("Study Backup");
 
@@ -480,8 +482,21 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
                          "that it has not been accidentally erased.")
         + backupOfMissing(SiteFile.trimmed());
+    // The changes of the study that had this name, kept without a copy of it
+    // as it closed, are offered back once its copies are told.
+    const auto offerKept = [this, &SiteFile] {
+        const QFileInfo study(SiteFile.trimmed());
+        const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
+        if (SiteFile.trimmed().isEmpty() || folder.isEmpty())
+            return;
+        for (const QString& kept : StudyBackup::BackupsMadeFrom(
+                 study.absoluteFilePath(), QDir(folder).filePath(study.fileName())))
+            if (StudyBackup::IsKept(kept))
+                offerKeptChanges(study.absoluteFilePath(), kept);
+    };
     if (MRUnum < 1) {
         Prompt::show({MissingTitle, text, Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+        offerKept();
         return;
     }
     const Prompt::Answer answer = Prompt::show({MissingTitle,
@@ -490,6 +505,7 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
                 "\r\n\r\nWould you like to remove the missing study file from the list "
                 "of recently used files?"),
         Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
+    offerKept();
     if (answer != Prompt::Yes)
         return;
     MRU.Remove(MRUnum);
@@ -540,6 +556,9 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
                     .arg(kept, path, owner)
                 + closedWith(kept) + (kept == backup ? ownBackup : QString()));
     }
+    for (const QString& kept : {backup, StudyBackup::AlternatePathOf(path)})
+        if (!kept.isEmpty() && StudyBackup::IsKept(kept))
+            offerKeptChanges(path, kept);
     if (StudyBackup::IsKept(backup))
         return;
     const QString owner = StudyBackup::ForeignBackupOwner(path);
@@ -625,6 +644,46 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
         return true;
     }
     return false;
+}
+
+void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
+{
+    // Asked until it is saved: the changes are in no study file meanwhile.
+    const QString record = StudyBackup::JournalPathOf(kept);
+    if (!ChangeJournal::Sealed(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
+        return;
+    const QString owner = StudyBackup::OwnerOf(kept);
+    const Prompt::Answer answer = Prompt::show({ChangesTitle,
+        QStringLiteral("The study %1 closed without the changes made while it was last open: the "
+                       "study as it closed could not be saved. Vigitrax kept its backup %2, the "
+                       "study as it was when it was opened, and the record of those changes "
+                       "%3.\r\nSave the study as it was when it closed, built from the two, "
+                       "beside %4 now?\r\nYes saves it; No leaves both files as they are, and "
+                       "opening %4 again asks again.")
+            .arg(owner, kept, record, path),
+        Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
+    if (answer != Prompt::Yes)
+        return;
+    if (progressWindow)
+        progressWindow(QStringLiteral("Saving ") + QFileInfo(owner).fileName());
+    QString why;
+    const QString saved = StudyBackup::SaveReplayedState(kept, record, path, owner, {}, &why);
+    if (progressWindow)
+        progressWindow(QString());
+    if (saved.isEmpty()) {
+        Prompt::exclamation(ChangesTitle,
+            QStringLiteral("The study %1 as it was when it closed could not be saved: %2.\r\n"
+                           "Its backup %3 and the record of its changes %4 are left as they "
+                           "are; opening %5 again asks again.")
+                .arg(owner, why, kept, record, path));
+        return;
+    }
+    // The copy holds the changes now: their record has done its work.
+    QFile::remove(record);
+    Prompt::information(ChangesTitle,
+        QStringLiteral("The study %1 as it was when it closed, with the changes made while it "
+                       "was open, has been saved as %2. To open it, open %2.")
+            .arg(owner, saved));
 }
 
 bool StudyOpener::revertToBackup(const QString& path, const QString& backup, StudyLock& claim)

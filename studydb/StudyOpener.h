@@ -147,6 +147,12 @@ private:
     // backup, kept where it is, and where this study's own backup went when
     // one was made (backupMade).
     void reportForeignBackup(const QString& path, bool backupMade);
+    // The backup kept when the study that had the name path left it, whose
+    // session's changes could not be saved as it closed (a full disk) and
+    // whose whole record of them is kept beside it (ChangeJournal::Sealed):
+    // asks to save the study as it closed, built from the two beside path,
+    // and tells what became of it. Nothing when there is no such record.
+    void offerKeptChanges(const QString& path, const QString& kept);
     // Makes the study's backup as the rule says: "" when made or not needed (a
     // study that may not be written cannot change), else why not.
     [[nodiscard]] QString makeBackup(const QString& path);

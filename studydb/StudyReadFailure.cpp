@@ -73,6 +73,12 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
         ? QStringLiteral(". The changes made since it was opened could not be saved (%1) and "
                          "went with its file.\r\n")
               .arg(kept.lastStateFailure)
+        : kept.changesWhole
+        ? QStringLiteral(". The changes made since it was opened could not be saved (%1); "
+                         "Vigitrax keeps its record of them in %2, beside the backup. To get "
+                         "them back, make room on the disk, then open %3 again: Vigitrax then "
+                         "offers to save the study as it was when it closed, with them.\r\n")
+              .arg(kept.lastStateFailure, kept.changesKept, kept.studyPath)
         : QStringLiteral(". The changes made since it was opened could not be saved (%1); "
                          "Vigitrax keeps its record of them in %2, beside the backup: the "
                          "changes are in no study file, so keep that record until you no "
@@ -173,6 +179,11 @@ bool AskToSaveAgain(const KeptAtClose& kept)
     const QString cancel = kept.changesKept.isEmpty()
         ? QStringLiteral("Cancel closes the study without it: the changes made since it was "
                          "opened go with its file.")
+        : kept.changesWhole
+        ? QStringLiteral("Cancel closes the study without it: the changes made since it was "
+                         "opened are then in no study file, and Vigitrax keeps its record of "
+                         "them in %1; opening %2 again offers to save the study with them.")
+              .arg(kept.changesKept, kept.studyPath)
         : QStringLiteral("Cancel closes the study without it: the changes made since it was "
                          "opened are then in no study file, and Vigitrax keeps its record of "
                          "them in %1.")

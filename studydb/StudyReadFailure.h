@@ -47,6 +47,8 @@ struct KeptAtClose {
     bool canRetry = false;      // the copy failed where another try may make it (a full disk)
     QString changesKept;        // the record of the changes (ChangeJournal) kept because no
                                 // copy holds them; "" when none is kept
+    bool changesWhole = false;  // that record holds every change and is sealed: the next
+                                // opening of studyPath offers to save the study with them
 };
 
 // Shows, as the "Study Backup Kept" message, that the study's file at

@@ -629,6 +629,10 @@ void clsDB32API::keepJournalWithoutCopy(StudyReadFailure::KeptAtClose& kept)
     // not be written): that record stays, and is told.
     keepJournal = kept.lastState.isEmpty() && kept.changed && journal && journal->holdsCommits();
     kept.changesKept = keepJournal ? journal->path() : QString();
+    // Whole, the record gives the changes back later, on the backup, once
+    // there is room: the next opening of the study's name offers it.
+    kept.changesWhole
+        = keepJournal && !kept.backup.isEmpty() && kept.notMarked.isEmpty() && journal->Seal();
 }
 
 void clsDB32API::closeBackup()

@@ -140,6 +140,8 @@ private slots:
     void aCopyItWasNotMadeFromIsRefused_data();
     void aCopyItWasNotMadeFromIsRefused();
     void aJournalThatCannotBeWrittenSaysSo();
+    void aSealedRecordIsKnownWholeByAnotherReader_data();
+    void aSealedRecordIsKnownWholeByAnotherReader();
     void memoryRunningOutInAHookBreaksTheRecordOnly_data();
     void memoryRunningOutInAHookBreaksTheRecordOnly();
     void onlyARegularFileIsReadBack_data();
@@ -312,6 +314,65 @@ void tst_ChangeJournal::aJournalThatCannotBeWrittenSaysSo()
     const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
     exec(db, "INSERT INTO Item (Name) VALUES ('fifth')");
     QCOMPARE(journal.failure(), FileErrors::Text(ENOSPC));
+}
+
+// The record sealed as its study closes is known to hold every change of the
+// session by a later reader of the file alone, and still gives them back; a
+// record that lacks a change, or one whose seal cannot be written, is never
+// sealed, and stays readable as it was; a commit after the seal unseals it.
+void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader_data()
+{
+    QTest::addColumn<QString>("before"); // "", "broken", "outside", "nothing", "seal refused"
+    QTest::addColumn<bool>("commitAfter");
+    QTest::addColumn<bool>("sealed");
+    QTest::newRow("every change recorded") << "" << false << true;
+    QTest::newRow("a commit after the seal") << "" << true << false;
+    QTest::newRow("a change not written to the record") << "broken" << false << false;
+    QTest::newRow("a change by another program") << "outside" << false << false;
+    QTest::newRow("nothing committed") << "nothing" << false << false;
+    QTest::newRow("the seal not written (a full disk)") << "seal refused" << false << false;
+}
+
+void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, commitAfter);
+    QFETCH(bool, sealed);
+    start();
+    if (before != QLatin1String("nothing"))
+        exec(db, "INSERT INTO Item (Name, Count) VALUES ('fourth', 4)");
+    const QString at = journalPath;
+    const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+    if (before == QLatin1String("broken") || before == QLatin1String("seal refused"))
+        FileLayer::SetHook([at](const QString& operation, const QString& path) {
+            return operation == QLatin1String("append") && path == at ? ENOSPC : 0;
+        });
+    if (before == QLatin1String("broken"))
+        exec(db, "INSERT INTO Item (Name) VALUES ('fifth')");
+    if (before == QLatin1String("outside"))
+        journal.NoteOutsideChange();
+    const QByteArray unsealed = TestEnvironment::readFile(journalPath);
+
+    QCOMPARE(journal.Seal(), sealed || commitAfter);
+    FileLayer::SetHook({});
+    if (commitAfter)
+        exec(db, "UPDATE Item SET Count = 5 WHERE Name = 'fourth'");
+    QCOMPARE(ChangeJournal::Sealed(journalPath), sealed);
+    if (!sealed && !commitAfter)
+        QCOMPARE(TestEnvironment::readFile(journalPath), unsealed);
+    if (before == QLatin1String("broken"))
+        return;
+    // The seal is a mark: the record still gives every committed change back.
+    sqlite3* reader = open(live);
+    const QStringList committed = contentOf(reader);
+    sqlite3_close_v2(reader);
+    sqlite3* copy = open(base);
+    QString why;
+    const bool applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
+    const QStringList rebuilt = contentOf(copy);
+    sqlite3_close_v2(copy);
+    QVERIFY2(applied, qPrintable(why));
+    QCOMPARE(rebuilt, committed);
 }
 
 // SQLite's frames lie between the connection's hooks and any handler: memory

@@ -8,7 +8,9 @@
 #include "TestEnvironment.h"
 #include "app/StringUtils.h"
 #include "app/TypedDate.h"
+#include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
+#include "studydb/ChangeJournal.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
@@ -21,9 +23,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -461,6 +465,103 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), full);
         QVERIFY(QFileInfo(journal).size() > 0);
         disk.empty();
+    }
+
+    // The copy of a study whose file went while it was open cannot be saved
+    // as it closes, and the user cancels: the record of the session's
+    // changes stays beside the kept backup, sealed whole, and the messages say
+    // that opening the study's name again gives them back. That opening (of
+    // the file now at the name, or of the name no file has any more) asks to
+    // save the study as it closed, built from the backup and the record: Yes
+    // saves it, with every change, and the record goes; No leaves both, and
+    // the next opening asks again.
+    void changesKeptWithoutACopyComeBackAtTheNextOpening_data()
+    {
+        QTest::addColumn<bool>("replaced"); // another study moved over it; else deleted
+        QTest::newRow("replaced by another study") << true;
+        QTest::newRow("deleted") << false;
+    }
+    void changesKeptWithoutACopyComeBackAtTheNextOpening()
+    {
+        QFETCH(bool, replaced);
+        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
+        const QString backup = work.file(QStringLiteral("a.BSS"));
+        const QString journal = StudyBackup::JournalPathOf(backup);
+        opener->OpenTravenorSite(a, -1);
+        QCOMPARE(openName(), QStringLiteral("First"));
+        mergeFifty(*wrapper->clsMyDB());
+        if (replaced)
+            QVERIFY(moveOver(study(QStringLiteral("b.vxs"), QStringLiteral("Second")), a));
+        else
+            QVERIFY(QFile::remove(a));
+        // The copy as it closes cannot be put at its name (a disk full by then).
+        FileLayer::SetHook([](const QString& operation, const QString& path) {
+            return operation == QLatin1String("rename") && path.contains(QLatin1String(".closed-"))
+                ? ENOSPC
+                : 0;
+        });
+        const auto noHook = qScopeGuard([] { FileLayer::SetHook({}); });
+        prompts->answer(Prompt::Cancel);
+
+        opener->CloseStudy();
+
+        FileLayer::SetHook({});
+        QCOMPARE(prompts->titles(),
+            (QStringList {QStringLiteral("Study Not Saved"), QStringLiteral("Study Backup Kept")}));
+        const QString comesBack = QStringLiteral("opening %1 again offers to save the study with "
+                                                 "them.")
+                                      .arg(a);
+        QVERIFY2(prompts->shown[0].text.endsWith(comesBack), qPrintable(prompts->shown[0].text));
+        QVERIFY2(prompts->shown[1].text.contains(
+                     QStringLiteral("To get them back, make room on the disk, then open %1 "
+                                    "again: Vigitrax then offers to save the study as it was "
+                                    "when it closed, with them.")
+                         .arg(a)),
+            qPrintable(prompts->shown[1].text));
+        QVERIFY(ChangeJournal::Sealed(journal));
+        QVERIFY(StudyBackup::ClosingCopiesOf(backup).isEmpty());
+
+        const auto openAgain = [&] {
+            prompts->shown.clear();
+            opener->OpenTravenorSite(a, -1);
+            if (replaced)
+                QCOMPARE(openName(), QStringLiteral("Second"));
+            opener->CloseStudy();
+        };
+        const auto offers = [this] {
+            QList<Prompt::Message> asked;
+            for (const Prompt::Message& message : prompts->shown)
+                if (message.title == QLatin1String("Study Changes Kept"))
+                    asked << message;
+            return asked;
+        };
+        // No keeps both files, and is asked again. (The opening first tells
+        // the missing file, each time, or the kept backup, the first time.)
+        prompts->answer(Prompt::Ok);
+        prompts->answer(Prompt::No);
+        openAgain();
+        QCOMPARE(offers().size(), 1);
+        QCOMPARE(offers()[0].buttons, Prompt::Buttons::YesNo);
+        QVERIFY(QFileInfo::exists(journal));
+        QVERIFY(StudyBackup::ClosingCopiesOf(backup).isEmpty());
+
+        if (!replaced)
+            prompts->answer(Prompt::Ok);
+        prompts->answer(Prompt::Yes);
+        openAgain();
+        const QStringList copies = StudyBackup::ClosingCopiesOf(backup);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(offers().size(), 2);
+        QCOMPARE(offers()[1].text,
+            QStringLiteral("The study %1 as it was when it closed, with the changes made while it "
+                           "was open, has been saved as %2. To open it, open %2.")
+                .arg(QFileInfo(backup).canonicalPath() + QStringLiteral("/a.vxs"), copies[0]));
+        QCOMPARE(DBUtils::GetStudyName(copies[0]), QStringLiteral("First"));
+        QCOMPARE(records(copies[0]), QStringLiteral("50"));
+        QVERIFY(!QFileInfo::exists(journal));
+        // Saved, the changes are asked about no more.
+        openAgain();
+        QVERIFY(offers().isEmpty());
     }
 
     // Sessions at one name whose files went while open (replaced by another
