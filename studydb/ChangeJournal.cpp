@@ -265,9 +265,20 @@ void ChangeJournal::Leave()
     Stop();
 }
 
-bool ChangeJournal::Seal()
+namespace {
+
+// The sealing frame, after the records it ends.
+[[nodiscard]] QByteArray sealFor(const QByteArray& owner, const char* end)
 {
-    if (fd < 0 || !broken.isEmpty() || changedOutside || commits == 0)
+    return QByteArray(1, 'E') + char(quint8(owner.size())) + owner + end;
+}
+
+} // namespace
+
+bool ChangeJournal::Seal(const QByteArray& owner)
+{
+    if (fd < 0 || !broken.isEmpty() || changedOutside || commits == 0 || owner.isEmpty()
+        || owner.size() > 255)
         return false;
     if (sealed)
         return true;
@@ -276,7 +287,7 @@ bool ChangeJournal::Seal()
     cutBackTo(settled);
     if (!broken.isEmpty() || (!buffer.isEmpty() && !flush()))
         return false;
-    const QByteArray frame = QByteArray(1, 'E') + EndText;
+    const QByteArray frame = sealFor(owner, EndText);
     int refused = FileLayer::Injected("append", file);
     if (!refused) {
         const ssize_t n = ::write(fd, frame.constData(), size_t(frame.size()));
@@ -299,12 +310,14 @@ bool ChangeJournal::Seal()
     return true;
 }
 
-bool ChangeJournal::Sealed(const QString& path)
+bool ChangeJournal::Sealed(const QString& path, const QByteArray& owner)
 {
+    if (owner.isEmpty() || owner.size() > 255)
+        return false;
     QFile in;
     if (!ReadableFile::Open(in, path, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return false;
-    const QByteArray end = QByteArray(1, 'E') + EndText;
+    const QByteArray end = sealFor(owner, EndText);
     const qint64 size = in.size();
     if (size < qint64(sizeof Magic - 1) + end.size() || in.read(sizeof Magic - 1) != Magic)
         return false;

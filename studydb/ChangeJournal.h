@@ -40,9 +40,11 @@
 //   'D' table rowid         a row deleted
 //   'S' text                a statement that changed the schema
 //   'C'                     the frames since the previous 'C' were committed
-//   'E' "VXJ1END\n"          the record was sealed: every change its session
-//                           committed is above (Seal); frames after it, of
-//                           commits made since, are applied all the same
+//   'E' owner "VXJ1END\n"    the record was sealed: every change its session
+//                           committed is above (Seal); owner (a byte of its
+//                           length, then its bytes) names what it was sealed
+//                           for; frames after it, of commits made since, are
+//                           applied all the same
 // A value is a tag: 0 Null, 1 integer, 2 whole double (as an integer),
 // 3 other double (8 bytes), 4 text, 5 blob.
 #pragma once
@@ -78,15 +80,18 @@ public:
     // while it holds changes that no copy of the study holds.
     void Leave();
     // As the study closes, with the record kept: ends it with the sealing
-    // frame, synced to the disk, so that a later opening knows the record
-    // holds every change of the session and may build the study again from
-    // it and its backup (Sealed). False, and the record left as it was, when
-    // it lacks a change (failure(), outsideChange()), holds no commit, or the
-    // frame could not be written.
-    [[nodiscard]] bool Seal();
-    // Whether the record at path ends with the sealing frame: nothing was
-    // committed after Seal.
-    [[nodiscard]] static bool Sealed(const QString& path);
+    // frame naming owner (the backup's BackupID, 1 to 255 bytes), synced to
+    // the disk, so that a later opening knows the record holds every change
+    // of the session and may build the study again from it and that backup
+    // (Sealed). Appending to a file that is there takes no new file: on a
+    // disk too full for one, the seal is what is left to mark the backup as
+    // kept. False, and the record left as it was, when it lacks a change
+    // (failure(), outsideChange()), holds no commit, or the frame could not
+    // be written.
+    [[nodiscard]] bool Seal(const QByteArray& owner);
+    // Whether the record at path ends with the sealing frame naming owner:
+    // nothing was committed after Seal.
+    [[nodiscard]] static bool Sealed(const QString& path, const QByteArray& owner);
 
     [[nodiscard]] bool active() const { return fd >= 0; }
     [[nodiscard]] QString path() const { return file; }

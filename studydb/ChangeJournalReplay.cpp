@@ -312,8 +312,10 @@ bool ChangeJournal::Apply(
         }
         if (tag == 'E') {
             // The seal: a mark, what was committed after it follows.
-            QByteArray end;
-            if (!r.bytes(end, qint64(sizeof EndText - 1)) || end != EndText)
+            quint8 length = 0;
+            QByteArray owner, end;
+            if (!r.byte(length) || !r.bytes(owner, length)
+                || !r.bytes(end, qint64(sizeof EndText - 1)) || end != EndText)
                 return abandon(damaged);
             continue;
         }

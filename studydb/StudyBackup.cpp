@@ -527,7 +527,16 @@ QString OwnerOf(const QString& backupPath)
 
 bool IsKept(const QString& backupPath)
 {
-    return markKeeps(backupPath) || hasTable(backupPath, KeptTable);
+    if (markKeeps(backupPath) || hasTable(backupPath, KeptTable))
+        return true;
+    const QString record = JournalPathOf(backupPath);
+    return QFileInfo::exists(record)
+        && ChangeJournal::Sealed(record, backupIdOf(backupPath).toUtf8());
+}
+
+QString IdOf(const QString& backupPath)
+{
+    return backupIdOf(backupPath);
 }
 
 QString PathOf(const QString& studyPath)

@@ -134,8 +134,14 @@ enum class Stay {
 // backup records it; "" when the file there is no backup.
 [[nodiscard]] QString OwnerOf(const QString& backupPath);
 
-// True when the file at backupPath is a backup kept by KeepIfLeft.
+// True when the file at backupPath is a backup kept by KeepIfLeft, or one
+// whose session's record of changes was sealed for it as that session closed
+// (ChangeJournal::Seal, which the closing does only for a study that left its
+// file): on a disk too full for KeepIfLeft's mark, the seal marks it.
 [[nodiscard]] bool IsKept(const QString& backupPath);
+// The BackupID the backup at backupPath was made with, "" when it has none
+// (made by an earlier version) or it cannot be read.
+[[nodiscard]] QString IdOf(const QString& backupPath);
 
 // As the study open here under `open` at studyPath closes: when its file was
 // replaced, moved away or deleted while it was open (Stays says StudyLeft),

@@ -650,7 +650,8 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
 {
     // Asked until it is saved: the changes are in no study file meanwhile.
     const QString record = StudyBackup::JournalPathOf(kept);
-    if (!ChangeJournal::Sealed(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
+    if (!ChangeJournal::Sealed(record, StudyBackup::IdOf(kept).toUtf8())
+        || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
         return;
     const QString owner = StudyBackup::OwnerOf(kept);
     const Prompt::Answer answer = Prompt::show({ChangesTitle,

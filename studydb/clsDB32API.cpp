@@ -630,9 +630,13 @@ void clsDB32API::keepJournalWithoutCopy(StudyReadFailure::KeptAtClose& kept)
     keepJournal = kept.lastState.isEmpty() && kept.changed && journal && journal->holdsCommits();
     kept.changesKept = keepJournal ? journal->path() : QString();
     // Whole, the record gives the changes back later, on the backup, once
-    // there is room: the next opening of the study's name offers it.
-    kept.changesWhole
-        = keepJournal && !kept.backup.isEmpty() && kept.notMarked.isEmpty() && journal->Seal();
+    // there is room: the next opening of the study's name offers it. Sealed
+    // for the backup, it also keeps that backup where its mark could not be
+    // written (the disk full).
+    kept.changesWhole = keepJournal && !kept.backup.isEmpty()
+        && journal->Seal(StudyBackup::IdOf(kept.backup).toUtf8());
+    if (kept.changesWhole)
+        kept.notMarked.clear();
 }
 
 void clsDB32API::closeBackup()

@@ -353,11 +353,13 @@ void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader()
         journal.NoteOutsideChange();
     const QByteArray unsealed = TestEnvironment::readFile(journalPath);
 
-    QCOMPARE(journal.Seal(), sealed || commitAfter);
+    QCOMPARE(journal.Seal("backup-id"), sealed || commitAfter);
     FileLayer::SetHook({});
     if (commitAfter)
         exec(db, "UPDATE Item SET Count = 5 WHERE Name = 'fourth'");
-    QCOMPARE(ChangeJournal::Sealed(journalPath), sealed);
+    QCOMPARE(ChangeJournal::Sealed(journalPath, "backup-id"), sealed);
+    // Sealed for that backup only.
+    QVERIFY(!ChangeJournal::Sealed(journalPath, "another-id"));
     if (!sealed && !commitAfter)
         QCOMPARE(TestEnvironment::readFile(journalPath), unsealed);
     if (before == QLatin1String("broken"))

@@ -373,7 +373,8 @@ private slots:
     }
 
     // A backup that cannot be marked as kept (its disk full by the time the
-    // study closes) stays all the same, and the user is told what to do
+    // study closes, the record of its changes too full to take its seal)
+    // stays all the same, and the user is told what to do
     // before a study at that name is opened again. The session's changes,
     // which cannot be copied either, are asked about: Retry, once the user
     // has made room, saves the study as it closed (and its record of the
@@ -417,6 +418,12 @@ private slots:
             prompts->answer(Prompt::Retry);
         else
             prompts->answer(Prompt::Cancel);
+        // Nor can the record of the changes be sealed, which would keep the
+        // backup as its mark does (the record's last page full as well).
+        FileLayer::SetHook([journal](const QString& operation, const QString& path) {
+            return operation == QLatin1String("append") && path == journal ? ENOSPC : 0;
+        });
+        const auto noHook = qScopeGuard([] { FileLayer::SetHook({}); });
 
         opener->CloseStudy();
 
@@ -477,13 +484,16 @@ private slots:
     // the next opening asks again.
     void changesKeptWithoutACopyComeBackAtTheNextOpening_data()
     {
-        QTest::addColumn<bool>("replaced"); // another study moved over it; else deleted
-        QTest::newRow("replaced by another study") << true;
-        QTest::newRow("deleted") << false;
+        QTest::addColumn<bool>("replaced");    // another study moved over it; else deleted
+        QTest::addColumn<bool>("markRefused"); // no new file either: the seal keeps the backup
+        QTest::newRow("replaced by another study") << true << false;
+        QTest::newRow("deleted") << false << false;
+        QTest::newRow("replaced, the backup's mark not written") << true << true;
     }
     void changesKeptWithoutACopyComeBackAtTheNextOpening()
     {
         QFETCH(bool, replaced);
+        QFETCH(bool, markRefused);
         const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
         const QString backup = work.file(QStringLiteral("a.BSS"));
         const QString journal = StudyBackup::JournalPathOf(backup);
@@ -495,10 +505,12 @@ private slots:
         else
             QVERIFY(QFile::remove(a));
         // The copy as it closes cannot be put at its name (a disk full by then).
-        FileLayer::SetHook([](const QString& operation, const QString& path) {
-            return operation == QLatin1String("rename") && path.contains(QLatin1String(".closed-"))
-                ? ENOSPC
-                : 0;
+        FileLayer::SetHook([markRefused](const QString& operation, const QString& path) {
+            const bool closingCopy
+                = operation == QLatin1String("rename") && path.contains(QLatin1String(".closed-"));
+            const bool mark
+                = operation == QLatin1String("create") && path.contains(QLatin1String("/.vxk-"));
+            return closingCopy || (mark && markRefused) ? ENOSPC : 0;
         });
         const auto noHook = qScopeGuard([] { FileLayer::SetHook({}); });
         prompts->answer(Prompt::Cancel);
@@ -518,7 +530,11 @@ private slots:
                                     "when it closed, with them.")
                          .arg(a)),
             qPrintable(prompts->shown[1].text));
-        QVERIFY(ChangeJournal::Sealed(journal));
+        // Sealed, the record keeps the backup: no advice to move it away.
+        QVERIFY2(!prompts->shown[1].text.contains(QStringLiteral("could not be marked")),
+            qPrintable(prompts->shown[1].text));
+        QVERIFY(ChangeJournal::Sealed(journal, StudyBackup::IdOf(backup).toUtf8()));
+        QVERIFY(StudyBackup::IsKept(backup));
         QVERIFY(StudyBackup::ClosingCopiesOf(backup).isEmpty());
 
         const auto openAgain = [&] {
