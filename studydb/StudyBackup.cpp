@@ -534,6 +534,16 @@ bool IsKept(const QString& backupPath)
         && ChangeJournal::Sealed(record, backupIdOf(backupPath).toUtf8());
 }
 
+bool MarkKept(const QString& backupPath)
+{
+    if (markKeeps(backupPath) || hasTable(backupPath, KeptTable))
+        return true;
+    const QString id = backupIdOf(backupPath);
+    return !id.isEmpty()
+        && SafeFile::Write(
+            markPathOf(backupPath), markText(backupPath, id), nullptr, NamedBy::Program);
+}
+
 QString IdOf(const QString& backupPath)
 {
     return backupIdOf(backupPath);

@@ -139,6 +139,9 @@ enum class Stay {
 // (ChangeJournal::Seal, which the closing does only for a study that left its
 // file): on a disk too full for KeepIfLeft's mark, the seal marks it.
 [[nodiscard]] bool IsKept(const QString& backupPath);
+// Marks the backup at backupPath as kept, as KeepIfLeft does, where only the
+// seal of its record of changes kept it: true once its own mark keeps it.
+[[nodiscard]] bool MarkKept(const QString& backupPath);
 // The BackupID the backup at backupPath was made with, "" when it has none
 // (made by an earlier version) or it cannot be read.
 [[nodiscard]] QString IdOf(const QString& backupPath);

@@ -679,8 +679,10 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
                 .arg(owner, why, kept, record, path));
         return;
     }
-    // The copy holds the changes now: their record has done its work.
-    QFile::remove(record);
+    // The copy holds the changes now: their record has done its work, once
+    // the backup's own mark keeps it where only the record's seal did.
+    if (StudyBackup::MarkKept(kept))
+        QFile::remove(record);
     Prompt::information(ChangesTitle,
         QStringLiteral("The study %1 as it was when it closed, with the changes made while it "
                        "was open, has been saved as %2. To open it, open %2.")

@@ -575,9 +575,11 @@ private slots:
         QCOMPARE(DBUtils::GetStudyName(copies[0]), QStringLiteral("First"));
         QCOMPARE(records(copies[0]), QStringLiteral("50"));
         QVERIFY(!QFileInfo::exists(journal));
-        // Saved, the changes are asked about no more.
+        // Saved, the changes are asked about no more, and the backup stays
+        // kept without its record.
         openAgain();
         QVERIFY(offers().isEmpty());
+        QVERIFY(StudyBackup::IsKept(backup));
     }
 
     // Sessions at one name whose files went while open (replaced by another
