@@ -153,6 +153,11 @@ private:
     // database with the journal started and the connection's commit and
     // rollback told to it, as the study's owner tells them.
     void start();
+    // What is committed, as another connection reads it.
+    [[nodiscard]] QStringList committed() const;
+    // The copy as the journal began with the journal applied; a failure
+    // instead when it does not apply.
+    [[nodiscard]] QStringList rebuilt() const;
 
     QTemporaryDir dir;
     QString live, base, journalPath;
@@ -199,6 +204,24 @@ void tst_ChangeJournal::start()
         &journal);
     sqlite3_rollback_hook(
         db, [](void* j) { static_cast<ChangeJournal*>(j)->RolledBack(); }, &journal);
+}
+
+QStringList tst_ChangeJournal::committed() const
+{
+    sqlite3* reader = open(live);
+    const QStringList rows = contentOf(reader);
+    sqlite3_close_v2(reader);
+    return rows;
+}
+
+QStringList tst_ChangeJournal::rebuilt() const
+{
+    sqlite3* copy = open(base);
+    QString why;
+    const bool applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
+    const QStringList rows = contentOf(copy);
+    sqlite3_close_v2(copy);
+    return applied ? rows : QStringList {QStringLiteral("not applied: ") + why};
 }
 
 void tst_ChangeJournal::theCommittedChangesComeBack_data()
@@ -252,19 +275,8 @@ void tst_ChangeJournal::theCommittedChangesComeBack()
     for (const QString& statement : statements)
         sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
     QVERIFY(journal.failure().isEmpty());
-    // What is committed, as another connection reads it.
-    sqlite3* reader = open(live);
-    const QStringList committed = contentOf(reader);
-    sqlite3_close_v2(reader);
-    QVERIFY(!committed.filter(QStringLiteral("undone")).size());
-
-    sqlite3* copy = open(base);
-    QString why;
-    const bool applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
-    const QStringList rebuilt = contentOf(copy);
-    sqlite3_close_v2(copy);
-    QVERIFY2(applied, qPrintable(why));
-    QCOMPARE(rebuilt, committed);
+    QVERIFY(!committed().filter(QStringLiteral("undone")).size());
+    QCOMPARE(rebuilt(), committed());
 }
 
 void tst_ChangeJournal::aCopyItWasNotMadeFromIsRefused_data()
@@ -365,16 +377,7 @@ void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader()
     if (before == QLatin1String("broken"))
         return;
     // The seal is a mark: the record still gives every committed change back.
-    sqlite3* reader = open(live);
-    const QStringList committed = contentOf(reader);
-    sqlite3_close_v2(reader);
-    sqlite3* copy = open(base);
-    QString why;
-    const bool applied = ChangeJournal::Apply(journalPath, copy, {}, &why);
-    const QStringList rebuilt = contentOf(copy);
-    sqlite3_close_v2(copy);
-    QVERIFY2(applied, qPrintable(why));
-    QCOMPARE(rebuilt, committed);
+    QCOMPARE(rebuilt(), committed());
 }
 
 // SQLite's frames lie between the connection's hooks and any handler: memory
