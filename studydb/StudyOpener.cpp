@@ -667,8 +667,13 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
         return;
     if (progressWindow)
         progressWindow(QStringLiteral("Saving ") + QFileInfo(owner).fileName());
+    // The copy is the user's asking: a cancel stops nothing.
+    const auto shown = [this](double part) {
+        qint16 ignored = 0;
+        emit DBWrapper.PercentComplete(float(part), ignored);
+    };
     QString why;
-    const QString saved = StudyBackup::SaveReplayedState(kept, record, path, owner, {}, &why);
+    const QString saved = StudyBackup::SaveReplayedState(kept, record, path, owner, shown, &why);
     if (progressWindow)
         progressWindow(QString());
     if (saved.isEmpty()) {

@@ -564,7 +564,14 @@ private slots:
         if (!replaced)
             prompts->answer(Prompt::Ok);
         prompts->answer(Prompt::Yes);
+        // The saving shows its progress as it goes, to the end.
+        QList<float> parts;
+        const QMetaObject::Connection gauge = connect(wrapper.get(), &clsDBWrapper::PercentComplete,
+            this, [&parts](float part, qint16&) { parts << part; });
         openAgain();
+        disconnect(gauge);
+        QVERIFY(!parts.isEmpty());
+        QCOMPARE(parts.last(), 1.0f);
         const QStringList copies = StudyBackup::ClosingCopiesOf(backup);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(offers().size(), 2);
