@@ -699,6 +699,14 @@ signals:
         const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
 
 private:
+    // The gates tests set on the records-held look and on the read of the
+    // records not held (setRecordsHeldGate, setRecordsNotHeldGate).
+    struct LookGates {
+        LookGate held;
+        LookGate notHeld;
+    };
+    [[nodiscard]] static LookGates& lookGates();
+
     // Raises a progress signal, the object busy meanwhile.
     template <typename... Parameters, typename... Arguments>
     void raise(void (clsDB32API::*signal)(Parameters...), Arguments&&... arguments)

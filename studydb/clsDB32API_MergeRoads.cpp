@@ -31,17 +31,11 @@ namespace {
 constexpr int NotHeldBeatSteps = 10000;
 constexpr int NotHeldTellMs = 50;
 
-clsDB32API::LookGate& notHeldGate()
-{
-    static clsDB32API::LookGate gate;
-    return gate;
-}
-
 } // namespace
 
 void clsDB32API::setRecordsNotHeldGate(LookGate gate)
 {
-    notHeldGate() = std::move(gate);
+    lookGates().notHeld = std::move(gate);
 }
 
 MergeFileScan::Sketches clsDB32API::MergeSketches()
@@ -93,7 +87,7 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
     const auto idle = qScopeGuard([this] { --eventsRaised; });
     const bool whole = StudyStepThread::Run(
         handle, {NotHeldBeatSteps, NotHeldTellMs, false},
-        [&, gate = notHeldGate()](const std::atomic<bool>& stop) {
+        [&, gate = lookGates().notHeld](const std::atomic<bool>& stop) {
             if (gate)
                 gate(stop);
             road.notHeld.emplace(

@@ -39,17 +39,17 @@ constexpr int LookCacheKiB = 2048;
 // How often the waiting thread tells the progress and looks for a stop.
 constexpr int LookBeatMs = 50;
 
-clsDB32API::LookGate& lookGate()
-{
-    static clsDB32API::LookGate gate;
-    return gate;
-}
-
 } // namespace
+
+clsDB32API::LookGates& clsDB32API::lookGates()
+{
+    static LookGates gates;
+    return gates;
+}
 
 void clsDB32API::setRecordsHeldGate(LookGate gate)
 {
-    lookGate() = std::move(gate);
+    lookGates().held = std::move(gate);
 }
 
 std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& sample,
@@ -90,7 +90,8 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
     std::optional<RecordsHeld::Look> look;
     const bool whole = StudyStepThread::Run(
         handle, {LookBeatSteps, LookBeatMs, false},
-        [handle, &sample, &MergeFormat, &look, gate = lookGate()](const std::atomic<bool>& stop) {
+        [handle, &sample, &MergeFormat, &look, gate = lookGates().held](
+            const std::atomic<bool>& stop) {
             if (gate)
                 gate(stop);
             look = RecordsHeld::Find(handle, sample, MergeFormat);
