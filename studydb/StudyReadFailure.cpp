@@ -11,6 +11,20 @@
 
 namespace StudyReadFailure {
 
+namespace {
+
+// What a study that closed badly left of itself: its backup, or none.
+[[nodiscard]] QString backupKept(const QString& backupPath)
+{
+    return backupPath.isEmpty()
+        ? QStringLiteral("It has no backup: none was made when it was opened.")
+        : QStringLiteral("Its backup %1, which holds the study as it was when it was opened, "
+                         "has been kept.")
+              .arg(backupPath);
+}
+
+} // namespace
+
 QString Message(const DatabaseError& failure, const QString& studyPath)
 {
     // A study that is no longer its file is refused in a message of its own.
@@ -35,14 +49,8 @@ void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const Q
 {
     const QString lost = QStringLiteral("The study %1 can no longer be read (%2).\r\n")
                              .arg(studyPath, failure.description());
-    Prompt::Message message {QStringLiteral("Database Error"),
-        backupPath.isEmpty()
-            ? lost + QStringLiteral("It has no backup: none was made when it was opened.")
-            : lost
-                + QStringLiteral("Its backup %1, which holds the study as it was when it was "
-                                 "opened, has been kept.")
-                      .arg(backupPath),
-        Prompt::Icon::Critical};
+    Prompt::Message message {
+        QStringLiteral("Database Error"), lost + backupKept(backupPath), Prompt::Icon::Critical};
     message.helpTopic = HelpTopics::number(HelpTopic::UnreadableStudy);
     Prompt::show(message);
 }
@@ -206,14 +214,8 @@ void ShowInUseAtClose(const QString& studyPath, const QString& backupPath)
                                         "it locked as it closed: Vigitrax could not make sure "
                                         "that it was left whole.\r\n")
                              .arg(studyPath);
-    Prompt::Message message {QStringLiteral("Study in Use"),
-        backupPath.isEmpty()
-            ? held + QStringLiteral("It has no backup: none was made when it was opened.")
-            : held
-                + QStringLiteral("Its backup %1, which holds the study as it was when it was "
-                                 "opened, has been kept.")
-                      .arg(backupPath),
-        Prompt::Icon::Exclamation};
+    Prompt::Message message {
+        QStringLiteral("Study in Use"), held + backupKept(backupPath), Prompt::Icon::Exclamation};
     message.helpTopic = HelpTopics::number(HelpTopic::StudyBackup);
     Prompt::show(message);
 }
