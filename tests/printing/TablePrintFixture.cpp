@@ -2,10 +2,12 @@
 #include "TablePrintFixture.h"
 
 #include "app/ProgramState.h"
+#include "printing/Tableprt.h"
 #include "results/tables/Tablbase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 namespace TablePrintFixture {
 
@@ -90,6 +92,27 @@ QSqlDatabase Open(const QString& path, const QString& name)
     db.setDatabaseName(path);
     db.open();
     return db;
+}
+
+QString CutSizesRow(const QString& path, int index)
+{
+    const QString connection = QStringLiteral("cut");
+    QString cut;
+    {
+        QSqlDatabase db = Open(path, connection);
+        QStringList names;
+        QSqlQuery remove(db);
+        if (Tableprt::ListTablesToPrint(db, names, false, {}) && index < names.size()
+            && remove.prepare(QStringLiteral("DELETE FROM \"Sizes\" WHERE \"Table\" = ?"))) {
+            remove.addBindValue(names.value(index));
+            if (remove.exec() && remove.numRowsAffected() == 1)
+                cut = names.value(index);
+        }
+        remove.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return cut;
 }
 
 } // namespace TablePrintFixture

@@ -36,6 +36,10 @@ QString MakeThreeTables(const QString& folder, const QString& secondTitle);
 
 // A connection named `name` to the database at path.
 QSqlDatabase Open(const QString& path, const QString& name);
+// Removes the Sizes row of the table the print lists at `index` (from 0) in
+// the database at path, as a table file without that row converts; the name
+// of that table, "" when no row was removed.
+QString CutSizesRow(const QString& path, int index);
 
 } // namespace TablePrintFixture
 

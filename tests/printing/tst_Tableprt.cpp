@@ -455,18 +455,7 @@ void tst_Tableprt::tableWithoutSizesIsLeftOut()
         {Simple(QStringLiteral("Table 1 first"), 3), Simple(QStringLiteral("Table 2 second"), 3, 4),
             Simple(QStringLiteral("Table 3 third"), 3)});
     QVERIFY(!path.isEmpty());
-    QStringList names;
-    {
-        QSqlDatabase db = Fixture::Open(path, QStringLiteral("cut"));
-        QVERIFY(Tableprt::ListTablesToPrint(db, names, false, {}));
-        QSqlQuery cut(db);
-        QVERIFY(cut.prepare(QStringLiteral("DELETE FROM \"Sizes\" WHERE \"Table\" = ?")));
-        cut.addBindValue(names.value(1));
-        QVERIFY(cut.exec());
-        QCOMPARE(cut.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+    QVERIFY(!Fixture::CutSizesRow(path, 1).isEmpty());
 
     ScriptedPrompts prompts;
     TablePrintOptions options;

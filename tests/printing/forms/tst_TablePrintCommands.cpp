@@ -250,18 +250,7 @@ void tst_TablePrintCommands::aTableWithoutItsSizesRowIsToldOnce()
         table->mnuForward_Click();
     QCOMPARE(table->currentTable(), current);
     const QString path = table->databasePath();
-    {
-        QSqlDatabase db = Fixture::Open(path, QStringLiteral("cut"));
-        QStringList names;
-        QVERIFY(Tableprt::ListTablesToPrint(db, names, false, {}));
-        QSqlQuery cut(db);
-        QVERIFY(cut.prepare(QStringLiteral("DELETE FROM \"Sizes\" WHERE \"Table\" = ?")));
-        cut.addBindValue(names.value(1));
-        QVERIFY(cut.exec());
-        QCOMPARE(cut.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+    QVERIFY(!Fixture::CutSizesRow(path, 1).isEmpty());
 
     prompts->chooseFile(pdf);
     if (how == QLatin1String("current")) {
