@@ -450,6 +450,7 @@ void tst_ChangeJournal::onlyARegularFileIsReadBack()
     QFETCH(int, kind);
     start();
     exec(db, "INSERT INTO Item (Name) VALUES ('fourth')");
+    QVERIFY(journal.Seal("backup-id"));
     const QByteArray record = TestEnvironment::readFile(journalPath);
     journal.Stop();
     QFile::remove(journalPath);
@@ -468,6 +469,12 @@ void tst_ChangeJournal::onlyARegularFileIsReadBack()
     QVERIFY2(why.startsWith(
                  QStringLiteral("the record of the changes %1 cannot be read: ").arg(journalPath)),
         qPrintable(why));
+    // Nor is it taken for a sealed record, which would keep a backup.
+    {
+        FifoWatchdog watchdog(journalPath);
+        QVERIFY(!ChangeJournal::Sealed(journalPath, "backup-id"));
+        QVERIFY2(watchdog.finished(), "the look for the seal waited on a FIFO");
+    }
     QCOMPARE(contentOf(copy), before);
     sqlite3_close_v2(copy);
     QCOMPARE(NotAFile::State(journalPath), state);
