@@ -303,6 +303,10 @@ void tst_ReplacedStudy::everyCommandAfterADaysWork()
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {from, path}), 0);
     const QByteArray atTheName = TestEnvironment::readFile(path);
     const QStringList before = QDir(dir->path()).entryList(QDir::Files | QDir::Hidden);
+    // The earlier run's results among them, kept byte for byte.
+    QHash<QString, QByteArray> bytesBefore;
+    for (const QString& name : before)
+        bytesBefore.insert(name, TestEnvironment::readFile(dir->filePath(name)));
 
     const QString cause = moved
         ? QStringLiteral("the study's file was replaced or moved while the study was open; the "
@@ -344,6 +348,9 @@ void tst_ReplacedStudy::everyCommandAfterADaysWork()
     // Nothing was written at the study's name or beside it.
     QCOMPARE(TestEnvironment::readFile(path), atTheName);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    for (const QString& name : before)
+        QVERIFY2(TestEnvironment::readFile(dir->filePath(name)) == bytesBefore.value(name),
+            qPrintable(name));
     QVERIFY(DBWrapper().clsMyDB());
 }
 
