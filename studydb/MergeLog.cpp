@@ -4,11 +4,13 @@
 #include "app/TypedDate.h"
 #include "import/MergeFileScan.h"
 #include "studydb/DBUtils.h"
+#include "studydb/MergeChain.h"
 #include "studydb/StudySql.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -92,6 +94,9 @@ struct Candidate {
     QByteArray digest; // the digest of the lines it read
     bool whole = true; // it read its file to the end
     QVariant held;     // the records it holds, by the log; Null when not kept
+    // The merges of its continuation files that made it whole, after it
+    // (MergeChain); none for a merge that read its lines itself.
+    QList<qint32> continued {};
 };
 
 // The merges of the study, latest first, whose lines read the file may begin
@@ -114,14 +119,31 @@ struct Candidate {
     const QString held = DBUtils::HasField(edits, HeldColumn)
         ? QLatin1Char('"') + HeldColumn + QLatin1Char('"')
         : QStringLiteral("NULL");
-    QSqlQuery logs = StudySql::Prepare(study,
+    QSqlQuery rows = StudySql::Prepare(study,
         QStringLiteral("SELECT \"ID\", \"Date\", \"Settings\", ") + held
-            + QStringLiteral(
-                " FROM \"Edits\" WHERE \"EditType\" = 3"
-                " AND instr(\"Settings\", 'MergeFileDigest=') > 0 ORDER BY \"ID\" DESC"));
-    StudySql::Exec(logs);
-    while (logs.next()) {
-        const QString log = logs.value(2).toString();
+            + QStringLiteral(" FROM \"Edits\" WHERE \"EditType\" = 3 ORDER BY \"ID\""));
+    StudySql::Exec(rows);
+    QList<MergeChain::Logged> logs;
+    while (rows.next())
+        logs << MergeChain::Logged {
+            rows.value(0).toInt(), rows.value(1), rows.value(2).toString(), rows.value(3)};
+    rows.finish();
+    // A merge finished through its continuation files is one merge of its
+    // whole file; the merges of those files stay what they are for a file
+    // that begins with one of them (the continuation file merged again).
+    const QList<MergeChain::Whole> chains = MergeChain::Finished(logs);
+    QHash<qint32, const MergeChain::Whole*> chainOf;
+    for (const MergeChain::Whole& chain : chains)
+        chainOf.insert(chain.first, &chain);
+    for (auto it = logs.crbegin(); it != logs.crend(); ++it) {
+        const MergeChain::Logged& merge = *it;
+        if (const MergeChain::Whole* chain = chainOf.value(merge.id)) {
+            if (chain->end <= size)
+                found << Candidate {merge.id, chain->date, merge.log, chain->end, chain->digest,
+                    true, chain->held, chain->members.mid(1)};
+            continue;
+        }
+        const QString& log = merge.log;
         bool known = false;
         const qint64 end = Value(log, QStringLiteral("MergeFileDigestEnd")).toLongLong(&known);
         const QByteArray digest = Value(log, QStringLiteral("MergeFileDigest")).toLatin1();
@@ -131,8 +153,8 @@ struct Candidate {
         // every line reached.
         bool measured = false;
         const qint64 length = Value(log, QStringLiteral("MergeFileLength")).toLongLong(&measured);
-        found << Candidate {logs.value(0).toInt(), logs.value(1), log, end, digest,
-            !measured || end >= length, logs.value(3)};
+        found << Candidate {
+            merge.id, merge.date, log, end, digest, !measured || end >= length, merge.held};
     }
     return found;
 }
@@ -291,19 +313,30 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
             continue;
         qint64 records = candidate.held.toLongLong();
         if (candidate.held.isNull()) {
-            const std::optional<qint64> counted = countInReports(study, candidate.id, progress);
-            if (!counted) {
-                if (stopped)
-                    *stopped = true;
-                return std::nullopt;
+            records = 0;
+            for (const qint32 id : QList<qint32> {candidate.id} + candidate.continued) {
+                const std::optional<qint64> counted = countInReports(study, id, progress);
+                if (!counted) {
+                    if (stopped)
+                        *stopped = true;
+                    return std::nullopt;
+                }
+                records += *counted;
             }
-            records = *counted;
         }
         // A merge whose records are gone (none read, or all deleted since)
         // adds nothing twice.
         if (records > 0)
             matched << Matched {&candidate, records};
     }
+    // The merges of continuation files that a file merged whole through them
+    // holds are in its part already.
+    QSet<qint32> continuing;
+    for (const Matched& each : std::as_const(matched))
+        for (const qint32 id : each.candidate->continued)
+            continuing.insert(id);
+    matched.removeIf(
+        [&continuing](const Matched& each) { return continuing.contains(each.candidate->id); });
     if (matched.isEmpty())
         return std::nullopt;
     // The one that read the most of the file, the latest of those.
@@ -319,7 +352,8 @@ std::optional<EarlierMerge> EarlierMergeOf(const QSqlDatabase& study, const QStr
     // A continuation file that holds no line (made while the last line was
     // still being written, with nothing whole after the part) or is gone
     // holds none of the lines that follow: it is not named.
-    if (QFileInfo(earlier.continuation).size() == 0)
+    // Nor is one merged to its end since: the part is whole.
+    if (QFileInfo(earlier.continuation).size() == 0 || !latest.continued.isEmpty())
         earlier.continuation.clear();
     for (auto it = matched.crbegin(); it != matched.crend(); ++it) {
         const Candidate& candidate = *it->candidate;
@@ -496,6 +530,12 @@ QString Question(const QString& file, const EarlierMerge& earlier)
             ? QStringLiteral(": merging it adds it a second time too.")
             : QStringLiteral(": merging them adds them a second time too.");
     }
+    const QString newRecords = QStringLiteral(
+        "New Records merges only the records of the lines that follow that the study does not "
+        "hold yet.\r\nCancel merges nothing.");
+    if (!earlier.restOffered() && earlier.newRecordsOffered())
+        return text + QStringLiteral("\r\n\r\nWhole File merges the whole file")
+            + (same ? QStringLiteral(" again") : QString()) + QStringLiteral(".\r\n") + newRecords;
     if (!earlier.restOffered())
         return text + QStringLiteral("\r\n\r\nMerge the file again?");
     // The continuation file of this very file holds the lines that follow:
@@ -510,6 +550,12 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         : QStringLiteral("the ") + locale.toString(earlier.linesAfter)
             + QStringLiteral(" lines that follow that part, from line ")
             + locale.toString(earlier.linesBefore + 1) + QStringLiteral(" on");
+    if (earlier.newRecordsOffered())
+        return text + QStringLiteral("\r\n\r\nWhole File merges the whole file")
+            + (same ? QStringLiteral(" again") : QString())
+            + QStringLiteral(".\r\nLines That Follow merges only ") + following
+            + QStringLiteral(", adding the records of them the study holds a second time.\r\n")
+            + newRecords;
     return text + QStringLiteral("\r\n\r\nYes merges the whole file")
         + (same ? QStringLiteral(" again") : QString()) + QStringLiteral(".\r\nNo merges only ")
         + following + QStringLiteral(".\r\nCancel merges nothing.");

@@ -88,6 +88,12 @@ struct EarlierMerge {
     // Whether only the lines after the part merged before may be merged: there
     // are such lines, and the study does not hold most of their records.
     [[nodiscard]] bool restOffered() const { return linesAfter > 0 && 2 * heldAfter <= linesAfter; }
+    // Whether the records of the lines after that part the study does not
+    // hold yet may be merged alone: it holds some of them, not all.
+    [[nodiscard]] bool newRecordsOffered() const
+    {
+        return linesAfter > 0 && heldAfter > 0 && heldAfter < linesAfter;
+    }
 };
 
 // Gives the merge log its count of the records each merge holds, when the
@@ -171,7 +177,11 @@ using CountProgress = std::function<bool(double done)>;
 // of their records the study holds already, and that merging adds those
 // records once more. With lines after that part (EarlierMerge::restOffered)
 // it is asked with Yes (the whole file), No (only the lines that follow) and
-// Cancel (nothing); else with Yes and No.
+// Cancel (nothing); else with Yes and No. Where the study holds some of the
+// records of the lines that follow, not all (EarlierMerge::newRecordsOffered),
+// the answers are named: Whole File, Lines That Follow (when offered), New
+// Records (only the records of the lines that follow the study does not hold
+// yet) and Cancel.
 [[nodiscard]] QString Question(const QString& file, const EarlierMerge& earlier);
 
 } // namespace MergeLog

@@ -13,6 +13,7 @@
 #include "import/LeftoverReasons.h"
 #include "import/MergeRecordCut.h"
 #include "studydb/LeftoverFile.h"
+#include "studydb/MergeChain.h"
 #include "studydb/MergeRoad.h"
 
 #include <QByteArray>
@@ -59,6 +60,22 @@ namespace MergeContinuation {
 // Removes the continuation file of a merge whose end the study could not
 // record, and says what follows.
 [[nodiscard]] QString withdrawnContinuation(const QString& name);
+
+// What the study holds after a failure of the study stopped the merge, and
+// the way on: room made first where the disk is full (the study's folder
+// named), then its continuation file merged, the file merged again where
+// nothing of it was stored, or the study opened again where the study could
+// not record the merge's end (the opening asks about it).
+struct Stopped {
+    qint64 merged = 0;        // the records of the merge the study holds
+    QString file;             // the file merged
+    QString continuation;     // its continuation file offered; "" for none
+    bool nothingKept = false; // nothing of the merge is in the study, not even its log row
+    bool endRecorded = false; // the study recorded the merge's end
+    bool afterPart = false;   // the merge began after a part of the file merged before
+};
+[[nodiscard]] QString wayOnAfterFailure(
+    const Stopped& stop, bool diskFull, const QString& studyFolder);
 
 // A last line without its line end in a file that grew since it was read
 // before the merge: it may be only the start of a line, so it was not read.
@@ -159,7 +176,8 @@ struct clsDB32API::MergePass {
                     << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
         }
         if (!continuation.isEmpty())
-            closing << QStringLiteral("ContinueFile=") + continuation;
+            closing << MergeChain::WholeFileLines(wholeDigest, wholeEnd)
+                    << QStringLiteral("ContinueFile=") + continuation;
         if (!continuation.isEmpty() && !continuationSource.file.isEmpty())
             closing << continuationSource.logLines();
         closing << road.logLines();
@@ -186,7 +204,16 @@ struct clsDB32API::MergePass {
     QList<qint32> replaces;           // the merges the file replaces once merged to its end
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
+    // The digest of the whole file the continuation file ends, and where it
+    // ends (MergeChain); "" when not known.
+    QByteArray wholeDigest;
+    qint64 wholeEnd = -1;
     Outcome outcome = Outcome::EndOfFile;
+    bool stoppedBeforeStoring = false; // cancelled while the study's records were read
+    // A failure of the study at the first commit took the merge's log row
+    // with it: nothing of the merge is in the study, and the file is merged
+    // again rather than through a continuation file that no log names.
+    bool nothingKept = false;
     bool endRecorded = false;    // the merge log holds the merge's end
     QByteArray readDigest;       // ImportTextReader's digest of the lines read; "" for none
     qint64 readUpTo = 0;         // the offset after the last of them

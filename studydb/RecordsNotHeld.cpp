@@ -67,7 +67,9 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
         " \"AtRisk\", \"ID\" FROM \"Report\"");
     // Reading takes most of the time; the table is filled in the rest.
     constexpr double ReadShare = 0.85;
-    constexpr int TellEvery = 65536;
+    // Often enough that the gauge moves in the first second on a loaded
+    // machine; a telling is an atomic store.
+    constexpr int TellEvery = 8192;
     while (all.step()) {
         keys.push_back(keyOf(all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
             CountText::value(all.doubleAt(5)), CountText::value(all.doubleAt(6))));

@@ -693,6 +693,10 @@ signals:
     // no longer stop it, and one pressed now is answered with this text
     // instead of a question.
     void CancelTooLate(const QString& strStatusMessage, qint16& bCancelled);
+    // A merge begins to store its lines: a Cancel before it stored nothing
+    // (a read of the study's records stopped), one after may keep what it
+    // stored.
+    void MergeStoringBegins();
     void NewConstituent(
         const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll);
     void NewSamplePoint(
@@ -796,6 +800,8 @@ private:
     void saveStudySetting(const QString& section, const QString& key, const QString& value);
     // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
     void AppendEditLogSettings(qint32 id, const QString& text);
+    // Whether the edit log has the row of batch `id`.
+    [[nodiscard]] bool EditLogRowExists(qint32 id);
     // Removes every row the merge batch `id` added and its log row, in one
     // transaction, the gauge going from `from` to `to` as its reports go. A
     // cancel code the signals bring back stops it only when stoppable: it then

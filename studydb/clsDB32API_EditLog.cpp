@@ -38,6 +38,17 @@ qint32 clsDB32API::NextEditLogRecord(
     return id;
 }
 
+bool clsDB32API::EditLogRowExists(qint32 id)
+{
+    QSqlQuery& read
+        = statement(QStringLiteral("SELECT 1 FROM \"Edits\" WHERE \"BatchID\" = ? LIMIT 1"));
+    read.bindValue(0, id);
+    StudySql::Exec(read);
+    const bool found = read.next();
+    read.finish();
+    return found;
+}
+
 void clsDB32API::AppendEditLogSettings(qint32 id, const QString& text)
 {
     if (!DBUtils::HasField(

@@ -98,6 +98,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -216,6 +217,7 @@ constexpr float LinesShare = 0.8f;
 using MergeContinuation::continuationFailure;
 using MergeContinuation::continuedBy;
 using MergeContinuation::lineStillWritten;
+using MergeContinuation::wayOnAfterFailure;
 using MergeContinuation::withdrawnContinuation;
 
 } // namespace
@@ -452,8 +454,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                     + DatFileName + QStringLiteral(" is stored."),
                 pass.cancel);
         // A read of the study's records the user stopped stores nothing.
-        if (!beginMergeRoad(pass.road, road, pass.cancel))
+        if (!beginMergeRoad(pass.road, road, pass.cancel)) {
             pass.outcome = MergePass::Outcome::Discard;
+            pass.stoppedBeforeStoring = true;
+        }
     } catch (const DatabaseError& failure) {
         // Refused before its first record (a disk full already): the
         // progress window says that nothing was merged, and waits, as it does
@@ -462,8 +466,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         throw;
     }
     pass.linesShare = dropReportKey ? LinesShare : 1.0f;
-    if (pass.outcome != MergePass::Outcome::Discard)
+    if (pass.outcome != MergePass::Outcome::Discard) {
+        // From here on a Cancel may keep what was stored.
+        raise(&clsDB32API::MergeStoringBegins);
         mergeLines(pass);
+    }
     if (pass.outcome == MergePass::Outcome::WrittenOver && !keepWrittenOver(pass))
         pass.outcome = MergePass::Outcome::Discard;
     // Taken before the continuation file is copied, which reads on from
@@ -762,16 +769,27 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
 
 void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
-    raise(&clsDB32API::AlertMessage,
-        pass.writtenOver ? QStringLiteral("Removing the records merged from ") + pass.file
-                + QStringLiteral(" before it was written over...")
-                         : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
-        pass.cancel);
+    // Stopped while the study's records were read: no record was stored, and
+    // the window says so, as the cancel took effect.
+    const bool nothingStored = pass.stoppedBeforeStoring;
+    if (nothingStored)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Merge cancelled while the study's records were read: nothing was "
+                           "merged."),
+            pass.cancel);
+    else
+        raise(&clsDB32API::AlertMessage,
+            pass.writtenOver
+                ? QStringLiteral("Removing the records merged from ") + pass.file
+                    + QStringLiteral(" before it was written over...")
+                : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+            pass.cancel);
     // The removal is a step of its own: its line names it, and the gauge
     // starts again from nothing for it, to be full once the records are gone.
-    raise(&clsDB32API::ProgressMessage,
-        QStringLiteral("Removing the ") + records(pass.merged) + QStringLiteral(" merged"),
-        pass.cancel);
+    if (!nothingStored)
+        raise(&clsDB32API::ProgressMessage,
+            QStringLiteral("Removing the ") + records(pass.merged) + QStringLiteral(" merged"),
+            pass.cancel);
     raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
     // The removal cannot be stopped: a Cancel pressed now asks nothing and is
     // told what is happening.
@@ -803,7 +821,8 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
     if (beforeCommit)
         restoreReportKey(removalEnd, 1);
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
-    raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
+    if (!nothingStored)
+        raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
     // The gauge ends at what the study holds of the file: nothing.
     raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
     // The leftover file is not the study's: it stays, and is told for what
@@ -1088,10 +1107,17 @@ void clsDB32API::endMergeBatch(MergePass& pass)
                 unwritable.isEmpty() ? pass.studyFailure->description().trimmed() : unwritable)
                 + index,
             pass.studyFailure->number());
-    throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2%3")
+    // The way on: what the study holds, what to do first (room made on a
+    // full disk), then the file to merge, or the opening that asks.
+    const QString wayOn = QLatin1Char(' ')
+        + wayOnAfterFailure({pass.merged, pass.file, pass.continuation, pass.nothingKept,
+                                pass.endRecorded, pass.linesBefore > 0},
+            (pass.studyFailure->number() & 0xff) == SQLITE_FULL,
+            QFileInfo(studyFile).absolutePath());
+    throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2%3%4")
                                .arg(records(pass.merged),
                                    unwritable.isEmpty() ? pass.studyFailure->description()
                                                         : unwritable + QLatin1Char('.'),
-                                   index),
+                                   wayOn, index),
         pass.studyFailure->number());
 }

@@ -129,6 +129,37 @@ QString withdrawnContinuation(const QString& name)
         + QStringLiteral(" has been removed.") + next;
 }
 
+QString wayOnAfterFailure(const Stopped& stop, bool diskFull, const QString& studyFolder)
+{
+    const QString held = stop.merged == 0
+        ? QStringLiteral("The study holds what it held before this merge: none of its records "
+                         "were stored.")
+        : QStringLiteral("The study holds what it held before this merge and the first ")
+            + records(stop.merged) + QStringLiteral(" of ") + stop.file
+            + QStringLiteral("; the lines after them were not stored.");
+    const QString first = diskFull
+        ? QStringLiteral(" First make room on the disk that holds the study (the folder ")
+            + studyFolder + QStringLiteral("); then ")
+        : QStringLiteral(" Once the study can be written to again, ");
+    if (!stop.continuation.isEmpty())
+        return held + first + QStringLiteral("merge the file ") + stop.continuation
+            + QStringLiteral(": it holds the rest of ") + stop.file
+            + QStringLiteral(", and merging it brings every record of ") + stop.file
+            + QStringLiteral(" in once.");
+    if (stop.nothingKept)
+        return held + first + QStringLiteral("merge the file ") + stop.file
+            + QStringLiteral(" again")
+            + (stop.afterPart ? QStringLiteral(", answering \"Merged Before\" as now, so that only "
+                                               "the lines that follow the part merged before are "
+                                               "merged.")
+                              : QStringLiteral("."));
+    if (!stop.endRecorded && stop.merged > 0)
+        return held + first
+            + QStringLiteral("open the study again: it asks about this merge, and keeping its "
+                             "records writes the lines not merged to a file to merge.");
+    return held;
+}
+
 QString lineStillWritten(qint64 line, const QString& file)
 {
     return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
@@ -202,6 +233,21 @@ void clsDB32API::offerContinuation(MergePass& pass)
     // line was read as long as it was when the merge began.
     pass.shownFraction = pass.endShare();
     raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+    // A failure of the study at the merge's first commit took its log row
+    // with it: no log would name a continuation file, which would then be
+    // merged as a file of its own, apart from the part of its file merged
+    // before, and the next extract would find that file merged in two
+    // pieces. Nothing of the merge is in the study: the file is merged again
+    // instead, as the message says.
+    if (pass.studyFailure && pass.merged == 0) {
+        try {
+            pass.nothingKept = !EditLogRowExists(pass.batchID);
+        } catch (const DatabaseError&) {
+            pass.nothingKept = false;
+        }
+        if (pass.nothingKept)
+            return;
+    }
     if (pass.outcome == MergePass::Outcome::Keep)
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Merge cancelled, keeping the ") + records(pass.merged)
@@ -235,8 +281,15 @@ void clsDB32API::offerContinuation(MergePass& pass)
     }
     // The continuation of a continuation goes on where this one would have.
     pass.continuationSource = pass.importFileSource;
-    if (stillWritten)
+    if (stillWritten) {
         followFileStillWritten(pass, pass.reader, pass.file, part.end, part.unfinished);
+        return;
+    }
+    // Once the continuation is merged to its end, the study holds the whole
+    // file: the next file that begins with it is offered the lines that
+    // follow it.
+    pass.wholeEnd = pass.reader.currentSize();
+    pass.wholeDigest = ImportTextReader::Digest(pass.file, pass.wholeEnd);
 }
 
 void clsDB32API::followFileStillWritten(

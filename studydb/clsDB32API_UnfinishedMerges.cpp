@@ -12,6 +12,7 @@
 #include "import/ImportTextReader.h"
 #include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
+#include "studydb/MergeChain.h"
 #include "studydb/MergeLog.h"
 #include "studydb/MergeReadPoint.h"
 #include "studydb/MergeRoad.h"
@@ -324,12 +325,16 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
     UnfinishedMerge now = merge;
     LookAtImportFile(now);
     QString continuation;
+    QStringList whole; // the whole file's digest, for when the continuation is merged (MergeChain)
     if (now.resumeAt >= 0 && now.heldByLater.isNull()) {
         ImportTextReader reader;
         const QString name = FileUtils::MakeUniqueFileName(now.importFile, QStringLiteral("dat"));
         if (reader.open(now.importFile)
-            && ContinuationCopy::writeContinuation(reader, name, now.resumeAt, {}))
+            && ContinuationCopy::writeContinuation(reader, name, now.resumeAt, {})) {
             continuation = name;
+            const qint64 end = reader.currentSize();
+            whole = MergeChain::WholeFileLines(ImportTextReader::Digest(now.importFile, end), end);
+        }
     }
     StudyTransaction transaction(*this);
     for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
@@ -345,7 +350,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         = {QStringLiteral("Status=Merge interrupted after ") + count + QStringLiteral(" records"),
             QStringLiteral("RecordsMerged=") + count};
     if (!continuation.isEmpty())
-        closing << QStringLiteral("ContinueFile=") + continuation;
+        closing << whole << QStringLiteral("ContinueFile=") + continuation;
     AppendEditLogSettings(merge.batchID, closing.join(QStringLiteral("\r\n")));
     saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));

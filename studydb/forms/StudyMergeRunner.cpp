@@ -129,8 +129,23 @@ void StudyMergeRunner::MergeSampleData(const QString& DatFileName,
         // A merge in place of earlier merges is one change: its Cancel undoes
         // it whole, with no question whether to keep a part beside the
         // records it was to replace.
-        if (frmStatus::isLoaded() && study->MergeUndoneWholeOnCancel(DatFileName, start))
+        const bool undoneWhole
+            = frmStatus::isLoaded() && study->MergeUndoneWholeOnCancel(DatFileName, start);
+        if (undoneWhole)
             frmStatus::instance()->AskKeepOnCancel = false;
+        // A merge of only the records the study does not hold reads the
+        // study's records first: a Cancel then stores nothing and asks
+        // nothing; once lines are stored it asks whether to keep them.
+        QMetaObject::Connection storing;
+        if (start.onlyNotHeld && !undoneWhole && frmStatus::isLoaded()
+            && frmStatus::instance()->AskKeepOnCancel) {
+            frmStatus::instance()->AskKeepOnCancel = false;
+            storing = QObject::connect(study.get(), &clsDB32API::MergeStoringBegins, [] {
+                if (frmStatus::isLoaded())
+                    frmStatus::instance()->AskKeepOnCancel = true;
+            });
+        }
+        const auto disconnect = qScopeGuard([&storing] { QObject::disconnect(storing); });
         study->MergeSampleData(DatFileName, MergeFormat, strComment, start);
         // The end of the merge may send the user to the numbers' section of
         // its help page: F1 on the waiting window opens it there.
@@ -236,11 +251,35 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
             earlier->heldAfterOn = look->mergedOn;
         }
         const bool rest = earlier->restOffered();
-        const Prompt::Answer answer = ask(MergeLog::Question(DatFileName, *earlier), rest);
+        const QString text = MergeLog::Question(DatFileName, *earlier);
+        Prompt::Answer answer = Prompt::Cancel;
+        if (earlier->newRecordsOffered()) {
+            // The lines that follow are held in part: their records the study
+            // does not hold yet may be merged alone.
+            Prompt::Message question {QStringLiteral("Merged Before"), text, Prompt::Icon::Question,
+                Prompt::Buttons::YesNoCancel, 1, HelpTopics::number(HelpTopic::MergeProgress)};
+            question.choices << Prompt::Yes;
+            question.captions << QStringLiteral("&Whole File");
+            if (rest) {
+                question.choices << Prompt::No;
+                question.captions << QStringLiteral("&Lines That Follow");
+            }
+            question.choices << Prompt::Retry << Prompt::Cancel;
+            question.captions << QStringLiteral("&New Records") << QString();
+            question.defaultButton = int(question.choices.size());
+            answer = askMergeQuestion(question);
+        } else {
+            answer = ask(text, rest);
+        }
         if (answer == Prompt::Yes)
             return MergeStart {};
         if (rest && answer == Prompt::No)
             return MergeStart {earlier->end, earlier->digest};
+        if (answer == Prompt::Retry && earlier->newRecordsOffered()) {
+            MergeStart start {earlier->end, earlier->digest};
+            start.onlyNotHeld = true;
+            return start;
+        }
         return std::nullopt;
     }
     // Not the beginning of a file merged before: the study may hold most of

@@ -227,10 +227,15 @@ void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
             column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QString::number(Committed));
         QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" > 0")),
             QString::number(Committed));
+        // Its log keeps the digest of the whole file beside the continuation
+        // file: merged to its end, the two are one merge of that file.
+        const qint64 whole = QFileInfo(file).size();
         QVERIFY(column(QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
                     .endsWith(QStringLiteral("\r\nStatus=Merge interrupted after 100 records"
-                                             "\r\nRecordsMerged=100\r\nContinueFile=")
-                        + continuation));
+                                             "\r\nRecordsMerged=100\r\nContinueWholeDigest=")
+                        + QString::fromLatin1(ImportTextReader::Digest(file, whole))
+                        + QStringLiteral("\r\nContinueWholeEnd=") + QString::number(whole)
+                        + QStringLiteral("\r\nContinueFile=") + continuation));
         // The continuation file is read as the merge it continues was.
         QCOMPARE(db.MergeAnswersFor(continuation).dateFormat, 5);
         // The lines after the last committed record, to be merged later.

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,8 +151,19 @@ void tst_MergeFailures::studyFailureKeepsWhatWasCommitted()
     // The study, the log and the message agree on the records merged.
     const int merged = count(*db, QStringLiteral("Report"));
     QVERIFY2(merged > 0 && merged < lines - bad.size(), qPrintable(QString::number(merged)));
-    QCOMPARE(
-        failure, QStringLiteral("Merge interrupted after %1 records: %2").arg(merged).arg(reason));
+    // Then what the study holds, and the way on: room first on a full disk.
+    QCOMPARE(failure,
+        QStringLiteral("Merge interrupted after %1 records: %2 The study holds what it held before "
+                       "this merge and the first %1 records of %3; the lines after them were not "
+                       "stored. %4 %5: it holds the rest of %3, and merging it brings every "
+                       "record of %3 in once.")
+            .arg(merged)
+            .arg(reason, file,
+                busy ? QStringLiteral("Once the study can be written to again, merge the file")
+                     : QStringLiteral("First make room on the disk that holds the study (the "
+                                      "folder %1); then merge the file")
+                           .arg(QFileInfo(studyPath).absolutePath()),
+                work.file(QStringLiteral("BIG.DAT"))));
     const QString log = mergeLogOf(*db);
     QVERIFY2(log.contains(QStringLiteral("\r\nStatus=Merge interrupted after %1 records, with "
                                          "leftovers\r\nRecordsMerged=%1\r\n")
@@ -479,9 +491,16 @@ void tst_MergeFailures::anEndNotRecordedLeavesNoContinuation()
     disconnect(told);
     FileUtils::SetFileLayerHook({});
 
-    // The report index the merge dropped was not built either, and is told.
+    // The way on is the next opening, which asks about the merge; the report
+    // index the merge dropped was not built either, and is told.
     QVERIFY2(failure.contains(QStringLiteral("the study cannot be written to. Disk full. The "
-                                             "study's report index could not be built either.")),
+                                             "study holds what it held before this merge and "
+                                             "the first ")),
+        qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("then open the study again: it asks about this "
+                                             "merge, and keeping its records writes the lines "
+                                             "not merged to a file to merge. The study's report "
+                                             "index could not be built either.")),
         qPrintable(failure));
     QVERIFY(alerts.filter(QStringLiteral("To resume")).isEmpty());
     QVERIFY2(alerts.contains(QStringLiteral("The study could not record the end of this merge, so "

@@ -59,7 +59,9 @@ void tst_MergeLogAndCancel::mergeLog_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("cancelBeforeLine"); // 0: no cancel
-    QTest::addColumn<QStringList>("closing");  // with {rec} and {dat} for the files
+    // With {rec} and {dat} for the files, and {whole} for the digest of the
+    // whole file beside its continuation file.
+    QTest::addColumn<QStringList>("closing");
     QTest::newRow("clean") << QByteArray("A,D,1,2,01/01/2001\r\nB,D,1,2,01/01/2001\r\n") << 0
                            << QStringList {
                                   "Status=Merge completed without leftovers", "RecordsMerged=2"};
@@ -75,11 +77,12 @@ void tst_MergeLogAndCancel::mergeLog_data()
     QTest::newRow("kept cancel")
         << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
         << QStringList {"Status=Merge interrupted after 2 records, without leftovers",
-               "RecordsMerged=2", "ContinueFile={dat}"};
+               "RecordsMerged=2", "{whole}", "ContinueFile={dat}"};
     QTest::newRow("kept cancel with leftovers")
         << QByteArray("bad\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
         << QStringList {"Status=Merge interrupted after 1 records, with leftovers",
-               "RecordsMerged=1", "RejectFile={rec}", "RejectCount=1", "ContinueFile={dat}"};
+               "RecordsMerged=1", "RejectFile={rec}", "RejectCount=1", "{whole}",
+               "ContinueFile={dat}"};
     // Nothing is left to merge after it: no continuation file is made.
     QTest::newRow("kept cancel before blank lines alone")
         << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\n\n   \n") << 3
@@ -88,7 +91,7 @@ void tst_MergeLogAndCancel::mergeLog_data()
     QTest::newRow("kept cancel at the first line")
         << QByteArray("A,D,1,2,01/01/2001\n") << 1
         << QStringList {"Status=Merge interrupted after 0 records, without leftovers",
-               "RecordsMerged=0", "ContinueFile={dat}"};
+               "RecordsMerged=0", "{whole}", "ContinueFile={dat}"};
 }
 
 void tst_MergeLogAndCancel::mergeLog()
@@ -132,9 +135,16 @@ void tst_MergeLogAndCancel::mergeLog()
         QStringLiteral("MergeFileDigest=")
             + QString::fromLatin1(ImportTextReader::Digest(file, readUpTo)),
         QStringLiteral("MergeFileDigestEnd=") + QString::number(readUpTo)};
-    for (QString line : closing)
+    for (QString line : closing) {
+        if (line == QLatin1String("{whole}")) {
+            expected << QStringLiteral("ContinueWholeDigest=")
+                    + QString::fromLatin1(ImportTextReader::Digest(file, bytes.size()))
+                     << QStringLiteral("ContinueWholeEnd=") + QString::number(bytes.size());
+            continue;
+        }
         expected << line.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("LOG.REC")))
                         .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("LOG.DAT")));
+    }
     QCOMPARE(row.value(4).toString(), expected.join(QStringLiteral("\r\n")));
     QVERIFY(!row.next());
 

@@ -726,11 +726,16 @@ void tst_MergeReportIndex::aFullDiskRecordsTheEndBeforeTheIndex()
     // the index it could not build is told too.
     QCOMPARE(failure,
         QStringLiteral("Merge interrupted after %1 records: the study cannot be written to. "
-                       "Disk full. The study's report index could not be built either. The study "
+                       "Disk full. The study holds what it held before this merge and the first "
+                       "%1 records of %3; the lines after them were not stored. First make room "
+                       "on the disk that holds the study (the folder %4); then merge the file %5: "
+                       "it holds the rest of %3, and merging it brings every record of %3 in "
+                       "once. The study's report index could not be built either. The study "
                        "works without it: every analysis, list and query gives the same results, "
                        "more slowly. Make room on the disk that holds the study %2: the index is "
                        "built when the study is next opened, or at the end of the next merge.")
-            .arg(QLocale().toString(merged), studyPath));
+            .arg(QLocale().toString(merged), studyPath, file, work.path(),
+                work.file(QStringLiteral("BIG.DAT"))));
     QVERIFY(db->ReportIndexMissing());
     QVERIFY2(mergeLogOf(*db).contains(
                  QStringLiteral("\r\nStatus=Merge interrupted after %1 records").arg(merged)),

@@ -649,13 +649,12 @@ void tst_StudyMergeRunner::theQuestionNamesEveryRecordOfTheFileTheStudyHolds_dat
            "records of its lines: 5 from the file {a}, merged on {date}; 7 from its merge on "
            "{date}.\r\nMerging it again adds these records once more.\r\n\r\nMerge the file "
            "again?";
+    // Merged to its end through its continuation file: the file merged whole.
     QTest::newRow("a kept Cancel and its continuation")
         << QStringList {"keep a", "continue"} << "a" << 5
-        << "The first part of the file {a} was merged into this study before, on {date}: the "
-           "study holds the 3 records it gave. 2 lines follow the part merged before.\r\nMerging "
-           "it again adds the records of that part a second time. The study holds 2 records of "
-           "the lines that follow as well, most of them from the file {dir}/REPORTS.DAT, merged "
-           "on {date}: merging them adds them a second time too.\r\n\r\nMerge the file again?";
+        << "The file {a} was merged into this study before, on {date}: the study holds the 5 "
+           "records it gave.\r\nMerging it again adds these records a second time.\r\n\r\nMerge "
+           "the file again?";
 }
 
 void tst_StudyMergeRunner::theQuestionNamesEveryRecordOfTheFileTheStudyHolds()
@@ -746,8 +745,9 @@ void tst_StudyMergeRunner::theReadOfTheStudysRecordsRunsBesideTheWindow()
         stopSeen = stop.load();
     });
     const auto noGate = qScopeGuard([] { clsDB32API::setRecordsNotHeldGate({}); });
+    // Nothing is stored yet: the Cancel asks nothing, and the window says
+    // that nothing was merged.
     ScriptedPrompts prompts;
-    prompts.answer(Prompt::No);
     runner.ShowStatus(QStringLiteral("Merging ") + file);
     auto* shown = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"));
     QTimer watch; // the window's events while the read runs
@@ -762,6 +762,14 @@ void tst_StudyMergeRunner::theReadOfTheStudysRecordsRunsBesideTheWindow()
     start.onlyNotHeld = true;
     runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
     QVERIFY(stopSeen);
+    QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.titles().join(QLatin1Char(','))));
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral(
+                 "Merge cancelled while the study's records were read: nothing was merged.")),
+        qPrintable(info));
+    QVERIFY2(!info.contains(QStringLiteral("Merged items removed")), qPrintable(info));
     QTimer::singleShot(0, this, &pressStatusButton); // the window waits for Close
     runner.HideStatus();
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"40"});

@@ -1,0 +1,486 @@
+// Tests of a year of cumulative extracts after one month's merge stopped: by
+// a full disk before its first record or midway, a Cancel that kept its
+// records, a kill whose records the next opening kept, a second stop while
+// its continuation file was merged, or a kill after its last record that the
+// next opening finished. Following the program's own advice (merging the
+// continuation file it names) brings every record of that month in once, and
+// the next month's extract, which begins with it, is offered exactly its own
+// lines; a re-sorted month after it, answered New Records, adds only its new
+// records. Where the lines that follow are held in part already (a month's
+// lines merged as a file of their own), the question offers New Records.
+#include "SmallDiskVfs.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "app/FileUtils.h"
+#include "import/MergeFileScan.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/InterruptedMerges.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyMergeRunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace {
+
+const char* const ChildStudy = "VX_STOPPED_MONTH_STUDY";   // the child's study
+const char* const ChildImport = "VX_STOPPED_MONTH_FILE";   // the extract it merges
+const char* const ChildOffset = "VX_STOPPED_MONTH_OFFSET"; // where the lines that follow begin
+const char* const ChildDigest = "VX_STOPPED_MONTH_DIGEST"; // the digest of the lines before
+const char* const ChildKillAt = "VX_STOPPED_MONTH_KILL";   // "line" or "end"
+
+constexpr int RecordsPerCommit = 20;
+constexpr int StopAtLine = 30; // of the month's own lines: 20 stored before it
+constexpr int MonthLines = 60;
+
+clsMergeFormat csvFormat()
+{
+    return StudyFixture::csvFormat();
+}
+
+// A month's own lines: 12 adverse events x 5 drugs, dated the 1st of the month.
+QList<QByteArray> monthLines(int month)
+{
+    QList<QByteArray> lines;
+    for (int ae = 0; ae < 12; ++ae)
+        for (int drug = 0; drug < 5; ++drug)
+            lines << QStringLiteral("AE%1,Drug%2,%3,%4,%5/01/2025")
+                         .arg(ae)
+                         .arg(drug)
+                         .arg(month)
+                         .arg(100 + ae)
+                         .arg(month, 2, 10, QLatin1Char('0'))
+                         .toLatin1();
+    return lines;
+}
+
+// The year-to-date extract of a month: every month's lines up to it, in order.
+QList<QByteArray> extractLines(int month)
+{
+    QList<QByteArray> lines;
+    for (int m = 1; m <= month; ++m)
+        lines << monthLines(m);
+    return lines;
+}
+
+// Records as the study shows them: adverse event, drug, day, count, at risk.
+QStringList recordsOf(const QList<QByteArray>& lines)
+{
+    QStringList records;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.split(',');
+        const QList<QByteArray> day = f[4].split('/');
+        records << QString::fromLatin1(f[0] + '|' + f[1] + '|' + day[2] + '-' + day[0] + '-'
+            + day[1] + '|' + f[2] + '|' + f[3]);
+    }
+    records.sort();
+    return records;
+}
+
+QStringList recordsIn(const QSqlDatabase& db)
+{
+    QStringList records = StudyFixture::column(db,
+        QStringLiteral(
+            "SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
+            "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
+            "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
+            " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"OrgAEID\""
+            " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"OrgDrugID\""
+            " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
+    records.sort();
+    return records;
+}
+
+// The child's work: the merge of the lines that follow, until the process
+// kills itself at the stop's line, or after its last record was stored and
+// before its end is recorded.
+int mergeUntilKilled()
+{
+    clsDB32API db;
+    if (!db.LoadSite(qEnvironmentVariable(ChildStudy)))
+        return 2;
+    db.SetRecordsPerCommit(RecordsPerCommit);
+    db.SetMergeProgressInterval(0);
+    MergeStart start {qEnvironmentVariable(ChildOffset).toLongLong(),
+        qEnvironmentVariable(ChildDigest).toLatin1()};
+    const bool atLine = qEnvironmentVariable(ChildKillAt) == QLatin1String("line");
+    bool merging = false;
+    bool ended = false;
+    int lines = 0;
+    QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) {
+        merging = merging || text.startsWith(QLatin1String("Merging record"));
+        ended = ended || text.startsWith(QLatin1String("Completed merging"));
+    });
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if ((atLine && merging && ++lines == StopAtLine) || (!atLine && ended))
+            ::raise(SIGKILL);
+    });
+    db.MergeSampleData(
+        qEnvironmentVariable(ChildImport), csvFormat(), QStringLiteral("Merged File"), start);
+    return 3; // not reached
+}
+
+} // namespace
+
+class tst_MergeAfterAStop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+
+    void theNextMonthsComeInExactly_data();
+    void theNextMonthsComeInExactly();
+    void linesThatFollowHeldInPartOfferTheNewRecords();
+    void aFullDiskSaysWhatTheStudyHoldsAndWhatToDoFirst();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString study;
+    std::optional<SmallDiskVfs> disk;
+
+    [[nodiscard]] QString extract(int month, bool shuffled = false) const;
+    [[nodiscard]] bool open();
+    void close();
+    [[nodiscard]] clsDB32API& db() { return *DBWrapper().clsMyDB(); }
+    // The start the question gives for the file, answered so; nullopt when
+    // it merges nothing. The questions asked are added to *asked.
+    std::optional<MergeStart> startOf(
+        const QString& file, Prompt::Answer answer, QList<Prompt::Message>* asked = nullptr);
+    // Merges the file as answered; false when nothing was merged.
+    bool mergeAnswering(
+        const QString& file, Prompt::Answer answer, QList<Prompt::Message>* asked = nullptr);
+    // Runs act(code) at the `line`th line the merge stores (its own lines
+    // counted from 1) until disconnected.
+    QMetaObject::Connection atLine(int line, std::function<void(qint16&)> act);
+    // The continuation file made last in the folder.
+    [[nodiscard]] QString newestContinuation() const;
+    // Merges the file, the disk full from its `line`th line on, or room made
+    // again as its continuation file is put in place when endRecorded: the
+    // message of the failure.
+    QString fullDiskMerge(const QString& file, const MergeStart& start, int line, bool endRecorded);
+};
+
+QString tst_MergeAfterAStop::extract(int month, bool shuffled) const
+{
+    const QString file
+        = dir->filePath(QStringLiteral("ytd-%1.csv").arg(month, 2, 10, QLatin1Char('0')));
+    QList<QByteArray> lines = extractLines(month);
+    if (shuffled)
+        std::shuffle(lines.begin(), lines.end(), std::mt19937(unsigned(month)));
+    if (!TestEnvironment::writeFile(file, lines.join('\n') + '\n'))
+        return QString();
+    return file;
+}
+
+void tst_MergeAfterAStop::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    study = dir->filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    QVERIFY(open());
+}
+
+void tst_MergeAfterAStop::cleanup()
+{
+    close();
+    disk.reset();
+}
+
+bool tst_MergeAfterAStop::open()
+{
+    auto opened = std::make_shared<clsDB32API>();
+    if (!opened->LoadSite(study))
+        return false;
+    opened->SetMergeProgressInterval(0);
+    opened->SetRecordsPerCommit(RecordsPerCommit);
+    DBWrapper().setClsDB32(opened);
+    return true;
+}
+
+void tst_MergeAfterAStop::close()
+{
+    DBWrapper().setClsDB32(nullptr);
+}
+
+std::optional<MergeStart> tst_MergeAfterAStop::startOf(
+    const QString& file, Prompt::Answer answer, QList<Prompt::Message>* asked)
+{
+    StudyMergeRunner runner(DBWrapper());
+    ScriptedPrompts prompts;
+    prompts.answer(answer);
+    MergeFileScan::Result read;
+    MergeFileScan::Request request
+        = MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file));
+    request.sample = runner.LooksForRecordsHeld(file);
+    if (request.sample)
+        request.sketches = runner.EarlierSketches(file);
+    if (!runner.ReadBeforeMerge(request, read))
+        return std::nullopt;
+    std::optional<MergeStart> start = runner.ConfirmMerge(file, csvFormat(), read);
+    if (asked)
+        *asked << prompts.shown;
+    return start;
+}
+
+bool tst_MergeAfterAStop::mergeAnswering(
+    const QString& file, Prompt::Answer answer, QList<Prompt::Message>* asked)
+{
+    const std::optional<MergeStart> start = startOf(file, answer, asked);
+    if (!start)
+        return false;
+    StudyMergeRunner runner(DBWrapper());
+    ScriptedPrompts prompts;
+    runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), *start);
+    if (asked)
+        *asked << prompts.shown;
+    return true;
+}
+
+QMetaObject::Connection tst_MergeAfterAStop::atLine(int line, std::function<void(qint16&)> act)
+{
+    auto merging = std::make_shared<bool>(false);
+    auto lines = std::make_shared<int>(0);
+    connect(&db(), &clsDB32API::ProgressMessage, this, [merging](const QString& text, qint16&) {
+        *merging = *merging || text.startsWith(QLatin1String("Merging record"));
+    });
+    return connect(&db(), &clsDB32API::PercentComplete, this, [=](float, qint16& code) {
+        if (*merging && ++*lines == line)
+            act(code);
+    });
+}
+
+QString tst_MergeAfterAStop::newestContinuation() const
+{
+    const QFileInfoList found
+        = QDir(dir->path()).entryInfoList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Time);
+    return found.isEmpty() ? QString() : found.first().absoluteFilePath();
+}
+
+void tst_MergeAfterAStop::theNextMonthsComeInExactly_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("a full disk before the first record") << "full disk at 0";
+    QTest::newRow("a full disk midway, its end recorded") << "full disk";
+    QTest::newRow("a full disk midway, its end not recorded") << "full disk, no end";
+    QTest::newRow("a Cancel that kept its records") << "cancel";
+    QTest::newRow("a kill, its records kept at the opening") << "kill";
+    QTest::newRow("a full disk again while its continuation is merged") << "twice";
+    QTest::newRow("a kill after its last record, finished at the opening") << "kill at end";
+}
+
+void tst_MergeAfterAStop::theNextMonthsComeInExactly()
+{
+    QFETCH(QString, stop);
+    // Four months, each merged for the lines that follow the month before.
+    for (int month = 1; month <= 4; ++month) {
+        QList<Prompt::Message> asked;
+        QVERIFY(mergeAnswering(extract(month), Prompt::No, &asked));
+        QCOMPARE(asked.size(), month == 1 ? 0 : 1);
+    }
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(4)));
+
+    // May stops, and the program's advice is followed.
+    const QString may = extract(5);
+    const std::optional<MergeStart> start = startOf(may, Prompt::No);
+    QVERIFY(start);
+    QCOMPARE(start->offset, qint64(extractLines(4).join('\n').size() + 1));
+    if (stop.startsWith(QLatin1String("full disk")) || stop == QLatin1String("twice")) {
+        close();
+        disk.emplace();
+        QVERIFY(open());
+        const bool none = stop == QLatin1String("full disk at 0");
+        const QString advice = fullDiskMerge(
+            may, *start, none ? 1 : StopAtLine, stop != QLatin1String("full disk, no end"));
+        QCOMPARE(
+            recordsIn(db().connection()).size(), 4 * MonthLines + (none ? 0 : RecordsPerCommit));
+        if (none) {
+            // Nothing of it in the study: the file merged again, as before.
+            QVERIFY2(advice.endsWith(QStringLiteral("merge the file ") + may
+                         + QStringLiteral(" again, answering \"Merged Before\" as now, so that "
+                                          "only the lines that follow the part merged before are "
+                                          "merged.")),
+                qPrintable(advice));
+            QVERIFY(newestContinuation().isEmpty());
+            QVERIFY(mergeAnswering(may, Prompt::No));
+        } else if (stop == QLatin1String("full disk, no end")) {
+            QVERIFY2(advice.contains(QStringLiteral("open the study again")), qPrintable(advice));
+            QVERIFY(newestContinuation().isEmpty());
+            close();
+            QVERIFY(open());
+            ScriptedPrompts prompts;
+            prompts.answer(Prompt::Yes); // keep the records and write the rest
+            InterruptedMerges::Offer(db());
+        } else {
+            QVERIFY2(advice.contains(QStringLiteral("merge the file ") + newestContinuation()),
+                qPrintable(advice));
+        }
+    } else if (stop == QLatin1String("cancel")) {
+        const auto cancelling = atLine(StopAtLine, [](qint16& code) { code = 1; });
+        ScriptedPrompts prompts;
+        StudyMergeRunner(DBWrapper())
+            .MergeSampleData(may, csvFormat(), QStringLiteral("Merged File"), *start);
+        disconnect(cancelling);
+    } else {
+        close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(ChildStudy), study);
+        environment.insert(QLatin1String(ChildImport), may);
+        environment.insert(QLatin1String(ChildOffset), QString::number(start->offset));
+        environment.insert(QLatin1String(ChildDigest), QString::fromLatin1(start->digest));
+        environment.insert(QLatin1String(ChildKillAt),
+            stop == QLatin1String("kill") ? QStringLiteral("line") : QStringLiteral("end"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(open());
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Yes); // keep the records and write the rest
+        InterruptedMerges::Offer(db());
+        QCOMPARE(prompts.titles().value(0), QStringLiteral("Interrupted Merge"));
+    }
+
+    // Its continuation file merged, with no question, as often as the
+    // program names one.
+    if (stop != QLatin1String("kill at end") && stop != QLatin1String("full disk at 0")) {
+        QString continuation = newestContinuation();
+        QVERIFY(!continuation.isEmpty());
+        if (stop == QLatin1String("twice")) {
+            const QString advice = fullDiskMerge(continuation, MergeStart {}, StopAtLine, true);
+            QVERIFY(newestContinuation() != continuation);
+            QVERIFY2(advice.contains(QStringLiteral("merge the file ") + newestContinuation()),
+                qPrintable(advice));
+            continuation = newestContinuation();
+        }
+        QList<Prompt::Message> asked;
+        QVERIFY(mergeAnswering(continuation, Prompt::Cancel, &asked));
+        QVERIFY(asked.isEmpty());
+    }
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(5)));
+
+    // June begins with the whole of May: exactly its own lines are offered.
+    QList<Prompt::Message> asked;
+    const QString june = extract(6);
+    const std::optional<MergeStart> following = startOf(june, Prompt::No, &asked);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(
+        asked.first().text.contains(QStringLiteral("begins with the whole of the file ") + may),
+        qPrintable(asked.first().text));
+    QVERIFY2(asked.first().text.contains(QStringLiteral("60 lines follow the part merged before")),
+        qPrintable(asked.first().text));
+    QVERIFY(following);
+    QCOMPARE(following->offset, QFileInfo(may).size());
+    StudyMergeRunner(DBWrapper())
+        .MergeSampleData(june, csvFormat(), QStringLiteral("Merged File"), *following);
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(6)));
+
+    // July re-sorted, New Records: its own records alone come in.
+    QVERIFY(mergeAnswering(extract(7, true), Prompt::No));
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(7)));
+    // August, in June's order, follows June's extract: July's lines among
+    // those that follow are held, so its new records are offered.
+    asked.clear();
+    QVERIFY(mergeAnswering(extract(8), Prompt::Retry, &asked));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(8)));
+}
+
+QString tst_MergeAfterAStop::fullDiskMerge(
+    const QString& file, const MergeStart& start, int line, bool endRecorded)
+{
+    const auto filling = atLine(line, [this](qint16&) { disk->quota = disk->used(); });
+    // Room made as the continuation file is put in place: the study records
+    // the merge's end.
+    if (endRecorded)
+        FileUtils::SetFileLayerHook([this](const QString& operation, const QString& path) {
+            if (operation == QLatin1String("rename") && path.endsWith(QLatin1String(".DAT")))
+                disk->quota = -1;
+            return 0;
+        });
+    ScriptedPrompts prompts;
+    StudyMergeRunner(DBWrapper())
+        .MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
+    FileUtils::SetFileLayerHook({});
+    disconnect(filling);
+    disk->quota = -1;
+    if (prompts.titles() != QStringList {"Database Error"})
+        return QStringLiteral("asked: ") + prompts.titles().join(QLatin1Char(','));
+    return prompts.shown.first().text;
+}
+
+// May's lines came in as a file of their own: June's lines that follow the
+// part merged before (April's extract) are held in part, and the question
+// offers the records the study does not hold yet, which New Records merges.
+void tst_MergeAfterAStop::linesThatFollowHeldInPartOfferTheNewRecords()
+{
+    for (int month = 1; month <= 4; ++month)
+        QVERIFY(mergeAnswering(extract(month), Prompt::No));
+    const QString mayAlone = dir->filePath(QStringLiteral("may-only.csv"));
+    QVERIFY(TestEnvironment::writeFile(mayAlone, monthLines(5).join('\n') + '\n'));
+    QVERIFY(mergeAnswering(mayAlone, Prompt::Cancel));
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(5)));
+
+    QList<Prompt::Message> asked;
+    QVERIFY(mergeAnswering(extract(6), Prompt::Retry, &asked));
+    QCOMPARE(asked.first().title, QStringLiteral("Merged Before"));
+    QCOMPARE(Prompt::answersOf(asked.first()),
+        (QList<Prompt::Answer> {Prompt::Yes, Prompt::No, Prompt::Retry, Prompt::Cancel}));
+    QCOMPARE(asked.first().captions.value(2), QStringLiteral("&New Records"));
+    QCOMPARE(Prompt::defaultAnswer(asked.first()), Prompt::Cancel);
+    QVERIFY2(asked.first().text.contains(QStringLiteral(
+                 "New Records merges only the records of the lines that follow that the study "
+                 "does not hold yet.")),
+        qPrintable(asked.first().text));
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(6)));
+}
+
+// The disk filled before the merge stored a record: the message says the
+// study holds what it held before, to make room first, and to merge the file
+// again then; no continuation file is made, which no log would name.
+void tst_MergeAfterAStop::aFullDiskSaysWhatTheStudyHoldsAndWhatToDoFirst()
+{
+    QVERIFY(mergeAnswering(extract(1), Prompt::No));
+    const QString file = extract(2);
+    const std::optional<MergeStart> start = startOf(file, Prompt::No);
+    QVERIFY(start);
+    close();
+    disk.emplace();
+    QVERIFY(open());
+    QCOMPARE(fullDiskMerge(file, *start, 1, false),
+        QStringLiteral("Merge interrupted after 0 records: the study cannot be written to. Disk "
+                       "full. The study holds what it held before this merge: none of its records "
+                       "were stored. First make room on the disk that holds the study (the folder ")
+            + dir->path() + QStringLiteral("); then merge the file ") + file
+            + QStringLiteral(" again, answering \"Merged Before\" as now, so that only the lines "
+                             "that follow the part merged before are merged."));
+    QVERIFY(newestContinuation().isEmpty());
+    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(1)));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(ChildStudy)) {
+        QCoreApplication app(argc, argv);
+        return mergeUntilKilled();
+    }
+    QApplication app(argc, argv);
+    tst_MergeAfterAStop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_MergeAfterAStop.moc"
