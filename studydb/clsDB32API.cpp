@@ -228,9 +228,19 @@ void clsDB32API::startJournal(sqlite3* db)
     const QString backup = backupOfLeftStudy();
     if (backup.isEmpty())
         return;
+    // The record names its backup from its first byte, so that a later
+    // opening knows which backup it follows whatever the closing could write.
     auto made = std::make_unique<ChangeJournal>();
-    if (made->Start(db, StudyBackup::JournalPathOf(backup), &journalRefusal))
+    if (made->Start(db, StudyBackup::JournalPathOf(backup), StudyBackup::IdOf(backup).toUtf8(),
+            &journalRefusal))
         journal = std::move(made);
+}
+
+void clsDB32API::RecordChanges()
+{
+    if (journal || !hasOpenStudy() || !lock.held())
+        return;
+    startJournal(SqliteStatement::handleOf(cnnCurrentSiteConnection));
 }
 
 bool clsDB32API::overwrittenNow() const
@@ -525,7 +535,7 @@ QString clsDB32API::backupOfLeftStudy() const
 {
     // A backup kept before, when another session of a study at this path
     // left it, holds no state of this session.
-    const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath());
+    const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath(), &lock);
     return backup.isEmpty() || StudyBackup::IsKept(backup) ? QString() : backup;
 }
 
