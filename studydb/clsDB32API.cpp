@@ -266,8 +266,11 @@ bool clsDB32API::overwrittenNow() const
         return false;
     // A file that is no database any more is told by SQLite itself, as a study
     // that can no longer be read, whatever damaged it.
-    static const QByteArray magic("SQLite format 3", 16);
-    const bool database = header.size() == 40 && header.startsWith(magic);
+    // A literal, not a static object: this runs as the study closes, which
+    // must not depend on what the process's exit has destroyed.
+    static constexpr char magic[] = "SQLite format 3";
+    const bool database
+        = header.size() == 40 && header.startsWith(QByteArrayView(magic, sizeof magic));
     if (!ownWrites) {
         // Nothing of the connection's own since: whatever was done to the
         // file is another's, its time set included, which the status time
