@@ -60,6 +60,8 @@ const char MarkHeading[] = "Vigitrax kept backup";
 // it closed (NoteClosedUnreadable), a small file ".vxu-" and the same sixteen
 // digits; its next lines name the backup as the mark's do.
 const char UnreadableHeading[] = "Vigitrax backup of a study unreadable at its close";
+// The same note when another program held the study locked as it closed.
+const char HeldLockedHeading[] = "Vigitrax backup of a study held locked at its close";
 
 // One sqlite3 connection, closed when it goes out of scope. No busy wait: a
 // study another program is writing is not copied half-way.
@@ -938,7 +940,7 @@ void RemoveOwn(const QString& studyPath, const StudyLock* open)
         }
 }
 
-void NoteClosedUnreadable(const QString& backupPath)
+void NoteClosedUnreadable(const QString& backupPath, bool heldLocked)
 {
     const QString id = backupIdOf(backupPath);
     if (backupPath.isEmpty() || id.isEmpty())
@@ -946,19 +948,39 @@ void NoteClosedUnreadable(const QString& backupPath)
     // Without the note the next opening tells a crash, the backup all the
     // same kept: nothing is lost.
     (void)SafeFile::Write(unreadableNotePathOf(backupPath),
-        markText(backupPath, id, UnreadableHeading), nullptr, NamedBy::Program);
+        markText(backupPath, id, heldLocked ? HeldLockedHeading : UnreadableHeading), nullptr,
+        NamedBy::Program);
 }
 
-bool ClosedUnreadable(const QString& backupPath)
+namespace {
+
+// The note beside the backup at backupPath, when it names that backup.
+[[nodiscard]] QByteArray unreadableNoteOf(const QString& backupPath)
 {
     QFile note;
     if (backupPath.isEmpty()
         || !ReadableFile::Open(
             note, unreadableNotePathOf(backupPath), nullptr, QIODevice::NotOpen, NamedBy::Program))
-        return false;
+        return QByteArray();
     const QByteArray text = note.read(4096);
     const QString id = backupIdOf(backupPath);
-    return !id.isEmpty() && text == markText(backupPath, id, UnreadableHeading);
+    if (id.isEmpty()
+        || (text != markText(backupPath, id, UnreadableHeading)
+            && text != markText(backupPath, id, HeldLockedHeading)))
+        return QByteArray();
+    return text;
+}
+
+} // namespace
+
+bool ClosedUnreadable(const QString& backupPath)
+{
+    return !unreadableNoteOf(backupPath).isEmpty();
+}
+
+bool ClosedHeldLocked(const QString& backupPath)
+{
+    return unreadableNoteOf(backupPath).startsWith(HeldLockedHeading);
 }
 
 } // namespace StudyBackup

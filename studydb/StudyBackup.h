@@ -224,8 +224,11 @@ struct KeptCopy {
 // digits) that names it by its file name and BackupID, so that the next
 // opening tells what happened rather than a crash. ClosedUnreadable: whether
 // the backup at backupPath has that note. The note goes with the backup.
-void NoteClosedUnreadable(const QString& backupPath);
+// heldLocked: it could not be read because another program held it locked
+// (ClosedHeldLocked then says so too).
+void NoteClosedUnreadable(const QString& backupPath, bool heldLocked = false);
 [[nodiscard]] bool ClosedUnreadable(const QString& backupPath);
+[[nodiscard]] bool ClosedHeldLocked(const QString& backupPath);
 
 // After the backup at backupPath was copied into a new file at studyPath and
 // could not be deleted: it records that file as its study's, which it copies.

@@ -248,6 +248,30 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
         .arg(listed.join(QStringLiteral("\r\n")), newest.path);
 }
 
+// What a study that is not found is told of the changes of its last session
+// kept beside its backup without a copy of it (ChangeJournal::Usable), which
+// the opening offers to save next: "" when none are.
+[[nodiscard]] QString changesOfMissing(const QString& path)
+{
+    const QFileInfo study(path);
+    const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
+    if (path.isEmpty() || folder.isEmpty())
+        return QString();
+    QString told;
+    for (const QString& kept : StudyBackup::BackupsMadeFrom(
+             study.absoluteFilePath(), QDir(folder).filePath(study.fileName()))) {
+        const QString record = StudyBackup::JournalPathOf(kept);
+        if (!keptRecordAt(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty()
+            || !ChangeJournal::Usable(record, StudyBackup::IdOf(kept).toUtf8(), nullptr))
+            continue;
+        told += QStringLiteral("\r\n\r\nThe changes made while it was last open are kept in %1, "
+                               "beside its backup %2: Vigitrax next offers to save the study as "
+                               "it was when it closed, with them.")
+                    .arg(record, kept);
+    }
+    return told;
+}
+
 } // namespace
 
 StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
@@ -490,7 +514,7 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
     const QString text = QStringLiteral("The study file ") + SiteFile.trimmed()
         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
                          "that it has not been accidentally erased.")
-        + backupOfMissing(SiteFile.trimmed());
+        + backupOfMissing(SiteFile.trimmed()) + changesOfMissing(SiteFile.trimmed());
     // The changes of the study that had this name, kept without a copy of it
     // as it closed, are offered back once its copies are told.
     const auto offerKept = [this, &SiteFile] {
@@ -616,11 +640,15 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     const bool onlyCopy
         = !isStudyFile(path, &studyFault) && StudyBackup::Check(path, backup, &backupFault);
     // A study that could not be read as it closed was closed: said as it was.
-    const QString notClosed = StudyBackup::ClosedUnreadable(backup)
+    const QString notClosed = StudyBackup::ClosedHeldLocked(backup)
         ? QStringLiteral("The study ") + path
+            + QStringLiteral(" was held locked by another program when it was last closed, so "
+                             "Vigitrax could not make sure that it was left whole and kept the "
+                             "copy saved when it was opened.  \r\n")
+        : StudyBackup::ClosedUnreadable(backup) ? QStringLiteral("The study ") + path
             + QStringLiteral(" could not be read when it was last closed, so the copy saved when "
                              "it was opened was kept.  \r\n")
-        : QStringLiteral("The study ") + path
+                                                : QStringLiteral("The study ") + path
             + QStringLiteral(
                 " was not properly closed the last time it was accessed.  \r\n"
                 "This may have been because of a program crash or other serious error. \r\n");

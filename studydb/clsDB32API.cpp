@@ -677,7 +677,7 @@ void clsDB32API::closeBackup()
             // A study another program holds locked may be half written by
             // it as it closes here: its backup stays, and the next opening
             // tells why rather than a crash.
-            StudyBackup::NoteClosedUnreadable(backup);
+            StudyBackup::NoteClosedUnreadable(backup, StudySql::IsBusyError(failure));
             if (StudySql::IsBusyError(failure))
                 StudyReadFailure::ShowInUseAtClose(site.filename, backup);
             else

@@ -721,6 +721,16 @@ private slots:
         prompts->answer(Prompt::Ok);
         prompts->answer(Prompt::No);
         openAgain();
+        if (!replaced) {
+            // The missing study's message names the changes kept, before they are offered.
+            QCOMPARE(prompts->shown[0].title, QStringLiteral("Missing Study File"));
+            QVERIFY2(prompts->shown[0].text.endsWith(
+                         QStringLiteral("The changes made while it was last open are kept in %1, "
+                                        "beside its backup %2: Vigitrax next offers to save the "
+                                        "study as it was when it closed, with them.")
+                             .arg(journal, backup)),
+                qPrintable(prompts->shown[0].text));
+        }
         QCOMPARE(offers().size(), 1);
         QCOMPARE(offers()[0].buttons, Prompt::Buttons::YesNo);
         QVERIFY(QFileInfo::exists(journal));
