@@ -9,6 +9,7 @@
 #include "app/forms/frmMain.h"
 #include "platform/FontFaces.h"
 #include "platform/forms/QtPromptBackend.h"
+#include "studydb/StudyAtExit.h"
 #include "timeseries/forms/frmTimeChild.h"
 #include "wiring/ProgramWiring.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char* argv[])
     INISettings::SetScreenSizeFunction(Twips::screenSize);
     // No menu opens the time-series window; the view dispatcher makes it.
     RegisterTimeSeriesWindow();
+    // The open study closes before static objects go, also when the display
+    // goes away and Qt ends the process with exit().
+    StudyAtExit::Install();
     int rc = 0;
     {
         const auto window = MainTravenor::Main({QCoreApplication::arguments()},

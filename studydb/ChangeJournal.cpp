@@ -178,7 +178,8 @@ ChangeJournal::~ChangeJournal()
     Stop();
 }
 
-bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why)
+bool ChangeJournal::Start(
+    sqlite3* connection, const QString& path, const QByteArray& backupID, QString* why)
 {
     Stop();
     const QByteArray name = QFile::encodeName(path);
@@ -203,7 +204,13 @@ bool ChangeJournal::Start(sqlite3* connection, const QString& path, QString* why
     // A record begins whole, whatever became of an earlier one.
     broken.clear();
     const QByteArray numbering = Numbering(db);
+    owner = backupID.size() <= 255 ? backupID : QByteArray();
     buffer = QByteArray(Magic);
+    buffer += 'H';
+    buffer += Recording;
+    buffer += QByteArray(8, '\0');
+    buffer += char(quint8(owner.size()));
+    buffer += owner;
     {
         Out out(buffer, 1 + NumberRoom + numbering.size());
         out.byte('B');
@@ -275,10 +282,30 @@ namespace {
 
 } // namespace
 
-bool ChangeJournal::Seal(const QByteArray& owner)
+int ChangeJournal::rewrite(qint64 offset, const QByteArray& bytes) noexcept
 {
-    if (fd < 0 || !broken.isEmpty() || changedOutside || commits == 0 || owner.isEmpty()
-        || owner.size() > 255)
+    if (fd < 0)
+        return EBADF;
+    if (const int injected = FileLayer::Injected("rewrite", file))
+        return injected;
+    // Linux appends a pwrite() to a file opened for appending at its end,
+    // whatever the offset: appending is left off for this one write.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0)
+        return errno;
+    const ssize_t n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(offset));
+    const int written = n < 0 ? errno : n != bytes.size() ? EIO : 0;
+    if (::fcntl(fd, F_SETFL, flags) != 0 && written == 0)
+        return errno;
+    if (written != 0)
+        return written;
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+bool ChangeJournal::Seal(const QByteArray& sealOwner)
+{
+    if (fd < 0 || !broken.isEmpty() || changedOutside || commits == 0 || sealOwner.isEmpty()
+        || sealOwner.size() > 255)
         return false;
     if (sealed)
         return true;
@@ -287,7 +314,16 @@ bool ChangeJournal::Seal(const QByteArray& owner)
     cutBackTo(settled);
     if (!broken.isEmpty() || (!buffer.isEmpty() && !flush()))
         return false;
-    const QByteArray frame = sealFor(owner, EndText);
+    // The header first: written over bytes the file has, it takes no room a
+    // full disk lacks, and alone it says the record is whole.
+    bool headerSays = false;
+    if (sealOwner == owner) {
+        QByteArray closed(1, ClosedWhole);
+        for (int i = 0; i < 8; ++i)
+            closed += char(quint8(quint64(written) >> (8 * i)));
+        headerSays = rewrite(StateAt, closed) == 0;
+    }
+    const QByteArray frame = sealFor(sealOwner, EndText);
     int refused = FileLayer::Injected("append", file);
     if (!refused) {
         const ssize_t n = ::write(fd, frame.constData(), size_t(frame.size()));
@@ -300,9 +336,12 @@ bool ChangeJournal::Seal(const QByteArray& owner)
     if (refused) {
         // A frame written in part would make the record unreadable: the
         // record stays as it was.
-        if (::ftruncate(fd, written) != 0)
+        if (::ftruncate(fd, written) != 0) {
             fail(FileErrors::Text(errno));
-        return false;
+            return false;
+        }
+        sealed = headerSays;
+        return headerSays;
     }
     written += frame.size();
     settled = written;
@@ -310,24 +349,71 @@ bool ChangeJournal::Seal(const QByteArray& owner)
     return true;
 }
 
-bool ChangeJournal::Sealed(const QString& path, const QByteArray& owner)
+ChangeJournal::Header ChangeJournal::HeaderOf(QFile& in)
 {
-    if (owner.isEmpty() || owner.size() > 255)
+    Header header;
+    const QByteArray magic = in.read(sizeof Magic - 1);
+    if (magic == OldMagic) {
+        header.record = true;
+        return header;
+    }
+    if (magic != Magic)
+        return header;
+    const QByteArray fixed = in.read(1 + 1 + 8 + 1);
+    if (fixed.size() != 11 || fixed[0] != 'H')
+        return header;
+    const QByteArray named = in.read(quint8(fixed[10]));
+    if (named.size() != quint8(fixed[10]))
+        return header;
+    header.record = true;
+    header.versioned = true;
+    header.state = fixed[1];
+    for (int i = 0; i < 8; ++i)
+        header.closedLength |= qint64(quint64(quint8(fixed[2 + i])) << (8 * i));
+    header.owner = named;
+    return header;
+}
+
+bool ChangeJournal::endsWithSeal(QFile& in, const QByteArray& sealOwner)
+{
+    const QByteArray end = sealFor(sealOwner, EndText);
+    const qint64 size = in.size();
+    return size >= qint64(sizeof Magic - 1) + end.size() && in.seek(size - end.size())
+        && in.read(end.size()) == end;
+}
+
+bool ChangeJournal::Sealed(const QString& path, const QByteArray& sealOwner)
+{
+    if (sealOwner.isEmpty() || sealOwner.size() > 255)
         return false;
     QFile in;
     if (!ReadableFile::Open(in, path, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return false;
-    const QByteArray end = sealFor(owner, EndText);
-    const qint64 size = in.size();
-    if (size < qint64(sizeof Magic - 1) + end.size() || in.read(sizeof Magic - 1) != Magic)
+    const Header header = HeaderOf(in);
+    if (!header.record)
         return false;
-    return in.seek(size - end.size()) && in.read(end.size()) == end;
+    if (header.versioned && header.owner == sealOwner && header.state == ClosedWhole)
+        return true;
+    return endsWithSeal(in, sealOwner);
+}
+
+QByteArray ChangeJournal::Follows(const QString& path)
+{
+    QFile in;
+    if (!ReadableFile::Open(in, path, nullptr, QIODevice::NotOpen, NamedBy::Program))
+        return QByteArray();
+    return HeaderOf(in).owner;
 }
 
 void ChangeJournal::fail(const QString& why)
 {
-    if (broken.isEmpty())
+    if (broken.isEmpty()) {
         broken = why;
+        // Said in the header, where it takes no new room: the record is no
+        // longer whole, whatever follows.
+        if (written >= LengthAt + 8)
+            (void)rewrite(StateAt, QByteArray(1, Broken));
+    }
     buffer.clear();
 }
 
@@ -405,7 +491,10 @@ void ChangeJournal::commit()
     // hook is then called again for the same transaction).
     if (!committing || version != versionAtCommit)
         beforeCommit = settled;
-    // A commit after the seal: the record no longer ends with it.
+    // A commit after the seal: the record no longer ends with it, and its
+    // header no longer says it is whole.
+    if (sealed)
+        (void)rewrite(StateAt, QByteArray(1, Recording));
     sealed = false;
     Out(buffer, 1).byte('C');
     if (!flush())

@@ -29,9 +29,18 @@
 // built from it. Nothing is ever thrown from the connection's hooks: SQLite's
 // own frames lie between them and any handler.
 //
-// File layout: "VXJ1\n", then frames, each a tag byte and its fields (numbers
-// as variable-length integers, signed ones zigzag-coded; texts as a length and
-// UTF-8 bytes):
+// File layout: "VXJ2\n", the header, then frames, each a tag byte and its
+// fields (numbers as variable-length integers, signed ones zigzag-coded; texts
+// as a length and UTF-8 bytes). The header names the backup the record follows
+// from its first byte on, and is the one part written in place, so that the
+// closing says the record is whole on a disk too full for one more byte:
+//   'H' state length owner  state: 'o' while recorded, 'w' closed whole, 'b' a
+//                           change could not be recorded; length (8 bytes,
+//                           little-endian): the record's bytes when it was
+//                           closed whole, 0 before; owner (a byte of its
+//                           length, then its bytes): the backup's BackupID
+// Records of an earlier version begin "VXJ1\n" without a header; they are
+// read as before. The frames:
 //   'B' text                the study's row numbering when recording began
 //                           (its sqlite_sequence as "name=seq" lines)
 //   'T' id name             a table's number for the frames that follow
@@ -59,6 +68,7 @@
 #include <cstring>
 #include <functional>
 
+class QFile;
 struct sqlite3;
 
 class ChangeJournal {
@@ -69,29 +79,44 @@ public:
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
     // Starts recording the changes of the connection db (its "main" database)
-    // into a new file at path; a file there that is not a link is replaced,
-    // a link is left as it is and refused. Installs the connection's pre-update
-    // hook and statement trace. False with the reason when the file cannot be
-    // made: nothing is recorded then.
-    [[nodiscard]] bool Start(sqlite3* db, const QString& path, QString* why);
+    // into a new file at path, whose header names owner (the BackupID of the
+    // backup the record follows, 1 to 255 bytes; "" names none); a file there
+    // that is not a link is replaced, a link is left as it is and refused.
+    // Installs the connection's pre-update hook and statement trace. False
+    // with the reason when the file cannot be made: nothing is recorded then.
+    [[nodiscard]] bool Start(
+        sqlite3* db, const QString& path, const QByteArray& owner, QString* why);
     // Stops recording and deletes the file. Safe when not started.
     void Stop();
     // Stops recording and leaves the file where it is: the closing keeps it
     // while it holds changes that no copy of the study holds.
     void Leave();
-    // As the study closes, with the record kept: ends it with the sealing
-    // frame naming owner (the backup's BackupID, 1 to 255 bytes), synced to
-    // the disk, so that a later opening knows the record holds every change
-    // of the session and may build the study again from it and that backup
-    // (Sealed). Appending to a file that is there takes no new file: on a
-    // disk too full for one, the seal is what is left to mark the backup as
-    // kept. False, and the record left as it was, when it lacks a change
-    // (failure(), outsideChange()), holds no commit, or the frame could not
-    // be written.
+    // As the study closes, with the record kept: says in its header, written
+    // in place (no new byte, so a full disk takes it), that the record is
+    // whole and how long, then ends it with the sealing frame naming owner
+    // (the backup's BackupID, 1 to 255 bytes) where that still fits, both
+    // synced to the disk, so that a later opening knows the record holds
+    // every change of the session and may build the study again from it and
+    // that backup (Sealed). On a disk too full for a new file, this is what
+    // is left to mark the backup as kept. False, and the record left as it
+    // was, when it lacks a change (failure(), outsideChange()), holds no
+    // commit, does not name owner in its header, or neither the header nor the
+    // frame could be written.
     [[nodiscard]] bool Seal(const QByteArray& owner);
-    // Whether the record at path ends with the sealing frame naming owner:
-    // nothing was committed after Seal.
+    // Whether the record at path was closed whole for owner: its header says
+    // so and names owner, or it ends with the sealing frame naming owner;
+    // nothing was committed after Seal. Only a regular file is read.
     [[nodiscard]] static bool Sealed(const QString& path, const QByteArray& owner);
+    // The BackupID the header of the record at path names: the backup it
+    // follows; "" when it names none (an earlier version's record) or the
+    // file is no record or no regular file.
+    [[nodiscard]] static QByteArray Follows(const QString& path);
+    // Whether the record at path can give the changes of its session back
+    // onto the backup made with owner: a regular file, closed whole for owner
+    // (Sealed), every frame whole and as long as it was closed. False with the
+    // reason, as the user is told it ("it is not a regular file", "it is cut
+    // short", ...), when not. Reads the whole record, changing nothing.
+    [[nodiscard]] static bool Usable(const QString& path, const QByteArray& owner, QString* why);
 
     [[nodiscard]] bool active() const { return fd >= 0; }
     [[nodiscard]] QString path() const { return file; }
@@ -222,10 +247,31 @@ public:
     static void SetRoomHook(RoomHook hook);
 
 private:
-    // The file's first bytes.
-    static constexpr char Magic[] = "VXJ1\n";
+    // The file's first bytes, and those of an earlier version's record.
+    static constexpr char Magic[] = "VXJ2\n";
+    static constexpr char OldMagic[] = "VXJ1\n";
+    // Where the header's state and closed length lie, written in place.
+    static constexpr qint64 StateAt = 6;
+    static constexpr qint64 LengthAt = 7;
+    // The header's states.
+    static constexpr char Recording = 'o';
+    static constexpr char ClosedWhole = 'w';
+    static constexpr char Broken = 'b';
     // The sealing frame's text, after its tag.
     static constexpr char EndText[] = "VXJ1END\n";
+    // What a record's first bytes say.
+    struct Header {
+        bool record = false;     // it begins as a record does
+        bool versioned = false;  // it has a header (not an earlier version's record)
+        char state = 0;          // Recording, ClosedWhole or Broken
+        qint64 closedLength = 0; // its bytes when closed whole, 0 before
+        QByteArray owner;        // the BackupID it names
+    };
+    // The header of the record open in `in`, read from its start; `in` is
+    // left after it (at the 'B' frame).
+    [[nodiscard]] static Header HeaderOf(QFile& in);
+    // Whether the record open in `in` ends with the sealing frame for owner.
+    [[nodiscard]] static bool endsWithSeal(QFile& in, const QByteArray& owner);
     // The database's row numbering: its sqlite_sequence rows of tables, as
     // "name=seq" lines in name order.
     [[nodiscard]] static QByteArray Numbering(sqlite3* db);
@@ -242,6 +288,9 @@ private:
     [[nodiscard]] qint64 position() const { return written + qint64(buffer.size()); }
     void cutBackTo(qint64 to);
     [[nodiscard]] bool flush();
+    // Writes bytes over the file's own at offset (the header), synced: takes
+    // no new room on the disk. 0 or the errno of the failure.
+    [[nodiscard]] int rewrite(qint64 offset, const QByteArray& bytes) noexcept;
     void fail(const QString& why);
     // What a hook does when its work threw (memory ran out): the record is
     // broken, its buffer freed; nothing here allocates.
@@ -258,7 +307,8 @@ private:
     bool committing = false;      // a commit began, not yet known to have ended
     QString broken;               // why recording stopped
     bool changedOutside = false;  // another program changed the study
-    bool sealed = false;          // the file ends with the sealing frame
+    bool sealed = false;          // the file was closed whole (Seal), nothing committed since
+    QByteArray owner;             // the BackupID its header names
     qint64 commits = 0;           // commits recorded
     // Numbers of the tables named so far, with the position of their 'T' frame.
     struct TableRef {

@@ -263,12 +263,12 @@ bool ChangeJournal::Apply(
         return fail(
             QStringLiteral("the record of the changes %1 cannot be read: %2").arg(path, unread));
     const qint64 size = in.size();
+    if (!HeaderOf(in).record)
+        return fail(QStringLiteral("the record of the changes %1 is damaged").arg(path));
     Reader r(in);
-    QByteArray magic;
     quint8 tag = 0;
     QByteArray numbering;
-    if (!r.bytes(magic, qint64(sizeof Magic - 1)) || magic != Magic || !r.byte(tag) || tag != 'B'
-        || !r.text(numbering))
+    if (!r.byte(tag) || tag != 'B' || !r.text(numbering))
         return fail(QStringLiteral("the record of the changes %1 is damaged").arg(path));
     if (Numbering(copy) != numbering)
         return fail(QStringLiteral("the backup does not hold the study as the record of its "
@@ -398,5 +398,129 @@ bool ChangeJournal::Apply(
         return abandon(QString::fromUtf8(sqlite3_errmsg(copy)));
     if (progress)
         progress(1);
+    return true;
+}
+
+namespace {
+
+// What walking a record's frames found.
+enum class Frames {
+    Whole,    // every frame whole
+    CutShort, // a frame ends with the file
+    Damaged,  // a frame no record holds
+};
+
+// Walks the frames after the header, each read whole and none applied; *last
+// is the tag of the last frame.
+Frames walk(Reader& r, qsizetype endTextSize, quint8* last)
+{
+    quint8 tag = 0;
+    QByteArray text;
+    if (!r.byte(tag))
+        return Frames::CutShort;
+    if (tag != 'B')
+        return Frames::Damaged;
+    if (!r.text(text))
+        return Frames::CutShort;
+    *last = tag;
+    while (!r.atEnd()) {
+        if (!r.byte(tag))
+            return Frames::CutShort;
+        quint64 number = 0;
+        qint64 rowid = 0;
+        bool whole = true;
+        switch (tag) {
+        case 'C':
+            break;
+        case 'E': {
+            quint8 length = 0;
+            whole = r.byte(length) && r.bytes(text, length) && r.bytes(text, endTextSize);
+            break;
+        }
+        case 'T':
+            whole = r.varint(number) && r.text(text);
+            break;
+        case 'S':
+            whole = r.text(text);
+            break;
+        case 'D':
+            whole = r.varint(number) && r.signedInt(rowid);
+            break;
+        case 'I':
+        case 'U': {
+            whole = r.varint(number) && (tag == 'I' || r.signedInt(rowid)) && r.signedInt(rowid)
+                && r.varint(number);
+            if (whole && number > 32767)
+                return Frames::Damaged;
+            for (quint64 i = 0; whole && i < number; ++i) {
+                ReadValue v;
+                whole = readValue(r, v);
+                if (!whole && v.tag > 5)
+                    return Frames::Damaged;
+            }
+            break;
+        }
+        default:
+            return Frames::Damaged;
+        }
+        if (!whole)
+            return Frames::CutShort;
+        *last = tag;
+    }
+    return Frames::Whole;
+}
+
+} // namespace
+
+bool ChangeJournal::Usable(const QString& path, const QByteArray& backupID, QString* why)
+{
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    QFile in;
+    QString unread;
+    if (!ReadableFile::Open(in, path, &unread, QIODevice::NotOpen, NamedBy::Program))
+        return fail(unread);
+    const qint64 size = in.size();
+    const Header header = HeaderOf(in);
+    if (!header.record)
+        return fail(QStringLiteral("it is damaged"));
+    const bool sealedFrame = endsWithSeal(in, backupID);
+    const bool named = header.versioned && header.owner == backupID;
+    if (header.versioned && !named && !sealedFrame)
+        return fail(QStringLiteral("it is the record of another backup"));
+    if (named && header.state == ClosedWhole) {
+        const qint64 sealBytes = 1 + 1 + backupID.size() + qint64(sizeof EndText - 1);
+        // Shorter than it was closed, or its sealing frame cut.
+        if (size < header.closedLength + (size > header.closedLength ? sealBytes : 0))
+            return fail(QStringLiteral("it is cut short"));
+        if (size != header.closedLength
+            && !(sealedFrame && size == header.closedLength + sealBytes))
+            return fail(QStringLiteral("it is damaged"));
+    }
+    if (!in.seek(0) || !HeaderOf(in).record)
+        return fail(QStringLiteral("it is damaged"));
+    Reader r(in);
+    quint8 last = 0;
+    const bool closedWhole = (named && header.state == ClosedWhole) || sealedFrame;
+    switch (walk(r, qsizetype(sizeof EndText - 1), &last)) {
+    case Frames::Whole:
+        // A record closed whole ends with its last commit, or the seal after it.
+        if (closedWhole && last != 'C' && last != 'E')
+            return fail(QStringLiteral("it is cut short"));
+        break;
+    case Frames::CutShort:
+        return fail(QStringLiteral("it is cut short"));
+    case Frames::Damaged:
+        return fail(QStringLiteral("it is damaged"));
+    }
+    if (header.versioned && header.state == Broken)
+        return fail(QStringLiteral("not every change made while the study was open could be "
+                                   "written to it"));
+    if (!closedWhole)
+        return fail(QStringLiteral("it was not closed whole: Vigitrax or the computer stopped "
+                                   "while the study was open"));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "app/FileUtils.h"
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
+#include "platform/FileStamp.h"
 #include "platform/LockedTemporary.h"
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
@@ -36,7 +37,9 @@
 namespace {
 
 // The table inside a backup that names the study it was made from
-// (StudyFile) and the backup itself (BackupID, new for every backup made).
+// (StudyFile), the backup itself (BackupID, new for every backup made) and the
+// file the study was in then (StudyFileKey: its device and inode, "" in a
+// backup of an earlier version).
 const char OwnerTable[] = "VigitraxBackupOf";
 // The table inside a backup that an earlier version kept because its study
 // left the path while it was open, by writing the whole backup anew with it.
@@ -57,6 +60,8 @@ const char MarkHeading[] = "Vigitrax kept backup";
 // it closed (NoteClosedUnreadable), a small file ".vxu-" and the same sixteen
 // digits; its next lines name the backup as the mark's do.
 const char UnreadableHeading[] = "Vigitrax backup of a study unreadable at its close";
+// The same note when another program held the study locked as it closed.
+const char HeldLockedHeading[] = "Vigitrax backup of a study held locked at its close";
 
 // One sqlite3 connection, closed when it goes out of scope. No busy wait: a
 // study another program is writing is not copied half-way.
@@ -168,6 +173,36 @@ private:
         || id.size() != 1)
         return QString();
     return id.first();
+}
+
+// The file a stamp is of, as a backup records it (StudyFileKey).
+[[nodiscard]] QString fileKey(const FileStamp& stamp)
+{
+    return stamp.valid ? QStringLiteral("%1:%2").arg(stamp.device).arg(stamp.inode) : QString();
+}
+
+// The file the study of the backup at backupPath was in when the backup was
+// made, or "" when the backup does not say (made by an earlier version).
+[[nodiscard]] QString studyFileKeyOf(const QString& backupPath)
+{
+    if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
+        return QString();
+    Connection backup(
+        QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    QStringList key;
+    if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFileKey FROM ") + OwnerTable, key)
+        || key.size() != 1)
+        return QString();
+    return key.first();
+}
+
+// True when the backup at backupPath records another file than the one of
+// stamp as its study's (a file moved or copied to the study's name since);
+// false when it records that file, or none.
+[[nodiscard]] bool madeFromAnotherFile(const QString& backupPath, const FileStamp& stamp)
+{
+    const QString made = studyFileKeyOf(backupPath);
+    return !made.isEmpty() && stamp.valid && made != fileKey(stamp);
 }
 
 // The mark that keeps the backup at backupPath (see MarkHeading).
@@ -517,6 +552,14 @@ Stay Stays(const QString& studyPath, const QString& backupPath, const StudyLock*
     const QString studyID = identityOf(studyPath);
     if (!backupID.isEmpty() && !studyID.isEmpty() && backupID != studyID)
         return Stay::OtherIdentity;
+    // Made from this name, it copies the file that had it then: another file
+    // there now (moved or copied over it, while it was open or after) is not
+    // its study, whatever identity it carries, and whatever became of the
+    // marks the closing meant to leave. A study whose folder was moved or
+    // copied goes by its identity alone.
+    if (ownerOf(backupPath) == canonical(studyPath)
+        && madeFromAnotherFile(backupPath, open ? open->stamp() : FileStamp::OfName(studyPath)))
+        return Stay::OtherFile;
     return Stay::No;
 }
 
@@ -608,17 +651,18 @@ bool Make(const QString& studyPath, QString* reason)
     // on one file system also when that name is a link to a file on another.
     QString why;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString file = fileKey(FileStamp::OfName(studyPath));
     const bool made = buildCopy(
         {studyPath, SQLITE_OPEN_READWRITE}, QFileInfo(target).absolutePath(),
-        [&owner, &id](Connection& copy) {
+        [&owner, &id, &file](Connection& copy) {
             QStringList none;
             // A backup is no copy saved as a study closed, whatever its study is.
             return copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF EXISTS ")
                        + KeptTable + "; DROP TABLE IF EXISTS " + OwnerTable
                        + "; DROP TABLE IF EXISTS " + ClosedTable + "; CREATE TABLE " + OwnerTable
-                       + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL)")
-                && copy.column(
-                    QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?, ?)", none, {owner, id})
+                       + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL, StudyFileKey TEXT)")
+                && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?, ?, ?)", none,
+                    {owner, id, file})
                 && copy.run("COMMIT");
         },
         over(target), why);
@@ -688,13 +732,14 @@ QString WholeBackupBeside(const QString& studyPath, QString* madeFrom)
     return QString();
 }
 
-QString MadeFrom(const QString& studyPath, const QString& ownerPath)
+QString MadeFrom(const QString& studyPath, const QString& ownerPath, const StudyLock* open)
 {
     if (ownerPath.isEmpty())
         return QString();
     QStringList found;
     for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
-        if (!backup.isEmpty() && QFileInfo(backup).isFile() && ownerOf(backup) == ownerPath)
+        if (!backup.isEmpty() && QFileInfo(backup).isFile() && ownerOf(backup) == ownerPath
+            && !(open && madeFromAnotherFile(backup, open->stamp())))
             found.insert(IsKept(backup) ? found.size() : 0, backup);
     return found.value(0);
 }
@@ -848,7 +893,7 @@ QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* not
     notMarked->clear();
     // A backup kept before, when another study at this path left it, is not
     // this one's.
-    const QString backup = MadeFrom(studyPath, open.lockedPath());
+    const QString backup = MadeFrom(studyPath, open.lockedPath(), &open);
     if (backup.isEmpty() || IsKept(backup) || Stays(studyPath, backup, &open) != Stay::StudyLeft)
         return QString();
     // Marked by a small file beside it, whatever the backup's size: the
@@ -859,9 +904,23 @@ QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* not
         return backup;
     }
     QString why;
-    if (!SafeFile::Write(markPathOf(backup), markText(backup, id), &why, NamedBy::Program))
+    // A backup that records its study's file is told from whatever file is
+    // at the name later without its mark: only one that does not needs it.
+    if (!SafeFile::Write(markPathOf(backup), markText(backup, id), &why, NamedBy::Program)
+        && studyFileKeyOf(backup).isEmpty())
         *notMarked = why;
     return backup;
+}
+
+void NowCopies(const QString& backupPath, const QString& studyPath)
+{
+    if (studyFileKeyOf(backupPath).isEmpty())
+        return;
+    Connection backup(backupPath, SQLITE_OPEN_READWRITE);
+    QStringList none;
+    if (backup.ok())
+        (void)backup.column(QByteArray("UPDATE ") + OwnerTable + " SET StudyFileKey = ?", none,
+            fileKey(FileStamp::OfName(studyPath)));
 }
 
 void Adopted(const QString& studyPath)
@@ -881,7 +940,7 @@ void RemoveOwn(const QString& studyPath, const StudyLock* open)
         }
 }
 
-void NoteClosedUnreadable(const QString& backupPath)
+void NoteClosedUnreadable(const QString& backupPath, bool heldLocked)
 {
     const QString id = backupIdOf(backupPath);
     if (backupPath.isEmpty() || id.isEmpty())
@@ -889,19 +948,39 @@ void NoteClosedUnreadable(const QString& backupPath)
     // Without the note the next opening tells a crash, the backup all the
     // same kept: nothing is lost.
     (void)SafeFile::Write(unreadableNotePathOf(backupPath),
-        markText(backupPath, id, UnreadableHeading), nullptr, NamedBy::Program);
+        markText(backupPath, id, heldLocked ? HeldLockedHeading : UnreadableHeading), nullptr,
+        NamedBy::Program);
 }
 
-bool ClosedUnreadable(const QString& backupPath)
+namespace {
+
+// The note beside the backup at backupPath, when it names that backup.
+[[nodiscard]] QByteArray unreadableNoteOf(const QString& backupPath)
 {
     QFile note;
     if (backupPath.isEmpty()
         || !ReadableFile::Open(
             note, unreadableNotePathOf(backupPath), nullptr, QIODevice::NotOpen, NamedBy::Program))
-        return false;
+        return QByteArray();
     const QByteArray text = note.read(4096);
     const QString id = backupIdOf(backupPath);
-    return !id.isEmpty() && text == markText(backupPath, id, UnreadableHeading);
+    if (id.isEmpty()
+        || (text != markText(backupPath, id, UnreadableHeading)
+            && text != markText(backupPath, id, HeldLockedHeading)))
+        return QByteArray();
+    return text;
+}
+
+} // namespace
+
+bool ClosedUnreadable(const QString& backupPath)
+{
+    return !unreadableNoteOf(backupPath).isEmpty();
+}
+
+bool ClosedHeldLocked(const QString& backupPath)
+{
+    return unreadableNoteOf(backupPath).startsWith(HeldLockedHeading);
 }
 
 } // namespace StudyBackup

@@ -82,13 +82,18 @@ enum class Stay {
                    // away, deleted or overwritten in place while it was open
     Kept,          // kept as its study closed, for that reason (KeepIfLeft)
     OtherIdentity, // the file at the path has another "UniqueID" than the backup
+    OtherFile,     // made from this path, the backup records another file than the one
+                   // there now: a file moved or copied over the study's name since
 };
 // The one rule of a backup that stays: a backup copies the study at studyPath,
 // and may be replaced, put back or deleted for it, only while the file at that
 // path is still the study it copies. open: the lock of the study open here at
 // studyPath (its file tells whether it is still at the path), or nullptr at an
-// opening. A study or backup whose identity cannot be read (damaged, or made
-// before studies had one) is taken by its name.
+// opening. A backup made from this path records the file its study was in
+// (device and inode), so another file put at the name since is told from it by
+// that, whatever identity it carries; a study or backup whose identity cannot
+// be read (damaged, or made before studies had one), and a backup of an
+// earlier version that records no file, is taken by its name.
 [[nodiscard]] Stay Stays(
     const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr);
 
@@ -124,7 +129,10 @@ enum class Stay {
 // For a study whose file was replaced, moved or deleted while it was open,
 // and for one that is missing: its backup is then known by the name the study
 // had, whatever is at that name now.
-[[nodiscard]] QString MadeFrom(const QString& studyPath, const QString& ownerPath);
+// With open (the lock of the study open here), a backup that records another
+// file than the locked one as its study's is not that study's.
+[[nodiscard]] QString MadeFrom(
+    const QString& studyPath, const QString& ownerPath, const StudyLock* open = nullptr);
 // Every backup beside studyPath (at the backup path and the alternate one)
 // made from the study whose canonical path was ownerPath, kept or not, the
 // one written last first; none when there is none.
@@ -150,7 +158,9 @@ enum class Stay {
 // replaced, moved away or deleted while it was open (Stays says StudyLeft),
 // its backup is marked as kept and its path returned; "" when the study is
 // still at its path or has no backup. When the mark cannot be written the
-// backup stays all the same, unmarked, and *notMarked says why (else it is
+// backup stays all the same, unmarked; *notMarked says why only for a backup
+// that records no study file (an earlier version's), which a later opening
+// could not tell from the file at the name without its mark (else it is
 // emptied).
 [[nodiscard]] QString KeepIfLeft(
     const QString& studyPath, const StudyLock& open, QString* notMarked);
@@ -214,8 +224,15 @@ struct KeptCopy {
 // digits) that names it by its file name and BackupID, so that the next
 // opening tells what happened rather than a crash. ClosedUnreadable: whether
 // the backup at backupPath has that note. The note goes with the backup.
-void NoteClosedUnreadable(const QString& backupPath);
+// heldLocked: it could not be read because another program held it locked
+// (ClosedHeldLocked then says so too).
+void NoteClosedUnreadable(const QString& backupPath, bool heldLocked = false);
 [[nodiscard]] bool ClosedUnreadable(const QString& backupPath);
+[[nodiscard]] bool ClosedHeldLocked(const QString& backupPath);
+
+// After the backup at backupPath was copied into a new file at studyPath and
+// could not be deleted: it records that file as its study's, which it copies.
+void NowCopies(const QString& backupPath, const QString& studyPath);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.

@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -171,6 +172,14 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
     }
 }
 
+// True when something is at the name of a kept backup's record of changes,
+// whatever it is (never opened here: a FIFO would hold the opening).
+[[nodiscard]] bool keptRecordAt(const QString& record)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(record).constData(), &info) == 0;
+}
+
 // When a copy kept from a study was written, as the user reads it.
 [[nodiscard]] QString savedAt(const QDateTime& written)
 {
@@ -237,6 +246,30 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
                           ".vxs and open that copy; a copy saved as the study closed opens as it "
                           "is.")
         .arg(listed.join(QStringLiteral("\r\n")), newest.path);
+}
+
+// What a study that is not found is told of the changes of its last session
+// kept beside its backup without a copy of it (ChangeJournal::Usable), which
+// the opening offers to save next: "" when none are.
+[[nodiscard]] QString changesOfMissing(const QString& path)
+{
+    const QFileInfo study(path);
+    const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
+    if (path.isEmpty() || folder.isEmpty())
+        return QString();
+    QString told;
+    for (const QString& kept : StudyBackup::BackupsMadeFrom(
+             study.absoluteFilePath(), QDir(folder).filePath(study.fileName()))) {
+        const QString record = StudyBackup::JournalPathOf(kept);
+        if (!keptRecordAt(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty()
+            || !ChangeJournal::Usable(record, StudyBackup::IdOf(kept).toUtf8(), nullptr))
+            continue;
+        told += QStringLiteral("\r\n\r\nThe changes made while it was last open are kept in %1, "
+                               "beside its backup %2: Vigitrax next offers to save the study as "
+                               "it was when it closed, with them.")
+                    .arg(record, kept);
+    }
+    return told;
 }
 
 } // namespace
@@ -481,7 +514,7 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
     const QString text = QStringLiteral("The study file ") + SiteFile.trimmed()
         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
                          "that it has not been accidentally erased.")
-        + backupOfMissing(SiteFile.trimmed());
+        + backupOfMissing(SiteFile.trimmed()) + changesOfMissing(SiteFile.trimmed());
     // The changes of the study that had this name, kept without a copy of it
     // as it closed, are offered back once its copies are told.
     const auto offerKept = [this, &SiteFile] {
@@ -489,10 +522,11 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
         const QString folder = QFileInfo(study.absolutePath()).canonicalFilePath();
         if (SiteFile.trimmed().isEmpty() || folder.isEmpty())
             return;
+        // No file has the name: whatever became of the marks its closing
+        // meant to leave, every backup made from it stays.
         for (const QString& kept : StudyBackup::BackupsMadeFrom(
                  study.absoluteFilePath(), QDir(folder).filePath(study.fileName())))
-            if (StudyBackup::IsKept(kept))
-                offerKeptChanges(study.absoluteFilePath(), kept);
+            offerKeptChanges(study.absoluteFilePath(), kept);
     };
     if (MRUnum < 1) {
         Prompt::show({MissingTitle, text, Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
@@ -541,25 +575,41 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
         return;
     // A backup kept when the study at this name left it (KeepIfLeft), at
     // either backup name, is no question: the file here now was closed
-    // properly. It is told once where it lies and what it holds.
+    // properly. Nor is one made from another file that had this name (moved
+    // or copied over it since), whatever marks its closing could leave. It
+    // is told once where it lies and what it holds.
+    const auto keptFromThisName = [&path](const QString& kept) {
+        if (kept.isEmpty())
+            return false;
+        if (StudyBackup::IsKept(kept))
+            return true;
+        const StudyBackup::Stay stay = StudyBackup::Stays(path, kept);
+        return (stay == StudyBackup::Stay::OtherFile || stay == StudyBackup::Stay::OtherIdentity)
+            && StudyBackup::OwnerOf(kept) == canonical(path);
+    };
     for (const QString& kept : {backup, StudyBackup::AlternatePathOf(path)}) {
-        if (kept.isEmpty() || !StudyBackup::IsKept(kept))
+        if (!keptFromThisName(kept))
             continue;
         const QString owner = StudyBackup::OwnerOf(kept);
         if (toldBefore(kept, owner))
             continue;
+        const QString what = StudyBackup::IsKept(kept)
+            ? QStringLiteral("The file %1 beside the study %2 is the backup kept when the study "
+                             "file %3 was replaced, moved or deleted while it was open.")
+            : QStringLiteral("The file %1 beside the study %2 is the backup of the study that was "
+                             "in the file %3 before another file was put at that name.");
         Prompt::information(KeptTitle,
-            QStringLiteral("The file %1 beside the study %2 is the backup kept when the study "
-                           "file %3 was replaced, moved or deleted while it was open. It holds "
-                           "that study as it was when it was opened and is left as it is: to "
-                           "open it, copy %1 to a name ending in .vxs and open that copy.")
-                    .arg(kept, path, owner)
+            what.arg(kept, path, owner)
+                + QStringLiteral(" It holds that study as it was when it was opened and is left "
+                                 "as it is: to open it, copy %1 to a name ending in .vxs and open "
+                                 "that copy.")
+                      .arg(kept)
                 + closedWith(kept) + (kept == backup ? ownBackup : QString()));
     }
     for (const QString& kept : {backup, StudyBackup::AlternatePathOf(path)})
-        if (!kept.isEmpty() && StudyBackup::IsKept(kept))
+        if (keptFromThisName(kept))
             offerKeptChanges(path, kept);
-    if (StudyBackup::IsKept(backup))
+    if (keptFromThisName(backup))
         return;
     const QString owner = StudyBackup::ForeignBackupOwner(path);
     if (owner.isEmpty() || toldBefore(backup, owner))
@@ -590,11 +640,15 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     const bool onlyCopy
         = !isStudyFile(path, &studyFault) && StudyBackup::Check(path, backup, &backupFault);
     // A study that could not be read as it closed was closed: said as it was.
-    const QString notClosed = StudyBackup::ClosedUnreadable(backup)
+    const QString notClosed = StudyBackup::ClosedHeldLocked(backup)
         ? QStringLiteral("The study ") + path
+            + QStringLiteral(" was held locked by another program when it was last closed, so "
+                             "Vigitrax could not make sure that it was left whole and kept the "
+                             "copy saved when it was opened.  \r\n")
+        : StudyBackup::ClosedUnreadable(backup) ? QStringLiteral("The study ") + path
             + QStringLiteral(" could not be read when it was last closed, so the copy saved when "
                              "it was opened was kept.  \r\n")
-        : QStringLiteral("The study ") + path
+                                                : QStringLiteral("The study ") + path
             + QStringLiteral(
                 " was not properly closed the last time it was accessed.  \r\n"
                 "This may have been because of a program crash or other serious error. \r\n");
@@ -649,11 +703,25 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
 void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
 {
     // Asked until it is saved: the changes are in no study file meanwhile.
+    // The record names its backup itself, so that it comes back whether or
+    // not its closing could seal it (a full disk).
     const QString record = StudyBackup::JournalPathOf(kept);
-    if (!ChangeJournal::Sealed(record, StudyBackup::IdOf(kept).toUtf8())
-        || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
+    if (!keptRecordAt(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
         return;
     const QString owner = StudyBackup::OwnerOf(kept);
+    QString unusable;
+    if (!ChangeJournal::Usable(record, StudyBackup::IdOf(kept).toUtf8(), &unusable)) {
+        // Told once for each reason: the backup stays, and so does what is
+        // at the record's name, whatever it is.
+        if (!toldBefore(record, unusable))
+            Prompt::exclamation(ChangesTitle,
+                QStringLiteral("The record %1 of the changes made while the study %2 was last "
+                               "open cannot give them back: %3.\r\nIts backup %4, which holds "
+                               "that study as it was when it was opened, is kept as it is, and so "
+                               "is the record.")
+                    .arg(record, owner, unusable, kept));
+        return;
+    }
     const Prompt::Answer answer = Prompt::show({ChangesTitle,
         QStringLiteral("The study %1 closed without the changes made while it was last open: the "
                        "study as it closed could not be saved. Vigitrax kept its backup %2, the "
@@ -778,6 +846,9 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
     // The server is named after the file, which is the backup's now.
     serve(path);
     StudyBackup::Adopted(path);
+    // The copy left behind holds the same study, in the file now at the path.
+    if (!leftBehind.isEmpty())
+        StudyBackup::NowCopies(backup, path);
     if (!leftBehind.isEmpty())
         Prompt::exclamation(BackupTitle,
             QStringLiteral("The study %1 has been put back from its saved copy %2, but the saved "
@@ -859,8 +930,11 @@ void StudyOpener::mnuNewTravenorSite_Click()
                 = ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, file);
             serve(file);
             // A new study is an open study like any other: it has its last
-            // good copy, or the user is told why not.
-            tellBackup(file, makeBackup(file));
+            // good copy, or the user is told why not, and keeps the record of
+            // its changes from the first.
+            const QString noBackup = makeBackup(file);
+            DBWrapper.clsMyDB()->RecordChanges();
+            tellBackup(file, noBackup);
             emit studyChanged();
         } else {
             DBWrapper.setClsDB32(nullptr);

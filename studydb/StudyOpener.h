@@ -24,8 +24,10 @@
 // kept because the study's file was replaced, moved away or deleted while it
 // was open is no such backup, whatever file is at the path later: no question
 // is asked about it, it is told once where it lies, and the study opened then
-// gets its backup under its alternate name. A study another SQLite program
-// holds counts as held.
+// gets its backup under its alternate name. Such a backup is told from the
+// file at the name by the file it was made from (StudyBackup::Stays), so no
+// mark beside it, and no record of its changes, needs to have been written for
+// it to stay. A study another SQLite program holds counts as held.
 //
 // Every failure shows a message and leaves no study half open, no recent-list
 // entry, and the caption and working folder as they were. Signals tell the main
@@ -149,9 +151,13 @@ private:
     void reportForeignBackup(const QString& path, bool backupMade);
     // The backup kept when the study that had the name path left it, whose
     // session's changes could not be saved as it closed (a full disk) and
-    // whose whole record of them is kept beside it (ChangeJournal::Sealed):
-    // asks to save the study as it closed, built from the two beside path,
-    // and tells what became of it. Nothing when there is no such record.
+    // whose record of them is kept beside it, naming that backup whether or
+    // not its closing could seal it (ChangeJournal::Usable): asks to save the
+    // study as it closed, built from the two beside path, and tells what
+    // became of it. A record that cannot give the changes back (damaged, cut
+    // short, no regular file) is told once with the reason, the backup and
+    // whatever is at the record's name left as they are. Nothing when there
+    // is no record, or a copy saved as the study closed holds the changes.
     void offerKeptChanges(const QString& path, const QString& kept);
     // Makes the study's backup as the rule says: "" when made or not needed (a
     // study that may not be written cannot change), else why not.

@@ -228,9 +228,19 @@ void clsDB32API::startJournal(sqlite3* db)
     const QString backup = backupOfLeftStudy();
     if (backup.isEmpty())
         return;
+    // The record names its backup from its first byte, so that a later
+    // opening knows which backup it follows whatever the closing could write.
     auto made = std::make_unique<ChangeJournal>();
-    if (made->Start(db, StudyBackup::JournalPathOf(backup), &journalRefusal))
+    if (made->Start(db, StudyBackup::JournalPathOf(backup), StudyBackup::IdOf(backup).toUtf8(),
+            &journalRefusal))
         journal = std::move(made);
+}
+
+void clsDB32API::RecordChanges()
+{
+    if (journal || !hasOpenStudy() || !lock.held())
+        return;
+    startJournal(SqliteStatement::handleOf(cnnCurrentSiteConnection));
 }
 
 bool clsDB32API::overwrittenNow() const
@@ -256,8 +266,11 @@ bool clsDB32API::overwrittenNow() const
         return false;
     // A file that is no database any more is told by SQLite itself, as a study
     // that can no longer be read, whatever damaged it.
-    static const QByteArray magic("SQLite format 3", 16);
-    const bool database = header.size() == 40 && header.startsWith(magic);
+    // A literal, not a static object: this runs as the study closes, which
+    // must not depend on what the process's exit has destroyed.
+    static constexpr char magic[] = "SQLite format 3";
+    const bool database
+        = header.size() == 40 && header.startsWith(QByteArrayView(magic, sizeof magic));
     if (!ownWrites) {
         // Nothing of the connection's own since: whatever was done to the
         // file is another's, its time set included, which the status time
@@ -525,7 +538,7 @@ QString clsDB32API::backupOfLeftStudy() const
 {
     // A backup kept before, when another session of a study at this path
     // left it, holds no state of this session.
-    const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath());
+    const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath(), &lock);
     return backup.isEmpty() || StudyBackup::IsKept(backup) ? QString() : backup;
 }
 
@@ -664,7 +677,7 @@ void clsDB32API::closeBackup()
             // A study another program holds locked may be half written by
             // it as it closes here: its backup stays, and the next opening
             // tells why rather than a crash.
-            StudyBackup::NoteClosedUnreadable(backup);
+            StudyBackup::NoteClosedUnreadable(backup, StudySql::IsBusyError(failure));
             if (StudySql::IsBusyError(failure))
                 StudyReadFailure::ShowInUseAtClose(site.filename, backup);
             else

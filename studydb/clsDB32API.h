@@ -170,6 +170,11 @@ public:
     // True when closing the open study will copy it (KeepLeftStudy), a step
     // as long as the study is large: for showing the progress window first.
     [[nodiscard]] bool ClosingCopiesStudy() const;
+    // Starts the record of the session's changes (ChangeJournal) beside the
+    // study's backup made after it was opened (a new study's): from then on
+    // its changes are kept as an opened study's are. Nothing when a record is
+    // kept already, or the study has no backup.
+    void RecordChanges();
     // True when a study is open: the guard of every member that needs one.
     [[nodiscard]] bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).

@@ -147,6 +147,8 @@ private slots:
     void onlyARegularFileIsReadBack_data();
     void onlyARegularFileIsReadBack();
     void aFifoSwappedInAfterALookIsNeverWaitedFor();
+    void aRecordTellsWhyItCannotGiveItsChangesBack_data();
+    void aRecordTellsWhyItCannotGiveItsChangesBack();
 
 private:
     // Makes the database and its copy as the journal begins, opens the
@@ -194,7 +196,7 @@ void tst_ChangeJournal::start()
     exec(db, Schema);
     QVERIFY(QFile::copy(live, base));
     QString why;
-    QVERIFY2(journal.Start(db, journalPath, &why), qPrintable(why));
+    QVERIFY2(journal.Start(db, journalPath, "backup-id", &why), qPrintable(why));
     sqlite3_commit_hook(
         db,
         [](void* j) {
@@ -330,11 +332,13 @@ void tst_ChangeJournal::aJournalThatCannotBeWrittenSaysSo()
 
 // The record sealed as its study closes is known to hold every change of the
 // session by a later reader of the file alone, and still gives them back; a
-// record that lacks a change, or one whose seal cannot be written, is never
-// sealed, and stays readable as it was; a commit after the seal unseals it.
+// record that lacks a change, or one whose header and sealing frame both
+// cannot be written, is never sealed, and stays readable as it was; a commit
+// after the seal unseals it.
 void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader_data()
 {
-    QTest::addColumn<QString>("before"); // "", "broken", "outside", "nothing", "seal refused"
+    // "", "broken", "outside", "nothing", "seal refused", "nothing written"
+    QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("commitAfter");
     QTest::addColumn<bool>("sealed");
     QTest::newRow("every change recorded") << "" << false << true;
@@ -342,7 +346,10 @@ void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader_data()
     QTest::newRow("a change not written to the record") << "broken" << false << false;
     QTest::newRow("a change by another program") << "outside" << false << false;
     QTest::newRow("nothing committed") << "nothing" << false << false;
-    QTest::newRow("the seal not written (a full disk)") << "seal refused" << false << false;
+    // The header, written over bytes the record has, says it is whole.
+    QTest::newRow("the sealing frame not written (a full disk)") << "seal refused" << false << true;
+    QTest::newRow("neither the header nor the sealing frame written")
+        << "nothing written" << false << false;
 }
 
 void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader()
@@ -358,6 +365,13 @@ void tst_ChangeJournal::aSealedRecordIsKnownWholeByAnotherReader()
     if (before == QLatin1String("broken") || before == QLatin1String("seal refused"))
         FileLayer::SetHook([at](const QString& operation, const QString& path) {
             return operation == QLatin1String("append") && path == at ? ENOSPC : 0;
+        });
+    if (before == QLatin1String("nothing written"))
+        FileLayer::SetHook([at](const QString& operation, const QString& path) {
+            return (operation == QLatin1String("append") || operation == QLatin1String("rewrite"))
+                    && path == at
+                ? ENOSPC
+                : 0;
         });
     if (before == QLatin1String("broken"))
         exec(db, "INSERT INTO Item (Name) VALUES ('fifth')");
@@ -505,6 +519,90 @@ void tst_ChangeJournal::aFifoSwappedInAfterALookIsNeverWaitedFor()
     sqlite3_close_v2(copy);
     QVERIFY2(applied, qPrintable(why));
     QCOMPARE(rebuilt, committed);
+}
+
+// Whether a record can give its session's changes back onto its backup, told
+// before anything is built from it: it names that backup from its first frame,
+// was closed whole (its header or its seal says so) and holds every byte it
+// was closed with; otherwise the reason, as the user reads it. The look never
+// waits on a FIFO and changes nothing.
+void tst_ChangeJournal::aRecordTellsWhyItCannotGiveItsChangesBack_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the record after its session
+    QTest::addColumn<QString>("owner");  // the backup it is asked for
+    QTest::addColumn<QString>("reason"); // "" when it can give the changes back
+    QTest::newRow("closed whole") << ""
+                                  << "backup-id"
+                                  << "";
+    QTest::newRow("closed whole, its sealing frame refused") << "seal refused"
+                                                             << "backup-id"
+                                                             << "";
+    QTest::newRow("asked for another backup") << ""
+                                              << "another-id"
+                                              << "it is the record of another backup";
+    QTest::newRow("cut short by a byte") << "cut 1"
+                                         << "backup-id"
+                                         << "it is cut short";
+    QTest::newRow("cut to half") << "cut half"
+                                 << "backup-id"
+                                 << "it is cut short";
+    QTest::newRow("a FIFO at its name") << "fifo"
+                                        << "backup-id"
+                                        << "it is not a regular file";
+    QTest::newRow("not closed (the session stopped)")
+        << "not closed"
+        << "backup-id"
+        << "it was not closed whole: Vigitrax or the computer stopped while the study was open";
+    QTest::newRow("a change not written to it")
+        << "broken"
+        << "backup-id"
+        << "not every change made while the study was open could be written to it";
+}
+
+void tst_ChangeJournal::aRecordTellsWhyItCannotGiveItsChangesBack()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, owner);
+    QFETCH(QString, reason);
+    start();
+    exec(db, "INSERT INTO Item (Name, Count) VALUES ('fourth', 4)");
+    exec(db, "UPDATE Item SET Count = 7 WHERE Name = 'fourth'");
+    const QString at = journalPath;
+    const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+    if (change == QLatin1String("seal refused") || change == QLatin1String("broken"))
+        FileLayer::SetHook([at](const QString& operation, const QString& path) {
+            return operation == QLatin1String("append") && path == at ? ENOSPC : 0;
+        });
+    if (change == QLatin1String("broken"))
+        exec(db, "INSERT INTO Item (Name) VALUES ('fifth')");
+    if (change != QLatin1String("not closed"))
+        (void)journal.Seal("backup-id");
+    FileLayer::SetHook({});
+    QCOMPARE(ChangeJournal::Follows(journalPath), QByteArray("backup-id"));
+    const QByteArray record = TestEnvironment::readFile(journalPath);
+    journal.Leave();
+    if (change == QLatin1String("cut 1") || change == QLatin1String("cut half")) {
+        QFile cut(journalPath);
+        QVERIFY(cut.resize(change == QLatin1String("cut 1") ? cut.size() - 1 : cut.size() / 2));
+    } else if (change == QLatin1String("fifo")) {
+        QVERIFY(QFile::remove(journalPath));
+        MAKE_NOT_A_FILE(NotAFile::Kind::Fifo, journalPath, record);
+    }
+    const QByteArray state = NotAFile::State(journalPath);
+
+    QString why;
+    bool usable = false;
+    {
+        FifoWatchdog watchdog(journalPath);
+        usable = ChangeJournal::Usable(journalPath, owner.toUtf8(), &why);
+        QVERIFY2(watchdog.finished(), "the look waited on a FIFO");
+    }
+
+    QCOMPARE(why, reason);
+    QCOMPARE(usable, reason.isEmpty());
+    QCOMPARE(NotAFile::State(journalPath), state);
+    if (usable)
+        QCOMPARE(rebuilt(), committed());
 }
 
 QTEST_GUILESS_MAIN(tst_ChangeJournal)

@@ -28,6 +28,16 @@
 
 using namespace StudyOpenerFixture;
 
+namespace {
+
+// The file name of the record of changes kept beside the backup at backup.
+QString recordOf(const QString& backup)
+{
+    return QFileInfo(StudyBackup::JournalPathOf(backup)).fileName();
+}
+
+} // namespace
+
 class tst_StudyOpener : public TestCase {
     Q_OBJECT
 private slots:
@@ -267,9 +277,11 @@ private slots:
         QCOMPARE(mru->NewEnum(), created ? QStringList {fresh} : QStringList {});
         if (created) {
             QCOMPARE(openName(), QStringLiteral("Fresh study"));
-            // Opened as every study is, with its backup.
-            QCOMPARE(
-                filesInFolder(QStringLiteral("new")), (QStringList {"Fresh.BSS", "Fresh.VXS"}));
+            // Opened as every study is, with its backup and the record of
+            // its changes beside it.
+            QCOMPARE(filesInFolder(QStringLiteral("new")),
+                (QStringList {recordOf(work.file(QStringLiteral("new/Fresh.BSS"))), "Fresh.BSS",
+                    "Fresh.VXS"}));
             QCOMPARE(StudyBackup::KindOf(fresh), StudyBackup::Kind::Own);
             QVERIFY(OpenStudyServer::askToRaise(fresh));
             opener->CloseStudy();
@@ -299,7 +311,9 @@ private slots:
         QCOMPARE(opener->StudyOpen(), true);
         QCOMPARE(openName(), QStringLiteral("Fresh study"));
         QCOMPARE(QFileInfo(fresh).symLinkTarget(), old);
-        QCOMPARE(filesInFolder(QStringLiteral("new")), (QStringList {"Fresh.BSS", "Fresh.VXS"}));
+        QCOMPARE(filesInFolder(QStringLiteral("new")),
+            (QStringList {
+                recordOf(work.file(QStringLiteral("new/Fresh.BSS"))), "Fresh.BSS", "Fresh.VXS"}));
         QCOMPARE(
             filesInFolder(QStringLiteral("elsewhere")), QStringList {QStringLiteral("Old.VXS")});
     }

@@ -2,6 +2,7 @@
 // or deleted while it was open: the one rule that keeps it, and later openings
 // of whatever file is at the study's name then, which never ask about it,
 // replace it or delete it.
+#include "FifoWatchdog.h"
 #include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
@@ -30,6 +31,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <utility>
+
+#include <sys/stat.h>
 
 using namespace StudyOpenerFixture;
 
@@ -88,10 +91,11 @@ private slots:
         QTest::addColumn<int>("stays"); // StudyBackup::Stay
         QTest::newRow("closed, the study at its path")
             << "" << false << "" << int(StudyBackup::Stay::No);
-        // A session that ended badly before a copy was moved over: nothing
-        // tells it from the same study, and the crash question is asked.
+        // A copy moved over the study's name, after a session that ended
+        // badly or one whose closing could leave no mark: the backup records
+        // the file it was made from, and the copy is another file.
         QTest::newRow("closed, a copy of the study moved over it")
-            << "copy" << false << "" << int(StudyBackup::Stay::No);
+            << "copy" << false << "" << int(StudyBackup::Stay::OtherFile);
         QTest::newRow("closed, another study moved over it")
             << "other" << false << "" << int(StudyBackup::Stay::OtherIdentity);
         QTest::newRow("open, the study at its path")
@@ -373,9 +377,10 @@ private slots:
     }
 
     // A backup that cannot be marked as kept (its disk full by the time the
-    // study closes, the record of its changes too full to take its seal)
-    // stays all the same, and the user is told what to do
-    // before a study at that name is opened again. The session's changes,
+    // study closes, the record of its changes unable to take its seal)
+    // stays all the same: it records the file it was made from, so no later
+    // opening takes it for another file's, and the user is given no advice
+    // to move it, neither before nor after a Retry that saved the study. The session's changes,
     // which cannot be copied either, are asked about: Retry, once the user
     // has made room, saves the study as it closed (and its record of the
     // changes goes); Cancel keeps that record beside the backup and names it,
@@ -421,7 +426,10 @@ private slots:
         // Nor can the record of the changes be sealed, which would keep the
         // backup as its mark does (the record's last page full as well).
         FileLayer::SetHook([journal](const QString& operation, const QString& path) {
-            return operation == QLatin1String("append") && path == journal ? ENOSPC : 0;
+            return (operation == QLatin1String("append") || operation == QLatin1String("rewrite"))
+                    && path == journal
+                ? ENOSPC
+                : 0;
         });
         const auto noHook = qScopeGuard([] { FileLayer::SetHook({}); });
 
@@ -438,11 +446,8 @@ private slots:
                            "study without it: the changes made since it was opened are then in "
                            "no study file, and Vigitrax keeps its record of them in %3.")
                 .arg(a, folder, journal));
-        const QString notMarked = QStringLiteral(
-            "\r\nIt could not be marked as kept (Disk full): before a study at %1 is opened "
-            "again, move %2 to another name, or that opening will take it for the saved copy "
-            "of a session that ended badly.")
-                                      .arg(a, backup);
+        QVERIFY2(!prompts->shown[1].text.contains(QStringLiteral("could not be marked")),
+            qPrintable(prompts->shown[1].text));
         QCOMPARE(TestEnvironment::readFile(backup), made);
         if (retry) {
             const QStringList copies = StudyBackup::ClosingCopiesOf(backup);
@@ -450,7 +455,6 @@ private slots:
             QVERIFY2(prompts->shown[1].text.contains(
                          QStringLiteral("To open the study as it closed, open %1.").arg(copies[0])),
                 qPrintable(prompts->shown[1].text));
-            QVERIFY(prompts->shown[1].text.endsWith(notMarked));
             QCOMPARE(records(copies[0]), QStringLiteral("50"));
             // The copy holds the changes: their record went with the study.
             QVERIFY(!QFileInfo::exists(journal));
@@ -465,13 +469,149 @@ private slots:
                            "backup: the changes are in no study file, so keep that record until "
                            "you no longer need them.\r\nTo open the backup, copy %2 to a name "
                            "ending in .vxs and open that copy.")
-                    .arg(a, backup, journal)
-                + notMarked);
+                .arg(a, backup, journal));
         // Nothing was written, and nothing went: the record of the changes
         // stays with every one of them.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), full);
         QVERIFY(QFileInfo(journal).size() > 0);
         disk.empty();
+    }
+
+    // The only copy of a replaced study is never taken by a default: a study
+    // of fifty records, fifty more merged while it was open, another file
+    // moved over its name (a copy of it, emptied, so of its identity; one
+    // without an identity; another study), a disk too full at its closing for
+    // its copy, the backup's mark and the seal of its record of changes.
+    // Cancel. That record is then cut short, or a FIFO put at its name, or it
+    // is left as it is. Each later opening of the name, every question
+    // answered by its default, keeps the backup as it is, tells the record
+    // with the reason it cannot give the changes back, asks nothing about a
+    // crash, and leaves the record, or whatever is at its name, as it is; a
+    // whole record is offered back.
+    void replacedStudysBackupIsNeverTakenByADefault_data()
+    {
+        QTest::addColumn<QString>("over");   // "copy", "no identity", "other"
+        QTest::addColumn<QString>("record"); // "cut short", "fifo", "whole"
+        QTest::addColumn<QString>("reason"); // why the record gives nothing back; "" offered
+        QTest::newRow("a copy over it, the record cut short") << "copy"
+                                                              << "cut short"
+                                                              << "it is cut short";
+        QTest::newRow("a copy over it, a FIFO at the record's name") << "copy"
+                                                                     << "fifo"
+                                                                     << "it is not a regular file";
+        QTest::newRow("a copy over it, the record whole") << "copy"
+                                                          << "whole"
+                                                          << "";
+        QTest::newRow("a study without identity over it, the record cut short")
+            << "no identity"
+            << "cut short"
+            << "it is cut short";
+        QTest::newRow("another study over it, a FIFO at the record's name")
+            << "other"
+            << "fifo"
+            << "it is not a regular file";
+    }
+    void replacedStudysBackupIsNeverTakenByADefault()
+    {
+        QFETCH(QString, over);
+        QFETCH(QString, record);
+        QFETCH(QString, reason);
+        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
+        addFiftyRecords(a);
+        const QString b = work.file(QStringLiteral("b.vxs"));
+        if (over == QLatin1String("other")) {
+            StudyFixture::makeStudy(b, QStringLiteral("Second"));
+        } else {
+            QVERIFY(QFile::copy(a, b));
+            StudyFixture::run(b,
+                {QStringLiteral("DELETE FROM Report"),
+                    QStringLiteral("UPDATE INISettings SET Value = 'Second' WHERE Section = "
+                                   "'Study' AND Tag = 'Name'")});
+            if (over == QLatin1String("no identity"))
+                StudyFixture::run(
+                    b, {QStringLiteral("DELETE FROM INISettings WHERE Tag = 'UniqueID'")});
+        }
+        const QString backup = work.file(QStringLiteral("a.BSS"));
+        const QString journal = StudyBackup::JournalPathOf(backup);
+        opener->OpenTravenorSite(a, -1);
+        QCOMPARE(openName(), QStringLiteral("First"));
+        mergeFifty(*wrapper->clsMyDB());
+        QVERIFY(moveOver(b, a));
+        FileLayer::SetHook([journal](const QString& operation, const QString& path) {
+            const bool closingCopy
+                = operation == QLatin1String("rename") && path.contains(QLatin1String(".closed-"));
+            const bool mark
+                = operation == QLatin1String("create") && path.contains(QLatin1String("/.vxk-"));
+            const bool seal = operation == QLatin1String("append") && path == journal;
+            return closingCopy || mark || seal ? ENOSPC : 0;
+        });
+        auto noHook = qScopeGuard([] { FileLayer::SetHook({}); });
+        prompts->answer(Prompt::Cancel);
+        opener->CloseStudy();
+        FileLayer::SetHook({});
+        QCOMPARE(prompts->titles(),
+            (QStringList {QStringLiteral("Study Not Saved"), QStringLiteral("Study Backup Kept")}));
+        // The backup tells itself from the file at the name: no advice to move it.
+        QVERIFY2(!prompts->shown[1].text.contains(QStringLiteral("could not be marked")),
+            qPrintable(prompts->shown[1].text));
+        QCOMPARE(records(backup), QStringLiteral("50"));
+        const QByteArray kept = TestEnvironment::readFile(backup);
+        QVERIFY(QFileInfo(journal).size() > 0);
+        if (record == QLatin1String("cut short")) {
+            QFile cut(journal);
+            QVERIFY(cut.resize(cut.size() / 2));
+        } else if (record == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(journal));
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+        }
+        const QByteArray recordBytes
+            = record == QLatin1String("fifo") ? QByteArray() : TestEnvironment::readFile(journal);
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            prompts->shown.clear();
+            {
+                FifoWatchdog watchdog(journal);
+                opener->OpenTravenorSite(a, -1);
+                QVERIFY2(watchdog.finished(), "the opening waited on a FIFO");
+            }
+            QCOMPARE(openName(), QStringLiteral("Second"));
+            const QStringList titles = prompts->titles();
+            QVERIFY2(!titles.contains(QStringLiteral("Study Backup Detected")),
+                qPrintable(titles.join('|')));
+            QList<Prompt::Message> changes;
+            for (const Prompt::Message& message : prompts->shown)
+                if (message.title == QLatin1String("Study Changes Kept"))
+                    changes << message;
+            if (reason.isEmpty()) {
+                // Offered each time; the default, Yes, saves the study with
+                // every record, and the record has done its work.
+                QCOMPARE(changes.size(), opening == 1 ? 2 : 0);
+                if (opening == 1) {
+                    QCOMPARE(changes[0].buttons, Prompt::Buttons::YesNo);
+                    const QStringList copies = StudyBackup::ClosingCopiesOf(backup);
+                    QCOMPARE(copies.size(), 1);
+                    QCOMPARE(records(copies[0]), QStringLiteral("100"));
+                }
+            } else if (opening == 1) {
+                QCOMPARE(changes.size(), 1);
+                QCOMPARE(changes[0].text,
+                    QStringLiteral("The record %1 of the changes made while the study %2 was "
+                                   "last open cannot give them back: %3.\r\nIts backup %4, "
+                                   "which holds that study as it was when it was opened, is "
+                                   "kept as it is, and so is the record.")
+                        .arg(journal, QFileInfo(a).canonicalFilePath(), reason, backup));
+            } else {
+                QVERIFY2(changes.isEmpty(), qPrintable(titles.join('|')));
+            }
+            QCOMPARE(TestEnvironment::readFile(backup), kept);
+            QVERIFY(StudyBackup::OwnBackupOf(a) != backup);
+            opener->CloseStudy();
+            QCOMPARE(TestEnvironment::readFile(backup), kept);
+            if (record == QLatin1String("fifo"))
+                QVERIFY(QFileInfo(journal).isSymLink() || !QFileInfo(journal).isFile());
+            else if (!reason.isEmpty())
+                QCOMPARE(TestEnvironment::readFile(journal), recordBytes);
+        }
     }
 
     // The copy of a study whose file went while it was open cannot be saved
@@ -485,33 +625,58 @@ private slots:
     void changesKeptWithoutACopyComeBackAtTheNextOpening_data()
     {
         QTest::addColumn<bool>("replaced");    // another study moved over it; else deleted
-        QTest::addColumn<bool>("markRefused"); // no new file either: the seal keeps the backup
-        QTest::newRow("replaced by another study") << true << false;
-        QTest::newRow("deleted") << false << false;
-        QTest::newRow("replaced, the backup's mark not written") << true << true;
+        QTest::addColumn<bool>("markRefused"); // no new file either: the record keeps the backup
+        // Nor does the sealing frame fit at the record's end: its header,
+        // written in place, says it is whole.
+        QTest::addColumn<bool>("sealRefused");
+        QTest::addColumn<int>("merges");    // of fifty records each
+        QTest::addColumn<bool>("newStudy"); // made with New Study, not opened
+        QTest::newRow("replaced by another study") << true << false << false << 1 << false;
+        QTest::newRow("deleted") << false << false << false << 1 << false;
+        QTest::newRow("replaced, the backup's mark not written")
+            << true << true << false << 1 << false;
+        QTest::newRow("replaced after two merges, neither the mark nor the seal written")
+            << true << true << true << 2 << false;
+        QTest::newRow("a new study replaced") << true << false << false << 1 << true;
     }
     void changesKeptWithoutACopyComeBackAtTheNextOpening()
     {
         QFETCH(bool, replaced);
         QFETCH(bool, markRefused);
-        const QString a = study(QStringLiteral("a.vxs"), QStringLiteral("First"));
+        QFETCH(bool, sealRefused);
+        QFETCH(int, merges);
+        QFETCH(bool, newStudy);
+        const QString a = newStudy ? work.file(QStringLiteral("a.vxs"))
+                                   : study(QStringLiteral("a.vxs"), QStringLiteral("First"));
         const QString backup = work.file(QStringLiteral("a.BSS"));
         const QString journal = StudyBackup::JournalPathOf(backup);
-        opener->OpenTravenorSite(a, -1);
+        if (newStudy) {
+            prompts->chooseFile(a);
+            clsDBWrapper::setDetailsDialog([](const clsDBWrapper::StudyDetails&, HelpTopic) {
+                return std::optional(
+                    clsDBWrapper::StudyDetails {QStringLiteral("First"), QString(), QString()});
+            });
+            opener->mnuNewTravenorSite_Click();
+        } else {
+            opener->OpenTravenorSite(a, -1);
+        }
         QCOMPARE(openName(), QStringLiteral("First"));
-        mergeFifty(*wrapper->clsMyDB());
+        for (int merge = 0; merge < merges; ++merge)
+            mergeFifty(*wrapper->clsMyDB());
         if (replaced)
             QVERIFY(moveOver(study(QStringLiteral("b.vxs"), QStringLiteral("Second")), a));
         else
             QVERIFY(QFile::remove(a));
         // The copy as it closes cannot be put at its name (a disk full by then).
-        FileLayer::SetHook([markRefused](const QString& operation, const QString& path) {
-            const bool closingCopy
-                = operation == QLatin1String("rename") && path.contains(QLatin1String(".closed-"));
-            const bool mark
-                = operation == QLatin1String("create") && path.contains(QLatin1String("/.vxk-"));
-            return closingCopy || (mark && markRefused) ? ENOSPC : 0;
-        });
+        FileLayer::SetHook(
+            [markRefused, sealRefused, journal](const QString& operation, const QString& path) {
+                const bool closingCopy = operation == QLatin1String("rename")
+                    && path.contains(QLatin1String(".closed-"));
+                const bool mark = operation == QLatin1String("create")
+                    && path.contains(QLatin1String("/.vxk-"));
+                const bool seal = operation == QLatin1String("append") && path == journal;
+                return closingCopy || (mark && markRefused) || (seal && sealRefused) ? ENOSPC : 0;
+            });
         const auto noHook = qScopeGuard([] { FileLayer::SetHook({}); });
         prompts->answer(Prompt::Cancel);
 
@@ -556,6 +721,16 @@ private slots:
         prompts->answer(Prompt::Ok);
         prompts->answer(Prompt::No);
         openAgain();
+        if (!replaced) {
+            // The missing study's message names the changes kept, before they are offered.
+            QCOMPARE(prompts->shown[0].title, QStringLiteral("Missing Study File"));
+            QVERIFY2(prompts->shown[0].text.endsWith(
+                         QStringLiteral("The changes made while it was last open are kept in %1, "
+                                        "beside its backup %2: Vigitrax next offers to save the "
+                                        "study as it was when it closed, with them.")
+                             .arg(journal, backup)),
+                qPrintable(prompts->shown[0].text));
+        }
         QCOMPARE(offers().size(), 1);
         QCOMPARE(offers()[0].buttons, Prompt::Buttons::YesNo);
         QVERIFY(QFileInfo::exists(journal));
@@ -580,7 +755,7 @@ private slots:
                            "was open, has been saved as %2. To open it, open %2.")
                 .arg(QFileInfo(backup).canonicalPath() + QStringLiteral("/a.vxs"), copies[0]));
         QCOMPARE(DBUtils::GetStudyName(copies[0]), QStringLiteral("First"));
-        QCOMPARE(records(copies[0]), QStringLiteral("50"));
+        QCOMPARE(records(copies[0]), QString::number(50 * merges));
         QVERIFY(!QFileInfo::exists(journal));
         // Saved, the changes are asked about no more, and the backup stays
         // kept without its record.

@@ -332,6 +332,22 @@ void tst_UnreadableStudy::closingAStudyHeldLockedKeepsItsBackup()
     QCOMPARE(StudyBackup::OwnBackupOf(path), backup);
     QVERIFY(StudyBackup::ClosedUnreadable(backup));
     QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Opened again once the other program let go: said as it was, held
+    // locked, never as a study that could not be read.
+    prompts->shown.clear();
+    prompts->answer(Prompt::Cancel);
+    main = std::make_unique<frmMain>();
+    ProgramWiring::Install(*main);
+    main->OpenTravenorSite(path, -1);
+    QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+    QVERIFY2(prompts->shown.first().text.startsWith(
+                 QStringLiteral("The study %1 was held locked by another program when it was "
+                                "last closed, so Vigitrax could not make sure that it was left "
+                                "whole and kept the copy saved when it was opened.")
+                     .arg(path)),
+        qPrintable(prompts->shown.first().text));
+    QVERIFY(!prompts->shown.first().text.contains(QStringLiteral("could not be read")));
 }
 
 void tst_UnreadableStudy::closingAReadableStudyDeletesItsBackup()
