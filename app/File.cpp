@@ -110,16 +110,14 @@ void reportReadFailure(const QString& path, const QString& what)
 
 namespace File {
 
-const QStringList& StampSignatures()
+QString OlderStampVersion()
 {
-    static const QStringList signatures {QStringLiteral("AS"), QStringLiteral("BQ")};
-    return signatures;
+    return kVersion.left(3);
 }
 
 QString ResultFileStamp(int sortOrder)
 {
-    return kVersion + StampSignatures().first()
-        + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
+    return kVersion + StampSignature + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
 }
 
 QString ResultFileStamp(int sortOrder, const ResultOwner& owner)
@@ -228,32 +226,33 @@ bool ReadResultFileStamp(
     return DecodeResultFileStamp(path, text, version, sortOrder);
 }
 
-bool DecodeResultFileStamp(const QString& path, QString text, QString& version, int& sortOrder)
+std::optional<StampRead> ReadStamp(QString text)
 {
     const qsizetype crlf = text.indexOf(QLatin1String("\r\n"));
     if (crlf >= 0)
         text = text.left(crlf);
 
-    // The first signature of either form marks the end of the version. An
-    // older stamp has none: three characters of version, then the two digits
-    // of the sort order.
-    qsizetype p = -1;
-    for (const QString& signature : StampSignatures()) {
-        const qsizetype at = text.indexOf(signature, 0, Qt::CaseInsensitive);
-        if (at >= 0 && (p < 0 || at < p))
-            p = at;
-    }
-    const QString versionText = p >= 0 ? text.left(p) : text.left(3);
-    const QString orderText = p >= 0 ? text.mid(p + 2, 2) : text.mid(3, 2);
+    // The signature marks the end of the version. An older stamp has none:
+    // three characters of version, then the two digits of the sort order.
+    const qsizetype p = text.indexOf(StampSignature, 0, Qt::CaseInsensitive);
+    const QString orderText = p >= 0 ? text.mid(p + StampSignature.size(), 2) : text.mid(3, 2);
     bool ok = StringUtils::IsNumeric(orderText);
     const int order = ok ? StringUtils::CInt(StringUtils::ToDouble(orderText), &ok) : 0;
-    if (!ok) {
+    if (!ok)
+        return std::nullopt;
+    return StampRead {p >= 0 ? text.left(p) : text.left(3), order};
+}
+
+bool DecodeResultFileStamp(const QString& path, QString text, QString& version, int& sortOrder)
+{
+    const std::optional<StampRead> read = ReadStamp(std::move(text));
+    if (!read) {
         reportReadFailure(
             path, QStringLiteral("Unable to read data file ") + path + QLatin1Char('.'));
         return false;
     }
-    version = versionText;
-    sortOrder = order;
+    version = read->version;
+    sortOrder = read->sortOrder;
     return true;
 }
 

@@ -3,8 +3,9 @@
 //
 // The stamp is 9 characters: the program version "1.0.0", the signature "AS"
 // and the run's sort order as two digits ("00" by adverse event, "01" by drug).
-// A stamp with the signature "BQ" (1.0.0BQ00) is read as one with "AS": both
-// forms are in use, and either signature is found without regard to case.
+// The signature is found without regard to case. A stamp of the older layout
+// has none: three characters of version and the two digits ("1.001" is
+// version 1.0, sort order 1).
 // A text result file (.plt, .tbl) carries it as a new first line (CR LF). A
 // result table database (a path ending in "mdb") keeps it in a table of its
 // own: ResultTableDatabase::StampResultFile and ::ReadResultFileStamp handle
@@ -23,12 +24,16 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace File {
 
 // The stamp text for a sort order: "1.0.0AS" + two digits.
 [[nodiscard]] QString ResultFileStamp(int sortOrder);
-// The signatures a stamp is read with, the one written first: "AS", "BQ".
-[[nodiscard]] const QStringList& StampSignatures();
+// The signature between the version and the sort order.
+inline const QString StampSignature = QStringLiteral("AS");
+// The version of the older layout's stamps, which have no signature: "1.0".
+[[nodiscard]] QString OlderStampVersion();
 // The same followed by the owner's identity and file name when the owner is
 // known: "1.0.0AS00\t{...}\ttrial.vxs".
 [[nodiscard]] QString ResultFileStamp(int sortOrder, const ResultOwner& owner);
@@ -56,10 +61,22 @@ inline const QString StampCutShort
 [[nodiscard]] bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
 
+// What a stamp text says, read as DecodeResultFileStamp reads it.
+struct StampRead {
+    QString version;   // the text before the signature; the first three characters without one
+    int sortOrder = 0; // the two characters after the signature (or from the fourth) as a number
+};
+// Reads version and sort order from a stamp text, up to its first CR LF: the
+// text before "AS" (found without regard to case) and the number of the two
+// characters after it; without "AS", the older layout: the first three
+// characters and the number of the fourth and fifth. Nothing when those two
+// characters are no number (an empty text included). Silent.
+[[nodiscard]] std::optional<StampRead> ReadStamp(QString text);
+
 // Reads version and sort order from the stamp text of the result file path
-// (its first line, or a table database's stamp row). False when the text holds
-// no stamp (an empty text included): "Error reading file <path>" is shown and
-// version and sortOrder are left untouched.
+// (its first line, or a table database's stamp row), as ReadStamp does. False
+// when the text holds no stamp (an empty text included): "Error reading file
+// <path>" is shown and version and sortOrder are left untouched.
 [[nodiscard]] bool DecodeResultFileStamp(
     const QString& path, QString text, QString& version, int& sortOrder);
 

@@ -31,9 +31,10 @@ function(vigitrax_test_environment variable test)
   set(environment QT_QPA_PLATFORM=offscreen HOME=${home} XDG_CONFIG_HOME=${home}/.config
       XDG_DATA_HOME=${home}/.local/share XDG_RUNTIME_DIR=${home}/run TMPDIR=${home}/tmp)
   if(VIGITRAX_SANITIZE)
-    # The leak suppressions name the Qt functions that keep memory. Qt's
-    # libraries have no frame pointers, so only the slower full unwinding finds
-    # those frames on an allocation's stack; ten frames reach them.
+    # The leak suppressions name the functions of Qt (and of fontconfig under
+    # it) that keep memory. Qt's libraries have no frame pointers, so only the
+    # slower full unwinding finds those frames on an allocation's stack; ten
+    # frames reach them.
     list(APPEND environment
          ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=10
          LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.txt)

@@ -8,6 +8,8 @@
 #include "import/ParseLabData.h"
 #include "platform/Prompt.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace DateOrderLook {
@@ -70,7 +72,12 @@ bool DayFirst(int dateFormat)
 
 QString Spelled(const QDate& date, const QLocale& desktop)
 {
-    return desktop.toString(date, QStringLiteral("d MMM yyyy"));
+    // A language that writes its day as an ordinal, with a period ("d. MMMM
+    // yyyy" in its long dates: German, Danish, Finnish...), has it here too.
+    static const QRegularExpression ordinalDay(QStringLiteral("(^|[^d])d\\."));
+    const bool ordinal = ordinalDay.match(desktop.dateFormat(QLocale::LongFormat)).hasMatch();
+    return desktop.toString(
+        date, ordinal ? QStringLiteral("d. MMM yyyy") : QStringLiteral("d MMM yyyy"));
 }
 
 Reading ReadingOf(const clsMergeFormat& format)

@@ -43,7 +43,9 @@ namespace DateOrderLook {
 [[nodiscard]] bool DayFirst(int dateFormat);
 
 // A day as the preview and the questions show it, in a form no order of
-// parts can misread: "1 Mar 2019", the month named in the desktop's language.
+// parts can misread: "1 Mar 2019", the month named in the desktop's language,
+// and the day written as that language writes it before a month's name
+// (German "1. März 2019").
 [[nodiscard]] QString Spelled(const QDate& date, const QLocale& desktop = QLocale());
 
 // What a file's dates are read by. Made on the window's thread before a read

@@ -40,9 +40,21 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
     const auto warned = [&](const QString& check) {
         return warning.isEmpty() ? check : check + QLatin1Char(' ') + warning;
     };
-    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"))) {
+    ParseLabData::Refusal refusal;
+    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"), &refusal)) {
         (void)ParseLabData::QuotedDelimiterReason(
-            line, format, error); // its reason, if any, in error
+            line, format, error, &refusal); // its reason, if any, in error
+        // A count that reads two ways is not invalid: it is told so, with
+        // what settles it.
+        if (refusal.kind == ParseLabData::Refusal::Kind::CountTwoWays) {
+            const bool atRisk = refusal.field == clsMergeFormat::NumRisk;
+            const QString told = ThousandsLook::TwoReadings(
+                atRisk ? record.numRisk : record.numAEs, file, numbers);
+            if (!told.isEmpty())
+                return (atRisk ? QStringLiteral("Number At Risk ")
+                               : QStringLiteral("Number of Adverse Events "))
+                    + told;
+        }
         return warned(error);
     }
     const auto stored = [&](const QString& caption, const QString& text) {

@@ -326,6 +326,25 @@ namespace {
 
 } // namespace
 
+QString TwoReadings(const QString& text, const Tally* file, const ReportCount::Language& language)
+{
+    const ReportCount::Reading reading = ReportCount::Read(text, language);
+    double whole = 0;
+    const QChar separator = LooksGrouped(text, language, &whole);
+    if (reading.kind != ReportCount::Reading::Problem::TwoReadings || separator.isNull())
+        return {};
+    const QLocale& desktop = language.locale;
+    const QString decimals
+        = separator == QLatin1Char('.') ? QStringLiteral("C") : QStringLiteral("fr_FR");
+    const QString asked = file && file->groupedBy() == separator
+        ? QStringLiteral("; or Merge asks which it is (\"Thousands or Decimals?\")")
+        : QString();
+    return QStringLiteral("\"%1\" reads two ways: as %2 or as %3. Numbers > Language settles "
+                          "it: %4 reads it as %2, %5 as %3%6.")
+        .arg(text.trimmed(), shown(whole, desktop), shown(whole / 1000, desktop),
+            listedAs(thousandsLanguage(separator, desktop)), listedAs(decimals), asked);
+}
+
 Merge AskBeforeMerge(
     const Tally& tally, const QString& path, const clsMergeFormat& format, const QLocale& desktop)
 {

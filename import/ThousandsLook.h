@@ -147,6 +147,15 @@ private:
 // cannot be read. Stops early once the tally is settled.
 [[nodiscard]] Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines = -1);
 
+// What the preview's check says of a count that reads two ways in language
+// (German "22.388", 22388 or 22.388), after "Number At Risk ": that it reads
+// two ways, and what settles it: the language chosen under Numbers >
+// Language, and, where file is given and looks grouped by the count's
+// separator, the question Merge then asks. Empty for a count that reads one
+// way or none.
+[[nodiscard]] QString TwoReadings(
+    const QString& text, const Tally* file, const ReportCount::Language& language);
+
 // What the preview's check adds to the check of a line with a count that
 // looks grouped, in a file that does: "The file's counts look like thousands
 // written with a point: if "6.978" means 6978, choose the file's language

@@ -47,7 +47,8 @@ inline void putSigned(char*& p, qint64 v)
 inline void putText(char*& p, QByteArrayView t)
 {
     putVarint(p, quint64(t.size()));
-    std::memcpy(p, t.data(), size_t(t.size()));
+    if (!t.isEmpty()) // an empty text may have no data at all, which memcpy must not be handed
+        std::memcpy(p, t.data(), size_t(t.size()));
     p += t.size();
 }
 

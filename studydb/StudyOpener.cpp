@@ -709,20 +709,27 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
     if (!keptRecordAt(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
         return;
     const QString owner = StudyBackup::OwnerOf(kept);
+    // Each box of the question has Help, on the page's part that tells it.
+    const auto told = [](const QString& text, Prompt::Icon icon,
+                          Prompt::Buttons buttons = Prompt::Buttons::Ok) {
+        Prompt::Message message {ChangesTitle, text, icon, buttons, 1};
+        message.helpTopic = HelpTopics::number(HelpTopic::StudyFileChanged);
+        return Prompt::show(message);
+    };
     QString unusable;
     if (!ChangeJournal::Usable(record, StudyBackup::IdOf(kept).toUtf8(), &unusable)) {
         // Told once for each reason: the backup stays, and so does what is
         // at the record's name, whatever it is.
         if (!toldBefore(record, unusable))
-            Prompt::exclamation(ChangesTitle,
-                QStringLiteral("The record %1 of the changes made while the study %2 was last "
-                               "open cannot give them back: %3.\r\nIts backup %4, which holds "
-                               "that study as it was when it was opened, is kept as it is, and so "
-                               "is the record.")
-                    .arg(record, owner, unusable, kept));
+            told(QStringLiteral("The record %1 of the changes made while the study %2 was last "
+                                "open cannot give them back: %3.\r\nIts backup %4, which holds "
+                                "that study as it was when it was opened, is kept as it is, and "
+                                "so is the record.")
+                     .arg(record, owner, unusable, kept),
+                Prompt::Icon::Exclamation);
         return;
     }
-    const Prompt::Answer answer = Prompt::show({ChangesTitle,
+    const Prompt::Answer answer = told(
         QStringLiteral("The study %1 closed without the changes made while it was last open: the "
                        "study as it closed could not be saved. Vigitrax kept its backup %2, the "
                        "study as it was when it was opened, and the record of those changes "
@@ -730,7 +737,7 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
                        "beside %4 now?\r\nYes saves it; No leaves both files as they are, and "
                        "opening %4 again asks again.")
             .arg(owner, kept, record, path),
-        Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
+        Prompt::Icon::Question, Prompt::Buttons::YesNo);
     if (answer != Prompt::Yes)
         return;
     if (progressWindow)
@@ -745,21 +752,21 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
     if (progressWindow)
         progressWindow(QString());
     if (saved.isEmpty()) {
-        Prompt::exclamation(ChangesTitle,
-            QStringLiteral("The study %1 as it was when it closed could not be saved: %2.\r\n"
-                           "Its backup %3 and the record of its changes %4 are left as they "
-                           "are; opening %5 again asks again.")
-                .arg(owner, why, kept, record, path));
+        told(QStringLiteral("The study %1 as it was when it closed could not be saved: %2.\r\n"
+                            "Its backup %3 and the record of its changes %4 are left as they "
+                            "are; opening %5 again asks again.")
+                 .arg(owner, why, kept, record, path),
+            Prompt::Icon::Exclamation);
         return;
     }
     // The copy holds the changes now: their record has done its work, once
     // the backup's own mark keeps it where only the record's seal did.
     if (StudyBackup::MarkKept(kept))
         QFile::remove(record);
-    Prompt::information(ChangesTitle,
-        QStringLiteral("The study %1 as it was when it closed, with the changes made while it "
-                       "was open, has been saved as %2. To open it, open %2.")
-            .arg(owner, saved));
+    told(QStringLiteral("The study %1 as it was when it closed, with the changes made while it "
+                        "was open, has been saved as %2. To open it, open %2.")
+             .arg(owner, saved),
+        Prompt::Icon::Information);
 }
 
 bool StudyOpener::revertToBackup(const QString& path, const QString& backup, StudyLock& claim)

@@ -166,7 +166,7 @@ public:
     // tries it once more, raising the same progress; kept says what was made
     // or why not, as KeepLeftStudy does. True when the copy was made: the
     // record of the changes kept for want of it then goes with the study.
-    bool SaveLeftStudyAgain(StudyReadFailure::KeptAtClose& kept);
+    [[nodiscard]] bool SaveLeftStudyAgain(StudyReadFailure::KeptAtClose& kept);
     // True when closing the open study will copy it (KeepLeftStudy), a step
     // as long as the study is large: for showing the progress window first.
     [[nodiscard]] bool ClosingCopiesStudy() const;

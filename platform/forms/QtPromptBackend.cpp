@@ -169,13 +169,16 @@ void giveHelpTopic(QWidget& shown, int own)
 }
 
 // A run of text without a blank longer than this may break inside: after
-// each "/" of a path, and a part longer than this anywhere.
+// each "/" of a path that follows a name, and a part longer than this anywhere.
 constexpr qsizetype LongRun = 40;
 
-// The text with a zero-width break after each "/" of a long run, and within
-// a part of it still too long: the box's label wraps only where the rules of
-// line breaking allow (blanks, hyphens), and cuts off at its edge a longer
-// part (a folder's name of 250 characters). The breaks show as nothing.
+// The text with a zero-width break after each "/" of a long run that follows
+// a name, and within a part of it still too long: the box's label wraps only
+// where the rules of line breaking allow (blanks, hyphens, and after a "/"),
+// and cuts off at its edge a longer part (a folder's name of 250 characters).
+// A "/" before the run's first name (a path's leading "/") is joined to what
+// follows it, so that no line ends in it, away from the folder it begins. The
+// breaks and joins show as nothing.
 [[nodiscard]] QString breakable(const QString& text)
 {
     QString shown;
@@ -186,16 +189,20 @@ constexpr qsizetype LongRun = 40;
         while (to < text.size() && !text.at(to).isSpace())
             ++to;
         const QStringView run = QStringView(text).sliced(from, to - from);
-        if (run.size() <= LongRun) {
-            shown += run;
-        } else {
-            qsizetype part = 0; // characters since the last break
-            for (const QChar c : run) {
-                shown += c;
-                if (++part >= LongRun || c == QLatin1Char('/')) {
-                    shown += QChar(0x200B);
-                    part = 0;
-                }
+        const bool breaks = run.size() > LongRun;
+        bool named = false; // a letter or digit met in the run
+        qsizetype part = 0; // characters since the last break
+        for (const QChar c : run) {
+            shown += c;
+            ++part;
+            if (c == QLatin1Char('/') && !named) {
+                shown += QChar(0x2060); // word joiner
+                continue;
+            }
+            named = named || c.isLetterOrNumber();
+            if (breaks && (part >= LongRun || c == QLatin1Char('/'))) {
+                shown += QChar(0x200B); // zero-width space
+                part = 0;
             }
         }
         while (to < text.size() && text.at(to).isSpace())
@@ -232,9 +239,29 @@ void giveAccentRoom(QMessageBox& box)
         margins.left(), margins.top() + room, margins.right(), margins.bottom() + room);
 }
 
+// The caption with its Alt letter of an answer whose Qt caption has none
+// (Cancel, Abort, Retry, Ignore); empty for the others, whose Qt captions
+// have theirs (Yes, No), and for OK, which Enter answers.
+[[nodiscard]] QString captionWithLetter(Prompt::Answer answer)
+{
+    switch (answer) {
+    case Prompt::Cancel:
+        return QStringLiteral("&Cancel");
+    case Prompt::Abort:
+        return QStringLiteral("&Abort");
+    case Prompt::Retry:
+        return QStringLiteral("&Retry");
+    case Prompt::Ignore:
+        return QStringLiteral("&Ignore");
+    default:
+        return QString();
+    }
+}
+
 // Gives a box the message's buttons, its default, and its help. Every button
 // but OK (Enter) has its Alt letter, as the program's windows have: Qt's own
-// Cancel and Help have none, and none of the boxes' answers share a letter.
+// Cancel, Abort, Retry, Ignore and Help have none, and none of the boxes'
+// answers share a letter.
 void addButtons(QMessageBox& box, const Prompt::Message& message)
 {
     const QList<Prompt::Answer> answers = Prompt::answersOf(message);
@@ -242,8 +269,8 @@ void addButtons(QMessageBox& box, const Prompt::Message& message)
         QPushButton* button = box.addButton(standardButtonOf(answers.at(i)));
         if (i < message.captions.size() && !message.captions.at(i).isEmpty())
             button->setText(message.captions.at(i));
-        else if (answers.at(i) == Prompt::Cancel)
-            button->setText(QStringLiteral("&Cancel"));
+        else if (const QString caption = captionWithLetter(answers.at(i)); !caption.isEmpty())
+            button->setText(caption);
     }
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
     giveHelpTopic(box, message.helpTopic);

@@ -12,14 +12,13 @@
 
 namespace {
 
-// The sort order in the last two characters of a 9-character stamp.
+// The sort order of the stamp line, read as the graph window reads it (an
+// older stamp without signature included); 0 for a line that is no stamp.
 [[nodiscard]] int stampSortOrder(std::string_view stamp)
 {
-    const std::string_view t = GraphText::trim(stamp);
-    if (t.size() < 9)
-        return 0;
-    const std::optional<qint32> order = GraphText::integer(t.substr(7, 2));
-    return order ? *order : 0;
+    const std::optional<File::StampRead> read
+        = File::ReadStamp(QString::fromUtf8(stamp.data(), qsizetype(stamp.size())));
+    return read ? read->sortOrder : 0;
 }
 
 // Hashes text bytes, so a title line is looked up without making a string of it.

@@ -228,10 +228,14 @@ bool EndsInFirstLine(const QString& path)
 
 bool IsResultStamp(const QString& text)
 {
-    // The version as written, either signature in either case.
-    static const QRegularExpression pattern(QLatin1Char('^')
-        + QRegularExpression::escape(File::ResultFileStamp(0).chopped(4)) + QStringLiteral("(?i:")
-        + File::StampSignatures().join(QLatin1Char('|')) + QStringLiteral(")[0-9]{2}(\t.*)?$"));
+    // The version as written and the signature in either case, or the older
+    // layout: its version and no signature. Either way two digits of sort
+    // order, which File::ReadStamp reads from the same places.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(%1(?i:%2)|%3)[0-9]{2}(\t.*)?$")
+            .arg(QRegularExpression::escape(File::ResultFileStamp(0).chopped(4)),
+                QRegularExpression::escape(File::StampSignature),
+                QRegularExpression::escape(File::OlderStampVersion())));
     return pattern.match(text).hasMatch();
 }
 

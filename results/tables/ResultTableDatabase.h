@@ -95,7 +95,9 @@ inline constexpr int SortPrefixLength = 5;
 [[nodiscard]] bool EndsInFirstLine(const QString& path);
 // True when text is the program's result-file stamp of any sort order: its
 // stamp text with the two order digits, then, from a run that named its
-// study, a tab and the study's identity.
+// study, a tab and the study's identity; or a stamp of the older layout
+// without a signature ("1.001"). File::ReadStamp reads every such text, to
+// the version and sort order it shows.
 [[nodiscard]] bool IsResultStamp(const QString& text);
 // The study named by the stamp of the result file at path; unknown for a file
 // without a stamp or whose stamp names none. Silent.

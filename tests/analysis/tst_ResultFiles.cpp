@@ -44,16 +44,24 @@ private slots:
                                        << "1.0.0AS00\r\n" + graph << none << none << true << none;
         QTest::newRow("stamped by drug") << "inter.plt"
                                          << "1.0.0AS01\r\n" + graph << none << none << true << none;
-        // Either signature, in either case, is a result stamp.
-        QTest::newRow("graph stamped BQ")
-            << "inter.plt"
-            << "1.0.0BQ01\r\n" + graph << none << none << true << none;
-        QTest::newRow("graph stamped bq")
+        // The signature in either case is a result stamp, and so is the older layout without
+        // one; no other two letters are.
+        QTest::newRow("graph stamped as")
             << "intra.plt"
-            << "1.0.0bq00\t" + a + "\ta.vxs\r\n" + graph << none << a << true << none;
-        QTest::newRow("table database stamped BQ")
-            << "intra.mdb"
-            << "db:1.0.0BQ01" << none << none << true << none;
+            << "1.0.0as00\t" + a + "\ta.vxs\r\n" + graph << none << a << true << none;
+        QTest::newRow("graph of the older layout, by drug")
+            << "intra.plt"
+            << "1.001\r\n" + graph << none << a << true << none;
+        QTest::newRow("graph of the older layout, by adverse event")
+            << "intra.plt"
+            << "1.000\r\n" + graph << none << none << true << none;
+        QTest::newRow("table database of the older layout")
+            << "inter.mdb"
+            << "db:1.001" << none << a << true << none;
+        QTest::newRow("graph stamped with two other letters")
+            << "inter.plt"
+            << "1.0.0XY01\r\n" + graph << none << none << false
+            << QStringLiteral("it holds no result stamp");
         QTest::newRow("stamped text table") << "inter.tbl"
                                             << "1.0.0AS00\r\n 1\r\n"
                                             << none << none << true << none;

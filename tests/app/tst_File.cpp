@@ -115,12 +115,10 @@ private slots:
         QTest::addColumn<int>("sortOrder");
         QTest::newRow("signature in lower case")
             << QByteArray("1.0.0as01\r\nrest") << true << "1.0.0" << 1;
-        QTest::newRow("the other signature")
-            << QByteArray("1.0.0BQ00\r\nrest") << true << "1.0.0" << 0;
-        QTest::newRow("the other signature in lower case")
-            << QByteArray("1.0.0bq01\r\nrest") << true << "1.0.0" << 1;
         QTest::newRow("older stamp without signature")
             << QByteArray("1.001\r\n") << true << "1.0" << 1;
+        QTest::newRow("older stamp by adverse event")
+            << QByteArray("1.000\r\nrest") << true << "1.0" << 0;
         QTest::newRow("LF after the stamp")
             << QByteArray("2.1.0AS00\nrest") << true << "2.1.0" << 0;
         QTest::newRow("never stamped") << QByteArray("Graph title\r\n") << false << "unset" << -7;

@@ -230,7 +230,7 @@ void tst_DateOrderLook::theQuestionNamesADateAndItsDays_data()
     QTest::addColumn<int>("merged"); // the date format merged with; -1 nothing
 
     const QStringList firsts {"01.03.2019", "01.04.2019"};
-    const QStringList german {"01.03.2019 is 3 Jan. 2019 read month first and 1 M\u00e4rz 2019 "
+    const QStringList german {"01.03.2019 is 3. Jan. 2019 read month first and 1. M\u00e4rz 2019 "
                               "read day first",
         "not chosen for this file", "Yes to read the file month first (mm/dd/yyyy)",
         "No to read it day first (dd/mm/yyyy)", "Cancel to merge nothing"};

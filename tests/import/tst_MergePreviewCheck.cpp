@@ -41,7 +41,7 @@ clsMergeFormat semicolons(const QString& numbers)
 QString dated(const QString& desktop)
 {
     const QString day = desktop == QLatin1String("fr_FR") ? QStringLiteral("15 janv. 2010")
-        : desktop == QLatin1String("de_DE")               ? QStringLiteral("15 Jan. 2010")
+        : desktop == QLatin1String("de_DE")               ? QStringLiteral("15. Jan. 2010")
                                                           : QStringLiteral("15 Jan 2010");
     return QStringLiteral("; Date 01/15/2010 \u2192 ") + day;
 }
@@ -136,12 +136,20 @@ void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands_data()
                                                 << "" << german << "6.978;100"
                                                 << "# of AEs 6.978" + arrow + "6.978; # at Risk 100"
             + arrow + "100" + dated("C") + "." + point;
-    QTest::newRow("de: reading two ways, told after the refusal")
+    // A count that reads two ways is not called invalid: the check says so, and what settles
+    // it, the question Merge asks included where the file's counts look grouped.
+    QTest::newRow("de: reading two ways, settled by the language or the question")
         << "de_DE"
         << "" << german << "7;6.978"
-        << "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or as "
-           "6.978."
-            + point;
+        << "Number At Risk \"6.978\" reads two ways: as 6978 or as 6,978. Numbers > Language "
+           "settles it: German (Germany) reads it as 6978, \"As programs write them\" as 6,978; "
+           "or Merge asks which it is (\"Thousands or Decimals?\").";
+    QTest::newRow("de: reading two ways in a file with decimals, settled by the language")
+        << "de_DE"
+        << "" << (german + QStringList {"2.5"}) << "1.234;7"
+        << "Number of Adverse Events \"1.234\" reads two ways: as 1234 or as 1,234. Numbers > "
+           "Language settles it: German (Germany) reads it as 1234, \"As programs write them\" "
+           "as 1,234.";
     QTest::newRow("fr: the comma")
         << "fr_FR"
         << "" << QStringList {"6,978", "1,500", "2,125", "3,333", "4,000"} << "7;4,000"
@@ -195,9 +203,9 @@ void tst_MergePreviewCheck::showsTheDayAsStored_data()
 
     // A date on the 1st reads two ways: the check names the month it is stored in.
     QTest::newRow("de: day first") << "de_DE" << 1 << "01.03.2019"
-                                   << "1 M\u00e4rz 2019";
+                                   << "1. M\u00e4rz 2019";
     QTest::newRow("de: the same date month first") << "de_DE" << 5 << "01.03.2019"
-                                                   << "3 Jan. 2019";
+                                                   << "3. Jan. 2019";
     QTest::newRow("fr: day first") << "fr_FR" << 1 << "01/03/2019"
                                    << "1 mars 2019";
     QTest::newRow("en: month first") << "C" << 5 << "03/01/2019"

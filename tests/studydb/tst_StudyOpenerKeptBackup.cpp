@@ -7,6 +7,7 @@
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
+#include "app/HelpTopic.h"
 #include "app/StringUtils.h"
 #include "app/TypedDate.h"
 #include "platform/FileLayer.h"
@@ -733,6 +734,9 @@ private slots:
         }
         QCOMPARE(offers().size(), 1);
         QCOMPARE(offers()[0].buttons, Prompt::Buttons::YesNo);
+        // Help, as F1, opens the part of the page that tells the question.
+        const int changedHelp = HelpTopics::number(HelpTopic::StudyFileChanged);
+        QCOMPARE(offers()[0].helpTopic, changedHelp);
         QVERIFY(QFileInfo::exists(journal));
         QVERIFY(StudyBackup::ClosingCopiesOf(backup).isEmpty());
 
@@ -754,6 +758,7 @@ private slots:
             QStringLiteral("The study %1 as it was when it closed, with the changes made while it "
                            "was open, has been saved as %2. To open it, open %2.")
                 .arg(QFileInfo(backup).canonicalPath() + QStringLiteral("/a.vxs"), copies[0]));
+        QCOMPARE(offers()[1].helpTopic, changedHelp);
         QCOMPARE(DBUtils::GetStudyName(copies[0]), QStringLiteral("First"));
         QCOMPARE(records(copies[0]), QString::number(50 * merges));
         QVERIFY(!QFileInfo::exists(journal));

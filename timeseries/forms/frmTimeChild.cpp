@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTextCursor>
 #include <QToolTip>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
     titleFont.setPointSizeF(8.25);
     titleFont.setBold(true);
     txtTitle->setFont(titleFont);
+    // The box takes no more than the document keeps.
+    txtTitle->setMaxLength(PlotDocument::UserTitleWidth);
 
     txtUserText = new QPlainTextEdit(this);
     txtUserText->setObjectName(QStringLiteral("txtUserText"));
@@ -601,8 +604,29 @@ void frmTimeChild::txtTitle_Change()
     Document.UserTitle = txtTitle->text().trimmed();
 }
 
+bool frmTimeChild::KeepUserTextWidth()
+{
+    const qsizetype excess = txtUserText->toPlainText().size() - PlotDocument::UserTextWidth;
+    if (excess <= 0)
+        return false;
+    // What was typed or pasted ends at the cursor; a text set whole leaves
+    // the cursor at its start, and loses its end.
+    QTextCursor cut = txtUserText->textCursor();
+    cut.clearSelection();
+    if (cut.position() >= excess)
+        cut.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, int(excess));
+    else {
+        cut.movePosition(QTextCursor::End);
+        cut.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, int(excess));
+    }
+    cut.removeSelectedText(); // changes the text again, within the width now
+    return true;
+}
+
 void frmTimeChild::txtUserText_Change()
 {
+    if (KeepUserTextWidth())
+        return;
     Document.UserText = txtUserText->toPlainText();
     const UserTextMeasure measured = MeasureUserText(Document.UserText, geometry.txtUserText.Width);
     const double h = TimeChildLayout::TypedUserTextHeight(measured.Lines, measured.LineHeight);

@@ -235,6 +235,10 @@ private:
     void UpdateDatabaseMenu();
     [[nodiscard]] int RowHeightPixels() const;
     void txtUserText_Change();
+    // Cuts the text box to the characters the document keeps
+    // (PlotDocument::UserTextWidth): what was just typed or pasted past them
+    // goes, so that the box never shows more than is saved. True when it cut.
+    bool KeepUserTextWidth();
     struct UserTextMeasure {
         int Lines = 1;         // lines the text wraps to
         double LineHeight = 0; // twips

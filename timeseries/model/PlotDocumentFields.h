@@ -113,8 +113,10 @@ requires AllOf<PlotDocument, Document...>
 void ForEachField(Visit&& visit, Document&... d)
 {
     visit(Field {.Column = "FileName", .Width = 128, .Read = NotRead}, d.FileName...);
-    visit(Field {.Column = "UserTitle", .Width = 128, .Read = Cleared}, d.UserTitle...);
-    visit(Field {.Column = "UserText", .Width = 255, .Read = Cleared}, d.UserText...);
+    visit(Field {.Column = "UserTitle", .Width = PlotDocument::UserTitleWidth, .Read = Cleared},
+        d.UserTitle...);
+    visit(Field {.Column = "UserText", .Width = PlotDocument::UserTextWidth, .Read = Cleared},
+        d.UserText...);
     visit(Field {.Column = "ConGraph", .Form = MinusOneForTrue}, d.ConGraph...);
     visit(Field {.Column = "MajorItem"}, d.MajorItem...);
     visit(Field {.Column = "TimeSeriesCount0", .Read = NotRead}, d.TimeSeriesCount[0]...);

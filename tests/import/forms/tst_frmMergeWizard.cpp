@@ -376,13 +376,14 @@ void tst_frmMergeWizard::preview_data()
         << QStringLiteral(";")
         << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01.03.2010",
                QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000; Date "
-                              "01.03.2010 \u2192 1 M\u00e4rz 2010")}
+                              "01.03.2010 \u2192 1. M\u00e4rz 2010")}
         << QStringList {QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 "
-                                       "1000; Date 01.03.2010 \u2192 1 M\u00e4rz 2010"),
-               "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or "
-               "as 6.978.",
+                                       "1000; Date 01.03.2010 \u2192 1. M\u00e4rz 2010"),
+               "Number At Risk \"6.978\" reads two ways: as 6978 or as 6,978. Numbers > "
+               "Language settles it: German (Germany) reads it as 6978, \"As programs write "
+               "them\" as 6,978.",
                QStringLiteral("OK: # of AEs 2.5 \u2192 2,5; # at Risk 1.234.567 \u2192 1234567; "
-                              "Date 15.01.2010 \u2192 15 Jan. 2010")}
+                              "Date 15.01.2010 \u2192 15. Jan. 2010")}
         << "de_DE";
 }
 
@@ -651,7 +652,7 @@ void tst_frmMergeWizard::exportedRecordsSetTheFormatAndSaySo_data()
     QTest::addColumn<QByteArray>("date"); // as the export writes it
     QTest::addColumn<QString>("dateFormat");
     QTest::addColumn<QString>("day"); // as the check shows it on the desktop
-    const QStringList days {"17 Dec 2019", "17 Dez. 2019", "17 d\u00e9c. 2019"};
+    const QStringList days {"17 Dec 2019", "17. Dez. 2019", "17 d\u00e9c. 2019"};
     int d = 0;
     for (const char* desktop : {"C", "de_DE", "fr_FR"}) {
         const QByteArray on = QByteArray(" on ") + desktop;
@@ -1101,7 +1102,7 @@ void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout_data()
     const QString dayFirst = QStringLiteral("dd/mm/yyyy");
     const QString monthFirst = QStringLiteral("mm/dd/yyyy");
     const QString march = QStringLiteral("1 Mar 2019");
-    const QString marz = QStringLiteral("1 M\u00e4rz 2019");
+    const QString marz = QStringLiteral("1. M\u00e4rz 2019");
     const QString mars = QStringLiteral("1 mars 2019");
     const int yes = Prompt::Yes;
     const int no = Prompt::No;
@@ -1113,9 +1114,9 @@ void tst_frmMergeWizard::datesAreStoredAsMeantOrAskedAbout_data()
         << "de_DE" << (german + QByteArrayList {"15.03.2019"}) << dayFirst << marz << false << 0
         << 1 << marz;
     QTest::newRow("de: American firsts, month first")
-        << "de_DE" << american << dayFirst << "3 Jan. 2019" << true << yes << 5 << marz;
+        << "de_DE" << american << dayFirst << "3. Jan. 2019" << true << yes << 5 << marz;
     QTest::newRow("de: an American 13th, Cancel")
-        << "de_DE" << QByteArrayList {"03/01/2019", "03/13/2019"} << dayFirst << "3 Jan. 2019"
+        << "de_DE" << QByteArrayList {"03/01/2019", "03/13/2019"} << dayFirst << "3. Jan. 2019"
         << true << 0 << -1 << QString();
     QTest::newRow("en_GB: British firsts, day first")
         << "en_GB" << british << dayFirst << march << true << no << 1 << march;
@@ -1551,7 +1552,7 @@ void tst_frmMergeWizard::aGermanDesktopOffersItsOwnThousands()
     settle();
     QCOMPARE(checks(*w).value(0),
         QStringLiteral("OK: # of AEs 7 \u2192 7; # at Risk 6.978 \u2192 6978; Date 01/01/2010 "
-                       "\u2192 1 Jan. 2010"));
+                       "\u2192 1. Jan. 2010"));
     w->close();
 }
 

@@ -24,12 +24,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <chrono>
@@ -465,26 +467,42 @@ private slots:
     }
 
     // Every button of a box but OK has its Alt letter, none the same ("Study
-    // Backup Detected": Yes, No, Cancel and Help), and Alt+C answers Cancel.
+    // Backup Detected": Yes, No, Cancel and Help; "Study Not Saved": Retry,
+    // Cancel and Help), and Alt+C answers Cancel.
+    void everyButtonHasALetterOfItsOwn_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QStringList>("letters");
+        QTest::newRow("Yes, No, Cancel") << int(Prompt::Buttons::YesNoCancel)
+                                         << QStringList {"Alt+C", "Alt+H", "Alt+N", "Alt+Y"};
+        QTest::newRow("Retry, Cancel")
+            << int(Prompt::Buttons::RetryCancel) << QStringList {"Alt+C", "Alt+H", "Alt+R"};
+        QTest::newRow("Abort, Retry, Ignore") << int(Prompt::Buttons::AbortRetryIgnore)
+                                              << QStringList {"Alt+A", "Alt+H", "Alt+I", "Alt+R"};
+    }
     void everyButtonHasALetterOfItsOwn()
     {
+        QFETCH(int, buttons);
+        QFETCH(QStringList, letters);
         Prompt::setHelpHandler([](int) {});
         QtPromptBackend backend;
-        QStringList letters;
+        QStringList shown;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
             QVERIFY(QTest::qWaitForWindowActive(box)); // keys reach an active window only
             for (const QAbstractButton* button : box->buttons())
-                letters << QKeySequence::mnemonic(button->text()).toString();
-            QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+                shown << QKeySequence::mnemonic(button->text()).toString();
+            QTest::keyClick(box, letters.contains(QStringLiteral("Alt+C")) ? Qt::Key_C : Qt::Key_A,
+                Qt::AltModifier);
         });
         const Prompt::Answer answer = backend.message(
             {QStringLiteral("Study Backup Detected"), QStringLiteral("Put the backup back?"),
-                Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2, 11850});
-        QCOMPARE(answer, Prompt::Cancel);
-        letters.sort();
-        QCOMPARE(letters, (QStringList {"Alt+C", "Alt+H", "Alt+N", "Alt+Y"}));
+                Prompt::Icon::Exclamation, Prompt::Buttons(buttons), 2, 11850});
+        QCOMPARE(
+            answer, letters.contains(QStringLiteral("Alt+C")) ? Prompt::Cancel : Prompt::Abort);
+        shown.sort();
+        QCOMPARE(shown, letters);
     }
 
     // A question of four answers shows them as its own buttons, in order, each
@@ -588,7 +606,61 @@ private slots:
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
         QVERIFY(given > 0);
         QVERIFY2(needed <= given, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(given)));
-        QCOMPARE(shown.remove(QChar(0x200B)), QString(text).replace("\r\n", "\n"));
+        QCOMPARE(
+            shown.remove(QChar(0x200B)).remove(QChar(0x2060)), QString(text).replace("\r\n", "\n"));
+    }
+
+    // A path keeps its leading "/" with the folder it begins, at whatever width the box's
+    // label wraps it: no line ends in "table file /" with the path on the next ("Table File
+    // Format Error"), a short path or a long one, in brackets too.
+    void aPathKeepsItsLeadingSlash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("short") << QStringLiteral("/tmp/vx/inter.mdb");
+        QTest::newRow("long") << QStringLiteral(
+            "/home/clinician/pharmacovigilance_2019/q4/results/inter.mdb");
+        QTest::newRow("in brackets") << QStringLiteral("(/home/clinician/pharmacovigilance/a.mdb)");
+    }
+    void aPathKeepsItsLeadingSlash()
+    {
+        QFETCH(QString, path);
+        QtPromptBackend backend;
+        const QString text = QStringLiteral("Table 1 cannot be printed: the table file ") + path
+            + QStringLiteral(" has no 'size' entry for it.");
+        QString shown;
+        QFont font;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            shown = label->text();
+            font = label->font();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        backend.message({QStringLiteral("Table File Format Error"), text, Prompt::Icon::Exclamation,
+            Prompt::Buttons::Ok});
+        QVERIFY(!shown.isEmpty());
+        static const QRegularExpression slashAlone(QStringLiteral("(^|[\\s(])/$"));
+        for (int width = 40; width <= 800; ++width) {
+            QTextLayout layout(shown, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QStringList lines;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines << shown.mid(line.textStart(), line.textLength())
+                             .remove(QChar(0x200B))
+                             .remove(QChar(0x2060))
+                             .trimmed();
+            }
+            layout.endLayout();
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                QVERIFY2(!slashAlone.match(lines[i]).hasMatch(),
+                    qPrintable(QStringLiteral("%1 pixels: %2").arg(width).arg(lines.join('|'))));
+        }
     }
 
     // The accents of capitals on a box's first line show whole: the label's

@@ -22,6 +22,8 @@ private slots:
     void walk();
     void positionsSeekToStatusLines();
     void titlesRepeatedAndMetAgain();
+    void theStampGivesTheSortOrder_data();
+    void theStampGivesTheSortOrder();
     void failures_data();
     void failures();
 
@@ -117,6 +119,38 @@ void tst_GraphIndex::positionsSeekToStatusLines()
     QCOMPARE(index.row(1).MajorCaption, QStringLiteral("ASPIRIN"));
     QCOMPARE(index.row(1).MinorCaption, QStringLiteral("HEADACHE"));
     QCOMPARE(index.row(2).MajorCaption, QStringLiteral("MORPHINE FOR DRUG USE"));
+}
+
+// The index takes the file's sort order from its stamp as the graph window reads it, the older
+// layout without a signature included: by drug, the drug is the major caption.
+void tst_GraphIndex::theStampGivesTheSortOrder_data()
+{
+    QTest::addColumn<QByteArray>("stamp");
+    QTest::addColumn<int>("sortOrder");
+    QTest::newRow("by adverse event") << QByteArray("1.0.0AS00") << 0;
+    QTest::newRow("by drug") << QByteArray("1.0.0AS01") << 1;
+    QTest::newRow("by drug, with its study")
+        << QByteArray("1.0.0AS01\t{AAAAAAAA-0000-0000-0000-000000000001}\ta.vxs") << 1;
+    QTest::newRow("older layout, by drug") << QByteArray("1.001") << 1;
+    QTest::newRow("older layout, by adverse event") << QByteArray("1.000") << 0;
+}
+
+void tst_GraphIndex::theStampGivesTheSortOrder()
+{
+    QFETCH(QByteArray, stamp);
+    QFETCH(int, sortOrder);
+    QByteArray bytes = stamp + "\r\n";
+    for (const QString& line : Record().lines())
+        bytes += line.toUtf8() + "\r\n";
+    const QString path = m_dir.filePath(QStringLiteral("order.plt"));
+    QVERIFY(TestEnvironment::writeFile(path, bytes));
+    GraphIndex index;
+    int count = 0;
+    const auto error = BuildGraphIndex(path, index, count);
+    QVERIFY2(!error, error ? qPrintable(error->message()) : "");
+    QCOMPARE(index.SortOrder, sortOrder);
+    QCOMPARE(index.row(1).MajorCaption,
+        sortOrder == 1 ? QStringLiteral("ASPIRIN") : QStringLiteral("HEADACHE"));
 }
 
 // Neighbouring records share a title or not, and titles come back after others: each row

@@ -1,6 +1,7 @@
 // tst_ResultTableDatabase: sort prefixes, row flags and the table list of a
 // result table database.
 #include "TestEnvironment.h"
+#include "app/File.h"
 #include "app/ResultWindowKind.h"
 #include "engines/common/EngineOutputs.h"
 #include "platform/ScriptedPrompts.h"
@@ -33,6 +34,8 @@ private slots:
     void stampFailures();
     void graphCountBesideTheStamp();
     void textResultFilesGoToTheirOwnStamp();
+    void aResultStampReadsAsTheWindowsReadIt_data();
+    void aResultStampReadsAsTheWindowsReadIt();
 };
 
 void tst_ResultTableDatabase::sortPrefix_data()
@@ -313,6 +316,43 @@ void tst_ResultTableDatabase::textResultFilesGoToTheirOwnStamp()
     int order = -1;
     QVERIFY(ResultTableDatabase::ReadResultFileStamp(file, "", version, order));
     QCOMPARE(order, 1);
+}
+
+// What passes for a result stamp is what the result windows read, to the same version and sort
+// order: the stamp as written, its signature in either case, and the older layout without a
+// signature; no other two letters, nor a text the reader would take for no stamp.
+void tst_ResultTableDatabase::aResultStampReadsAsTheWindowsReadIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stamp");
+    QTest::addColumn<QString>("version"); // as the windows read it, when a stamp
+    QTest::addColumn<int>("sortOrder");
+    const QString owner = QStringLiteral("\t{AAAAAAAA-0000-0000-0000-000000000001}\ta.vxs");
+    QTest::newRow("as written") << "1.0.0AS01" << true << "1.0.0" << 1;
+    QTest::newRow("with its study") << "1.0.0AS00" + owner << true << "1.0.0" << 0;
+    QTest::newRow("signature in lower case") << "1.0.0as01" << true << "1.0.0" << 1;
+    QTest::newRow("older layout, by drug") << "1.001" << true << "1.0" << 1;
+    QTest::newRow("older layout, by adverse event") << "1.000" << true << "1.0" << 0;
+    QTest::newRow("two other letters") << "1.0.0XY01" << false << "" << 0;
+    QTest::newRow("another version") << "2.0.0AS00" << false << "" << 0;
+    QTest::newRow("older layout of another version") << "2.101" << false << "" << 0;
+    QTest::newRow("older layout cut short") << "1.00" << false << "" << 0;
+    QTest::newRow("an engine's first line") << " 1" << false << "" << 0;
+}
+
+void tst_ResultTableDatabase::aResultStampReadsAsTheWindowsReadIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, stamp);
+    QFETCH(QString, version);
+    QFETCH(int, sortOrder);
+    QCOMPARE(ResultTableDatabase::IsResultStamp(text), stamp);
+    if (!stamp)
+        return;
+    const std::optional<File::StampRead> read = File::ReadStamp(text);
+    QVERIFY(read);
+    QCOMPARE(read->version, version);
+    QCOMPARE(read->sortOrder, sortOrder);
 }
 
 QTEST_GUILESS_MAIN(tst_ResultTableDatabase)

@@ -14,9 +14,11 @@
 #include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmEditPlot.h"
 #include "timeseries/forms/frmTimeChild.h"
+#include "timeseries/model/PlotDocumentFile.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <memory>
@@ -406,6 +409,79 @@ private slots:
         const PlotOptionsSeen seen = plotOptionsOpenedBy(
             [&] { QTest::mouseClick(picture, Qt::RightButton, {}, leftOfThePlot); });
         QCOMPARE(seen.page, QStringLiteral("&Vertical Axes"));
+    }
+
+    // The title and text boxes take no more than the plot's file keeps (128 and 255
+    // characters): what is typed or pasted past that is left out, the rest of the text stays,
+    // and the plot saved and read again holds what the box shows.
+    void theBoxesTakeNoMoreThanTheFileKeeps_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before"); // the box's text; the cursor after its "|"
+        QTest::addColumn<bool>("typed");     // typed key by key, else pasted at once
+        QTest::addColumn<int>("count");      // the x's typed or pasted
+        QTest::addColumn<QString>("shown");
+        const QString x = QStringLiteral("x");
+        QTest::newRow("title typed") << "txtTitle"
+                                     << "|" << true << 200 << x.repeated(128);
+        QTest::newRow("title pasted") << "txtTitle"
+                                      << "|" << false << 200 << x.repeated(128);
+        QTest::newRow("text typed") << "txtUserText"
+                                    << "|" << true << 334 << x.repeated(255);
+        QTest::newRow("text pasted in the middle")
+            << "txtUserText"
+            << "Start |End" << false << 300 << "Start " + x.repeated(246) + "End";
+        QTest::newRow("text pasted at its end, over two lines")
+            << "txtUserText"
+            << "Seen by\nthe team |" << false << 260 << "Seen by\nthe team " + x.repeated(238);
+    }
+    void theBoxesTakeNoMoreThanTheFileKeeps()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(bool, typed);
+        QFETCH(int, count);
+        QFETCH(QString, shown);
+        ScriptedPrompts prompts;
+        DBWrapper().setClsDB32({});
+        frmTimeChild w;
+        w.SetCaption();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* target = w.findChild<QWidget*>(box);
+        QVERIFY(target);
+        const qsizetype at = before.indexOf(QLatin1Char('|'));
+        const QString text = QString(before).remove(QLatin1Char('|'));
+        auto* title = qobject_cast<QLineEdit*>(target);
+        auto* userText = qobject_cast<QPlainTextEdit*>(target);
+        if (title) {
+            title->setText(text);
+            title->setCursorPosition(int(at));
+        } else {
+            userText->setPlainText(text);
+            QTextCursor cursor = userText->textCursor();
+            cursor.setPosition(int(at));
+            userText->setTextCursor(cursor);
+        }
+        target->setFocus();
+        const QString more(count, QLatin1Char('x'));
+        if (typed) {
+            QTest::keyClicks(target, more);
+        } else {
+            QApplication::clipboard()->setText(more);
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        }
+        const QString inBox = title ? title->text() : userText->toPlainText();
+        QCOMPARE(inBox, shown);
+        QCOMPARE(title ? w.Document.UserTitle : w.Document.UserText, shown);
+        PlotDocument read;
+        PlotDocumentFile::ReadError error;
+        QVERIFY(PlotDocumentFile::Read(PlotDocumentFile::Write(w.Document), "p.TS", read, error));
+        QCOMPARE(title ? read.UserTitle : read.UserText, shown);
+        QVERIFY(prompts.shown.isEmpty());
+        w.Document.FileName = "saved";
+        markSaved(w);
     }
 
     void ctrlPPrints()
