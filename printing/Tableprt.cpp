@@ -135,6 +135,42 @@ private:
     void SetPageArea();
     // Prints one table; false when the job has to stop (error set).
     bool PrintTable(const QString& table, bool lastTable);
+
+    // The titles and footnotes of the table being printed, alike on its pages.
+    struct TableText {
+        QStringList titles;
+        double titleSize = 0;       // the titles' font size, fitted to the page width
+        double titleLineHeight = 0; // a title line at 1.4 times the table font
+        QStringList footnotes;
+    };
+    // The columns of one page and where they stand across it.
+    struct TablePage {
+        int first = 2;            // first column of the range (column 2 may repeat before it)
+        int last = 2;             // last column of the range
+        double tableX = 0;        // the table's left edge
+        double tableWidth = 0;    // the printed columns' width
+        double footnoteWidth = 0; // the width the footnotes are broken to
+    };
+    // The steps of PrintTable. MeasureColumns: the table's column widths, and
+    // column 2 kept from repeating when it and the widest other column
+    // overfill the page; false (error set) without a Sizes row.
+    bool MeasureColumns(const QString& table);
+    TableText ReadTableText(const QString& table);
+    // The columns from first on that fit across a page (last set to the last
+    // of them), placed as the table's first page set: centred when the whole
+    // table fits across, else at the left edge on every page.
+    TablePage PlacePage(int first, int& last, bool firstPage, bool& severalAcross) const;
+    // Prints the titles of a page; answers where its headings begin.
+    double PrintTitles(const TableText& text);
+    // Prints the page's rows from rowY on while there is room; rowY ends under
+    // the last one. False (error set) when the rows cannot be read.
+    bool PrintPageRows(TableRowCursor& rows, const TablePage& page, const QStringList& footnotes,
+        double headingBottom, double rowLimit, double lineHeight, double& rowY);
+    // The footnotes under the page's rows: on every page when the job asks
+    // for them, else under the last rows or on a page of their own. False
+    // (error set) when that page cannot be begun.
+    bool PrintPageFootnotes(
+        const TablePage& page, const QStringList& footnotes, double footnoteY, bool rowsRemain);
     void ResetFont();
     void PrintHeadings(int first, int last, double tableX, double top, double& bottom);
     void PrintRow(const TableRowCursor& rows, int first, int last, double tableX, double y);
@@ -288,42 +324,11 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
                     .arg(ResultTableDatabase::DisplayName(table), rows.lastError());
         return false;
     }
-    ResetFont();
-    // A table without its Sizes row has no widths of its own: it is told as a
-    // format error, and none of it is drawn with the widths of the table before.
-    if (!TableMeasure::ComputeColumnWidths(layout, db, table, s)) {
-        error = QStringLiteral("The table \"%1\" has no 'size' entry.")
-                    .arg(ResultTableDatabase::DisplayName(table));
+    if (!MeasureColumns(table))
         return false;
-    }
+    const TableText text = ReadTableText(table);
+
     const int C = layout.upper();
-    if (C > 2) {
-        double widest = 0;
-        for (int c = 3; c <= C; ++c)
-            widest = std::max(widest, layout.columnWidth(c));
-        if (layout.columnWidth(2) + widest > printableWidth)
-            options.RepeatCol1 = false;
-    }
-
-    // Title font: 1.4 times the table font, bold, fitted to the page width.
-    s.setFontSize(fontSize * 1.4);
-    s.setFontBold(true);
-    const double titleLineHeight = s.textHeight(QStringLiteral("X"));
-    const QStringList titles = TableMeasure::ReadTitles(db, table);
-    QString widestTitle;
-    double widestWidth = -1;
-    for (const QString& title : titles) {
-        const double width = s.textWidth(title);
-        if (width > widestWidth) {
-            widestWidth = width;
-            widestTitle = title;
-        }
-    }
-    const double titleSize = FitFontSize(s, widestTitle, s.fontSize(), printableWidth);
-    s.setFontSize(fontSize);
-    s.setFontBold(false);
-    const QStringList footnotes = TableMeasure::ReadFootnotes(db, table);
-
     bool firstPage = true;
     bool severalAcross = false;
     int last = C;
@@ -342,37 +347,17 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
         } else {
             bookmarkHeld = false;
         }
-        const double pageTableWidth = TablePagination::ColumnsThatFit(
-            options.RepeatCol1, layout, first, last, printableWidth);
-        if (firstPage)
-            severalAcross = last < C;
-        const double tableX = severalAcross
-            ? W.left
-            : std::max(W.left, W.left + (printableWidth - pageTableWidth) / 2);
-        const double footnoteWidth = (severalAcross ? printableWidth : pageTableWidth) + 80;
+        const TablePage page = PlacePage(first, last, firstPage, severalAcross);
 
-        // Titles, centred on the page.
-        s.setFontSize(titleSize);
-        s.setFontBold(true);
-        double y = W.top;
-        for (const QString& title : titles) {
-            s.setCurrentX(W.left + (printableWidth - s.textWidth(title)) / 2);
-            s.setCurrentY(y);
-            s.print(title);
-            y += titleLineHeight;
-        }
-        const double headingTop = y + titleLineHeight / 2;
-        s.setFontBold(false);
-        s.setFontSize(fontSize);
-
-        double reserve = options.Footnotes ? TitleBlockHeight(s, footnotes, footnoteWidth) : 0;
+        const double headingTop = PrintTitles(text);
+        const double reserve
+            = options.Footnotes ? TitleBlockHeight(s, text.footnotes, page.footnoteWidth) : 0;
 
         double headingBottom = headingTop;
-        PrintHeadings(first, last, tableX, headingTop, headingBottom);
+        PrintHeadings(page.first, page.last, page.tableX, headingTop, headingBottom);
         const double boldX = s.textHeight(QStringLiteral("X"));
         const double headingHeight = headingBottom + boldX / 3 - headingTop;
         const double rowsTop = headingTop + headingHeight;
-        double rowY = rowsTop;
         s.setFontBold(false);
         s.setFontSize(fontSize);
         const double lineHeight = s.textHeight(QStringLiteral("X"));
@@ -383,8 +368,7 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
         }
 
         const double rowLimit = W.bottom - reserve - 3.2 * lineHeight;
-        double currentY = headingBottom;
-        if (currentY >= rowLimit) {
+        if (headingBottom >= rowLimit) {
             s.setCurrentX(0);
             s.setCurrentY(headingBottom);
             s.print(QStringLiteral("Selected font is too large - no room to print!"));
@@ -394,60 +378,20 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
             return true;
         }
 
-        while (currentY < rowLimit && !rows.atEnd()) {
-            const QVariant flags = rows.field(0);
-            if (!flags.isNull()) {
-                const int band = flags.toInt() & 1;
-                if (band != previousBand)
-                    rulePending = true;
-                previousBand = band;
-            }
-            if (!options.NotedOnly || IsNotedRow(flags)) {
-                if (rulePending) {
-                    s.line(tableX, rowY, tableX + pageTableWidth, rowY);
-                    rulePending = false;
-                }
-                PrintRow(rows, first, last, tableX, rowY);
-                currentY = rowY;
-                rowY += lineHeight;
-            }
-            rows.next();
-            if (!options.Footnotes && !rows.atEnd() && rows.isLast()) {
-                reserve = TitleBlockHeight(s, footnotes, footnoteWidth);
-                if (rowY + 2.2 * lineHeight + reserve > W.bottom)
-                    break;
-            }
-        }
-        if (!rows.lastError().isEmpty()) {
-            error = rows.lastError();
+        double rowY = rowsTop;
+        if (!PrintPageRows(rows, page, text.footnotes, headingBottom, rowLimit, lineHeight, rowY))
             return false;
-        }
 
         const double rowsHeight = rowY - rowsTop;
-        PrintFrames(first, last, tableX, pageTableWidth, headingTop, headingHeight, rowsHeight);
+        PrintFrames(page.first, page.last, page.tableX, page.tableWidth, headingTop, headingHeight,
+            rowsHeight);
         Furniture();
         const double footnoteY = rowsTop + rowsHeight + lineHeight / 2 + 120;
         const bool rowsRemain = !rows.atEnd();
         const bool tableEnds = last >= C && !rowsRemain;
         const bool countNext = !(options.PageSequence && last < C);
-        if (rowsRemain) {
-            if (options.Footnotes)
-                PrintTitleBlock(s, footnotes, tableX, footnoteY, footnoteWidth);
-        } else if (options.Footnotes) {
-            PrintTitleBlock(s, footnotes, tableX, footnoteY, footnoteWidth);
-        } else if (!footnotes.isEmpty()) {
-            const double height = TitleBlockHeight(s, footnotes, footnoteWidth);
-            if (footnoteY + height < W.bottom) {
-                PrintTitleBlock(s, footnotes, tableX, footnoteY, footnoteWidth);
-            } else {
-                // No room under the last rows: the footnotes take the next
-                // page of their own, with its furniture.
-                if (!NewPage(true))
-                    return false;
-                Furniture();
-                PrintTitleBlock(s, footnotes, tableX, W.top, footnoteWidth);
-            }
-        }
+        if (!PrintPageFootnotes(page, text.footnotes, footnoteY, rowsRemain))
+            return false;
         if (tableEnds) {
             if (!lastTable && !NewPage(true))
                 return false;
@@ -457,6 +401,145 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
             return false;
         firstPage = false;
     }
+}
+
+TableJobPrinter::TablePage TableJobPrinter::PlacePage(
+    int first, int& last, bool firstPage, bool& severalAcross) const
+{
+    TablePage page;
+    page.first = first;
+    page.tableWidth = TablePagination::ColumnsThatFit(
+        options.RepeatCol1, layout, page.first, last, printableWidth);
+    page.last = last;
+    if (firstPage)
+        severalAcross = last < layout.upper();
+    page.tableX = severalAcross ? W.left
+                                : std::max(W.left, W.left + (printableWidth - page.tableWidth) / 2);
+    page.footnoteWidth = (severalAcross ? printableWidth : page.tableWidth) + 80;
+    return page;
+}
+
+bool TableJobPrinter::MeasureColumns(const QString& table)
+{
+    ResetFont();
+    // A table without its Sizes row has no widths of its own: it is told as a
+    // format error, and none of it is drawn with the widths of the table before.
+    if (!TableMeasure::ComputeColumnWidths(layout, db, table, s)) {
+        error = QStringLiteral("The table \"%1\" has no 'size' entry.")
+                    .arg(ResultTableDatabase::DisplayName(table));
+        return false;
+    }
+    const int C = layout.upper();
+    if (C > 2) {
+        double widest = 0;
+        for (int c = 3; c <= C; ++c)
+            widest = std::max(widest, layout.columnWidth(c));
+        if (layout.columnWidth(2) + widest > printableWidth)
+            options.RepeatCol1 = false;
+    }
+    return true;
+}
+
+TableJobPrinter::TableText TableJobPrinter::ReadTableText(const QString& table)
+{
+    TableText text;
+    // Title font: 1.4 times the table font, bold, fitted to the page width.
+    s.setFontSize(fontSize * 1.4);
+    s.setFontBold(true);
+    text.titleLineHeight = s.textHeight(QStringLiteral("X"));
+    text.titles = TableMeasure::ReadTitles(db, table);
+    QString widestTitle;
+    double widestWidth = -1;
+    for (const QString& title : std::as_const(text.titles)) {
+        const double width = s.textWidth(title);
+        if (width > widestWidth) {
+            widestWidth = width;
+            widestTitle = title;
+        }
+    }
+    text.titleSize = FitFontSize(s, widestTitle, s.fontSize(), printableWidth);
+    s.setFontSize(fontSize);
+    s.setFontBold(false);
+    text.footnotes = TableMeasure::ReadFootnotes(db, table);
+    return text;
+}
+
+double TableJobPrinter::PrintTitles(const TableText& text)
+{
+    // Titles, centred on the page.
+    s.setFontSize(text.titleSize);
+    s.setFontBold(true);
+    double y = W.top;
+    for (const QString& title : text.titles) {
+        s.setCurrentX(W.left + (printableWidth - s.textWidth(title)) / 2);
+        s.setCurrentY(y);
+        s.print(title);
+        y += text.titleLineHeight;
+    }
+    const double headingTop = y + text.titleLineHeight / 2;
+    s.setFontBold(false);
+    s.setFontSize(fontSize);
+    return headingTop;
+}
+
+bool TableJobPrinter::PrintPageRows(TableRowCursor& rows, const TablePage& page,
+    const QStringList& footnotes, double headingBottom, double rowLimit, double lineHeight,
+    double& rowY)
+{
+    double currentY = headingBottom;
+    while (currentY < rowLimit && !rows.atEnd()) {
+        const QVariant flags = rows.field(0);
+        if (!flags.isNull()) {
+            const int band = flags.toInt() & 1;
+            if (band != previousBand)
+                rulePending = true;
+            previousBand = band;
+        }
+        if (!options.NotedOnly || IsNotedRow(flags)) {
+            if (rulePending) {
+                s.line(page.tableX, rowY, page.tableX + page.tableWidth, rowY);
+                rulePending = false;
+            }
+            PrintRow(rows, page.first, page.last, page.tableX, rowY);
+            currentY = rowY;
+            rowY += lineHeight;
+        }
+        rows.next();
+        if (!options.Footnotes && !rows.atEnd() && rows.isLast()) {
+            const double reserve = TitleBlockHeight(s, footnotes, page.footnoteWidth);
+            if (rowY + 2.2 * lineHeight + reserve > W.bottom)
+                break;
+        }
+    }
+    if (!rows.lastError().isEmpty()) {
+        error = rows.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool TableJobPrinter::PrintPageFootnotes(
+    const TablePage& page, const QStringList& footnotes, double footnoteY, bool rowsRemain)
+{
+    if (rowsRemain) {
+        if (options.Footnotes)
+            PrintTitleBlock(s, footnotes, page.tableX, footnoteY, page.footnoteWidth);
+    } else if (options.Footnotes) {
+        PrintTitleBlock(s, footnotes, page.tableX, footnoteY, page.footnoteWidth);
+    } else if (!footnotes.isEmpty()) {
+        const double height = TitleBlockHeight(s, footnotes, page.footnoteWidth);
+        if (footnoteY + height < W.bottom) {
+            PrintTitleBlock(s, footnotes, page.tableX, footnoteY, page.footnoteWidth);
+        } else {
+            // No room under the last rows: the footnotes take the next
+            // page of their own, with its furniture.
+            if (!NewPage(true))
+                return false;
+            Furniture();
+            PrintTitleBlock(s, footnotes, page.tableX, W.top, page.footnoteWidth);
+        }
+    }
+    return true;
 }
 
 void TableJobPrinter::SetPageArea()

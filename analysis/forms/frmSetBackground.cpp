@@ -96,7 +96,18 @@ void frmSetBackground::buildControls()
     setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     HelpService::setContext(this, HelpTopic::TimeWindows);
+    // Made in tab order: the keys go from control to control as they are made.
+    makeDateControls();
+    makeGrid();
+    makeBackgroundControls();
+    makeButtons();
+    layOutControls();
+    connectControls();
+}
 
+// The timeline, the date boxes, the colours and the choice of list.
+void frmSetBackground::makeDateControls()
+{
     picMaster = Named(new QWidget(this), QStringLiteral("picMaster"));
     picMaster->setMinimumWidth(Twips::toPixelsX(7515));
     picMaster->setFixedHeight(Twips::toPixelsY(795));
@@ -134,7 +145,11 @@ void frmSetBackground::buildControls()
     wellsGroup->addButton(optWells[1]);
     optWells[0]->setChecked(true);
     lblWells->setBuddy(optWells[0]);
+}
 
+// The grid of time bars and the date range under it.
+void frmSetBackground::makeGrid()
+{
     model = new TimeWindowGridModel(&editor, this);
     fpsTimebars = Named(new QTableView(this), QStringLiteral("fpsTimebars"));
     fpsTimebars->setModel(model);
@@ -156,7 +171,11 @@ void frmSetBackground::buildControls()
     picRange = Named(new QWidget(this), QStringLiteral("picRange"));
     picRange->setFixedHeight(Twips::toPixelsY(300));
     picRange->setFocusPolicy(Qt::NoFocus);
+}
 
+// The inter-drug background period and the last date of the data.
+void frmSetBackground::makeBackgroundControls()
+{
     fraBackTime = Named(new QGroupBox(QStringLiteral("Inter-Drug background period  "), this),
         QStringLiteral("fraBackTime"));
     optBackTime[0] = Named(
@@ -171,6 +190,10 @@ void frmSetBackground::buildControls()
         = Named(new QCheckBox(QStringLiteral(" Ignore all measurements after the date:  "), this),
             QStringLiteral("chkIgnoreAfter"));
     txtIgnoreAfter = Named(new QLineEdit(this), QStringLiteral("txtIgnoreAfter"));
+}
+
+void frmSetBackground::makeButtons()
+{
     cmdOK = Button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
     cmdCancel = Button(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     cmdSelectAll = Button(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
@@ -180,7 +203,10 @@ void frmSetBackground::buildControls()
     cmdHelp = Button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     cboCons = Named(new QComboBox(this), QStringLiteral("cboCons"));
     cboCons->hide();
+}
 
+void frmSetBackground::layOutControls()
+{
     // Timeline across the top; the date boxes under it with "Update Selected
     // Drugs" at their end, so that no control covers the timeline.
     auto* dates = new QGridLayout;
@@ -240,7 +266,10 @@ void frmSetBackground::buildControls()
     const int designHeight = Twips::toPixelsY(3150);
     resize(sizeHint().grownBy(
         QMargins(0, 0, 0, std::max(0, designHeight - fpsTimebars->sizeHint().height()))));
+}
 
+void frmSetBackground::connectControls()
+{
     connect(optWells[0], &QRadioButton::toggled, this, [this](bool) { optWells_Click(); });
     connect(cmdSet, &QPushButton::clicked, this, &frmSetBackground::cmdSet_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmSetBackground::cmdOK_Click);

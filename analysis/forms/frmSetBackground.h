@@ -65,6 +65,13 @@ private:
     using List = TimeWindowEditor::List;
 
     void buildControls();
+    // The steps of buildControls, in this order.
+    void makeDateControls();
+    void makeGrid();
+    void makeBackgroundControls();
+    void makeButtons();
+    void layOutControls();
+    void connectControls();
     void Form_Load();
     void Form_Unload();
     // True when the window may close (after the close question).

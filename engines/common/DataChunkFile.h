@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace EngineInputs {
 
@@ -85,6 +86,24 @@ template <typename Line> void forEachLine(std::string_view text, Line&& line)
         p = found ? stop + 1 : end;
     }
 }
+
+// A chunk of the records an engine keeps from data.in, each with the index of its pair
+// (adverse event major): the Chunk of readDataInChunks for a run that counts each pair's
+// reports as they are consumed.
+template <typename Record> struct PairedChunk {
+    std::vector<Record> records;    // the records kept, in file order
+    std::vector<std::size_t> pairs; // each record's pair
+    void reserve(std::size_t count)
+    {
+        records.reserve(count);
+        pairs.reserve(count);
+    }
+    void clear()
+    {
+        records.clear();
+        pairs.clear();
+    }
+};
 
 // Reads data.in (`path`) chunk by chunk on all cores. For each chunk, a Chunk (new, or
 // one consumed earlier and then emptied with clear(), so that its room serves again) gets

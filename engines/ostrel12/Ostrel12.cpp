@@ -21,113 +21,118 @@ namespace Ostrel12 {
 
 using namespace InterGraphs;
 
-void run(const std::string& folder)
+namespace {
+
+// The reports of data.in drawn on the graphs, and how many each pair has.
+struct GraphReports {
+    std::vector<long long> counts;   // each pair's reports, adverse event major
+    ChunkedList<ReportPoint> points; // in data.in order
+};
+
+// Records are read, sifted and dated on all cores, a chunk of data.in at a time,
+// and kept in file order.
+[[nodiscard]] GraphReports readGraphReports(
+    const std::string& folder, const EngineInputs::InterInputs& inputs)
 {
     using namespace EngineInputs;
-    const InterInputs inputs = readInterInputs(folder);
-    const EngineOptions& options = inputs.options;
     const CodeNameList& adverseEvents = inputs.adverseEvents;
     const CodeNameList& background = inputs.background;
     const CodeNameList& comparators = inputs.comparators;
-    const DrugWindowTable& windows = inputs.windows;
-
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t comparatorCount = std::size_t(comparators.size());
-    std::vector<long long> reportCounts(aeCount * comparatorCount, 0);
-    ChunkedList<ReportPoint> reports; // in data.in order
-    {
-        // Records are read, sifted and dated on all cores, a chunk of data.in at a time,
-        // and kept in file order.
-        struct GraphChunk {
-            std::vector<std::size_t> pairs; // each report's pair, adverse event major
-            std::vector<ReportPoint> points;
-            void reserve(std::size_t records)
-            {
-                pairs.reserve(records);
-                points.reserve(records);
-            }
-            void clear()
-            {
-                pairs.clear();
-                points.clear();
-            }
-        };
-        readDataInChunks<GraphChunk>(
-            folder + kDataFile, DataRecordReader::Dates::AsTexts,
-            [&](const DataRecord& record, GraphChunk& chunk) {
-                InterReport report;
-                if (!interReportOf(record, adverseEvents, background, comparators, report))
-                    return;
-                const int j = report.comparator;
-                if (j == 0)
-                    return;
-                // Nobody at risk: rate 0, drawn like any other report.
-                const double rate
-                    = report.atRisk != 0 ? 1.0 / report.atRisk * report.aes * 1000.0 : 0.0;
-                // Year, month, day in this order: the first text that is no number stops
-                // the run.
-                const int year = dateTextNumber(report.year);
-                const int month = dateTextNumber(report.month);
-                const int day = dateTextNumber(report.day);
-                chunk.pairs.push_back(
-                    std::size_t(report.adverseEvent - 1) * comparatorCount + std::size_t(j - 1));
-                chunk.points.push_back(ReportPoint {rate, year, month, day});
-            },
-            [&](GraphChunk& chunk) {
-                for (const std::size_t pair : chunk.pairs)
-                    ++reportCounts[pair];
-                reports.append(std::move(chunk.points));
-            });
-    }
+    GraphReports reports;
+    reports.counts.assign(aeCount * comparatorCount, 0);
+    using GraphChunk = PairedChunk<ReportPoint>;
+    readDataInChunks<GraphChunk>(
+        folder + kDataFile, DataRecordReader::Dates::AsTexts,
+        [&](const DataRecord& record, GraphChunk& chunk) {
+            InterReport report;
+            if (!interReportOf(record, adverseEvents, background, comparators, report))
+                return;
+            const int j = report.comparator;
+            if (j == 0)
+                return;
+            // Nobody at risk: rate 0, drawn like any other report.
+            const double rate
+                = report.atRisk != 0 ? 1.0 / report.atRisk * report.aes * 1000.0 : 0.0;
+            // Year, month, day in this order: the first text that is no number stops
+            // the run.
+            const int year = dateTextNumber(report.year);
+            const int month = dateTextNumber(report.month);
+            const int day = dateTextNumber(report.day);
+            chunk.pairs.push_back(
+                std::size_t(report.adverseEvent - 1) * comparatorCount + std::size_t(j - 1));
+            chunk.records.push_back(ReportPoint {rate, year, month, day});
+        },
+        [&](GraphChunk& chunk) {
+            for (const std::size_t pair : chunk.pairs)
+                ++reports.counts[pair];
+            reports.points.append(std::move(chunk.records));
+        });
+    return reports;
+}
 
-    // limits.in is read in chunks on all cores too. Only the records wanted are used, as
-    // a reading line by line would: a fault in a line past them stops nothing, and a file
-    // too short ends the run as its reading would.
-    const std::size_t limitsWanted = aeCount * comparatorCount;
+// limits.in is read in chunks on all cores too. Only the first `wanted` records are
+// used, as a reading line by line would: a fault in a line past them stops nothing, and
+// a file too short ends the run as its reading would.
+[[nodiscard]] std::vector<LimitsFile::LimitsRecord> readLimits(
+    const std::string& folder, std::size_t wanted)
+{
+    using namespace EngineInputs;
     std::vector<LimitsFile::LimitsRecord> limits;
-    limits.reserve(limitsWanted);
-    {
-        const std::string path = folder + EngineOutputs::kLimitsFile;
-        struct LimitsChunk {
-            std::vector<LimitsFile::LimitsRecord> records;
-            std::exception_ptr failure; // met at the line after the records
-        };
-        const DataChunkFile file(path, DataChunkFile::defaultChunkSize());
-        OrderedParallel::runInOrder(
-            file.chunkCount(),
-            [&](std::size_t i) {
-                thread_local std::string buffer;
-                LimitsChunk chunk;
-                try {
-                    forEachLine(file.chunkText(i, buffer), [&](std::string_view line) {
-                        chunk.records.push_back(LimitsFile::readLimitsRecord(line));
-                    });
-                } catch (...) {
-                    chunk.failure = std::current_exception();
-                }
-                return chunk;
-            },
-            [&](std::size_t, LimitsChunk& chunk) {
-                const std::size_t wanted = limitsWanted - limits.size();
-                const std::size_t used = std::min(wanted, chunk.records.size());
-                std::move(chunk.records.begin(), chunk.records.begin() + std::ptrdiff_t(used),
-                    std::back_inserter(limits));
-                if (chunk.failure && used < wanted)
-                    std::rethrow_exception(chunk.failure);
-            });
-        if (limits.size() < limitsWanted)
-            throw EngineRunError("end of " + path + " where a limits record was expected");
-    }
+    limits.reserve(wanted);
+    const std::string path = folder + EngineOutputs::kLimitsFile;
+    struct LimitsChunk {
+        std::vector<LimitsFile::LimitsRecord> records;
+        std::exception_ptr failure; // met at the line after the records
+    };
+    const DataChunkFile file(path, DataChunkFile::defaultChunkSize());
+    OrderedParallel::runInOrder(
+        file.chunkCount(),
+        [&](std::size_t i) {
+            thread_local std::string buffer;
+            LimitsChunk chunk;
+            try {
+                forEachLine(file.chunkText(i, buffer), [&](std::string_view line) {
+                    chunk.records.push_back(LimitsFile::readLimitsRecord(line));
+                });
+            } catch (...) {
+                chunk.failure = std::current_exception();
+            }
+            return chunk;
+        },
+        [&](std::size_t, LimitsChunk& chunk) {
+            const std::size_t left = wanted - limits.size();
+            const std::size_t used = std::min(left, chunk.records.size());
+            std::move(chunk.records.begin(), chunk.records.begin() + std::ptrdiff_t(used),
+                std::back_inserter(limits));
+            if (chunk.failure && used < left)
+                std::rethrow_exception(chunk.failure);
+        });
+    if (limits.size() < wanted)
+        throw EngineRunError("end of " + path + " where a limits record was expected");
+    return limits;
+}
 
+// The graph file: one block a pair, pairs in the order the options give.
+void writeGraphs(const std::string& folder, const EngineInputs::InterInputs& inputs,
+    const GraphReports& reports, const std::vector<LimitsFile::LimitsRecord>& limits)
+{
+    using namespace EngineInputs;
+    const CodeNameList& adverseEvents = inputs.adverseEvents;
+    const CodeNameList& comparators = inputs.comparators;
+    const std::size_t aeCount = std::size_t(adverseEvents.size());
+    const std::size_t comparatorCount = std::size_t(comparators.size());
     EngineTextWriter plot(folder + EngineOutputs::kInterGraphFile);
-    const bool aeMajor = options.adverseEventMajor();
+    const bool aeMajor = inputs.options.adverseEventMajor();
     const std::size_t outerCount = aeMajor ? aeCount : comparatorCount;
     const std::size_t innerCount = aeMajor ? comparatorCount : aeCount;
     // The background period depends on the adverse event alone.
     std::vector<BackgroundPeriod> periods;
     periods.reserve(aeCount);
     for (std::size_t ae = 0; ae < aeCount; ++ae)
-        periods.push_back(BuildBackgroundPeriod(windows, int(ae + 1), background.size()));
+        periods.push_back(
+            BuildBackgroundPeriod(inputs.windows, int(ae + 1), inputs.background.size()));
     // Where each pair's reports begin, in pair order.
     const std::size_t pairCount = outerCount * innerCount;
     const auto pairOf = [&](std::size_t linear) {
@@ -140,8 +145,8 @@ void run(const std::string& folder)
     std::vector<std::size_t> firstReport(pairCount + 1, 0);
     for (std::size_t linear = 0; linear < pairCount; ++linear) {
         const auto [ae, j] = pairOf(linear);
-        firstReport[linear + 1] = std::min(reports.size(),
-            firstReport[linear] + std::size_t(reportCounts[ae * comparatorCount + j]));
+        firstReport[linear + 1] = std::min(reports.points.size(),
+            firstReport[linear] + std::size_t(reports.counts[ae * comparatorCount + j]));
     }
     // Each pair's block depends on its own reports only: blocks of pairs are made on
     // all cores and written in pair order.
@@ -163,7 +168,7 @@ void run(const std::string& folder)
                 const auto [ae, j] = pairOf(linear);
                 const std::size_t pair = ae * comparatorCount + j;
                 points.clear();
-                reports.forEach(firstReport[linear], firstReport[linear + 1],
+                reports.points.forEach(firstReport[linear], firstReport[linear + 1],
                     [&](const ReportPoint& p) { points.push_back(p); });
                 WriteInterPlotBlock(blockPlot, points, comparators.names[j],
                     adverseEvents.names[ae], limits[pair], periods[ae]);
@@ -177,6 +182,17 @@ void run(const std::string& folder)
             written.give(std::move(made));
         });
     plot.close();
+}
+
+} // namespace
+
+void run(const std::string& folder)
+{
+    const EngineInputs::InterInputs inputs = EngineInputs::readInterInputs(folder);
+    const GraphReports reports = readGraphReports(folder, inputs);
+    const std::vector<LimitsFile::LimitsRecord> limits = readLimits(
+        folder, std::size_t(inputs.adverseEvents.size()) * std::size_t(inputs.comparators.size()));
+    writeGraphs(folder, inputs, reports, limits);
 }
 
 } // namespace Ostrel12

@@ -72,20 +72,7 @@ void run(const std::string& folder)
     {
         // Records are read and sifted on all cores, a chunk of data.in at a time, and
         // kept in file order.
-        struct KeptChunk {
-            std::vector<KeptReport> reports;
-            std::vector<std::size_t> pairs; // each report's pair, adverse event major
-            void reserve(std::size_t records)
-            {
-                reports.reserve(records);
-                pairs.reserve(records);
-            }
-            void clear()
-            {
-                reports.clear();
-                pairs.clear();
-            }
-        };
+        using KeptChunk = PairedChunk<KeptReport>;
         readDataInChunks<KeptChunk>(
             folder + kDataFile, DataRecordReader::Dates::AsNumbers,
             [&](const DataRecord& record, KeptChunk& chunk) {
@@ -101,13 +88,13 @@ void run(const std::string& folder)
                 const DrugWindow* w = windows.find(drug, ae);
                 if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
                     return;
-                chunk.reports.push_back(report);
+                chunk.records.push_back(report);
                 chunk.pairs.push_back(std::size_t(ae - 1) * drugCount + std::size_t(drug - 1));
             },
             [&](KeptChunk& chunk) {
                 for (const std::size_t pair : chunk.pairs)
                     ++pairCounts[pair];
-                kept.append(std::move(chunk.reports));
+                kept.append(std::move(chunk.records));
             });
     }
     const std::size_t keptCount = kept.size();

@@ -308,13 +308,18 @@ void ComputeValueRange(const GraphRecord& r, double& minValue, double& maxValue,
         maxValue = hi;
 }
 
-void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, const QDate& today)
-{
-    const GraphKind kind = GraphKindOf(r.PlotFile);
-    // The axis ends are whole years (or locations), worked out in single precision.
-    float start = float(in.dateStart), end = float(in.dateEnd);
+namespace {
 
-    // Date range.
+// The date axis's ends are whole years (or locations), worked out in single precision.
+struct DateAxis {
+    float start = 0;
+    float span = 1; // above 0
+};
+
+[[nodiscard]] DateAxis dateAxisRange(
+    const GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, const QDate& today)
+{
+    float start = float(in.dateStart), end = float(in.dateEnd);
     if (r.Location) {
         start = 1;
         end = float(std::max(r.TickCount, 1));
@@ -345,15 +350,15 @@ void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, 
     if (!(start < end))
         start = end - 1;
     float span = end - start;
-    if (!(span > 0)) {
-        end = start + 1;
+    if (!(span > 0))
         span = 1;
-    }
+    return {start, span};
+}
 
-    if (!r.Location)
-        yearTicks(r, start, span);
-
-    // x as fractions of the date axis.
+// x as fractions of the date axis: the points, the limit lines and the
+// background line; limitCount is R of the limit block.
+void scaleToDateAxis(GraphRecord& r, GraphKind kind, int limitCount, float start, float span)
+{
     for (QList<GraphPoint>* layer : {&r.MainPoints, &r.SecondPoints})
         for (int i = 0; i < r.PointCount; ++i)
             (*layer)[i].X = ((*layer)[i].X - start) / span;
@@ -368,7 +373,7 @@ void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, 
             ScaleRangePair(r.LimitLines[3], start, span);
         }
     }
-    const int R = in.limitCount;
+    const int R = limitCount;
     const bool a = kind != GraphKind::Plot14 && !(R == 2 || R == 3 || R == 4);
     const bool c = a && !isAny(kind, {GraphKind::Plot15, GraphKind::LPlot15});
     const bool b = !isAny(kind, {GraphKind::Plot3, GraphKind::CPlot3})
@@ -391,74 +396,104 @@ void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, 
         r.UserLimitLine.X1 = start;
         ScaleRangePair(r.UserLimitLine, start, span);
     }
+}
+
+// The range of a linear axis in double, as the rates are held: the axis of
+// a top of 5e22 is labelled with round numbers only when its ends are not
+// single-precision neighbours of them. The choices between the axes and the
+// decades of a logarithmic axis keep their single precision.
+struct ValueRange {
+    double min = 0, max = 0;
+    float fmin = 0, fmax = 0; // the same range in single precision
+    bool zero = false;        // a value of 0 was met
+};
+
+// The value range, the choice of a logarithmic axis and the floating axis.
+[[nodiscard]] ValueRange prepareValueAxis(GraphRecord& r, const ReadGraphOptions& options)
+{
+    ValueRange range;
+    ComputeValueRange(r, range.min, range.max, range.zero, options.includeUserLimit);
+    const double min = range.min, max = range.max;
+    const float fmin = float(min), fmax = float(max);
+    range.fmin = fmin;
+    range.fmax = fmax;
+    int mode = options.yScalingMode;
+    if (min < 0) {
+        r.LogScale = false;
+        mode = 0;
+    }
+    if (mode == 2 && options.allowAutoLog)
+        r.LogScale = float(fmin * 20) < fmax;
+    const double top = r.TopLabelValue();
+    r.ValueMax = top * max;
+    r.ValueMin = (min > 0 && range.zero) ? 0.0 : top * min;
+    if (min < 0)
+        r.FloatingAxis = true;
+    else if (options.yOffsetMode == 1)
+        r.FloatingAxis = !r.LogScale;
+    else if (options.yOffsetMode == 2)
+        r.FloatingAxis = (float(fmax * 0.65f) > float(fmax - fmin) || fmax < 0.75f || fmin > 0.2f)
+            && !r.LogScale;
+    else
+        r.FloatingAxis = false;
+    return range;
+}
+
+// The value labels rescaled to the data (RescaleValueLabels): what is drawn
+// against them (the points, the limit lines, the detection limits and the
+// single-precision range) follows the change of the top label.
+void rescaleValueLabels(GraphRecord& r, ValueRange& range)
+{
+    const float old = float(r.TopLabelValue());
+    plotbase::RescaleValueLabels(r.ValueLabelCount, r.ValueLabels, range.fmax);
+    const float newTop = float(r.TopLabelValue());
+    if (newTop != old && newTop != 0) {
+        const float ratio = old / newTop;
+        for (QList<GraphPoint>* layer : {&r.MainPoints, &r.SecondPoints})
+            for (int i = 0; i < r.PointCount; ++i)
+                (*layer)[i].Y *= ratio;
+        for (GraphLimitLine* line :
+            {&r.LimitLines[1], &r.LimitLines[2], &r.LimitLines[3], &r.UserLimitLine}) {
+            line->Y1 *= ratio;
+            line->Y2 *= ratio;
+        }
+        if (r.NDValue > -1)
+            r.NDValue *= ratio;
+        if (r.NDValue2 > -1)
+            r.NDValue2 *= ratio;
+        range.fmin *= ratio;
+        range.fmax *= ratio;
+    }
+}
+
+} // namespace
+
+void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, const QDate& today)
+{
+    const GraphKind kind = GraphKindOf(r.PlotFile);
+    DateAxis axis = dateAxisRange(r, in, options, today);
+    if (!r.Location)
+        yearTicks(r, axis.start, axis.span);
+    scaleToDateAxis(r, kind, in.limitCount, axis.start, axis.span);
 
     standardsStatusText(r, kind, in.distribution);
     r.BackgroundLine.Label = backgroundLabel(kind);
 
-    // The range of a linear axis in double, as the rates are held: the axis of
-    // a top of 5e22 is labelled with round numbers only when its ends are not
-    // single-precision neighbours of them. The choices between the axes and the
-    // decades of a logarithmic axis keep their single precision.
-    double min = 0, max = 0;
-    float fmin = 0, fmax = 0; // the same range in single precision
-    bool zero = false;
-    if (options.prepareValueAxis) {
-        ComputeValueRange(r, min, max, zero, options.includeUserLimit);
-        fmin = float(min);
-        fmax = float(max);
-        int mode = options.yScalingMode;
-        if (min < 0) {
-            r.LogScale = false;
-            mode = 0;
-        }
-        if (mode == 2 && options.allowAutoLog)
-            r.LogScale = float(fmin * 20) < fmax;
-        const double top = r.TopLabelValue();
-        r.ValueMax = top * max;
-        r.ValueMin = (min > 0 && zero) ? 0.0 : top * min;
-        if (min < 0)
-            r.FloatingAxis = true;
-        else if (options.yOffsetMode == 1)
-            r.FloatingAxis = !r.LogScale;
-        else if (options.yOffsetMode == 2)
-            r.FloatingAxis
-                = (float(fmax * 0.65f) > float(fmax - fmin) || fmax < 0.75f || fmin > 0.2f)
-                && !r.LogScale;
-        else
-            r.FloatingAxis = false;
-    }
+    ValueRange range;
+    if (options.prepareValueAxis)
+        range = prepareValueAxis(r, options);
     r.DataLegendName = isAny(kind, {GraphKind::Intra, GraphKind::Inter})
         ? QStringLiteral("Rates")
         : QStringLiteral("Samples");
 
     if (options.prepareValueAxis
         && ((r.UserLimitLine.Y1 > 1 && options.includeUserLimit) || r.Average || r.NDValue2 > -1
-            || r.NDValue > -1)) {
-        const float old = float(r.TopLabelValue());
-        plotbase::RescaleValueLabels(r.ValueLabelCount, r.ValueLabels, fmax);
-        const float newTop = float(r.TopLabelValue());
-        if (newTop != old && newTop != 0) {
-            const float ratio = old / newTop;
-            for (QList<GraphPoint>* layer : {&r.MainPoints, &r.SecondPoints})
-                for (int i = 0; i < r.PointCount; ++i)
-                    (*layer)[i].Y *= ratio;
-            for (GraphLimitLine* line :
-                {&r.LimitLines[1], &r.LimitLines[2], &r.LimitLines[3], &r.UserLimitLine}) {
-                line->Y1 *= ratio;
-                line->Y2 *= ratio;
-            }
-            if (r.NDValue > -1)
-                r.NDValue *= ratio;
-            if (r.NDValue2 > -1)
-                r.NDValue2 *= ratio;
-            fmin *= ratio;
-            fmax *= ratio;
-        }
-    }
+            || r.NDValue > -1))
+        rescaleValueLabels(r, range);
     if (r.Average)
         r.DataLegendName = QStringLiteral("Average");
     if (options.prepareValueAxis && r.LogScale) {
-        plotbase::SetLogAxisRange(r, double(r.TopLabelValue()), fmin, fmax, zero);
+        plotbase::SetLogAxisRange(r, double(r.TopLabelValue()), range.fmin, range.fmax, range.zero);
         plotbase::MakeLogAxisLabels(
             r.LogScale, r.ValueLabelCount, r.ValueLabels, r.LowDecade, r.HighDecade);
     }

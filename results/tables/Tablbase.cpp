@@ -214,6 +214,16 @@ private:
     std::thread worker; // last: it starts once the rest is made
 };
 
+// What a table's lines before its data rows say of it.
+struct TableHead {
+    QString name;                 // the data table's name
+    int titleCount = 0;           // title lines
+    int columnCount = 0;          // columns, at least 1
+    int headerCount = 0;          // heading rows
+    int footnoteCount = 0;        // footnotes stored, continuation lines joined
+    std::vector<bool> dateColumn; // each column's dates, by its heading
+};
+
 // One conversion: the table file being read and the database being built.
 class TableFileConversion {
 public:
@@ -233,6 +243,15 @@ private:
     void StoreRow(
         QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest);
     int ReadCount();
+    // The steps of ConvertTable, in the order they read the table's lines.
+    void StoreTitles(int ordinal, TableHead& head);
+    void StoreHeadings(TableHead& head);
+    void StoreFootnotes(TableHead& head);
+    QString CreateDataTable(const TableHead& head);
+    int StoreDataRows(const TableHead& head, const QString& line, QStringList& longest);
+    void StoreLongest(const TableHead& head, const QStringList& longest);
+    void MarkDateColumns(const TableHead& head);
+    void StoreRecordCount(const TableHead& head, int recordCount);
     void Begin();
     void Commit();
     void Run(QSqlQuery& query);
@@ -384,42 +403,57 @@ void TableFileConversion::CreateCatalog()
 
 void TableFileConversion::ConvertTable(int ordinal)
 {
-    QString name = QStringLiteral("0000Table %1").arg(ordinal);
-    int bandBit = 0;
+    TableHead head;
+    StoreTitles(ordinal, head);
+    StoreHeadings(head);
+    StoreFootnotes(head);
+    const QString firstRowLine = CreateDataTable(head);
+    QStringList longest(head.columnCount);
+    const int recordCount = StoreDataRows(head, firstRowLine, longest);
+    StoreLongest(head, longest);
+    MarkDateColumns(head);
+    StoreRecordCount(head, recordCount);
+}
 
-    // Titles: the first one, when not empty, names the table.
-    const int titleCount = ReadCount();
+// Titles: the first one, when not empty, names the table.
+void TableFileConversion::StoreTitles(int ordinal, TableHead& head)
+{
+    head.name = QStringLiteral("0000Table %1").arg(ordinal);
+    head.titleCount = ReadCount();
     Begin();
-    for (int i = 0; i < titleCount; ++i) {
+    for (int i = 0; i < head.titleCount; ++i) {
         const QString line = ReadLine().trimmed();
         if (i == 0 && !line.isEmpty())
-            name = NameFor(line);
-        insertTitle.addBindValue(name);
+            head.name = NameFor(line);
+        insertTitle.addBindValue(head.name);
         insertTitle.addBindValue(0);
         insertTitle.addBindValue(NotNull(line));
         Run(insertTitle);
     }
     Commit();
+}
 
-    // Columns, their alignment and the heading cells, row by row.
-    const int columnCount = ReadCount();
-    if (columnCount < 1)
+// Columns, their alignment and the heading cells, row by row.
+void TableFileConversion::StoreHeadings(TableHead& head)
+{
+    head.columnCount = ReadCount();
+    if (head.columnCount < 1)
         throw ConversionFailure {};
     const QString style = ReadLine();
-    QVector<int> alignment(columnCount, 2);
-    for (int c = 0; c < columnCount && c < style.size(); ++c) {
+    QVector<int> alignment(head.columnCount, 2);
+    for (int c = 0; c < head.columnCount && c < style.size(); ++c) {
         const QChar letter = style.at(c).toLower();
         alignment[c] = letter == QLatin1Char('l') ? 0 : letter == QLatin1Char('c') ? 1 : 2;
     }
-    const int headerCount = ReadCount();
-    std::vector<bool> dateColumn(static_cast<std::size_t>(columnCount)); // by its heading
+    head.headerCount = ReadCount();
+    head.dateColumn.assign(static_cast<std::size_t>(head.columnCount), false);
     Begin();
-    for (int h = 0; h < headerCount; ++h) {
-        for (int c = 0; c < columnCount; ++c) {
+    for (int h = 0; h < head.headerCount; ++h) {
+        for (int c = 0; c < head.columnCount; ++c) {
             const QString heading = ReadLine().trimmed();
             if (TableDates::IsDateHeading(heading))
-                dateColumn[std::size_t(c)] = true;
-            insertHeading.addBindValue(name);
+                head.dateColumn[std::size_t(c)] = true;
+            insertHeading.addBindValue(head.name);
             insertHeading.addBindValue(c + 1);
             insertHeading.addBindValue(alignment[c] + 8192);
             insertHeading.addBindValue(NotNull(heading));
@@ -427,19 +461,22 @@ void TableFileConversion::ConvertTable(int ordinal)
         }
     }
     Commit();
+}
 
-    // Footnotes: a line beginning with a lower-case letter continues the
-    // footnote before it; any other line starts a new one.
+// Footnotes: a line beginning with a lower-case letter continues the
+// footnote before it; any other line starts a new one.
+void TableFileConversion::StoreFootnotes(TableHead& head)
+{
     const int footerCount = ReadCount();
-    int footnoteCount = 0;
+    head.footnoteCount = 0;
     Begin();
     QString footnote;
     const auto saveFootnote = [&] {
-        insertTitle.addBindValue(name);
+        insertTitle.addBindValue(head.name);
         insertTitle.addBindValue(-1);
         insertTitle.addBindValue(NotNull(footnote));
         Run(insertTitle);
-        ++footnoteCount;
+        ++head.footnoteCount;
     };
     for (int i = 0; i < footerCount; ++i) {
         const QString line = ReadLine();
@@ -455,24 +492,28 @@ void TableFileConversion::ConvertTable(int ordinal)
     if (footerCount > 0)
         saveFootnote();
     Commit();
+}
 
-    // The Sizes row and the data table, its text columns as wide as the cells
-    // of the first data row (at least 16); "0" holds the row flags.
+// The Sizes row and the data table, its text columns as wide as the cells
+// of the first data row (at least 16); "0" holds the row flags. Answers that
+// first data row's line, already read.
+QString TableFileConversion::CreateDataTable(const TableHead& head)
+{
     Begin();
-    insertSize.addBindValue(name);
-    insertSize.addBindValue(columnCount);
-    insertSize.addBindValue(headerCount);
-    insertSize.addBindValue(titleCount);
-    insertSize.addBindValue(footnoteCount);
+    insertSize.addBindValue(head.name);
+    insertSize.addBindValue(head.columnCount);
+    insertSize.addBindValue(head.headerCount);
+    insertSize.addBindValue(head.titleCount);
+    insertSize.addBindValue(head.footnoteCount);
     Run(insertSize);
 
     QString line = ReadLine();
     QStringList columns {QStringLiteral("\"0\" SMALLINT")};
-    if (columnCount >= 2)
+    if (head.columnCount >= 2)
         while (line.trimmed() == QLatin1String("-") && LinesLeft())
             line = ReadLine();
     QString rest = line;
-    for (int c = 1; c < columnCount; ++c) {
+    for (int c = 1; c < head.columnCount; ++c) {
         const qsizetype amp = rest.indexOf(QLatin1Char('&'));
         int size = 1;
         if (amp >= 0) {
@@ -484,20 +525,28 @@ void TableFileConversion::ConvertTable(int ordinal)
     }
     const int lastSize = rest.size() > 2 ? std::max<int>(16, int(rest.size()) - 2) : 16;
     columns << QStringLiteral("%1 VARCHAR(%2)")
-                   .arg(RTD::QuoteName(QString::number(columnCount)))
+                   .arg(RTD::QuoteName(QString::number(head.columnCount)))
                    .arg(lastSize);
-    Run(QStringLiteral("CREATE TABLE %1 (%2)").arg(RTD::QuoteName(name), columns.join(", ")));
-    dataTables << name;
+    Run(QStringLiteral("CREATE TABLE %1 (%2)").arg(RTD::QuoteName(head.name), columns.join(", ")));
+    dataTables << head.name;
     Commit();
+    return line;
+}
 
-    // The data rows, in file order, in one transaction: the file being built
-    // is private and thrown away on any failure, so shorter transactions would
-    // protect nothing and each commit costs a round of locks and page writes.
+// The data rows, from line on to the table's closing "+" line, in file
+// order, in one transaction: the file being built is private and thrown away
+// on any failure, so shorter transactions would protect nothing and each
+// commit costs a round of locks and page writes. Answers how many rows were
+// stored; longest gets each column's widest cell.
+int TableFileConversion::StoreDataRows(
+    const TableHead& head, const QString& line, QStringList& longest)
+{
+    const int columnCount = head.columnCount;
     sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
     const int variables = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     const int batchRows = std::clamp(variables / (columnCount + 1), 1, MostBatchRows);
-    insertBatch = Prepare(name, columnCount, batchRows);
-    insertOne = Prepare(name, columnCount, 1);
+    insertBatch = Prepare(head.name, columnCount, batchRows);
+    insertOne = Prepare(head.name, columnCount, 1);
     insert = {insertBatch.get(), insertOne.get(), batchRows, columnCount};
     chunkRows = batchRows * ChunkBatches;
     chunk.clear();
@@ -506,7 +555,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     if (OrderedParallel::threadCount() > 1)
         storer = &ownStorer.emplace(insert);
     const auto storerGone = qScopeGuard([this] { storer = nullptr; });
-    QStringList longest(columnCount);
+    int bandBit = 0;
     int recordCount = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
     QByteArray pending = line.toUtf8(); // the line in hand, as bytes
@@ -547,8 +596,12 @@ void TableFileConversion::ConvertTable(int ordinal)
     ownStorer.reset();
     insertBatch.reset();
     insertOne.reset();
+    return recordCount;
+}
 
-    // The widest cell of each column, on the column's first heading row.
+// The widest cell of each column, on the column's first heading row.
+void TableFileConversion::StoreLongest(const TableHead& head, const QStringList& longest)
+{
     Begin();
     QSqlQuery findHeading(db);
     QSqlQuery setLongest(db);
@@ -558,8 +611,8 @@ void TableFileConversion::ConvertTable(int ordinal)
         || !setLongest.prepare(QStringLiteral("UPDATE %1 SET \"Longest\" = ? WHERE rowid = ?")
                                    .arg(RTD::QuoteName(RTD::HeadingsTable))))
         throw ConversionFailure {};
-    for (int c = 0; c < columnCount; ++c) {
-        findHeading.addBindValue(name);
+    for (int c = 0; c < head.columnCount; ++c) {
+        findHeading.addBindValue(head.name);
         findHeading.addBindValue(c + 1);
         Run(findHeading);
         if (!findHeading.next())
@@ -574,30 +627,36 @@ void TableFileConversion::ConvertTable(int ordinal)
         Run(setLongest);
     }
     Commit();
+}
 
-    // Columns of dates are marked, so that readers show them in the user's order;
-    // a column is one by its heading, never by cells that look like dates.
+// Columns of dates are marked, so that readers show them in the user's order;
+// a column is one by its heading, never by cells that look like dates.
+void TableFileConversion::MarkDateColumns(const TableHead& head)
+{
     QSqlQuery markDates(db);
     if (!markDates.prepare(
             QStringLiteral("UPDATE %1 SET \"Style\" = \"Style\" | ? WHERE \"Table\" = ? "
                            "AND \"FieldNum\" = ?")
                 .arg(RTD::QuoteName(RTD::HeadingsTable))))
         throw ConversionFailure {};
-    for (int c = 0; c < columnCount; ++c) {
-        if (!dateColumn[std::size_t(c)])
+    for (int c = 0; c < head.columnCount; ++c) {
+        if (!head.dateColumn[std::size_t(c)])
             continue;
         markDates.addBindValue(TableDates::DateColumnStyle);
-        markDates.addBindValue(name);
+        markDates.addBindValue(head.name);
         markDates.addBindValue(c + 1);
         Run(markDates);
     }
+}
 
+void TableFileConversion::StoreRecordCount(const TableHead& head, int recordCount)
+{
     QSqlQuery setCount(db);
     if (!setCount.prepare(QStringLiteral("UPDATE %1 SET \"RecordCount\" = ? WHERE \"Table\" = ?")
                               .arg(RTD::QuoteName(RTD::SizesTable))))
         throw ConversionFailure {};
     setCount.addBindValue(recordCount);
-    setCount.addBindValue(name);
+    setCount.addBindValue(head.name);
     Run(setCount);
 }
 

@@ -258,6 +258,21 @@ private:
     // is the adverse event the adverse-event picker selects when it opens.
     [[nodiscard]] QStringList readPicks(bool constituents, bool single, const QString& caption,
         const QString& preselection, HelpTopic help);
+    // The steps of AddSeries, on the legend s0 active when it began.
+    // PickSeriesNames: the names picked (none when the user cancelled);
+    // nothing when there is no series to replace.
+    [[nodiscard]] std::optional<QStringList> PickSeriesNames(
+        int s0, bool replaceSelected, HelpTopic help);
+    // Gives the selected series of list s0 (bothSides: of both lists) the
+    // picked name; a failed read puts the plot back as it was.
+    void ReplaceSelectedSeries(int s0, const QString& name, bool bothSides);
+    // Inserts the series picked before list s0's current line (after its
+    // last when none); a failed read puts the plot back as it was.
+    void InsertSeries(int s0, const QStringList& names);
+    // Makes the series of the rows made for them from p on and reads their
+    // samples; a name the reader does not know gives its row up. The failure
+    // that stopped it, null when none.
+    [[nodiscard]] QString FillInsertedSeries(int s, int p, const QStringList& names);
 
     QLineEdit* txtTitle = nullptr;
     QPlainTextEdit* txtUserText = nullptr;

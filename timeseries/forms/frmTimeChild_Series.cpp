@@ -231,162 +231,184 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides, HelpTopic hel
     if (CheckSite(QStringLiteral("adding series")))
         return;
     const int s0 = ActiveLegend;
+    const std::optional<QStringList> names = PickSeriesNames(s0, replaceSelected, help);
+    if (!names)
+        return;
+    if (replaceSelected && !names->isEmpty())
+        ReplaceSelectedSeries(s0, names->first(), bothSides);
+    else if (!replaceSelected && !names->isEmpty())
+        InsertSeries(s0, *names);
+    UpdateEditMenus();
+}
+
+std::optional<QStringList> frmTimeChild::PickSeriesNames(
+    int s0, bool replaceSelected, HelpTopic help)
+{
     const bool byDrug = Document.ConGraph; // the series differ by drug
+    if (!replaceSelected)
+        return readPicks(!byDrug, false, QString(), QString(), help);
+    // The current entry, else the first selected one.
     QListWidget* active = lstLegend[std::size_t(s0)];
-    QStringList names;
-    QString preselection;
-    if (!replaceSelected) {
-        names = readPicks(!byDrug, false, QString(), QString(), help);
-    } else {
-        // The current entry, else the first selected one.
-        int row = active->currentRow();
-        for (int i = 0; i < active->count() && row < 0; ++i)
-            if (active->item(i)->isSelected())
-                row = i;
-        if (row < 0)
-            return;
-        const PlotLine& line = Document.TimeSeriesLines(s0, row + 1);
-        preselection = byDrug ? line.Well : line.Constituent;
-        names = readPicks(!byDrug, true,
-            byDrug ? QStringLiteral("Select Well") : QStringLiteral("Select Constituent"),
-            preselection, help);
-    }
-    const int n0 = names.size();
+    int row = active->currentRow();
+    for (int i = 0; i < active->count() && row < 0; ++i)
+        if (active->item(i)->isSelected())
+            row = i;
+    if (row < 0)
+        return std::nullopt;
+    const PlotLine& line = Document.TimeSeriesLines(s0, row + 1);
+    const QString preselection = byDrug ? line.Well : line.Constituent;
+    return readPicks(!byDrug, true,
+        byDrug ? QStringLiteral("Select Well") : QStringLiteral("Select Constituent"), preselection,
+        help);
+}
+
+void frmTimeChild::ReplaceSelectedSeries(int s0, const QString& name, bool bothSides)
+{
+    const bool byDrug = Document.ConGraph; // the series differ by drug
     const bool scatter = ScatterGraph();
     QString failure;
-
-    if (replaceSelected && n0 >= 1) {
-        const std::array<int, 2> current {lstLegend[0]->currentRow(), lstLegend[1]->currentRow()};
-        QList<int> sides {s0};
-        if (bothSides)
-            sides << 1 - s0;
-        const Snapshot before = TakeSnapshot();
-        for (int s : sides) {
-            QListWidget* list = lstLegend[std::size_t(s)];
-            for (int k = 0; k < list->count() && failure.isNull(); ++k) {
-                if (!list->item(k)->isSelected())
-                    continue;
-                PlotLine& line = Document.TimeSeriesLines(s, k + 1);
-                QString& field = byDrug ? line.Well : line.Constituent;
-                if (names.first().compare(field, Qt::CaseInsensitive) == 0)
-                    continue;
-                field = names.first();
-                if (scatter) {
-                    PlotLine& companion = Document.ScatterLines(s, k + 1);
-                    if (Document.ConGraph && ScatterConGraph())
-                        companion.Well = names.first();
-                    else if (!Document.ConGraph && !ScatterConGraph())
-                        companion.Constituent = names.first();
-                }
-                if (!LoadLine(s, k + 1, true, &failure)) {
-                    if (failure.isNull())
-                        failure = QStringLiteral("");
-                    break;
-                }
-                list->item(k)->setText(Tab + names.first());
-            }
-        }
-        lstLegend[0]->setCurrentRow(current[0], QItemSelectionModel::NoUpdate);
-        lstLegend[1]->setCurrentRow(current[1], QItemSelectionModel::NoUpdate);
-        ActiveLegend = s0;
-        // Nothing of a failed command stays: the plot and its legend as before.
-        if (!failure.isNull())
-            Restore(before);
-        ShowOffScale(SeriesOperations::RefreshAxes(Document, sides));
-        Form_Paint();
-        RefreshStrip(s0);
-        if (bothSides)
-            RefreshStrip(1 - s0);
-        if (!failure.isNull())
-            ReportFailure(failure);
-    } else if (!replaceSelected && n0 >= 1) {
-        const int s = s0;
+    const std::array<int, 2> current {lstLegend[0]->currentRow(), lstLegend[1]->currentRow()};
+    QList<int> sides {s0};
+    if (bothSides)
+        sides << 1 - s0;
+    const Snapshot before = TakeSnapshot();
+    for (int s : sides) {
         QListWidget* list = lstLegend[std::size_t(s)];
-        const int c = Document.TimeSeriesCount[std::size_t(s)];
-        int n = n0;
-        int p = CurrentLine[std::size_t(s)];
-        if (p < 1 || p > c) {
-            p = c + 1;
-            CurrentLine[std::size_t(s)] = p;
-        }
-        const std::array<int, 2> current {lstLegend[0]->currentRow(), lstLegend[1]->currentRow()};
-        const Snapshot before = TakeSnapshot();
-        // Room for the new series before p; their legend entries start
-        // unselected, the moved entries keep their marks.
-        SeriesOperations::InsertLines(Document, s, p, n);
-        for (int i = 0; i < n; ++i) {
-            auto* item = new QListWidgetItem(QString());
-            list->insertItem(p - 1 + i, item);
-            item->setSelected(false);
-        }
-        const int n0Series = NextSeriesNumber;
-        PlotLine templ = SeriesOperations::NewLine(
-            QString(), QString(), n0Series, TimeSeriesService::DefaultSymbolSize(), scatter);
-        PlotLine companionTemplate = templ;
-        companionTemplate.ShowRegressionLine = false;
-        int j = p;
-        int k = 0;
-        while (j <= p + n - 1) {
-            PlotLine line = templ;
-            const QString& name = names.at(k);
-            if (byDrug) {
-                line.Well = name;
-                line.Constituent = Document.MajorItem;
-            } else {
-                line.Constituent = name;
-                line.Well = Document.MajorItem;
+        for (int k = 0; k < list->count() && failure.isNull(); ++k) {
+            if (!list->item(k)->isSelected())
+                continue;
+            PlotLine& line = Document.TimeSeriesLines(s, k + 1);
+            QString& field = byDrug ? line.Well : line.Constituent;
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                continue;
+            field = name;
+            if (scatter) {
+                PlotLine& companion = Document.ScatterLines(s, k + 1);
+                if (Document.ConGraph && ScatterConGraph())
+                    companion.Well = name;
+                else if (!Document.ConGraph && !ScatterConGraph())
+                    companion.Constituent = name;
             }
-            const bool blank = name.isEmpty();
-            if (blank) {
-                Document.TimeSeriesLines(s, j) = templ;
-                if (scatter)
-                    Document.ScatterLines(s, j) = companionTemplate;
-            } else {
-                if (scatter && !Document.ConGraph)
-                    line.DateSelections = Document.MajorItemDateSelections;
-                line.Colour = SeriesOperations::SeriesColour(NextSeriesNumber);
-                line.Symbol = SeriesOperations::SeriesSymbol(
-                    TimeSeriesService::DefaultSymbolSize(), NextSeriesNumber);
-                line.Line = 0;
-                ++NextSeriesNumber;
-                Document.TimeSeriesLines(s, j) = line;
-                if (scatter)
-                    Document.ScatterLines(s, j) = companionTemplate;
-                const PlotLine& stored = Document.TimeSeriesLines(s, j);
-                const auto result
-                    = TimeSeriesBase::LoadLineSamples(Document, stored.Constituent, stored.Well, s,
-                        j, true, TimeSeriesService::Source(), TimeSeriesService::Reader());
-                if (result.Result == TimeSeriesBase::LoadLineResult::ReaderError100) {
-                    SeriesOperations::RemoveLine(Document, j, s);
-                    delete list->takeItem(j - 1);
-                    --n;
-                    ++k;
-                    continue;
-                }
-                if (result.Result == TimeSeriesBase::LoadLineResult::SourceFailed) {
-                    failure = result.Error.isNull() ? QStringLiteral("") : result.Error;
-                    break;
-                }
+            if (!LoadLine(s, k + 1, true, &failure)) {
+                if (failure.isNull())
+                    failure = QStringLiteral("");
+                break;
             }
-            list->item(j - 1)->setText(LegendEntryText(Document.TimeSeriesLines(s, j)));
-            // Every series read stays: no dialog chooses date selections, so
-            // keeping a scatter series does not wait for them.
-            j = j + 1;
-            ++k;
+            list->item(k)->setText(Tab + name);
         }
-        lstLegend[0]->setCurrentRow(current[0], QItemSelectionModel::NoUpdate);
-        lstLegend[1]->setCurrentRow(current[1], QItemSelectionModel::NoUpdate);
-        ActiveLegend = s0;
-        if (!failure.isNull())
-            Restore(before);
-        // Units, scales and the off-scale list once for all the new series.
-        ShowOffScale(SeriesOperations::RefreshAxes(Document, {s0}));
-        Form_Paint();
-        RefreshStrip(s0);
-        if (!failure.isNull())
-            ReportFailure(failure);
     }
-    UpdateEditMenus();
+    lstLegend[0]->setCurrentRow(current[0], QItemSelectionModel::NoUpdate);
+    lstLegend[1]->setCurrentRow(current[1], QItemSelectionModel::NoUpdate);
+    ActiveLegend = s0;
+    // Nothing of a failed command stays: the plot and its legend as before.
+    if (!failure.isNull())
+        Restore(before);
+    ShowOffScale(SeriesOperations::RefreshAxes(Document, sides));
+    Form_Paint();
+    RefreshStrip(s0);
+    if (bothSides)
+        RefreshStrip(1 - s0);
+    if (!failure.isNull())
+        ReportFailure(failure);
+}
+
+void frmTimeChild::InsertSeries(int s0, const QStringList& names)
+{
+    const int s = s0;
+    QListWidget* list = lstLegend[std::size_t(s)];
+    const int c = Document.TimeSeriesCount[std::size_t(s)];
+    const int n = int(names.size());
+    int p = CurrentLine[std::size_t(s)];
+    if (p < 1 || p > c) {
+        p = c + 1;
+        CurrentLine[std::size_t(s)] = p;
+    }
+    const std::array<int, 2> current {lstLegend[0]->currentRow(), lstLegend[1]->currentRow()};
+    const Snapshot before = TakeSnapshot();
+    // Room for the new series before p; their legend entries start
+    // unselected, the moved entries keep their marks.
+    SeriesOperations::InsertLines(Document, s, p, n);
+    for (int i = 0; i < n; ++i) {
+        auto* item = new QListWidgetItem(QString());
+        list->insertItem(p - 1 + i, item);
+        item->setSelected(false);
+    }
+    const QString failure = FillInsertedSeries(s, p, names);
+    lstLegend[0]->setCurrentRow(current[0], QItemSelectionModel::NoUpdate);
+    lstLegend[1]->setCurrentRow(current[1], QItemSelectionModel::NoUpdate);
+    ActiveLegend = s0;
+    if (!failure.isNull())
+        Restore(before);
+    // Units, scales and the off-scale list once for all the new series.
+    ShowOffScale(SeriesOperations::RefreshAxes(Document, {s0}));
+    Form_Paint();
+    RefreshStrip(s0);
+    if (!failure.isNull())
+        ReportFailure(failure);
+}
+
+QString frmTimeChild::FillInsertedSeries(int s, int p, const QStringList& names)
+{
+    QListWidget* list = lstLegend[std::size_t(s)];
+    const bool byDrug = Document.ConGraph; // the series differ by drug
+    const bool scatter = ScatterGraph();
+    QString failure;
+    int n = int(names.size());
+    const int n0Series = NextSeriesNumber;
+    PlotLine templ = SeriesOperations::NewLine(
+        QString(), QString(), n0Series, TimeSeriesService::DefaultSymbolSize(), scatter);
+    PlotLine companionTemplate = templ;
+    companionTemplate.ShowRegressionLine = false;
+    int j = p;
+    int k = 0;
+    while (j <= p + n - 1) {
+        PlotLine line = templ;
+        const QString& name = names.at(k);
+        if (byDrug) {
+            line.Well = name;
+            line.Constituent = Document.MajorItem;
+        } else {
+            line.Constituent = name;
+            line.Well = Document.MajorItem;
+        }
+        const bool blank = name.isEmpty();
+        if (blank) {
+            Document.TimeSeriesLines(s, j) = templ;
+            if (scatter)
+                Document.ScatterLines(s, j) = companionTemplate;
+        } else {
+            if (scatter && !Document.ConGraph)
+                line.DateSelections = Document.MajorItemDateSelections;
+            line.Colour = SeriesOperations::SeriesColour(NextSeriesNumber);
+            line.Symbol = SeriesOperations::SeriesSymbol(
+                TimeSeriesService::DefaultSymbolSize(), NextSeriesNumber);
+            line.Line = 0;
+            ++NextSeriesNumber;
+            Document.TimeSeriesLines(s, j) = line;
+            if (scatter)
+                Document.ScatterLines(s, j) = companionTemplate;
+            const PlotLine& stored = Document.TimeSeriesLines(s, j);
+            const auto result = TimeSeriesBase::LoadLineSamples(Document, stored.Constituent,
+                stored.Well, s, j, true, TimeSeriesService::Source(), TimeSeriesService::Reader());
+            if (result.Result == TimeSeriesBase::LoadLineResult::ReaderError100) {
+                SeriesOperations::RemoveLine(Document, j, s);
+                delete list->takeItem(j - 1);
+                --n;
+                ++k;
+                continue;
+            }
+            if (result.Result == TimeSeriesBase::LoadLineResult::SourceFailed) {
+                failure = result.Error.isNull() ? QStringLiteral("") : result.Error;
+                break;
+            }
+        }
+        list->item(j - 1)->setText(LegendEntryText(Document.TimeSeriesLines(s, j)));
+        // Every series read stays: no dialog chooses date selections, so
+        // keeping a scatter series does not wait for them.
+        j = j + 1;
+        ++k;
+    }
+    return failure;
 }
 
 void frmTimeChild::mnuSetMajor_Click()
