@@ -5,7 +5,10 @@
 // the lines after its last record, written only while the import file still
 // holds the lines the merge read (the digest its log keeps, MergeReadPoint)
 // and only when no later merge holds them already; removed, its records go
-// among its own run of report IDs, the gauge moving.
+// among its own run of report IDs, the gauge moving. The reads of the import
+// file (its digest, where the lines not reached begin, their copy) and the
+// removal run beside the window (StudyStepThread), so that it answers
+// throughout, however long the file.
 #include "studydb/clsDB32API.h"
 
 #include "app/FileUtils.h"
@@ -17,40 +20,64 @@
 #include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 using RecordCount::grouped;
 using RecordCount::records;
 
 namespace {
 
+// How often the window's thread tells how far a read of the import file is.
+constexpr int FileTellMs = 50;
+
+// Told the offset a read of the import file has reached; false stops it.
+using Going = std::function<bool(qint64 at)>;
+
 // Where the lines after the merge's last record begin in its import file,
 // which holds the lines it read: the first line that begins after that
 // record's position (a record's line is at least two bytes long, so it is the
-// next one, whether positions count from 0 or from 1). -1 when no line is left.
-[[nodiscard]] qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge)
+// next one, whether positions count from 0 or from 1). -1 when no line is
+// left, or when going stopped the read.
+[[nodiscard]] qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge, const Going& going)
 {
     ImportTextReader reader;
     if (!reader.open(merge.importFile))
         return -1;
     qint64 from = reader.pos();
-    while (from <= merge.lastFilePosition && reader.skipLine())
+    constexpr qint64 TellBytes = qint64(1) << 16;
+    qint64 tellAt = from;
+    while (from <= merge.lastFilePosition) {
+        if (from >= tellAt) {
+            if (!going(from))
+                return -1;
+            tellAt = from + TellBytes;
+        }
+        if (!reader.skipLine())
+            break;
         from = reader.pos();
+    }
     if (reader.failed() || !reader.seek(from) || reader.atEnd())
         return -1;
     return from;
 }
 
-// Whether the import file still begins with the lines the merge read.
-[[nodiscard]] clsDB32API::UnfinishedMerge::File contentNow(const clsDB32API::UnfinishedMerge& merge)
+// Whether the import file still begins with the lines the merge read;
+// NotLooked when going stopped the read.
+[[nodiscard]] clsDB32API::UnfinishedMerge::File contentNow(
+    const clsDB32API::UnfinishedMerge& merge, const Going& going)
 {
     using File = clsDB32API::UnfinishedMerge::File;
     if (merge.importFile.isEmpty() || !QFileInfo(merge.importFile).isFile())
@@ -61,9 +88,15 @@ namespace {
     if (!reader.open(merge.importFile))
         return File::Missing;
     reader.close();
-    return ImportTextReader::Digest(merge.importFile, merge.readEnd) == merge.readDigest
-        ? File::Same
-        : File::Changed;
+    bool stopped = false;
+    const QByteArray digest
+        = ImportTextReader::Digest(merge.importFile, merge.readEnd, [&](qint64 at) {
+              stopped = !going(at);
+              return !stopped;
+          });
+    if (stopped)
+        return File::NotLooked;
+    return digest == merge.readDigest ? File::Same : File::Changed;
 }
 
 // The merges a merge's log says it was made in place of, by edit-log row.
@@ -260,22 +293,99 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     transaction.commit();
 }
 
-void clsDB32API::LookAtImportFile(UnfinishedMerge& merge)
+bool clsDB32API::UnfinishedMerge::fileToRead() const
 {
-    merge.file = contentNow(merge);
+    return !importFile.isEmpty() && QFileInfo(importFile).isFile() && !readDigest.isEmpty()
+        && readEnd >= 0;
+}
+
+void clsDB32API::setUnfinishedMergeGate(LookGate gate)
+{
+    lookGates().unfinished = std::move(gate);
+}
+
+bool clsDB32API::readBeside(const QString& message, bool stoppable,
+    const std::function<void(const std::atomic<bool>& stop, std::atomic<double>& done)>& read)
+{
+    qint16 cancel = 0;
+    raise(&clsDB32API::ProgressMessage, message, cancel);
+    raise(&clsDB32API::PercentComplete, 0.0f, cancel);
+    std::atomic<double> done {0};
+    bool whole = !stoppable || cancel == 0;
+    if (whole) {
+        // Only the file is read there, but the object is busy all the same,
+        // as in every step beside the window.
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        whole = StudyStepThread::Run(
+            nullptr, {0, FileTellMs, false},
+            [&read, &done, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
+                if (gate)
+                    gate(stop);
+                read(stop, done);
+            },
+            [&](qint64) {
+                raise(&clsDB32API::PercentComplete,
+                    float(std::min(1.0, done.load(std::memory_order_relaxed))), cancel);
+                return !stoppable || cancel == 0;
+            });
+    }
+    if (whole)
+        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
+    // A cancel that came as the read ended stops it all the same: nothing
+    // has changed yet.
+    if (whole && (!stoppable || cancel == 0))
+        return true;
+    raise(&clsDB32API::AlertMessage,
+        QStringLiteral("Cancelled: the records of that merge stay in the study as they were, "
+                       "and you will be asked about them again when you next open it."),
+        cancel);
+    return false;
+}
+
+bool clsDB32API::LookAtImportFile(UnfinishedMerge& merge, bool stoppable)
+{
+    using File = UnfinishedMerge::File;
+    merge.file = File::NotLooked;
     merge.resumeAt = -1;
     merge.heldByLater = QDate();
-    if (merge.file != UnfinishedMerge::File::Same || !hasOpenStudy())
-        return;
-    merge.resumeAt = resumePoint(merge);
+    if (!merge.fileToRead()) {
+        merge.file = contentNow(merge, [](qint64) { return true; });
+        return true;
+    }
+    // Read up to the end of what the merge read, then again up to its last
+    // record, for the gauge one read after the other.
+    const double span
+        = double(std::max<qint64>(1, merge.readEnd + std::max<qint64>(0, merge.lastFilePosition)));
+    File file = File::NotLooked;
+    qint64 resumeAt = -1;
+    if (!readBeside(QStringLiteral("Reading the lines of ") + merge.importFile
+                + QStringLiteral(" that the interrupted merge read"),
+            stoppable, [&](const std::atomic<bool>& stop, std::atomic<double>& done) {
+                const auto going = [&](qint64 before) {
+                    return [&, before](qint64 at) {
+                        done.store(double(before + at) / span, std::memory_order_relaxed);
+                        return !stop.load(std::memory_order_relaxed);
+                    };
+                };
+                file = contentNow(merge, going(0));
+                if (file == File::Same)
+                    resumeAt = resumePoint(merge, going(merge.readEnd));
+            }))
+        return false;
+    merge.file = file;
+    if (merge.file != File::Same || !hasOpenStudy())
+        return true;
+    merge.resumeAt = resumeAt;
     if (merge.resumeAt < 0)
-        return;
+        return true;
     // A later merge of the same lines (the file merged again, or only the
     // lines after a part) holds what a continuation file would hold.
     const std::optional<MergeLog::EarlierMerge> later
         = MergeLog::EarlierMergeOf(studyConnection(), merge.importFile);
     if (later && later->batchID > merge.batchID && later->end > merge.resumeAt)
         merge.heldByLater = later->date.isValid() ? later->date : QDate::currentDate();
+    return true;
 }
 
 QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
@@ -320,15 +430,38 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         return QString();
     }
     // Looked at again as it is ended: the file may have changed while the
-    // user was asked.
+    // user was asked. Both the look and the copy read the file beside the
+    // window; a cancel of either leaves the merge as it was.
     UnfinishedMerge now = merge;
-    LookAtImportFile(now);
+    if (!LookAtImportFile(now, stopped != nullptr)) {
+        if (stopped)
+            *stopped = true;
+        return QString();
+    }
     QString continuation;
     if (now.resumeAt >= 0 && now.heldByLater.isNull()) {
-        ImportTextReader reader;
         const QString name = FileUtils::MakeUniqueFileName(now.importFile, QStringLiteral("dat"));
-        if (reader.open(now.importFile)
-            && ContinuationCopy::writeContinuation(reader, name, now.resumeAt, {}))
+        bool written = false;
+        const bool copied = readBeside(QStringLiteral("Writing the lines that follow to ") + name,
+            stopped != nullptr, [&](const std::atomic<bool>& stop, std::atomic<double>& done) {
+                ImportTextReader reader;
+                if (!reader.open(now.importFile))
+                    return;
+                const double span = double(std::max<qint64>(1, reader.size() - now.resumeAt));
+                written = ContinuationCopy::writeContinuation(
+                    reader, name, now.resumeAt, {}, nullptr, nullptr, [&](qint64 at) {
+                        done.store(double(at - now.resumeAt) / span, std::memory_order_relaxed);
+                        return !stop.load(std::memory_order_relaxed);
+                    });
+            });
+        if (!copied) {
+            if (written)
+                QFile::remove(name); // made by this copy, under a name no file had
+            if (stopped)
+                *stopped = true;
+            return QString();
+        }
+        if (written)
             continuation = name;
     }
     StudyTransaction transaction(*this);
