@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -244,7 +245,19 @@ void Offer(clsDB32API& study)
         // Asked as a study opens: F1 on the question (and on where to resume)
         // opens the merge page's answer, not the page of opening a study.
         const Prompt::HelpScope help(HelpTopics::number(HelpTopic::InterruptedMerge));
-        for (clsDB32API::UnfinishedMerge merge : study.UnfinishedMerges()) {
+        if (!study.HasUnfinishedMerges())
+            return;
+        // Their records are counted in the progress window, whose Cancel
+        // leaves them all for the next opening.
+        std::optional<QList<clsDB32API::UnfinishedMerge>> merges;
+        inWindow(
+            [&](bool shown) {
+                merges = shown ? study.UnfinishedMergesBesideTheWindow() : study.UnfinishedMerges();
+            },
+            true);
+        if (!merges)
+            return;
+        for (clsDB32API::UnfinishedMerge merge : *merges) {
             // Cut short before it stored anything (or refused at its start):
             // nothing to keep, nothing to go on from.
             if (merge.recordsMerged == 0) {

@@ -43,6 +43,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
@@ -523,6 +524,16 @@ public:
     // study is open. One cut short before it stored any record has
     // recordsMerged 0: nothing to keep or go on from.
     [[nodiscard]] QList<UnfinishedMerge> UnfinishedMerges();
+    // UnfinishedMerges, their records counted (each merge's reports read,
+    // seconds for a merge of millions) on a thread of their own while the
+    // progress signals tell the count from its start, so that the window's
+    // events run. A cancel code they bring back stops it: nullopt, with an
+    // alert that the merges stay as they were.
+    [[nodiscard]] std::optional<QList<UnfinishedMerge>> UnfinishedMergesBesideTheWindow();
+    // Whether the open study has an unfinished merge: what UnfinishedMerges
+    // finds, without counting their records (which reads each merge's
+    // reports, seconds for a merge of millions). DatabaseError as that.
+    [[nodiscard]] bool HasUnfinishedMerges();
     // Looks at the merge's import file: whether it still holds the lines the
     // merge read (the digest its log keeps), where the lines it did not reach
     // begin, and whether a later merge holds them already. The file is read
@@ -745,6 +756,14 @@ private:
     // unfinished merge stays as it was. Reads files only, never the study.
     [[nodiscard]] bool readBeside(const QString& message, bool stoppable,
         const std::function<void(const std::atomic<bool>& stop, std::atomic<double>& done)>& read);
+    // The logs of the unfinished merges, by edit-log row (UnfinishedMerges).
+    [[nodiscard]] QMap<qint32, QString> unfinishedMergeLogs();
+    // UnfinishedMerges, counted beside the window when `beside`
+    // (UnfinishedMergesBesideTheWindow); nullopt only when a cancel stopped that.
+    [[nodiscard]] std::optional<QList<UnfinishedMerge>> unfinishedMerges(bool beside);
+    // Counts each merge's records and finds its last record's position.
+    [[nodiscard]] bool countMerged(
+        QList<UnfinishedMerge>& merges, const QMap<qint32, QString>& logs, bool beside);
     // Throws DatabaseError(StudyBusyText()) while the object is busy.
     void refuseWhileBusy() const;
     // The study connection for the members' statements, refused while busy.

@@ -19,6 +19,8 @@
 #include "studydb/MergeReadPoint.h"
 #include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
+#include "studydb/ReportRemoval.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalBlocker>
@@ -34,14 +37,26 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <sqlite3.h>
 
 using RecordCount::grouped;
 using RecordCount::records;
 
 namespace {
 
-// How often the window's thread tells how far a read of the import file is.
+// How often the window's thread tells how far a step beside it is.
 constexpr int FileTellMs = 50;
+
+// SQLite's steps between two beats of the count of a merge's records, and
+// about how many it takes a report (its ID, BatchID and FilePosition read,
+// counted, the next).
+constexpr int CountBeatSteps = 1000;
+constexpr double CountStepsPerReport = 8;
+
+// What the window tells of a step that a cancel stopped before anything changed.
+const QString StaysAsItWas = QStringLiteral(
+    "Cancelled: the records of that merge stay in the study as they were, and you will be asked "
+    "about them again when you next open it.");
 
 // Told the offset a read of the import file has reached; false stops it.
 using Going = std::function<bool(qint64 at)>;
@@ -112,9 +127,9 @@ using Going = std::function<bool(qint64 at)>;
 
 } // namespace
 
-QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
+QMap<qint32, QString> clsDB32API::unfinishedMergeLogs()
 {
-    QList<UnfinishedMerge> found;
+    QMap<qint32, QString> found;
     if (!hasOpenStudy())
         return found;
     // A merge's pending rows are made final before its Status line is
@@ -141,31 +156,47 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         if (hasSettings && !log.contains(QStringLiteral("\r\nStatus=")))
             ids.insert(id);
     }
-    QList<qint32> ordered(ids.begin(), ids.end());
-    std::sort(ordered.begin(), ordered.end());
-    // Counted among the IDs the merge's log says its reports have.
-    QSqlQuery records = StudySql::Prepare(studyConnection(),
-        QStringLiteral("SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\""
-                       " WHERE \"ID\" > ? AND \"BatchID\" = ?"));
-    for (const qint32 id : ordered) {
+    for (const qint32 id : std::as_const(ids))
+        found.insert(id, logs.value(id));
+    return found;
+}
+
+bool clsDB32API::HasUnfinishedMerges()
+{
+    return !unfinishedMergeLogs().isEmpty();
+}
+
+QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
+{
+    return *unfinishedMerges(false);
+}
+
+std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::UnfinishedMergesBesideTheWindow()
+{
+    return unfinishedMerges(true);
+}
+
+std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::unfinishedMerges(bool beside)
+{
+    QList<UnfinishedMerge> found;
+    if (!hasOpenStudy())
+        return found;
+    const QMap<qint32, QString> logs = unfinishedMergeLogs();
+    for (auto unfinished = logs.cbegin(); unfinished != logs.cend(); ++unfinished) {
         UnfinishedMerge merge;
-        merge.batchID = id;
-        const QString log = logs.value(id);
+        merge.batchID = unfinished.key();
+        found << merge;
+    }
+    if (!countMerged(found, logs, beside))
+        return std::nullopt;
+    for (UnfinishedMerge& merge : found) {
+        const QString& log = logs.value(merge.batchID);
         merge.importFile = MergeLog::Value(log, QStringLiteral("MergeFileName"));
         bool known = false;
         merge.importFileLength
             = MergeLog::Value(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
         if (!known)
             merge.importFileLength = -1;
-        records.bindValue(0, MergeLog::ReportsAbove(log));
-        records.bindValue(1, id);
-        StudySql::Exec(records);
-        if (records.next()) {
-            merge.recordsMerged = records.value(0).toInt();
-            if (!records.value(1).isNull())
-                merge.lastFilePosition = records.value(1).toLongLong();
-        }
-        records.finish();
         // A merge of the lines after a part merged before goes on after that
         // part.
         if (const qint64 from = MergeLog::MergeFrom(log); from > 0)
@@ -177,12 +208,79 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         merge.storedAll = read.storedAll;
         merge.replaces = replacedBy(log);
         merge.replacedRemoved = !MergeLog::Value(log, QStringLiteral("ReplacedMerges")).isEmpty();
-        found << merge;
     }
-    records.finish();
     for (UnfinishedMerge& merge : found)
         describeReplaced(merge);
     return found;
+}
+
+bool clsDB32API::countMerged(
+    QList<UnfinishedMerge>& merges, const QMap<qint32, QString>& logs, bool beside)
+{
+    if (merges.isEmpty())
+        return true;
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
+    // Counted among the IDs the merge's log says its reports have.
+    QList<qint64> above;
+    for (const UnfinishedMerge& merge : std::as_const(merges))
+        above << MergeLog::ReportsAbove(logs.value(merge.batchID));
+    const auto countAll = [&] {
+        SqliteStatement counted(handle,
+            "SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\""
+            " WHERE \"ID\" > ?1 AND \"BatchID\" = ?2");
+        for (qsizetype i = 0; i < merges.size(); ++i) {
+            counted.bind(1, above.at(i));
+            counted.bind(2, qint64(merges.at(i).batchID));
+            if (counted.step()) {
+                merges[i].recordsMerged = qint32(counted.intAt(0));
+                if (counted.typeAt(1) != SQLITE_NULL)
+                    merges[i].lastFilePosition = counted.intAt(1);
+            }
+            counted.reset();
+        }
+    };
+    if (!beside) {
+        countAll();
+        return true;
+    }
+    // Each merge's reports are read (seconds for millions): on a thread of
+    // their own, which has the connection to itself meanwhile (the object is
+    // busy), the gauge moving by SQLite's steps, about CountStepsPerReport a
+    // report read, so that the window's events run.
+    const qint64 highest = ReportRemoval::HighestID(handle);
+    double steps = 1;
+    for (const qint64 from : std::as_const(above))
+        steps += CountStepsPerReport * double(std::max<qint64>(0, highest - from));
+    qint16 cancel = 0;
+    raise(&clsDB32API::ProgressMessage,
+        merges.size() == 1 ? QStringLiteral("Counting the records of the interrupted merge")
+                           : QStringLiteral("Counting the records of the interrupted merges"),
+        cancel);
+    raise(&clsDB32API::PercentComplete, 0.0f, cancel);
+    bool whole = cancel == 0;
+    if (whole) {
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        whole = StudyStepThread::Run(
+            handle, {CountBeatSteps, FileTellMs, false},
+            [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
+                if (gate)
+                    gate(stop);
+                if (!stop.load())
+                    countAll();
+            },
+            [&](qint64 beats) {
+                raise(&clsDB32API::PercentComplete,
+                    float(std::min(0.99, double(beats) * CountBeatSteps / steps)), cancel);
+                return cancel == 0;
+            });
+    }
+    if (whole)
+        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
+    if (whole && cancel == 0)
+        return true;
+    raise(&clsDB32API::AlertMessage, StaysAsItWas, cancel);
+    return false;
 }
 
 void clsDB32API::describeReplaced(UnfinishedMerge& merge)
@@ -336,10 +434,7 @@ bool clsDB32API::readBeside(const QString& message, bool stoppable,
     // has changed yet.
     if (whole && (!stoppable || cancel == 0))
         return true;
-    raise(&clsDB32API::AlertMessage,
-        QStringLiteral("Cancelled: the records of that merge stay in the study as they were, "
-                       "and you will be asked about them again when you next open it."),
-        cancel);
+    raise(&clsDB32API::AlertMessage, StaysAsItWas, cancel);
     return false;
 }
 

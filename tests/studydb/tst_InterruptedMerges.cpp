@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
@@ -300,18 +301,20 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
     InterruptedMerges::setProgressWindow({[&](const QString& title) { seen << "shown " + title; },
         [&] { seen << QStringLiteral("hidden"); }});
     const auto unregister = qScopeGuard([] { InterruptedMerges::setProgressWindow({}); });
-    bool removing = false; // the look at the file comes first, in a window of its own
+    // The records counted and the file looked at come first, each in a
+    // window of its own; the gauge of each step by its message.
+    QString step;
     QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) {
         seen << text;
-        removing = text.startsWith(QLatin1String("Removing"));
+        step = text;
     });
-    QList<float> looking, gauge;
+    QHash<QString, QList<float>> gauges;
+    QList<float> gauge; // the removal's
     QObject::connect(&db, &clsDB32API::PercentComplete, [&](float done, qint16& cancel) {
         seen << QStringLiteral("gauge");
-        if (!removing) {
-            looking << done;
+        gauges[step] << done;
+        if (!step.startsWith(QLatin1String("Removing")))
             return;
-        }
         gauge << done;
         if (cancelAt > 0 ? gauge.size() == cancelAt : cancelAt < 0 && done >= 1)
             cancel = -1;
@@ -326,18 +329,25 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
     prompts.answer(Prompt::No);
     InterruptedMerges::Offer(db);
 
-    // The file looked at before the question, in the window, its gauge from
-    // nothing read to the end; the window gone before the question.
-    QCOMPARE(seen.mid(0, 3),
-        (QStringList {QStringLiteral("shown Interrupted Merge"),
-            QStringLiteral("Reading the lines of ") + file
-                + QStringLiteral(" that the interrupted merge read"),
-            QStringLiteral("gauge")}));
-    QCOMPARE(looking.first(), 0.0f);
-    QCOMPARE(looking.last(), 1.0f);
-    QVERIFY(std::is_sorted(looking.begin(), looking.end()));
-    const qsizetype removal = seen.indexOf(QStringLiteral("shown Interrupted Merge"), 1);
-    QCOMPARE(seen.at(removal - 1), QStringLiteral("hidden"));
+    // Before the question, each shown from its start, its gauge from nothing
+    // done to the end, and the window gone before the next.
+    const QString reading = QStringLiteral("Reading the lines of ") + file
+        + QStringLiteral(" that the interrupted merge read");
+    for (const QString& before :
+        {QStringLiteral("Counting the records of the interrupted merge"), reading}) {
+        const qsizetype at = seen.indexOf(before);
+        QVERIFY2(at > 0, qPrintable(before));
+        QCOMPARE(seen.at(at - 1), QStringLiteral("shown Interrupted Merge"));
+        QCOMPARE(seen.at(at + 1), QStringLiteral("gauge"));
+        const QList<float> moved = gauges.value(before);
+        QCOMPARE(moved.first(), 0.0f);
+        QCOMPARE(moved.last(), 1.0f);
+        QVERIFY(std::is_sorted(moved.begin(), moved.end()));
+        QCOMPARE(seen.at(at + 1 + moved.size()), QStringLiteral("hidden"));
+    }
+    QCOMPARE(seen.first(), QStringLiteral("shown Interrupted Merge"));
+    const qsizetype removal
+        = seen.indexOf(QStringLiteral("shown Interrupted Merge"), seen.indexOf(reading));
     // The removal shown first, the gauge from nothing done to the end,
     // hidden last.
     QCOMPARE(
@@ -381,6 +391,8 @@ void tst_InterruptedMerges::eachLongStepRunsBesideTheWindow_data()
     const QString stays = QStringLiteral(
         "alert Cancelled: the records of that merge stay in the study as they were, and you "
         "will be asked about them again when you next open it.");
+    QTest::newRow("the count of its records, before the question")
+        << 0 << "Counting the records of the interrupted merge" << stays;
     QTest::newRow("the look at the file, before the question")
         << 0 << "Reading the lines of " << stays;
     QTest::newRow("the copy of the lines that follow, kept")

@@ -373,12 +373,12 @@ private slots:
         window->close();
     }
 
-    // The look at an interrupted merge's file as the study opens (seconds for
-    // a file of millions of lines) runs beside the window, in the progress
-    // window, which keeps answering: its Cancel stops the look, asks nothing,
-    // and leaves the merge as it was, to be asked about at the next opening.
-    // A look on the window's thread would see no Cancel while it is held, as
-    // a slow disk would hold it, and go on after a while.
+    // The count of an interrupted merge's records and the look at its file as
+    // the study opens (seconds for millions) run beside the window, in the
+    // progress window, which keeps answering: its Cancel stops the look, asks
+    // nothing, and leaves the merge as it was, to be asked about at the next
+    // opening. A step on the window's thread would block it while it is held,
+    // as a slow disk would hold it, and see no Cancel.
     void theLookAtAnInterruptedMergesFileRunsBesideTheWindow()
     {
         const QString s = study(QStringLiteral("Cut.VXS"), QStringLiteral("Cut"));
@@ -404,22 +404,28 @@ private slots:
                     .arg(QString::fromLatin1(ImportTextReader::Digest(file, end.toLongLong())),
                         QString::fromLatin1(end))});
 
+        // Each step is held on its thread until the window lets it go or
+        // stops it: the count of the merge's records goes on, the look at its
+        // file is cancelled.
         bool stopSeen = false;
-        std::atomic<bool> held {false};
+        std::atomic<bool> held {false}, goOn {false};
         clsDB32API::setUnfinishedMergeGate([&](const std::atomic<bool>& stop) {
             held.store(true);
             QElapsedTimer waited;
             waited.start();
-            while (!stop.load() && waited.elapsed() < 5000)
+            while (!stop.load() && !goOn.load() && waited.elapsed() < 5000)
                 QThread::msleep(5);
             stopSeen = stop.load();
+            goOn.store(false);
+            held.store(false);
         });
         const auto noGate = qScopeGuard([] { clsDB32API::setUnfinishedMergeGate({}); });
         ScriptedPrompts prompts;
         auto window = std::make_unique<frmMain>();
         StudyWiring::install(*window);
+        QStringList steps; // the steps seen held
         QString told;
-        QTimer watch; // the window's events while the look runs
+        QTimer watch; // the window's events while the steps run
         connect(&watch, &QTimer::timeout, this, [&] {
             if (!frmStatus::isLoaded())
                 return;
@@ -427,10 +433,14 @@ private slots:
             auto* button = status->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
             const QString shown
                 = status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();
-            if (told.isEmpty() && held.load()
-                && shown.startsWith(QStringLiteral("Reading the lines of "))) {
-                told = shown;
-                button->click();
+            if (held.load() && !goOn.load() && told.isEmpty()) {
+                steps << shown.section(QLatin1Char(' '), 0, 1);
+                if (shown.startsWith(QStringLiteral("Reading the lines of "))) {
+                    told = shown;
+                    button->click();
+                } else {
+                    goOn.store(true);
+                }
             } else if (!told.isEmpty() && button->text() == QStringLiteral("&Close")
                 && status->isVisible()) {
                 // The cancel is told in the window, which waits for Close.
@@ -441,6 +451,8 @@ private slots:
         });
         watch.start(10);
         window->OpenTravenorSite(s, -1);
+        QCOMPARE(
+            steps, (QStringList {QStringLiteral("Counting the"), QStringLiteral("Reading the")}));
         QVERIFY(stopSeen);
         QVERIFY2(told.contains(QStringLiteral("Cancelled: the records of that merge stay in the "
                                               "study as they were")),
