@@ -184,9 +184,9 @@ public:
     [[nodiscard]] static QByteArray Digest(const QString& path, qint64 upTo);
     // Digest, telling `going` the offset read so far at the start, every
     // 64 KiB or so (at the end of the line that passes them: a long line is
-    // read through between two tellings) and at upTo; false
-    // stops the read, the answer then empty. For a read long enough to be
-    // shown, in a file of millions of lines.
+    // read through between two tellings) and at upTo; false stops the read,
+    // the answer then empty. For a read long enough to be shown, in a file of
+    // millions of lines.
     using Going = std::function<bool(qint64 read)>;
     [[nodiscard]] static QByteArray Digest(const QString& path, qint64 upTo, const Going& going);
 

@@ -10,13 +10,13 @@ namespace ContinuationCopy {
 
 namespace {
 
+// Bytes copied between two tellings of a copy that is shown.
+constexpr qint64 GoingBytes = qint64(1) << 16;
+
 // Whether the import file begins with the heading of the program's own CSV
 // export and the copy from offset `from` leaves that line out: the heading is
 // all that tells the export's columns, so the continuation file begins with it
 // too, and is merged as the export is.
-// Bytes copied between two tellings of a copy that is shown.
-constexpr qint64 GoingBytes = qint64(1) << 16;
-
 bool headingLeftOut(ImportTextReader& reader, qint64 from)
 {
     QByteArrayView first;

@@ -553,15 +553,15 @@ public:
     // completed with "Status=Merge interrupted after N records", "RecordsMerged=N"
     // and the continuation file; answers that file's name, or "". The file is
     // looked at again (LookAtImportFile) and the lines copied beside the
-    // window, the progress signals telling both. Otherwise
-    // every row it added and its log row are removed, in one transaction, the
-    // progress signals telling it from its start (RemoveMergedBatch, beside
-    // the window). Given `stopped`, a cancel
-    // code they bring back stops the look, the copy or the removal and sets *stopped, the merge
-    // then left as it was, to be found again, and "" is answered. The removal's end is told: an
-    // info message with the records removed and the seconds taken, or an alert that the removal was
-    // cancelled and the records stay. DatabaseError when the study fails; the study is then left as
-    // it was.
+    // window, the progress signals telling both. Otherwise every row it added
+    // and its log row are removed, in one transaction, the progress signals
+    // telling it from its start (RemoveMergedBatch, beside the window). Given
+    // `stopped`, a cancel code they bring back stops the look, the copy or the
+    // removal and sets *stopped, the merge then left as it was, to be found
+    // again, and "" is answered. The removal's end is told: an info message
+    // with the records removed and the seconds taken, or an alert that the
+    // removal was cancelled and the records stay. DatabaseError when the study
+    // fails; the study is then left as it was.
     [[nodiscard]] QString EndUnfinishedMerge(
         const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
     // Whether a merge of the file by the road `start` names (or the road of
@@ -843,9 +843,10 @@ private:
     // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
     void AppendEditLogSettings(qint32 id, const QString& text);
     // Removes every row the merge batch `id` added and its log row, in one
-    // transaction, the gauge going from `from` to `to` as its reports go. A
-    // cancel code the signals bring back stops it only when stoppable: it then
-    // answers false, the study as it was.
+    // transaction, the gauge going from `from` to `to` as its reports go (on a
+    // thread of their own, beside the window). A cancel code the signals bring
+    // back stops it only when stoppable: it then answers false, the study as
+    // it was.
     [[nodiscard]] bool RemoveMergedBatch(
         qint32 id, bool stoppable = false, float from = 0, float to = 1);
     // Makes every pending adverse event and drug final (BatchID made
