@@ -279,11 +279,27 @@ QByteArray ImportTextReader::readDigest()
 
 QByteArray ImportTextReader::Digest(const QString& path, qint64 upTo)
 {
+    return Digest(path, upTo, {});
+}
+
+QByteArray ImportTextReader::Digest(const QString& path, qint64 upTo, const Going& going)
+{
     ImportTextReader reader;
     if (!reader.open(path))
         return QByteArray();
-    while (reader.pos() < upTo && reader.skipLine()) { }
+    if (going && !going(reader.pos()))
+        return QByteArray();
+    qint64 tellAt = reader.pos() + DigestBlock;
+    while (reader.pos() < upTo && reader.skipLine()) {
+        if (going && reader.pos() >= tellAt) {
+            if (!going(reader.pos()))
+                return QByteArray();
+            tellAt = reader.pos() + DigestBlock;
+        }
+    }
     if (reader.pos() != upTo || reader.failed())
+        return QByteArray();
+    if (going && !going(upTo))
         return QByteArray();
     return reader.readDigest();
 }

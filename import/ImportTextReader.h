@@ -55,6 +55,7 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ImportTextReader {
@@ -181,6 +182,13 @@ public:
     // to offset upTo (a line start); empty when the file cannot be read that
     // far.
     [[nodiscard]] static QByteArray Digest(const QString& path, qint64 upTo);
+    // Digest, telling `going` the offset read so far at the start, every
+    // 64 KiB or so (at the end of the line that passes them: a long line is
+    // read through between two tellings) and at upTo; false stops the read,
+    // the answer then empty. For a read long enough to be shown, in a file of
+    // millions of lines.
+    using Going = std::function<bool(qint64 read)>;
+    [[nodiscard]] static QByteArray Digest(const QString& path, qint64 upTo, const Going& going);
 
     // The checks of open() for a reader of its own: opens file (named path) when it is a
     // regular file and puts it at its first line, past a byte-order mark. That line's

@@ -10,6 +10,9 @@ namespace ContinuationCopy {
 
 namespace {
 
+// Bytes copied between two tellings of a copy that is shown.
+constexpr qint64 GoingBytes = qint64(1) << 16;
+
 // Whether the import file begins with the heading of the program's own CSV
 // export and the copy from offset `from` leaves that line out: the heading is
 // all that tells the export's columns, so the continuation file begins with it
@@ -24,7 +27,7 @@ bool headingLeftOut(ImportTextReader& reader, qint64 from)
 } // namespace
 
 bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
-    const QSet<qint64>& skip, QString* reason, CopiedPart* part)
+    const QSet<qint64>& skip, QString* reason, CopiedPart* part, const Going& going)
 {
     // To the file's present end: lines added while the merge ran were not
     // merged either.
@@ -45,8 +48,14 @@ bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 fro
     copied = copied && reader.seek(from);
     if (part)
         *part = CopiedPart {from, false};
+    qint64 tellAt = from;
     while (copied) {
         const qint64 at = reader.pos();
+        if (going && at >= tellAt) {
+            if (!going(at))
+                return false; // the file is removed unwritten, as on a failure
+            tellAt = at + GoingBytes;
+        }
         if (!reader.readLineBytes(bytes))
             break;
         if (part && reader.piecesRemain()) {

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class ImportTextReader;
 
 namespace ContinuationCopy {
@@ -27,9 +29,14 @@ struct CopiedPart {
 // begins with the heading line of the program's own CSV export
 // (OwnCsvExport) has its continuation file begin with that line as well,
 // when the lines copied leave it out: the merge knows the export's columns by
-// it alone, and passes over it as no record.
+// it alone, and passes over it as no record. With `going`, it is told the
+// offset copied so far every 64 KiB or so, so that a copy of millions of
+// lines can be shown; false stops the copy: false answered, no file left and
+// *reason not set.
+using Going = std::function<bool(qint64 at)>;
 [[nodiscard]] bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
-    const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr);
+    const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr,
+    const Going& going = {});
 
 // The number (from 1) of the import file's line that begins at offset.
 [[nodiscard]] qint64 lineNumberAt(ImportTextReader& reader, qint64 offset);

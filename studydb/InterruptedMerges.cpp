@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -21,23 +22,61 @@ InterruptedMerges::ProgressWindow& progressWindow()
     return window;
 }
 
-// Runs a step that removes records (step(true) when it is shown) in the
-// progress window, when one is registered.
-void inWindow(const std::function<void(bool shown)>& step)
+// Runs a step that reads the import file or removes records (step(true)
+// when it is shown) in the progress window, when one is registered; atOnce,
+// the window goes with no countdown, a question or a message coming next.
+void inWindow(const std::function<void(bool shown)>& step, bool atOnce = false)
 {
     const InterruptedMerges::ProgressWindow window = progressWindow();
     if (!window.show || !window.hide) {
         step(false);
         return;
     }
+    const auto hide = [&window, atOnce] {
+        if (atOnce && window.hideAtOnce)
+            window.hideAtOnce();
+        else
+            window.hide();
+    };
     window.show(Title);
     try {
         step(true);
     } catch (...) {
-        window.hide();
+        hide();
         throw;
     }
-    window.hide();
+    hide();
+}
+
+// Looks at the merge's import file before the question, in the progress
+// window when there is a file to read; false when its Cancel stopped the look:
+// the merge stays as it was, to be asked about at the next opening, as the
+// window tells.
+[[nodiscard]] bool lookShown(clsDB32API& study, clsDB32API::UnfinishedMerge& merge)
+{
+    if (!merge.fileToRead())
+        return study.LookAtImportFile(merge);
+    bool looked = true;
+    inWindow([&](bool shown) { looked = study.LookAtImportFile(merge, shown); }, true);
+    return looked;
+}
+
+// Keeps the merge's records in the progress window: the file is looked at
+// again and the lines the merge did not reach are copied to the continuation
+// file there, its Cancel leaving the merge as it was (the window tells it).
+// The continuation file's name, or "" (also when cancelled).
+[[nodiscard]] QString keepShown(clsDB32API& study, const clsDB32API::UnfinishedMerge& merge)
+{
+    if (!merge.fileToRead())
+        return study.EndUnfinishedMerge(merge, true);
+    QString continuation;
+    inWindow(
+        [&](bool shown) {
+            bool stopped = false;
+            continuation = study.EndUnfinishedMerge(merge, true, shown ? &stopped : nullptr);
+        },
+        true);
+    return continuation;
 }
 
 // Removes the merge's rows in the progress window, when one is registered;
@@ -169,7 +208,7 @@ void askAboutReplacing(clsDB32API& study, const clsDB32API::UnfinishedMerge& mer
         }
         if (answer != Prompt::Yes)
             return;
-        const QString continuation = study.EndUnfinishedMerge(merge, true);
+        const QString continuation = keepShown(study, merge);
         if (!continuation.isEmpty())
             Prompt::information(Title,
                 QStringLiteral("To finish the merge, merge the file ") + continuation
@@ -206,7 +245,19 @@ void Offer(clsDB32API& study)
         // Asked as a study opens: F1 on the question (and on where to resume)
         // opens the merge page's answer, not the page of opening a study.
         const Prompt::HelpScope help(HelpTopics::number(HelpTopic::InterruptedMerge));
-        for (clsDB32API::UnfinishedMerge merge : study.UnfinishedMerges()) {
+        if (!study.HasUnfinishedMerges())
+            return;
+        // Their records are counted in the progress window, whose Cancel
+        // leaves them all for the next opening.
+        std::optional<QList<clsDB32API::UnfinishedMerge>> merges;
+        inWindow(
+            [&](bool shown) {
+                merges = shown ? study.UnfinishedMergesBesideTheWindow() : study.UnfinishedMerges();
+            },
+            true);
+        if (!merges)
+            return;
+        for (clsDB32API::UnfinishedMerge merge : *merges) {
             // Cut short before it stored anything (or refused at its start):
             // nothing to keep, nothing to go on from.
             if (merge.recordsMerged == 0) {
@@ -227,7 +278,8 @@ void Offer(clsDB32API& study)
                                          "make."));
                 continue;
             }
-            study.LookAtImportFile(merge);
+            if (!lookShown(study, merge))
+                continue;
             if (!merge.replaces.isEmpty()) {
                 askAboutReplacing(study, merge);
                 continue;
@@ -253,7 +305,7 @@ void Offer(clsDB32API& study)
                 removeShown(study, merge);
                 continue;
             }
-            const QString continuation = study.EndUnfinishedMerge(merge, true);
+            const QString continuation = keepShown(study, merge);
             if (!continuation.isEmpty())
                 Prompt::information(Title,
                     QStringLiteral("To resume from this point, merge the file ") + continuation

@@ -13,4 +13,8 @@
 struct ProgressWindowHook {
     std::function<void(const QString& title)> show;
     std::function<void()> hide;
+    // Hides it with no closing countdown, for a step whose end leads straight
+    // on to a question or a message; an alert shown still keeps it until the
+    // user closes it. Empty: hide.
+    std::function<void()> hideAtOnce = {};
 };

@@ -459,7 +459,7 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     // have taken the report index away.
     bool mergeCutShort = false;
     try {
-        mergeCutShort = !DBWrapper.clsMyDB()->UnfinishedMerges().isEmpty();
+        mergeCutShort = DBWrapper.clsMyDB()->HasUnfinishedMerges();
     } catch (const DatabaseError&) {
         // Told by the offer, which reads the same.
     }

@@ -43,6 +43,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
@@ -445,6 +446,10 @@ public:
     // The same for the read of the study's records that a merge of only the
     // records the study does not hold begins with.
     static void setRecordsNotHeldGate(LookGate gate);
+    // The same for the steps that end an unfinished merge beside the window:
+    // the read of its import file, the copy of the lines it did not reach and
+    // the removal of its records (also a merge's removal of its own records).
+    static void setUnfinishedMergeGate(LookGate gate);
     // The line sketches of the merges whose records the study holds, for the
     // read before a merge (MergeOverlap::Sketches); none with no study open.
     // DatabaseError when the study cannot be read.
@@ -514,6 +519,9 @@ public:
             Unchecked  // the merge's log keeps nothing to check it by (an earlier version)
         };
         File file = File::NotLooked;
+        // Whether the look at the import file reads it: the file is there,
+        // and the merge's log keeps a digest to check it by.
+        [[nodiscard]] bool fileToRead() const;
         qint64 resumeAt = -1; // where the lines it did not reach begin; -1 when none remain
         QDate heldByLater;    // the day of a later merge that holds those lines; null for none
     };
@@ -521,24 +529,44 @@ public:
     // study is open. One cut short before it stored any record has
     // recordsMerged 0: nothing to keep or go on from.
     [[nodiscard]] QList<UnfinishedMerge> UnfinishedMerges();
+    // UnfinishedMerges, their records counted (each merge's reports read,
+    // seconds for a merge of millions) on a thread of their own while the
+    // progress signals tell the count from its start, so that the window's
+    // events run. A cancel code they bring back stops it: nullopt, with an
+    // alert that the merges stay as they were.
+    [[nodiscard]] std::optional<QList<UnfinishedMerge>> UnfinishedMergesBesideTheWindow();
+    // Whether the open study has an unfinished merge: what UnfinishedMerges
+    // finds, without counting their records (which reads each merge's
+    // reports, seconds for a merge of millions). DatabaseError as that.
+    [[nodiscard]] bool HasUnfinishedMerges();
     // Looks at the merge's import file: whether it still holds the lines the
     // merge read (the digest its log keeps), where the lines it did not reach
-    // begin, and whether a later merge holds them already. Reads the file.
-    // DatabaseError when the study cannot be read.
-    void LookAtImportFile(UnfinishedMerge& merge);
+    // begin, and whether a later merge holds them already. The file is read
+    // on a thread of its own (seconds for a file of millions of lines) while
+    // the progress signals tell the read from its start, the gauge moving by
+    // the bytes read, so that the window's events run; a file there is
+    // nothing to read of (none, gone, or no digest kept) raises no signal.
+    // Given stoppable, a cancel code the signals bring back stops the read:
+    // false, merge.file left NotLooked, and an alert says the merge stays as
+    // it was, to be asked about at the next opening. DatabaseError when the
+    // study cannot be read.
+    bool LookAtImportFile(UnfinishedMerge& merge, bool stoppable = false);
     // Ends an unfinished merge as a cancelled merge ends. Keep: its pending rows
     // become final, the lines after its last record go to a continuation file
     // (only while the import file still holds the lines the merge read, and
     // no later merge holds those that follow), and its log is
     // completed with "Status=Merge interrupted after N records", "RecordsMerged=N"
-    // and the continuation file; answers that file's name, or "". Otherwise
-    // every row it added and its log row are removed, in one transaction, the
-    // progress signals telling it from its start; given `stopped`, a cancel
-    // code they bring back stops the removal and sets *stopped, the merge then
-    // left as it was, to be found again. The removal's end is told: an info
-    // message with the records removed and the seconds taken, or an alert
-    // that the removal was cancelled and the records stay. DatabaseError when
-    // the study fails; the study is then left as it was.
+    // and the continuation file; answers that file's name, or "". The file is
+    // looked at again (LookAtImportFile) and the lines copied beside the
+    // window, the progress signals telling both. Otherwise every row it added
+    // and its log row are removed, in one transaction, the progress signals
+    // telling it from its start (RemoveMergedBatch, beside the window). Given
+    // `stopped`, a cancel code they bring back stops the look, the copy or the
+    // removal and sets *stopped, the merge then left as it was, to be found
+    // again, and "" is answered. The removal's end is told: an info message
+    // with the records removed and the seconds taken, or an alert that the
+    // removal was cancelled and the records stay. DatabaseError when the study
+    // fails; the study is then left as it was.
     [[nodiscard]] QString EndUnfinishedMerge(
         const UnfinishedMerge& merge, bool Keep, bool* stopped = nullptr);
     // Whether a merge of the file by the road `start` names (or the road of
@@ -708,11 +736,13 @@ signals:
         const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
 
 private:
-    // The gates tests set on the records-held look and on the read of the
-    // records not held (setRecordsHeldGate, setRecordsNotHeldGate).
+    // The gates tests set on the records-held look, on the read of the
+    // records not held and on the steps that end an unfinished merge
+    // (setRecordsHeldGate, setRecordsNotHeldGate, setUnfinishedMergeGate).
     struct LookGates {
         LookGate held;
         LookGate notHeld;
+        LookGate unfinished;
     };
     [[nodiscard]] static LookGates& lookGates();
 
@@ -727,6 +757,22 @@ private:
         } lowered {eventsRaised};
         (this->*signal)(std::forward<Arguments>(arguments)...);
     }
+    // Runs read(stop, done) on a thread of its own, beside the window, after
+    // the progress message `message` and the gauge at 0; the gauge follows
+    // done (0..1) every few hundredths of a second, and is full once the read
+    // returns. Given stoppable, a cancel code the signals bring back stops
+    // it (so does one that came as it ended): false, with an alert that the
+    // unfinished merge stays as it was. Reads files only, never the study.
+    [[nodiscard]] bool readBeside(const QString& message, bool stoppable,
+        const std::function<void(const std::atomic<bool>& stop, std::atomic<double>& done)>& read);
+    // The logs of the unfinished merges, by edit-log row (UnfinishedMerges).
+    [[nodiscard]] QMap<qint32, QString> unfinishedMergeLogs();
+    // UnfinishedMerges, counted beside the window when `beside`
+    // (UnfinishedMergesBesideTheWindow); nullopt only when a cancel stopped that.
+    [[nodiscard]] std::optional<QList<UnfinishedMerge>> unfinishedMerges(bool beside);
+    // Counts each merge's records and finds its last record's position.
+    [[nodiscard]] bool countMerged(
+        QList<UnfinishedMerge>& merges, const QMap<qint32, QString>& logs, bool beside);
     // Throws DatabaseError(StudyBusyText()) while the object is busy.
     void refuseWhileBusy() const;
     // The study connection for the members' statements, refused while busy.
@@ -808,9 +854,10 @@ private:
     // Whether the edit log has the row of batch `id`.
     [[nodiscard]] bool EditLogRowExists(qint32 id);
     // Removes every row the merge batch `id` added and its log row, in one
-    // transaction, the gauge going from `from` to `to` as its reports go. A
-    // cancel code the signals bring back stops it only when stoppable: it then
-    // answers false, the study as it was.
+    // transaction, the gauge going from `from` to `to` as its reports go (on a
+    // thread of their own, beside the window). A cancel code the signals bring
+    // back stops it only when stoppable: it then answers false, the study as
+    // it was.
     [[nodiscard]] bool RemoveMergedBatch(
         qint32 id, bool stoppable = false, float from = 0, float to = 1);
     // Makes every pending adverse event and drug final (BatchID made

@@ -14,14 +14,22 @@
 #include "studydb/CountText.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
+
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+// SQLite's steps between two beats of a removal beside the window: with no
+// progress interval (tests) every beat is told, the removal waiting for it.
+constexpr int RemovalBeatSteps = 1000;
 
 // The find-or-add members and the record add work inside a batch only.
 void requireBatch(const std::shared_ptr<BatchAddState>& batch)
@@ -438,15 +446,45 @@ bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float 
     // held that the trigger would lower is its own log row's, which goes too.
     StudyTransaction transaction(*this);
     const bool counted = MergeLog::PauseRecordCounts(study);
-    const ReportRemoval::Removed removed = ReportRemoval::Remove(handle,
-        "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\" FROM \"Report\""
-        " WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
-        {qint64(id)}, above, ReportRemoval::HighestID(handle), [&](double done) {
-            qint16 cancel = 0;
-            raise(&clsDB32API::PercentComplete, float(from + (to - from) * done), cancel);
-            return !stoppable || cancel == 0;
-        });
-    if (removed.stopped)
+    // The reports go on a thread of their own (seconds for a merge of
+    // millions), which has the connection to itself meanwhile: the object is
+    // busy, and the gauge is told here from the share the walk has done, so
+    // that the window's events run throughout.
+    qint16 cancel = 0;
+    raise(&clsDB32API::PercentComplete, from, cancel);
+    if (stoppable && cancel != 0)
+        return false;
+    const qint64 upTo = ReportRemoval::HighestID(handle);
+    std::atomic<double> done {0};
+    bool stopped = false;
+    {
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        const bool whole = StudyStepThread::Run(
+            handle, {RemovalBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
+            [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
+                if (gate)
+                    gate(stop);
+                stopped = ReportRemoval::Remove(handle,
+                    "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\", \"BatchID\""
+                    " FROM \"Report\" WHERE \"ID\" > ?1 AND \"ID\" <= ?2 AND \"BatchID\" = ?3",
+                    {qint64(id)}, above, upTo, [&](double share) {
+                        done.store(share, std::memory_order_relaxed);
+                        return !stop.load(std::memory_order_relaxed);
+                    }).stopped;
+            },
+            [&](qint64) {
+                raise(&clsDB32API::PercentComplete,
+                    float(from + (to - from) * done.load(std::memory_order_relaxed)), cancel);
+                return !stoppable || cancel == 0;
+            });
+        stopped = stopped || !whole;
+    }
+    if (!stopped)
+        raise(&clsDB32API::PercentComplete, to, cancel);
+    // A cancel that came as the walk ended undoes it all the same: nothing
+    // is committed yet.
+    if (stopped || (stoppable && cancel != 0))
         return false;
     const QStringList removals = {
         QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"BatchID\" = ?"),

@@ -288,8 +288,12 @@ void clsDB32API::offerContinuation(MergePass& pass)
     // Once the continuation is merged to its end, the study holds the whole
     // file: the next file that begins with it is offered the lines that
     // follow it.
+    // A read of the whole file: the window goes on answering meanwhile.
     pass.wholeEnd = pass.reader.currentSize();
-    pass.wholeDigest = ImportTextReader::Digest(pass.file, pass.wholeEnd);
+    pass.wholeDigest = ImportTextReader::Digest(pass.file, pass.wholeEnd, [&](qint64) {
+        raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+        return true;
+    });
 }
 
 void clsDB32API::followFileStillWritten(

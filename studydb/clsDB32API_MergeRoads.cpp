@@ -30,6 +30,10 @@ namespace {
 // read, and how often their reading is shown.
 constexpr int NotHeldBeatSteps = 10000;
 constexpr int NotHeldTellMs = 50;
+// SQLite's steps between two beats of the removal of the records of the
+// merges a file replaces: with no progress interval (tests) every beat is
+// told, the removal waiting for it.
+constexpr int ReplacedBeatSteps = 1000;
 
 } // namespace
 
@@ -136,23 +140,44 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& sh
     const bool room = shown < 0.99f;
     const float from = room ? shown : 0.0f;
     const float to = room ? from + (1.0f - from) / 2 : 1.0f;
-    const double merges = double(road.replace.size());
-    double before = 0;
-    const ReportRemoval::Progress moving = [&](double done) {
-        const double share = (before + done) / merges;
-        raise(&clsDB32API::PercentComplete, float(from + (to - from) * share), cancel);
-        return true;
-    };
+    QList<qint64> above;
     for (const qint32 id : std::as_const(road.replace)) {
         log.bindValue(0, id);
         StudySql::Exec(log);
-        const qint64 above = log.next() ? MergeLog::ReportsAbove(log.value(0).toString()) : 0;
+        above << (log.next() ? MergeLog::ReportsAbove(log.value(0).toString()) : 0);
         log.finish();
-        const ReportRemoval::Removed removed
-            = ReportRemoval::RemoveBatch(handle, id, above, road.earlierUpTo, moving);
-        before += 1;
-        road.replaced += removed.records;
-        MergeLog::LowerRecordsHeld(study, removed.byBatch);
+    }
+    // Seconds for merges of millions of records: removed on a thread of
+    // their own (StudyStepThread), which has the connection to itself
+    // meanwhile (the object is busy), the gauge told here from the share
+    // done, so that the window's events run throughout.
+    raise(&clsDB32API::PercentComplete, from, cancel);
+    const double merges = double(road.replace.size());
+    std::atomic<double> done {0};
+    QList<ReportRemoval::Removed> removed;
+    {
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        (void)StudyStepThread::Run(
+            handle, {ReplacedBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
+            [&](const std::atomic<bool>&) {
+                for (qsizetype i = 0; i < road.replace.size(); ++i)
+                    removed << ReportRemoval::RemoveBatch(handle, road.replace.at(i), above.at(i),
+                        road.earlierUpTo, [&](double share) {
+                            done.store((double(i) + share) / merges, std::memory_order_relaxed);
+                            return true; // past the merge's Cancel: the walk goes to its end
+                        });
+            },
+            [&](qint64) {
+                raise(&clsDB32API::PercentComplete,
+                    float(from + (to - from) * done.load(std::memory_order_relaxed)), cancel);
+                return true;
+            });
+    }
+    raise(&clsDB32API::PercentComplete, to, cancel);
+    for (const ReportRemoval::Removed& merge : std::as_const(removed)) {
+        road.replaced += merge.records;
+        MergeLog::LowerRecordsHeld(study, merge.byBatch);
     }
     if (counted)
         MergeLog::KeepRecordCounts(study);

@@ -5,7 +5,10 @@
 // the lines after its last record, written only while the import file still
 // holds the lines the merge read (the digest its log keeps, MergeReadPoint)
 // and only when no later merge holds them already; removed, its records go
-// among its own run of report IDs, the gauge moving.
+// among its own run of report IDs, the gauge moving. The reads of the import
+// file (its digest, where the lines not reached begin, their copy) and the
+// removal run beside the window (StudyStepThread), so that it answers
+// throughout, however long the file.
 #include "studydb/clsDB32API.h"
 
 #include "app/FileUtils.h"
@@ -17,41 +20,80 @@
 #include "studydb/MergeReadPoint.h"
 #include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
+#include "studydb/ReportRemoval.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <sqlite3.h>
 
 using RecordCount::grouped;
 using RecordCount::records;
 
 namespace {
 
+// How often the window's thread tells how far a step beside it is.
+constexpr int FileTellMs = 50;
+
+// SQLite's steps between two beats of the count of a merge's records, and
+// about how many it takes a report (its ID, BatchID and FilePosition read,
+// counted, the next).
+constexpr int CountBeatSteps = 1000;
+constexpr double CountStepsPerReport = 8;
+
+// What the window tells of a step that a cancel stopped before anything changed.
+const QString StaysAsItWas = QStringLiteral(
+    "Cancelled: the records of that merge stay in the study as they were, and you will be asked "
+    "about them again when you next open it.");
+
+// Told the offset a read of the import file has reached; false stops it.
+using Going = std::function<bool(qint64 at)>;
+
 // Where the lines after the merge's last record begin in its import file,
 // which holds the lines it read: the first line that begins after that
 // record's position (a record's line is at least two bytes long, so it is the
-// next one, whether positions count from 0 or from 1). -1 when no line is left.
-[[nodiscard]] qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge)
+// next one, whether positions count from 0 or from 1). -1 when no line is
+// left, or when going stopped the read.
+[[nodiscard]] qint64 resumePoint(const clsDB32API::UnfinishedMerge& merge, const Going& going)
 {
     ImportTextReader reader;
     if (!reader.open(merge.importFile))
         return -1;
     qint64 from = reader.pos();
-    while (from <= merge.lastFilePosition && reader.skipLine())
+    constexpr qint64 TellBytes = qint64(1) << 16;
+    qint64 tellAt = from;
+    while (from <= merge.lastFilePosition) {
+        if (from >= tellAt) {
+            if (!going(from))
+                return -1;
+            tellAt = from + TellBytes;
+        }
+        if (!reader.skipLine())
+            break;
         from = reader.pos();
+    }
     if (reader.failed() || !reader.seek(from) || reader.atEnd())
         return -1;
     return from;
 }
 
-// Whether the import file still begins with the lines the merge read.
-[[nodiscard]] clsDB32API::UnfinishedMerge::File contentNow(const clsDB32API::UnfinishedMerge& merge)
+// Whether the import file still begins with the lines the merge read;
+// NotLooked when going stopped the read.
+[[nodiscard]] clsDB32API::UnfinishedMerge::File contentNow(
+    const clsDB32API::UnfinishedMerge& merge, const Going& going)
 {
     using File = clsDB32API::UnfinishedMerge::File;
     if (merge.importFile.isEmpty() || !QFileInfo(merge.importFile).isFile())
@@ -62,9 +104,15 @@ namespace {
     if (!reader.open(merge.importFile))
         return File::Missing;
     reader.close();
-    return ImportTextReader::Digest(merge.importFile, merge.readEnd) == merge.readDigest
-        ? File::Same
-        : File::Changed;
+    bool stopped = false;
+    const QByteArray digest
+        = ImportTextReader::Digest(merge.importFile, merge.readEnd, [&](qint64 at) {
+              stopped = !going(at);
+              return !stopped;
+          });
+    if (stopped)
+        return File::NotLooked;
+    return digest == merge.readDigest ? File::Same : File::Changed;
 }
 
 // The merges a merge's log says it was made in place of, by edit-log row.
@@ -80,9 +128,9 @@ namespace {
 
 } // namespace
 
-QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
+QMap<qint32, QString> clsDB32API::unfinishedMergeLogs()
 {
-    QList<UnfinishedMerge> found;
+    QMap<qint32, QString> found;
     if (!hasOpenStudy())
         return found;
     // A merge's pending rows are made final before its Status line is
@@ -109,31 +157,47 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         if (hasSettings && !log.contains(QStringLiteral("\r\nStatus=")))
             ids.insert(id);
     }
-    QList<qint32> ordered(ids.begin(), ids.end());
-    std::sort(ordered.begin(), ordered.end());
-    // Counted among the IDs the merge's log says its reports have.
-    QSqlQuery records = StudySql::Prepare(studyConnection(),
-        QStringLiteral("SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\""
-                       " WHERE \"ID\" > ? AND \"BatchID\" = ?"));
-    for (const qint32 id : ordered) {
+    for (const qint32 id : std::as_const(ids))
+        found.insert(id, logs.value(id));
+    return found;
+}
+
+bool clsDB32API::HasUnfinishedMerges()
+{
+    return !unfinishedMergeLogs().isEmpty();
+}
+
+QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
+{
+    return *unfinishedMerges(false);
+}
+
+std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::UnfinishedMergesBesideTheWindow()
+{
+    return unfinishedMerges(true);
+}
+
+std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::unfinishedMerges(bool beside)
+{
+    QList<UnfinishedMerge> found;
+    if (!hasOpenStudy())
+        return found;
+    const QMap<qint32, QString> logs = unfinishedMergeLogs();
+    for (auto unfinished = logs.cbegin(); unfinished != logs.cend(); ++unfinished) {
         UnfinishedMerge merge;
-        merge.batchID = id;
-        const QString log = logs.value(id);
+        merge.batchID = unfinished.key();
+        found << merge;
+    }
+    if (!countMerged(found, logs, beside))
+        return std::nullopt;
+    for (UnfinishedMerge& merge : found) {
+        const QString& log = logs.value(merge.batchID);
         merge.importFile = MergeLog::Value(log, QStringLiteral("MergeFileName"));
         bool known = false;
         merge.importFileLength
             = MergeLog::Value(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
         if (!known)
             merge.importFileLength = -1;
-        records.bindValue(0, MergeLog::ReportsAbove(log));
-        records.bindValue(1, id);
-        StudySql::Exec(records);
-        if (records.next()) {
-            merge.recordsMerged = records.value(0).toInt();
-            if (!records.value(1).isNull())
-                merge.lastFilePosition = records.value(1).toLongLong();
-        }
-        records.finish();
         // A merge of the lines after a part merged before goes on after that
         // part.
         if (const qint64 from = MergeLog::MergeFrom(log); from > 0)
@@ -145,12 +209,79 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         merge.storedAll = read.storedAll;
         merge.replaces = replacedBy(log);
         merge.replacedRemoved = !MergeLog::Value(log, QStringLiteral("ReplacedMerges")).isEmpty();
-        found << merge;
     }
-    records.finish();
     for (UnfinishedMerge& merge : found)
         describeReplaced(merge);
     return found;
+}
+
+bool clsDB32API::countMerged(
+    QList<UnfinishedMerge>& merges, const QMap<qint32, QString>& logs, bool beside)
+{
+    if (merges.isEmpty())
+        return true;
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
+    // Counted among the IDs the merge's log says its reports have.
+    QList<qint64> above;
+    for (const UnfinishedMerge& merge : std::as_const(merges))
+        above << MergeLog::ReportsAbove(logs.value(merge.batchID));
+    const auto countAll = [&] {
+        SqliteStatement counted(handle,
+            "SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\""
+            " WHERE \"ID\" > ?1 AND \"BatchID\" = ?2");
+        for (qsizetype i = 0; i < merges.size(); ++i) {
+            counted.bind(1, above.at(i));
+            counted.bind(2, qint64(merges.at(i).batchID));
+            if (counted.step()) {
+                merges[i].recordsMerged = qint32(counted.intAt(0));
+                if (counted.typeAt(1) != SQLITE_NULL)
+                    merges[i].lastFilePosition = counted.intAt(1);
+            }
+            counted.reset();
+        }
+    };
+    if (!beside) {
+        countAll();
+        return true;
+    }
+    // Each merge's reports are read (seconds for millions): on a thread of
+    // their own, which has the connection to itself meanwhile (the object is
+    // busy), the gauge moving by SQLite's steps, about CountStepsPerReport a
+    // report read, so that the window's events run.
+    const qint64 highest = ReportRemoval::HighestID(handle);
+    double steps = 1;
+    for (const qint64 from : std::as_const(above))
+        steps += CountStepsPerReport * double(std::max<qint64>(0, highest - from));
+    qint16 cancel = 0;
+    raise(&clsDB32API::ProgressMessage,
+        merges.size() == 1 ? QStringLiteral("Counting the records of the interrupted merge")
+                           : QStringLiteral("Counting the records of the interrupted merges"),
+        cancel);
+    raise(&clsDB32API::PercentComplete, 0.0f, cancel);
+    bool whole = cancel == 0;
+    if (whole) {
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        whole = StudyStepThread::Run(
+            handle, {CountBeatSteps, FileTellMs, false},
+            [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
+                if (gate)
+                    gate(stop);
+                if (!stop.load())
+                    countAll();
+            },
+            [&](qint64 beats) {
+                raise(&clsDB32API::PercentComplete,
+                    float(std::min(0.99, double(beats) * CountBeatSteps / steps)), cancel);
+                return cancel == 0;
+            });
+    }
+    if (whole)
+        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
+    if (whole && cancel == 0)
+        return true;
+    raise(&clsDB32API::AlertMessage, StaysAsItWas, cancel);
+    return false;
 }
 
 void clsDB32API::describeReplaced(UnfinishedMerge& merge)
@@ -261,22 +392,96 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     transaction.commit();
 }
 
-void clsDB32API::LookAtImportFile(UnfinishedMerge& merge)
+bool clsDB32API::UnfinishedMerge::fileToRead() const
 {
-    merge.file = contentNow(merge);
+    return !importFile.isEmpty() && QFileInfo(importFile).isFile() && !readDigest.isEmpty()
+        && readEnd >= 0;
+}
+
+void clsDB32API::setUnfinishedMergeGate(LookGate gate)
+{
+    lookGates().unfinished = std::move(gate);
+}
+
+bool clsDB32API::readBeside(const QString& message, bool stoppable,
+    const std::function<void(const std::atomic<bool>& stop, std::atomic<double>& done)>& read)
+{
+    qint16 cancel = 0;
+    raise(&clsDB32API::ProgressMessage, message, cancel);
+    raise(&clsDB32API::PercentComplete, 0.0f, cancel);
+    std::atomic<double> done {0};
+    bool whole = !stoppable || cancel == 0;
+    if (whole) {
+        // Only the file is read there, but the object is busy all the same,
+        // as in every step beside the window.
+        ++eventsRaised;
+        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        whole = StudyStepThread::Run(
+            nullptr, {0, FileTellMs, false},
+            [&read, &done, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
+                if (gate)
+                    gate(stop);
+                read(stop, done);
+            },
+            [&](qint64) {
+                raise(&clsDB32API::PercentComplete,
+                    float(std::min(1.0, done.load(std::memory_order_relaxed))), cancel);
+                return !stoppable || cancel == 0;
+            });
+    }
+    if (whole)
+        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
+    // A cancel that came as the read ended stops it all the same: nothing
+    // has changed yet.
+    if (whole && (!stoppable || cancel == 0))
+        return true;
+    raise(&clsDB32API::AlertMessage, StaysAsItWas, cancel);
+    return false;
+}
+
+bool clsDB32API::LookAtImportFile(UnfinishedMerge& merge, bool stoppable)
+{
+    using File = UnfinishedMerge::File;
+    merge.file = File::NotLooked;
     merge.resumeAt = -1;
     merge.heldByLater = QDate();
-    if (merge.file != UnfinishedMerge::File::Same || !hasOpenStudy())
-        return;
-    merge.resumeAt = resumePoint(merge);
+    if (!merge.fileToRead()) {
+        merge.file = contentNow(merge, [](qint64) { return true; });
+        return true;
+    }
+    // Read up to the end of what the merge read, then again up to its last
+    // record, for the gauge one read after the other.
+    const double span
+        = double(std::max<qint64>(1, merge.readEnd + std::max<qint64>(0, merge.lastFilePosition)));
+    File file = File::NotLooked;
+    qint64 resumeAt = -1;
+    if (!readBeside(QStringLiteral("Reading the lines of ") + merge.importFile
+                + QStringLiteral(" that the interrupted merge read"),
+            stoppable, [&](const std::atomic<bool>& stop, std::atomic<double>& done) {
+                const auto going = [&](qint64 before) {
+                    return [&, before](qint64 at) {
+                        done.store(double(before + at) / span, std::memory_order_relaxed);
+                        return !stop.load(std::memory_order_relaxed);
+                    };
+                };
+                file = contentNow(merge, going(0));
+                if (file == File::Same)
+                    resumeAt = resumePoint(merge, going(merge.readEnd));
+            }))
+        return false;
+    merge.file = file;
+    if (merge.file != File::Same || !hasOpenStudy())
+        return true;
+    merge.resumeAt = resumeAt;
     if (merge.resumeAt < 0)
-        return;
+        return true;
     // A later merge of the same lines (the file merged again, or only the
     // lines after a part) holds what a continuation file would hold.
     const std::optional<MergeLog::EarlierMerge> later
         = MergeLog::EarlierMergeOf(studyConnection(), merge.importFile);
     if (later && later->batchID > merge.batchID && later->end > merge.resumeAt)
         merge.heldByLater = later->date.isValid() ? later->date : QDate::currentDate();
+    return true;
 }
 
 QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
@@ -321,19 +526,54 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         return QString();
     }
     // Looked at again as it is ended: the file may have changed while the
-    // user was asked.
+    // user was asked. Both the look and the copy read the file beside the
+    // window; a cancel of either leaves the merge as it was.
     UnfinishedMerge now = merge;
-    LookAtImportFile(now);
+    if (!LookAtImportFile(now, stopped != nullptr)) {
+        if (stopped)
+            *stopped = true;
+        return QString();
+    }
     QString continuation;
     QStringList whole; // the whole file's digest, for when the continuation is merged (MergeChain)
     if (now.resumeAt >= 0 && now.heldByLater.isNull()) {
-        ImportTextReader reader;
         const QString name = FileUtils::MakeUniqueFileName(now.importFile, QStringLiteral("dat"));
-        if (reader.open(now.importFile)
-            && ContinuationCopy::writeContinuation(reader, name, now.resumeAt, {})) {
+        bool written = false;
+        qint64 end = -1;
+        QByteArray digest;
+        const bool copied = readBeside(QStringLiteral("Writing the lines that follow to ") + name,
+            stopped != nullptr, [&](const std::atomic<bool>& stop, std::atomic<double>& done) {
+                ImportTextReader reader;
+                if (!reader.open(now.importFile))
+                    return;
+                // The copy, then the read of the whole file for its digest:
+                // merged to its end, the continuation makes the merge one of
+                // the whole file (MergeChain).
+                const double span = double(std::max<qint64>(1, 2 * reader.size() - now.resumeAt));
+                written = ContinuationCopy::writeContinuation(
+                    reader, name, now.resumeAt, {}, nullptr, nullptr, [&](qint64 at) {
+                        done.store(double(at - now.resumeAt) / span, std::memory_order_relaxed);
+                        return !stop.load(std::memory_order_relaxed);
+                    });
+                if (!written)
+                    return;
+                end = reader.currentSize();
+                const double copiedShare = double(end - now.resumeAt) / span;
+                digest = ImportTextReader::Digest(now.importFile, end, [&](qint64 at) {
+                    done.store(copiedShare + double(at) / span, std::memory_order_relaxed);
+                    return !stop.load(std::memory_order_relaxed);
+                });
+            });
+        if (!copied) {
+            if (written)
+                QFile::remove(name); // made by this copy, under a name no file had
+            if (stopped)
+                *stopped = true;
+            return QString();
+        }
+        if (written) {
             continuation = name;
-            const qint64 end = reader.currentSize();
-            whole = MergeChain::WholeFileLines(ImportTextReader::Digest(now.importFile, end), end);
+            whole = MergeChain::WholeFileLines(digest, end);
         }
     }
     StudyTransaction transaction(*this);

@@ -119,8 +119,9 @@ void installWindows()
     });
     QObject::connect(&wrapper, &clsDBWrapper::CancelTooLate,
         [](const QString& text, qint16& code) { relay(text, code, &frmStatus::CancelTooLate); });
-    // The removal of an interrupted merge at an opening is seen in the
-    // progress window, whose Cancel stops it.
+    // The look at an interrupted merge's file and the removal of its records
+    // at an opening are seen in the progress window, whose Cancel stops them;
+    // the look goes at once, its question coming next.
     InterruptedMerges::setProgressWindow({[](const QString& title) {
                                               frmStatus* status = frmStatus::instance();
                                               status->AskKeepOnCancel = false;
@@ -129,6 +130,12 @@ void installWindows()
         [] {
             if (frmStatus::isLoaded())
                 frmStatus::instance()->HideStatus();
+        },
+        [] {
+            if (!frmStatus::isLoaded())
+                return;
+            frmStatus::instance()->CloseAtOnce = true;
+            frmStatus::instance()->HideStatus();
         }});
     QObject::connect(&wrapper, &clsDBWrapper::wizardActivationRequested, [] {
         KeysReturn::bringForward(FormManipulation::FindForm(QStringLiteral("frmMergeWizard")));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -486,6 +487,38 @@ private slots:
         QVERIFY(!reader.failed());
         QVERIFY(!reader.readDigest().isEmpty());
         QFile::remove(path);
+    }
+
+    // A digest read long enough to be shown tells how far it is from its
+    // start to its end, the offsets rising, and gives the digest a read
+    // without tellings gives; a false told stops it with no digest.
+    void digestReadTellsHowFarItIs()
+    {
+        QByteArray lines = "\xEF\xBB\xBF";
+        for (int i = 0; i < 20000; ++i)
+            lines += "Event " + QByteArray::number(i) + ",Drug,1,2,01/15/2001\n";
+        const QString path = write(QStringLiteral("told.csv"), lines);
+        const qint64 end = lines.size();
+        QList<qint64> told;
+        const QByteArray digest = ImportTextReader::Digest(path, end, [&](qint64 at) {
+            told << at;
+            return true;
+        });
+        QCOMPARE(digest, ImportTextReader::Digest(path, end));
+        QVERIFY(!digest.isEmpty());
+        QCOMPARE(told.first(), 3);
+        QCOMPARE(told.last(), end);
+        QVERIFY(told.size() >= int(end >> 16));
+        QVERIFY(std::is_sorted(told.begin(), told.end()));
+        QVERIFY(told.at(1) > told.first() && told.at(1) < end);
+
+        told.clear();
+        QVERIFY(ImportTextReader::Digest(path, end, [&](qint64 at) {
+            told << at;
+            return told.size() < 2;
+        }).isEmpty());
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told.last() < end);
     }
 
     // The digest takes a long line piece by piece, as every reader of the

@@ -13,15 +13,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -156,6 +160,8 @@ private slots:
     void killedMergeIsFoundAndEnded();
     void removalIsSeenAndCancelLeavesTheMerge_data();
     void removalIsSeenAndCancelLeavesTheMerge();
+    void eachLongStepRunsBesideTheWindow_data();
+    void eachLongStepRunsBesideTheWindow();
     void aRemovalKilledLeavesTheMerge();
     void theRemovalReadsOnlyTheMergesOwnReports();
     void theRecordsAreCountedAsTheDesktopWritesNumbers_data();
@@ -300,12 +306,21 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
     InterruptedMerges::setProgressWindow({[&](const QString& title) { seen << "shown " + title; },
         [&] { seen << QStringLiteral("hidden"); }});
     const auto unregister = qScopeGuard([] { InterruptedMerges::setProgressWindow({}); });
-    QObject::connect(
-        &db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) { seen << text; });
-    QList<float> gauge;
+    // The records counted and the file looked at come first, each in a
+    // window of its own; the gauge of each step by its message.
+    QString step;
+    QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16&) {
+        seen << text;
+        step = text;
+    });
+    QHash<QString, QList<float>> gauges;
+    QList<float> gauge; // the removal's
     QObject::connect(&db, &clsDB32API::PercentComplete, [&](float done, qint16& cancel) {
-        gauge << done;
         seen << QStringLiteral("gauge");
+        gauges[step] << done;
+        if (!step.startsWith(QLatin1String("Removing")))
+            return;
+        gauge << done;
         if (cancelAt > 0 ? gauge.size() == cancelAt : cancelAt < 0 && done >= 1)
             cancel = -1;
     });
@@ -319,10 +334,30 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
     prompts.answer(Prompt::No);
     InterruptedMerges::Offer(db);
 
-    // Shown first, the gauge from nothing done to the end, hidden last.
+    // Before the question, each shown from its start, its gauge from nothing
+    // done to the end, and the window gone before the next.
+    const QString reading = QStringLiteral("Reading the lines of ") + file
+        + QStringLiteral(" that the interrupted merge read");
+    for (const QString& before :
+        {QStringLiteral("Counting the records of the interrupted merge"), reading}) {
+        const qsizetype at = seen.indexOf(before);
+        QVERIFY2(at > 0, qPrintable(before));
+        QCOMPARE(seen.at(at - 1), QStringLiteral("shown Interrupted Merge"));
+        QCOMPARE(seen.at(at + 1), QStringLiteral("gauge"));
+        const QList<float> moved = gauges.value(before);
+        QCOMPARE(moved.first(), 0.0f);
+        QCOMPARE(moved.last(), 1.0f);
+        QVERIFY(std::is_sorted(moved.begin(), moved.end()));
+        QCOMPARE(seen.at(at + 1 + moved.size()), QStringLiteral("hidden"));
+    }
     QCOMPARE(seen.first(), QStringLiteral("shown Interrupted Merge"));
-    QCOMPARE(seen.at(1), QStringLiteral("Removing the 100 records of the interrupted merge"));
-    QCOMPARE(seen.at(2), QStringLiteral("gauge"));
+    const qsizetype removal
+        = seen.indexOf(QStringLiteral("shown Interrupted Merge"), seen.indexOf(reading));
+    // The removal shown first, the gauge from nothing done to the end,
+    // hidden last.
+    QCOMPARE(
+        seen.at(removal + 1), QStringLiteral("Removing the 100 records of the interrupted merge"));
+    QCOMPARE(seen.at(removal + 2), QStringLiteral("gauge"));
     QCOMPARE(seen.last(), QStringLiteral("hidden"));
     QCOMPARE(gauge.first(), 0.0f);
     QVERIFY(std::is_sorted(gauge.begin(), gauge.end()));
@@ -348,6 +383,97 @@ void tst_InterruptedMerges::removalIsSeenAndCancelLeavesTheMerge()
     QVERIFY2(told.first().startsWith(QStringLiteral("alert The removal was cancelled")),
         qPrintable(told.first()));
     // Asked about again.
+    const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
+    QCOMPARE(merges.size(), 1);
+    QCOMPARE(merges.first().recordsMerged, Committed);
+}
+
+void tst_InterruptedMerges::eachLongStepRunsBesideTheWindow_data()
+{
+    QTest::addColumn<int>("answer");   // to the question; 0 for none asked
+    QTest::addColumn<QString>("step"); // the progress message of the step held
+    QTest::addColumn<QString>("told"); // how the window tells the cancel
+    const QString stays = QStringLiteral(
+        "alert Cancelled: the records of that merge stay in the study as they were, and you "
+        "will be asked about them again when you next open it.");
+    QTest::newRow("the count of its records, before the question")
+        << 0 << "Counting the records of the interrupted merge" << stays;
+    QTest::newRow("the look at the file, before the question")
+        << 0 << "Reading the lines of " << stays;
+    QTest::newRow("the copy of the lines that follow, kept")
+        << int(Prompt::Yes) << "Writing the lines that follow to " << stays;
+    QTest::newRow("the removal, undone")
+        << int(Prompt::No) << "Removing the 100 records"
+        << "alert The removal was cancelled: the records of that merge stay in the study as "
+           "they were, and you will be asked about them again when you next open it.";
+}
+
+// Each step that reads the merge's file or removes its records at the opening
+// (seconds for a file of millions of lines) runs on a thread of its own while
+// the window's thread tells its progress: held there as a slow disk would
+// hold it, the step sees the Cancel the window's progress brings back, and
+// stops with the merge left as it was, asked about at the next opening. A step
+// on the window's thread would see no Cancel while it is held, and go on
+// after a while.
+void tst_InterruptedMerges::eachLongStepRunsBesideTheWindow()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, step);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QString study, file;
+    QVERIFY(killedMerge(dir, study, file));
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const QStringList before = snapshot(db.connection());
+
+    InterruptedMerges::setProgressWindow({[](const QString&) {}, [] {}});
+    const auto unregister = qScopeGuard([] { InterruptedMerges::setProgressWindow({}); });
+    QThread* const window = QThread::currentThread();
+    std::atomic<bool> holding {false}; // the step to hold is the one shown now
+    std::atomic<bool> held {false};    // it is held on its thread
+    bool stopSeen = false;
+    bool besideTheWindow = true;
+    clsDB32API::setUnfinishedMergeGate([&](const std::atomic<bool>& stop) {
+        besideTheWindow = besideTheWindow && QThread::currentThread() != window;
+        if (!holding.load())
+            return;
+        held.store(true);
+        QElapsedTimer waited;
+        waited.start();
+        while (!stop.load() && waited.elapsed() < 5000)
+            QThread::msleep(5);
+        stopSeen = stop.load();
+    });
+    const auto noGate = qScopeGuard([] { clsDB32API::setUnfinishedMergeGate({}); });
+    QObject::connect(&db, &clsDB32API::ProgressMessage,
+        [&](const QString& text, qint16&) { holding.store(text.startsWith(step)); });
+    int whileHeld = 0; // progress told on the window's thread while the step is held
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16& cancel) {
+        QCOMPARE(QThread::currentThread(), window);
+        if (!held.load())
+            return;
+        ++whileHeld;
+        cancel = -1;
+    });
+    QStringList alerts;
+    QObject::connect(&db, &clsDB32API::AlertMessage,
+        [&](const QString& text, qint16&) { alerts << QStringLiteral("alert ") + text; });
+    ScriptedPrompts prompts;
+    if (answer != 0)
+        prompts.answer(Prompt::Answer(answer));
+    InterruptedMerges::Offer(db);
+
+    QVERIFY(held.load());
+    QVERIFY(stopSeen);
+    QVERIFY(besideTheWindow);
+    QVERIFY(whileHeld > 0);
+    QCOMPARE(alerts, QStringList {told});
+    // Asked only where the step comes after the question; nothing told after it.
+    QCOMPARE(prompts.shown.size(), answer != 0 ? 1 : 0);
+    QCOMPARE(snapshot(db.connection()), before);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    QCOMPARE(db.TransactionDepth(), 0);
     const QList<clsDB32API::UnfinishedMerge> merges = db.UnfinishedMerges();
     QCOMPARE(merges.size(), 1);
     QCOMPARE(merges.first().recordsMerged, Committed);

@@ -12,6 +12,7 @@
 #include "app/clsMRU.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
+#include "import/ImportTextReader.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyOpener.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -29,9 +31,11 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -366,6 +370,97 @@ private slots:
         prompts.shown.removeIf(
             [](const Prompt::Message& m) { return m.title == QLatin1String("Interrupted Merge"); });
         QCOMPARE(prompts.titles(), QStringList());
+        window->close();
+    }
+
+    // The count of an interrupted merge's records and the look at its file as
+    // the study opens (seconds for millions) run beside the window, in the
+    // progress window, which keeps answering: its Cancel stops the look, asks
+    // nothing, and leaves the merge as it was, to be asked about at the next
+    // opening. A step on the window's thread would block it while it is held,
+    // as a slow disk would hold it, and see no Cancel.
+    void theLookAtAnInterruptedMergesFileRunsBesideTheWindow()
+    {
+        const QString s = study(QStringLiteral("Cut.VXS"), QStringLiteral("Cut"));
+        const QString file = work.file(QStringLiteral("cut.csv"));
+        QByteArray lines;
+        for (int i = 0; i < 40; ++i)
+            lines += "AE" + QByteArray::number(i) + ",D,1,100,01/01/2019\n";
+        QVERIFY(TestEnvironment::writeFile(file, lines));
+        {
+            clsDB32API db;
+            QVERIFY(db.LoadSite(s));
+            db.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+        }
+        // Its log as a merge a crash cut short leaves it: no end, and how far
+        // it had read the file.
+        const qint64 read = lines.size() / 2;
+        const QByteArray end = QByteArray::number(lines.indexOf('\n', read) + 1);
+        StudyFixture::run(s,
+            {QStringLiteral("UPDATE \"Edits\" SET \"Settings\" = replace(\"Settings\", "
+                            "char(13, 10) || 'Status=', char(13, 10) || 'Stopped=') || "
+                            "char(13, 10) || 'MergeReadDigest=%1' || char(13, 10) || "
+                            "'MergeReadEnd=%2' || char(13, 10) || 'MergeReadLines=20'")
+                    .arg(QString::fromLatin1(ImportTextReader::Digest(file, end.toLongLong())),
+                        QString::fromLatin1(end))});
+
+        // Each step is held on its thread until the window lets it go or
+        // stops it: the count of the merge's records goes on, the look at its
+        // file is cancelled.
+        bool stopSeen = false;
+        std::atomic<bool> held {false}, goOn {false};
+        clsDB32API::setUnfinishedMergeGate([&](const std::atomic<bool>& stop) {
+            held.store(true);
+            QElapsedTimer waited;
+            waited.start();
+            while (!stop.load() && !goOn.load() && waited.elapsed() < 5000)
+                QThread::msleep(5);
+            stopSeen = stop.load();
+            goOn.store(false);
+            held.store(false);
+        });
+        const auto noGate = qScopeGuard([] { clsDB32API::setUnfinishedMergeGate({}); });
+        ScriptedPrompts prompts;
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        QStringList steps; // the steps seen held
+        QString told;
+        QTimer watch; // the window's events while the steps run
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!frmStatus::isLoaded())
+                return;
+            frmStatus* status = frmStatus::instance();
+            auto* button = status->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            const QString shown
+                = status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();
+            if (held.load() && !goOn.load() && told.isEmpty()) {
+                steps << shown.section(QLatin1Char(' '), 0, 1);
+                if (shown.startsWith(QStringLiteral("Reading the lines of "))) {
+                    told = shown;
+                    button->click();
+                } else {
+                    goOn.store(true);
+                }
+            } else if (!told.isEmpty() && button->text() == QStringLiteral("&Close")
+                && status->isVisible()) {
+                // The cancel is told in the window, which waits for Close.
+                told = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+                watch.stop();
+                button->click();
+            }
+        });
+        watch.start(10);
+        window->OpenTravenorSite(s, -1);
+        QCOMPARE(
+            steps, (QStringList {QStringLiteral("Counting the"), QStringLiteral("Reading the")}));
+        QVERIFY(stopSeen);
+        QVERIFY2(told.contains(QStringLiteral("Cancelled: the records of that merge stay in the "
+                                              "study as they were")),
+            qPrintable(told));
+        QCOMPARE(prompts.titles(), QStringList());
+        QVERIFY(!frmStatus::isLoaded());
+        QVERIFY(DBWrapper().clsMyDB());
+        QCOMPARE(DBWrapper().clsMyDB()->UnfinishedMerges().size(), 1);
         window->close();
     }
 
