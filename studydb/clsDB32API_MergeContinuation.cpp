@@ -288,10 +288,15 @@ void clsDB32API::offerContinuation(MergePass& pass)
     // Once the continuation is merged to its end, the study holds the whole
     // file: the next file that begins with it is offered the lines that
     // follow it.
-    // A read of the whole file: the window goes on answering meanwhile.
+    // A read of the whole file: the window goes on answering meanwhile, the
+    // gauge staying where the merge stopped.
     pass.wholeEnd = pass.reader.currentSize();
-    pass.wholeDigest = ImportTextReader::Digest(pass.file, pass.wholeEnd, [&](qint64) {
-        raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+    pass.wholeDigest = ImportTextReader::Digest(pass.file, pass.wholeEnd, [&](qint64 read) {
+        if (read > 0 && read < pass.wholeEnd && pass.progressDue(mergeProgressInterval)) {
+            raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+            pass.progressShown = true;
+            pass.sinceProgress.restart();
+        }
         return true;
     });
 }
