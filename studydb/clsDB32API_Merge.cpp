@@ -797,6 +797,18 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
         QStringLiteral("Cancel came too late: the records merged are being removed, which cannot "
                        "be stopped; the study will be as it was before the merge."),
         pass.cancel);
+    // The window's Cancel is gone once pressed: the window itself says what
+    // runs now, and for about how long.
+    if (!nothingStored && pass.merged > 0) {
+        const qint64 took
+            = std::max<qint64>(1, pass.startTime.secsTo(QDateTime::currentDateTime()));
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("The removal cannot be stopped. It takes about as long as storing the "
+                           "records took: ")
+                + grouped(took)
+                + (took == 1 ? QStringLiteral(" second.") : QStringLiteral(" seconds.")),
+            pass.cancel);
+    }
     batch.reset();
     if (beforeCommit)
         CommitTrans();
