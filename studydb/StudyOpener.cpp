@@ -958,6 +958,18 @@ void StudyOpener::CloseStudy()
     // before it goes, which takes as long as the study is large: the progress
     // window shows it, and what was kept is told once that window has gone.
     clsDB32API& study = *DBWrapper.clsMyDB();
+    // Another program that holds the study locked (an sqlite3 shell's open
+    // transaction) is waited for as long as a read of the study waits, in the
+    // progress window, the program's windows answering meanwhile (the menu
+    // that asked to close goes from the screen); one that still holds it then
+    // is told as the study closes, its backup kept.
+    if (study.HeldByAnotherProgram()) {
+        if (progressWindow)
+            progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
+        (void)study.AwaitOtherProgram();
+        if (progressWindow)
+            progressWindow(QString());
+    }
     const bool shown = progressWindow && study.ClosingCopiesStudy();
     if (shown)
         progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
