@@ -603,8 +603,12 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     // tells nothing).
     const QString written = savedAt(QFileInfo(backup).lastModified());
     BackupLag::Lag lag;
-    const QString lacks = !onlyCopy && BackupLag::Of(path, backup, &lag)
-        ? BackupLag::Text(lag) + QStringLiteral("\r\n")
+    const bool lagKnown = !onlyCopy && BackupLag::Of(path, backup, &lag);
+    const QString lacks = lagKnown ? BackupLag::Text(lag) + QStringLiteral("\r\n") : QString();
+    // A merge the copy holds unfinished comes back with it, and is asked
+    // about again: said, since the revert undoes its end too.
+    const QString bringsBack = lagKnown && !BackupLag::RevertText(lag).isEmpty()
+        ? BackupLag::RevertText(lag) + QStringLiteral("\r\n")
         : QString();
     const QString revert = QStringLiteral(
         "Would you like to revert to the saved copy, discarding every change made since it was "
@@ -625,7 +629,7 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
             + assistance
         : notClosed + QStringLiteral("The study may be usable or it may be damaged.\r\n")
             + QStringLiteral("Its saved copy %1 was written on %2. ").arg(backup, written) + lacks
-            + revert + assistance;
+            + revert + bringsBack + assistance;
     const Prompt::Answer answer = Prompt::show({BackupTitle, text, Prompt::Icon::Exclamation,
         Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : 2});
     if (answer == Prompt::Yes)
