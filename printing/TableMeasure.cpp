@@ -95,22 +95,6 @@ bool HasSizesRow(QSqlDatabase& db, const QString& tableName)
     return ReadSizesRow(db, tableName, row);
 }
 
-QString LackingSizesMessage(const QString& tableFile, const QStringList& tables)
-{
-    QStringList names;
-    for (const QString& table : tables)
-        names << ResultTableDatabase::DisplayName(table);
-    if (names.isEmpty())
-        return QString();
-    const QString last = names.takeLast();
-    const QString named = names.isEmpty()
-        ? last
-        : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    return QStringLiteral("%1 cannot be printed: the table file%2 has no 'size' entry for %3.")
-        .arg(named, tableFile.isEmpty() ? QString() : QLatin1Char(' ') + tableFile,
-            tables.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-}
-
 double PadColumnWidth(double w)
 {
     return float(w * 1.1 + 200);

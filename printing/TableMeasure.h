@@ -63,13 +63,6 @@ namespace TableMeasure {
 // widths and cannot be printed.
 [[nodiscard]] bool HasSizesRow(QSqlDatabase& db, const QString& tableName);
 
-// What the user is told of tables without their Sizes row (full names, sort
-// prefix and all): "<Table B> cannot be printed: the table file <tableFile>
-// has no 'size' entry for it.", the tables named as the windows show them
-// ("Table B and Table C ... for them"); "the table file" unnamed when
-// tableFile is "". "" for no table.
-[[nodiscard]] QString LackingSizesMessage(const QString& tableFile, const QStringList& tables);
-
 // Fills widths for the table (its old contents discarded). A table without a
 // Sizes row leaves widths unchanged and answers false, telling nothing: the
 // print tells it once for the whole job (TablePrintSetup).

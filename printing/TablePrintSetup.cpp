@@ -272,7 +272,8 @@ bool TablePrintSetup::TellLackingSizesOnce(int only)
         return false;
     lackingSizesTold = true;
     QString text
-        = TableMeasure::LackingSizesMessage(TableFileRoot + QStringLiteral(".mdb"), lacking);
+        = ResultTableDatabase::LackingSizesMessage(ResultTableDatabase::LackingSizesUse::Printed,
+            TableFileRoot + QStringLiteral(".mdb"), lacking);
     if (only < 0 && lacking.size() < tables.size())
         text += QStringLiteral(" The other tables can be printed.");
     Prompt::exclamation(QStringLiteral("Table File Format Error"), text);

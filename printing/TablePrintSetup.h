@@ -92,7 +92,7 @@ public:
     // in the list's order; they count no pages and are left out of the print.
     [[nodiscard]] QStringList LackingSizes() const;
     // Tells, as "Table File Format Error", which tables cannot be printed for
-    // want of their Sizes row (TableMeasure::LackingSizesMessage), once for
+    // want of their Sizes row (ResultTableDatabase::LackingSizesMessage), once for
     // this set-up however often its pages are counted again, so that the user
     // reads it once, before any file dialog of the print. only: the list index
     // of the one table the print takes (Print Current Table), told only when

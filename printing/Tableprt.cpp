@@ -601,7 +601,8 @@ QString TableJobPrinter::Run()
     const QStringList tables = TablesToPrint(names, lacking);
     // The job reads a private copy of the table file, which is not named.
     if (tables.isEmpty() && !lacking.isEmpty())
-        return TableMeasure::LackingSizesMessage(QString(), lacking);
+        return ResultTableDatabase::LackingSizesMessage(
+            ResultTableDatabase::LackingSizesUse::Printed, QString(), lacking);
     s.setScaleMode(Surface::ScaleMode::Twips);
     // A page laid out in one orientation never prints in the other.
     const TurnedPages turned(device, job.Orientation);

@@ -8,6 +8,7 @@
 #include "studydb/StudySql.h"
 
 #include <QLocale>
+#include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -30,6 +31,81 @@ constexpr int MergeType = 3;
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
+// One row of an edit log: its type, and for a merge what the log says of it.
+struct Row {
+    int type = 0;
+    Merge merge;
+};
+
+// The rows of a study's edit log by ID, in the order of their IDs: those
+// above `above`, or (upTo) those up to it. Logs of older versions without
+// the Settings or the RecordsHeld column tell every merge finished, their
+// counts unknown.
+[[nodiscard]] QMap<qint64, Row> rowsOf(const QSqlDatabase& study, qint64 above, bool upTo)
+{
+    const QSqlRecord edits = study.record(QStringLiteral("Edits"));
+    const bool settings = DBUtils::HasField(edits, QStringLiteral("Settings"));
+    const bool held = DBUtils::HasField(edits, QStringLiteral("RecordsHeld"));
+    QSqlQuery query = StudySql::Prepare(study,
+        QStringLiteral("SELECT \"ID\", \"EditType\", \"Date\", %1, %2 FROM \"Edits\" WHERE "
+                       "\"ID\" %3 ? ORDER BY \"ID\"")
+            .arg(settings ? QStringLiteral("\"Settings\"") : QStringLiteral("''"),
+                held ? QStringLiteral("\"RecordsHeld\"") : QStringLiteral("NULL"),
+                upTo ? QStringLiteral("<=") : QStringLiteral(">")));
+    query.bindValue(0, above);
+    StudySql::Exec(query);
+    QMap<qint64, Row> rows;
+    while (query.next()) {
+        Row row;
+        row.type = query.value(1).toInt();
+        if (row.type == MergeType) {
+            const QString log = query.value(3).toString();
+            row.merge.file = MergeLog::Value(log, QStringLiteral("MergeFileName"));
+            row.merge.date = StudySql::DateOf(query.value(2));
+            if (!query.value(4).isNull())
+                row.merge.records = query.value(4).toLongLong();
+            row.merge.finished = !settings || log.contains(QStringLiteral("\r\nStatus="));
+        }
+        rows.insert(query.value(0).toLongLong(), row);
+    }
+    return rows;
+}
+
+// The merges both logs hold that the study changed since the backup was made.
+void compareMerges(const QMap<qint64, Row>& backup, const QMap<qint64, Row>& study, Lag* lag)
+{
+    for (auto it = backup.cbegin(); it != backup.cend(); ++it) {
+        if (it->type != MergeType)
+            continue;
+        const Merge& then = it->merge;
+        const auto now = study.constFind(it.key());
+        if (!then.finished && (now == study.cend() || now->merge.finished)) {
+            Merge ended = then;
+            ended.finished = now != study.cend(); // gone: undone, its records removed
+            lag->ended << ended;
+            continue;
+        }
+        if (now != study.cend() && then.records >= 0 && now->merge.records >= 0
+            && now->merge.records < then.records) {
+            Merge lowered = now->merge;
+            lowered.records = then.records - now->merge.records;
+            lag->lowered << lowered;
+        }
+    }
+}
+
+// A merge as the lag names it: its file, "a file" when the log names none.
+[[nodiscard]] QString fileOf(const Merge& merge)
+{
+    return merge.file.isEmpty() ? QStringLiteral("a file") : merge.file;
+}
+
+[[nodiscard]] QString recordsText(const QLocale& locale, qint64 records)
+{
+    return locale.toString(records)
+        + (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
 } // namespace
 
 bool Of(const QString& studyPath, const QString& backupPath, Lag* lag)
@@ -38,8 +114,10 @@ bool Of(const QString& studyPath, const QString& backupPath, Lag* lag)
     try {
         QSqlDatabase backup = StudySql::Open(backupPath, true);
         qint64 since = 0;
+        QMap<qint64, Row> backupRows;
         try {
             since = lastEdit(backup);
+            backupRows = rowsOf(backup, since, true);
         } catch (const DatabaseError&) {
             StudySql::Close(backup);
             return false;
@@ -47,30 +125,13 @@ bool Of(const QString& studyPath, const QString& backupPath, Lag* lag)
         StudySql::Close(backup);
         QSqlDatabase study = StudySql::Open(studyPath, true);
         try {
-            const QSqlRecord edits = study.record(QStringLiteral("Edits"));
-            const bool settings = DBUtils::HasField(edits, QStringLiteral("Settings"));
-            const bool held = DBUtils::HasField(edits, QStringLiteral("RecordsHeld"));
-            QSqlQuery query = StudySql::Prepare(study,
-                QStringLiteral("SELECT \"EditType\", \"Date\", %1, %2 FROM \"Edits\" WHERE "
-                               "\"ID\" > ? ORDER BY \"ID\"")
-                    .arg(settings ? QStringLiteral("\"Settings\"") : QStringLiteral("''"),
-                        held ? QStringLiteral("\"RecordsHeld\"") : QStringLiteral("NULL")));
-            query.bindValue(0, since);
-            StudySql::Exec(query);
-            while (query.next()) {
-                if (query.value(0).toInt() != MergeType) {
+            for (const Row& row : rowsOf(study, since, false)) {
+                if (row.type == MergeType)
+                    lag->merges << row.merge;
+                else
                     ++lag->edits;
-                    continue;
-                }
-                const QString log = query.value(2).toString();
-                Merge merge;
-                merge.file = MergeLog::Value(log, QStringLiteral("MergeFileName"));
-                merge.date = StudySql::DateOf(query.value(1));
-                if (!query.value(3).isNull())
-                    merge.records = query.value(3).toLongLong();
-                merge.finished = !settings || log.contains(QStringLiteral("\r\nStatus="));
-                lag->merges << merge;
             }
+            compareMerges(backupRows, rowsOf(study, since, true), lag);
         } catch (const DatabaseError&) {
             StudySql::Close(study);
             *lag = {};
@@ -86,7 +147,7 @@ bool Of(const QString& studyPath, const QString& backupPath, Lag* lag)
 
 QString Text(const Lag& lag)
 {
-    if (lag.merges.isEmpty() && lag.edits == 0)
+    if (lag.merges.isEmpty() && lag.edits == 0 && lag.ended.isEmpty() && lag.lowered.isEmpty())
         return QStringLiteral("The study's edit log records no merge and no edit since then.");
     const QLocale locale;
     QStringList told;
@@ -112,6 +173,26 @@ QString Text(const Lag& lag)
     if (counted > 0)
         told.prepend(counted == 1 ? QStringLiteral("1 earlier merge")
                                   : locale.toString(counted) + QStringLiteral(" earlier merges"));
+    // What became of the merges the saved copy holds: a revert brings each
+    // back as it was.
+    for (const Merge& merge : lag.ended) {
+        const QString when = TypedDate::ShortText(merge.date);
+        if (merge.finished)
+            told
+                << QStringLiteral("the end of the merge of %1 begun on %2").arg(fileOf(merge), when)
+                    + QStringLiteral(", which the saved copy holds unfinished");
+        else
+            told << QStringLiteral("the undoing of the merge of %1 begun on %2")
+                        .arg(fileOf(merge), when)
+                    + (merge.records < 0
+                            ? QString()
+                            : QStringLiteral(" (%1)").arg(recordsText(locale, merge.records)))
+                    + QStringLiteral(", which the saved copy holds unfinished");
+    }
+    for (const Merge& merge : lag.lowered)
+        told << QStringLiteral("%1 of the merge of %2 on %3 removed")
+                    .arg(recordsText(locale, merge.records), fileOf(merge),
+                        TypedDate::ShortText(merge.date));
     if (lag.edits > 0)
         told << locale.toString(lag.edits)
                 + (lag.edits == 1 ? QStringLiteral(" record added, changed or deleted")
@@ -119,6 +200,17 @@ QString Text(const Lag& lag)
                 + QStringLiteral(" in Edit Records");
     return QStringLiteral("The study's edit log records since then: ")
         + told.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString RevertText(const Lag& lag)
+{
+    if (lag.ended.isEmpty())
+        return QString();
+    return lag.ended.size() == 1
+        ? QStringLiteral("Yes brings back the merge the saved copy holds unfinished, and the "
+                         "opening then asks about it again.")
+        : QStringLiteral("Yes brings back the merges the saved copy holds unfinished, and the "
+                         "opening then asks about them again.");
 }
 
 } // namespace BackupLag

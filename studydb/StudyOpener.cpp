@@ -657,8 +657,12 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     // tells nothing).
     const QString written = savedAt(QFileInfo(backup).lastModified());
     BackupLag::Lag lag;
-    const QString lacks = !onlyCopy && BackupLag::Of(path, backup, &lag)
-        ? BackupLag::Text(lag) + QStringLiteral("\r\n")
+    const bool lagKnown = !onlyCopy && BackupLag::Of(path, backup, &lag);
+    const QString lacks = lagKnown ? BackupLag::Text(lag) + QStringLiteral("\r\n") : QString();
+    // A merge the copy holds unfinished comes back with it, and is asked
+    // about again: said, since the revert undoes its end too.
+    const QString bringsBack = lagKnown && !BackupLag::RevertText(lag).isEmpty()
+        ? BackupLag::RevertText(lag) + QStringLiteral("\r\n")
         : QString();
     const QString revert = QStringLiteral(
         "Would you like to revert to the saved copy, discarding every change made since it was "
@@ -679,7 +683,7 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
             + assistance
         : notClosed + QStringLiteral("The study may be usable or it may be damaged.\r\n")
             + QStringLiteral("Its saved copy %1 was written on %2. ").arg(backup, written) + lacks
-            + revert + assistance;
+            + revert + bringsBack + assistance;
     const Prompt::Answer answer = Prompt::show({BackupTitle, text, Prompt::Icon::Exclamation,
         Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : 2});
     if (answer == Prompt::Yes)
@@ -1039,6 +1043,18 @@ void StudyOpener::CloseStudy()
     // before it goes, which takes as long as the study is large: the progress
     // window shows it, and what was kept is told once that window has gone.
     clsDB32API& study = *DBWrapper.clsMyDB();
+    // Another program that holds the study locked (an sqlite3 shell's open
+    // transaction) is waited for as long as a read of the study waits, in the
+    // progress window, the program's windows answering meanwhile (the menu
+    // that asked to close goes from the screen); one that still holds it then
+    // is told as the study closes, its backup kept.
+    if (study.HeldByAnotherProgram()) {
+        if (progressWindow)
+            progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
+        (void)study.AwaitOtherProgram();
+        if (progressWindow)
+            progressWindow(QString());
+    }
     const bool shown = progressWindow && study.ClosingCopiesStudy();
     if (shown)
         progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);

@@ -86,7 +86,8 @@ public:
     // was replaced, moved away or deleted while it was open keeps its backup
     // and, when its file has no name left, is copied beside it first, under
     // the progress window (clsDB32API::KeepLeftStudy); what was kept is told
-    // after.
+    // after. A study another program holds locked is first waited for in the
+    // progress window (clsDB32API::AwaitOtherProgram).
     void CloseStudy();
 
     [[nodiscard]] bool StudyOpen() const;

@@ -18,6 +18,7 @@
 #include "studydb/StudyWriteFailure.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -26,6 +27,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -650,6 +652,76 @@ void clsDB32API::keepJournalWithoutCopy(StudyReadFailure::KeptAtClose& kept)
         && journal->Seal(StudyBackup::IdOf(kept.backup).toUtf8());
     if (kept.changesWhole)
         kept.notMarked.clear();
+}
+
+namespace {
+
+// The connection's busy wait in ms: how long a statement waits for another
+// program's lock before it fails with SQLITE_BUSY.
+[[nodiscard]] int busyWaitOf(sqlite3* db)
+{
+    sqlite3_stmt* pragma = nullptr;
+    int wait = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &pragma, nullptr) == SQLITE_OK
+        && sqlite3_step(pragma) == SQLITE_ROW)
+        wait = sqlite3_column_int(pragma, 0);
+    sqlite3_finalize(pragma);
+    return std::max(0, wait);
+}
+
+// One read of the study's schema, the read the closing makes (closeBackup),
+// waiting as the connection's busy wait is set: SQLITE_BUSY while another
+// program holds the study locked.
+[[nodiscard]] int readSchema(sqlite3* db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// Between two tries while another program holds the study: the progress
+// window's events run after each, a few times a second.
+constexpr int HolderBeatMs = 50;
+
+} // namespace
+
+bool clsDB32API::HeldByAnotherProgram()
+{
+    if (!hasOpenStudy() || !lock.held() || isBusy())
+        return false;
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    const int wait = busyWaitOf(db);
+    sqlite3_busy_timeout(db, 0);
+    const bool held = readSchema(db) == SQLITE_BUSY;
+    sqlite3_busy_timeout(db, wait);
+    return held;
+}
+
+bool clsDB32API::AwaitOtherProgram()
+{
+    if (!hasOpenStudy() || !lock.held())
+        return true;
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    // As long as the closing's own read would have waited, but in short
+    // tries, so that the windows answer between them.
+    const int patience = busyWaitOf(db);
+    sqlite3_busy_timeout(db, 0);
+    qint16 ignored = 0;
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Waiting for another program to let go of ")
+            + QFileInfo(site.filename).fileName(),
+        ignored);
+    QElapsedTimer waited;
+    waited.start();
+    int rc = readSchema(db);
+    while (rc == SQLITE_BUSY && waited.elapsed() < patience) {
+        raise(&clsDB32API::PercentComplete, float(double(waited.elapsed()) / patience), ignored);
+        QThread::msleep(HolderBeatMs);
+        rc = readSchema(db);
+    }
+    if (rc == SQLITE_BUSY)
+        return false; // the busy wait stays at none: it has been waited
+    sqlite3_busy_timeout(db, patience);
+    raise(&clsDB32API::PercentComplete, 1.0f, ignored);
+    return true;
 }
 
 void clsDB32API::closeBackup()

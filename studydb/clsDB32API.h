@@ -176,6 +176,20 @@ public:
     // its changes are kept as an opened study's are. Nothing when a record is
     // kept already, or the study has no backup.
     void RecordChanges();
+    // True when another program holds the open study locked (an sqlite3
+    // shell's open transaction) so that it cannot be read now, found without
+    // waiting: the closing then waits for it (AwaitOtherProgram). False
+    // without an open study, and while work under way has the study.
+    [[nodiscard]] bool HeldByAnotherProgram();
+    // Waits for another program that holds the study locked to let go, as
+    // long as any statement of the study waits for it (the connection's busy
+    // wait), raising ProgressMessage and PercentComplete (the time waited) a
+    // few times a second, so that the progress window keeps the program's
+    // windows answering; a cancel code stops nothing. True when the study
+    // can be read now. False when it is still held: the closing then finds it
+    // so at once (closeBackup keeps the backup and says why), without waiting
+    // a second time.
+    bool AwaitOtherProgram();
     // True when a study is open: the guard of every member that needs one.
     [[nodiscard]] bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).

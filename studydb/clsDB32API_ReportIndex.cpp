@@ -93,8 +93,10 @@ void clsDB32API::BuildReportIndex(const QString& whyMissing)
     try {
         restoreReportKey(0, 1);
     } catch (const DatabaseError& failure) {
-        // Told where the building was seen, before the window goes.
-        raise(&clsDB32API::InfoMessage,
+        // Told where the building was seen, before the window goes, as a
+        // failure: the window then waits for the user, as after every
+        // failure, rather than counting down as after a success.
+        raise(&clsDB32API::AlertMessage,
             QStringLiteral("The report index could not be built: ")
                 + ReportIndex::Why(failure, SiteAsRead().filename),
             ignored);

@@ -339,8 +339,9 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     StudyTransaction transaction(*this);
     MergeRoad road;
     road.replace = merge.replaces;
-    if (!road.replace.isEmpty() && !merge.replacedRemoved) {
-        qint16 cancel = 0;
+    qint16 cancel = 0;
+    const bool removes = !road.replace.isEmpty() && !merge.replacedRemoved;
+    if (removes) {
         raise(&clsDB32API::ProgressMessage,
             QStringLiteral("Removing the records of the merges the file replaces"), cancel);
         // Their reports all lie among the IDs the study held as the merge began.
@@ -390,6 +391,17 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     transaction.commit();
+    // The window the removal was seen in shows its end as it closes: the
+    // gauge full, and what was done.
+    if (removes) {
+        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("The merge is finished: removed the ") + records(road.replaced)
+                + (road.replace.size() == 1 ? QStringLiteral(" of the earlier merge")
+                                            : QStringLiteral(" of the earlier merges"))
+                + QStringLiteral(" that the file replaces."),
+            cancel);
+    }
 }
 
 bool clsDB32API::UnfinishedMerge::fileToRead() const

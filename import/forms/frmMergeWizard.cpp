@@ -124,19 +124,20 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     if (!dateOrderChosen)
         current.DateFormat = qint16(ExportDateOrder::DesktopDateFormat());
 
-    // The window's place, or centred over the main window the first time.
+    // The window's place, or centred over the main window the first time
+    // (once laid out, below: its controls may widen it past its design size).
     QVariantList pos;
     INISettings::ReadINISetting(kSection, QStringLiteral("MergePos"),
         QStringLiteral("-9999,-9999,-9999,-9999"), QString(), pos, 4, INISettings::TypeLong);
     const double tpp = twipsPerPixel();
-    if (pos.value(0).toInt() != -9999 && pos.value(1).toInt() != -9999) {
+    const bool placed = pos.value(0).toInt() != -9999 && pos.value(1).toInt() != -9999;
+    if (placed) {
         INISettings::ReadINISetting(kSection, QStringLiteral("MergePos"),
             QStringLiteral("0,0,7275,5250"), QString(), pos, 4, INISettings::TypeWindowRect);
         setGeometry(qRound(pos.value(0).toDouble() / tpp), qRound(pos.value(1).toDouble() / tpp),
             qRound(pos.value(2).toDouble() / tpp), qRound(pos.value(3).toDouble() / tpp));
     } else {
         resize(qRound(7275 / tpp), qRound(5250 / tpp));
-        FormManipulation::CenterFormOver(this, mainWindow);
     }
 
     FormatFileName = INISettings::ReadINIValue(
@@ -155,6 +156,8 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     InitFormatControls();
     Loading = false;
     layOut();
+    if (!placed)
+        FormManipulation::CenterFormOver(this, mainWindow);
 }
 
 frmMergeWizard::~frmMergeWizard() = default;

@@ -260,6 +260,9 @@ void frmBlockDelete::DeleteSelectedRecords()
             stopped = cancelled != 0;
         }
         if (stopped) {
+            // Undone whole: the gauge shows what the study lost, nothing, not
+            // how far the deletion had come.
+            status->PercentComplete(0, cancelled);
             status->AlertMessage(
                 QStringLiteral("Deletion cancelled.  Nothing was deleted."), cancelled);
             status->HideStatus();
@@ -280,8 +283,10 @@ void frmBlockDelete::DeleteSelectedRecords()
             status->HeartBeat(ignored);
         });
     } catch (const DatabaseError& e) {
-        // Ended as a failure: the window says that nothing was deleted and
-        // waits for Close, never counting down as after a deletion.
+        // Ended as a failure: the window says that nothing was deleted, its
+        // gauge empty, and waits for Close, never counting down as after a
+        // deletion.
+        status->PercentComplete(0, cancelled);
         status->AlertMessage(QStringLiteral("Nothing was deleted."), cancelled);
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
         status->HideStatus();

@@ -389,4 +389,23 @@ QString DisplayName(const QString& tableName)
     return tableName.mid(SortPrefixLength);
 }
 
+QString LackingSizesMessage(
+    LackingSizesUse use, const QString& tableFile, const QStringList& tables)
+{
+    QStringList names;
+    for (const QString& table : tables)
+        names << DisplayName(table);
+    if (names.isEmpty())
+        return QString();
+    const QString last = names.takeLast();
+    const QString named = names.isEmpty()
+        ? last
+        : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("%1 cannot be %2: the table file%3 has no 'size' entry for %4.")
+        .arg(named,
+            use == LackingSizesUse::Printed ? QStringLiteral("printed") : QStringLiteral("shown"),
+            tableFile.isEmpty() ? QString() : QLatin1Char(' ') + tableFile,
+            tables.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
 } // namespace ResultTableDatabase

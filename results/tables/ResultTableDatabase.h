@@ -69,6 +69,16 @@ inline constexpr int SortPrefixLength = 5;
 // The name a reader shows for a data table: the name without its prefix.
 [[nodiscard]] QString DisplayName(const QString& tableName);
 
+// What the user is told of tables without their Sizes row, which have no
+// column count and no widths: "<Table B> cannot be printed: the table file
+// <tableFile> has no 'size' entry for it." ("cannot be shown" for the table
+// window), the tables named as the windows show them ("Table B and Table C
+// ... for them"); "the table file" unnamed when tableFile is "". "" for no
+// table.
+enum class LackingSizesUse { Printed, Shown };
+[[nodiscard]] QString LackingSizesMessage(
+    LackingSizesUse use, const QString& tableFile, const QStringList& tables);
+
 // The result-file stamp (File::ResultFileStamp) of any result file. A table
 // database (a path, or for reading a fileType, ending in "mdb") keeps it as
 // the one row of its table ResultStamp (column Stamp), written in one

@@ -94,6 +94,7 @@ void ResultTableModel::clearTable()
 {
     rows = 0;
     columns = 0;
+    noSizes = false;
     byRowid = true;
     titles.clear();
     notes.clear();
@@ -191,13 +192,17 @@ void ResultTableModel::readCatalog()
         "SELECT \"ColumnCount\", \"RecordCount\" FROM \"Sizes\" WHERE \"Table\" = ? LIMIT 1"));
     query.addBindValue(tableName);
     bool counted = false;
-    if (query.exec() && query.next()) {
-        columns = std::max(0, query.value(0).toInt());
-        if (!query.value(1).isNull()) {
-            rows = std::max(0, query.value(1).toInt());
-            counted = true;
+    if (query.exec()) {
+        noSizes = !query.next();
+        if (!noSizes) {
+            columns = std::max(0, query.value(0).toInt());
+            if (!query.value(1).isNull()) {
+                rows = std::max(0, query.value(1).toInt());
+                counted = true;
+            }
         }
     }
+    noSizes = noSizes && !query.lastError().isValid();
     check();
     if (!counted
         && query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(RTD::QuoteName(tableName)))

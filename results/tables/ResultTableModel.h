@@ -65,6 +65,11 @@ public:
     [[nodiscard]] QStringList footnotes() const { return notes; }
     // The number of table columns C (model columns are C + 1).
     [[nodiscard]] int tableColumnCount() const { return columns; }
+    // Whether the bound table has no row in the Sizes table: it then has no
+    // column count, and the model no columns (its titles and footnotes stay).
+    // False with no table bound, and where the Sizes table could not be read
+    // (readFailed tells that).
+    [[nodiscard]] bool lacksSizes() const { return noSizes; }
     // The longest cell text of table column 1..C as the conversion noted it.
     [[nodiscard]] QString longest(int column) const { return longestCells.value(column); }
     // The heading rows of table column 1..C, top first, as many for every
@@ -110,6 +115,7 @@ private:
     QString tableName;           // the bound data table, "" when none
     int rows = 0;                // rows of the bound table
     int columns = 0;             // table columns C
+    bool noSizes = false;        // the bound table has no Sizes row
     mutable bool byRowid = true; // rows read by rowid (else by position)
     bool colours = true;
     QStringList titles;

@@ -20,8 +20,19 @@ namespace {
 // A failure of the study, told as every command tells it: a study that is no
 // longer its file with the Help button (and F1) of what happened to it, not
 // the merge's page the window beneath would open.
+//
+// A failure met once the merge was under way (a full disk while it stored its
+// records, or removed those of the merges it replaces) comes here as an
+// exception, never through the progress window: the window tells it too, as
+// an alert, so that it waits for the user as after every failure instead of
+// counting down as after a success. A window that showed an alert already
+// (the merge's own "Nothing was merged: ...") waits as it is.
 void showFailure(const DatabaseError& failure)
 {
+    if (frmStatus::isLoaded() && !frmStatus::instance()->alertShown()) {
+        int code = 0;
+        frmStatus::instance()->AlertMessage(failure.description().trimmed(), code);
+    }
     StudyWriteFailure::Show(failure, nullptr);
 }
 

@@ -20,8 +20,6 @@ private slots:
     void initTestCase();
     void columnWidths();
     void missingSizesRow();
-    void lackingSizesMessage_data();
-    void lackingSizesMessage();
     void footnoteLines_data();
     void footnoteLines();
     void pagesAcross_data();
@@ -96,33 +94,6 @@ void tst_TableMeasure::missingSizesRow()
     // The print tells it, once for the whole job.
     QCOMPARE(prompts.titles(), QStringList());
     db.close();
-}
-
-// The tables named as the windows show them, without their sort prefix.
-void tst_TableMeasure::lackingSizesMessage_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QStringList>("tables");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("none") << "/r/intra.mdb" << QStringList() << "";
-    QTest::newRow("one") << "/r/intra.mdb" << QStringList {"01140Table B"}
-                         << "Table B cannot be printed: the table file /r/intra.mdb has no "
-                            "'size' entry for it.";
-    QTest::newRow("two") << "/r/intra.mdb" << QStringList {"01140Table B", "01150Table C"}
-                         << "Table B and Table C cannot be printed: the table file "
-                            "/r/intra.mdb has no 'size' entry for them.";
-    QTest::newRow("three, the file unnamed")
-        << "" << QStringList {"00010Table A", "01140Table B", "01150Table C"}
-        << "Table A, Table B and Table C cannot be printed: the table file has no 'size' "
-           "entry for them.";
-}
-
-void tst_TableMeasure::lackingSizesMessage()
-{
-    QFETCH(QString, file);
-    QFETCH(QStringList, tables);
-    QFETCH(QString, message);
-    QCOMPARE(TableMeasure::LackingSizesMessage(file, tables), message);
 }
 
 void tst_TableMeasure::footnoteLines_data()

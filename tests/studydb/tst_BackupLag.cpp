@@ -1,7 +1,8 @@
 // tst_BackupLag: what a study's backup lacks, as the edit logs tell it: the
 // merges and the single edits the study logged after the backup was made,
-// the latest merges named and the earlier counted, and nothing said of what
-// came before the backup.
+// the latest merges named and the earlier counted, the merges the backup
+// holds unfinished that the study ended since and the records it removed of
+// merges the backup holds, and nothing said of what came before the backup.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -36,38 +37,74 @@ void tst_BackupLag::tellsWhatTheStudyLoggedSince_data()
     // Steps on the study, in order: "backup" copies it as its backup;
     // "merge F N" logs a finished merge of F holding N records ("merge F"
     // without its count, as a log without the count column keeps it);
-    // "crashed F" one that did not finish; "edit" a record changed by hand.
+    // "crashed F [N]" one that did not finish; "edit" a record changed by
+    // hand; "finish F" ends the merge of F that did not finish, as an
+    // opening's Finish the Merge does; "undo F" removes it with its log row,
+    // as Undo the Merge does; "remove N F" takes N of the records of the
+    // merge of F away, as a merge in place of it does.
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("told"); // {date}: today, as the desktop shows it
-    QTest::newRow("nothing since") << QStringList {"merge /d/a.csv 5", "edit",
-        "backup"} << "The study's edit log records no merge and no edit since then.";
+    QTest::addColumn<QString>("told");   // {date}: today, as the desktop shows it
+    QTest::addColumn<QString>("revert"); // what the question adds of Yes
+    QTest::newRow("nothing since")
+        << QStringList {"merge /d/a.csv 5", "edit", "backup"}
+        << "The study's edit log records no merge and no edit since then."
+        << "";
     QTest::newRow("a whole merge since")
         << QStringList {"merge /d/a.csv 5", "backup", "merge /d/b.csv 1000000"}
         << "The study's edit log records since then: the merge of /d/b.csv on {date} (1,000,000 "
-           "records).";
+           "records)."
+        << "";
     QTest::newRow("a merge a crash stopped, and edits")
         << QStringList {"backup", "edit", "crashed /d/b.csv", "edit"}
         << "The study's edit log records since then: the merge of /d/b.csv begun on {date}, "
-           "which did not finish; 2 records added, changed or deleted in Edit Records.";
+           "which did not finish; 2 records added, changed or deleted in Edit Records."
+        << "";
     QTest::newRow("one edit, a merge of one record")
         << QStringList {"backup", "merge /d/b.csv 1", "edit"}
         << "The study's edit log records since then: the merge of /d/b.csv on {date} (1 record); "
-           "1 record added, changed or deleted in Edit Records.";
+           "1 record added, changed or deleted in Edit Records."
+        << "";
     QTest::newRow("many merges: the latest named, the others counted")
         << QStringList {"backup", "merge /d/1.csv 1", "merge /d/2.csv 2", "merge /d/3.csv 3",
                "merge /d/4.csv 4", "merge /d/5.csv 5"}
         << "The study's edit log records since then: 2 earlier merges; the merge of /d/3.csv on "
            "{date} (3 records); the merge of /d/4.csv on {date} (4 records); the merge of "
-           "/d/5.csv on {date} (5 records).";
+           "/d/5.csv on {date} (5 records)."
+        << "";
     QTest::newRow("a log without the count of records")
         << QStringList {"backup", "merge /d/b.csv"}
-        << "The study's edit log records since then: the merge of /d/b.csv on {date}.";
+        << "The study's edit log records since then: the merge of /d/b.csv on {date}."
+        << "";
+    QTest::newRow("a merge finished at an opening, the records it replaced removed")
+        << QStringList {"merge /d/a.csv 200", "crashed /d/b.csv 260", "backup", "finish /d/b.csv",
+               "remove 200 /d/a.csv"}
+        << "The study's edit log records since then: the end of the merge of /d/b.csv begun on "
+           "{date}, which the saved copy holds unfinished; 200 records of the merge of /d/a.csv "
+           "on {date} removed."
+        << "Yes brings back the merge the saved copy holds unfinished, and the opening then asks "
+           "about it again.";
+    QTest::newRow("a merge undone at an opening")
+        << QStringList {"crashed /d/b.csv 60", "backup", "undo /d/b.csv"}
+        << "The study's edit log records since then: the undoing of the merge of /d/b.csv begun "
+           "on {date} (60 records), which the saved copy holds unfinished."
+        << "Yes brings back the merge the saved copy holds unfinished, and the opening then asks "
+           "about it again.";
+    QTest::newRow("records deleted of a merge before the backup, and a merge since")
+        << QStringList {"merge /d/a.csv 5", "backup", "remove 1 /d/a.csv", "merge /d/b.csv 2"}
+        << "The study's edit log records since then: the merge of /d/b.csv on {date} (2 "
+           "records); 1 record of the merge of /d/a.csv on {date} removed."
+        << "";
+    QTest::newRow("a merge unfinished in the backup, still unfinished")
+        << QStringList {"crashed /d/b.csv 60", "backup"}
+        << "The study's edit log records no merge and no edit since then."
+        << "";
 }
 
 void tst_BackupLag::tellsWhatTheStudyLoggedSince()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, told);
+    QFETCH(QString, revert);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     const QString study = work.file(QStringLiteral("Trial.vxs"));
@@ -95,13 +132,30 @@ void tst_BackupLag::tellsWhatTheStudyLoggedSince()
             log(3, QStringLiteral("MergeFileName=%1\r\nStatus=Merge completed").arg(words.at(1)),
                 words.value(2, QStringLiteral("NULL")));
         else if (words.first() == QLatin1String("crashed"))
-            log(3, QStringLiteral("MergeFileName=%1").arg(words.at(1)), QStringLiteral("NULL"));
+            log(3, QStringLiteral("MergeFileName=%1").arg(words.at(1)),
+                words.value(2, QStringLiteral("NULL")));
+        else if (words.first() == QLatin1String("finish"))
+            StudyFixture::run(study,
+                {QStringLiteral("UPDATE \"Edits\" SET \"Settings\" = \"Settings\" || '\r\n"
+                                "Status=Merge completed, its end recorded at the next opening' "
+                                "WHERE \"Settings\" = 'MergeFileName=%1'")
+                        .arg(words.at(1))});
+        else if (words.first() == QLatin1String("undo"))
+            StudyFixture::run(study,
+                {QStringLiteral("DELETE FROM \"Edits\" WHERE \"Settings\" = 'MergeFileName=%1'")
+                        .arg(words.at(1))});
+        else if (words.first() == QLatin1String("remove"))
+            StudyFixture::run(study,
+                {QStringLiteral("UPDATE \"Edits\" SET \"RecordsHeld\" = \"RecordsHeld\" - %1 "
+                                "WHERE \"Settings\" LIKE 'MergeFileName=%2%'")
+                        .arg(words.at(1), words.at(2))});
     }
 
     BackupLag::Lag lag;
     QVERIFY(BackupLag::Of(study, backup, &lag));
     QCOMPARE(BackupLag::Text(lag),
         told.replace(QStringLiteral("{date}"), TypedDate::ShortText(QDate::currentDate())));
+    QCOMPARE(BackupLag::RevertText(lag), revert);
 }
 
 // A backup that is no study tells nothing: nothing is said that is not known.

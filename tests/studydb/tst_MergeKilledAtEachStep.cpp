@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,11 +414,31 @@ void tst_MergeKilledAtEachStep::aFullDiskLeavesTheMergeForTheOpening()
     const QList<clsDB32API::UnfinishedMerge> unfinished = db.UnfinishedMerges();
     QCOMPARE(unfinished.size(), 1);
     QCOMPARE(unfinished.first().replaces, QList<qint32> {replaced});
+    // The progress window the opening's answer runs in shows the step's end
+    // as it closes: the gauge full, and a line that says what was done.
+    QStringList window;
+    float gauge = -1;
+    InterruptedMerges::setProgressWindow(
+        {[&](const QString&) { window << QStringLiteral("shown"); },
+            [&] { window << QStringLiteral("hidden"); }});
+    const auto unregister = qScopeGuard([] { InterruptedMerges::setProgressWindow({}); });
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float done, qint16&) { gauge = done; });
+    QObject::connect(
+        &db, &clsDB32API::InfoMessage, [&](const QString& text, qint16&) { window << text; });
     ScriptedPrompts prompts;
     InterruptedMerges::Offer(db);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(recordsIn(db.connection()), recordsOf(later ? laterLines() : earlierLines()));
     QVERIFY(db.UnfinishedMerges().isEmpty());
+    QCOMPARE(gauge, 1.0f);
+    QCOMPARE(window.first(), QStringLiteral("shown"));
+    QCOMPARE(window.last(), QStringLiteral("hidden"));
+    if (later)
+        QCOMPARE(window,
+            (QStringList {QStringLiteral("shown"),
+                QStringLiteral("The merge is finished: removed the 200 records of the earlier "
+                               "merge that the file replaces."),
+                QStringLiteral("hidden")}));
 }
 
 int main(int argc, char** argv)

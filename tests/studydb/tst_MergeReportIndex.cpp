@@ -473,6 +473,9 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
     QStringList infos;
     connect(&wrapper, &clsDBWrapper::InfoMessage, this,
         [&](const QString& text, qint16&) { infos << text; });
+    QStringList alerts; // what the window tells as a failure, and then waits for Close
+    connect(&wrapper, &clsDBWrapper::AlertMessage, this,
+        [&](const QString& text, qint16&) { alerts << text; });
     const auto closeFirst = qScopeGuard([&] { opener.CloseStudy(); });
 
     opener.OpenTravenorSite(study, -1);
@@ -497,6 +500,7 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
                 QStringLiteral("hidden")}));
         QCOMPARE(lastShare, 1.0f);
         QVERIFY(infos.contains(QStringLiteral("The report index is built.")));
+        QVERIFY(alerts.isEmpty());
         QVERIFY(told.isEmpty());
         QCOMPARE(reportKeyOf(opened.connection()), freshKey);
     } else {
@@ -515,16 +519,17 @@ void tst_MergeReportIndex::theOpeningBuildsAMissingIndexOrSaysWhyNot()
                 + remedy),
             qPrintable(told[0].text));
         // A study that may not be written is not tried; a building that
-        // fails says so in the window before it goes.
+        // fails says so in the window as a failure, so that the window waits
+        // for the user rather than counting down as after a success.
         if (disk == QLatin1String("read-only study")) {
             QCOMPARE(window, QStringList());
         } else {
             QCOMPARE(window,
                 QStringList({QStringLiteral("shown: Building the Report Index, index missing"),
                     QStringLiteral("hidden, index missing")}));
-            QCOMPARE(infos.value(infos.size() - 1),
-                QStringLiteral("The report index could not be built: the study cannot be "
-                               "written to. Disk full."));
+            QCOMPARE(alerts,
+                QStringList {QStringLiteral("The report index could not be built: the study "
+                                            "cannot be written to. Disk full.")});
         }
         QVERIFY(opened.ReportIndexMissing());
     }

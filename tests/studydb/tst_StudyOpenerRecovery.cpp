@@ -119,6 +119,42 @@ private slots:
         QCOMPARE(mru->ITEM(1), s);
     }
 
+    // A merge the saved copy holds unfinished, which the study ended since
+    // (an opening's Finish the Merge, then a crash): the question says that
+    // the study changed, and that Yes brings the merge back to be asked
+    // about again, not that nothing happened since.
+    void backupHoldsAMergeTheStudyEndedSince()
+    {
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
+        StudyFixture::run(s,
+            {QStringLiteral("INSERT INTO \"Edits\" (\"Date\", \"BatchID\", \"User\", "
+                            "\"EditType\", \"Settings\") VALUES ('2026-12-16', 1, 'me', 3, "
+                            "'MergeFileName=/d/m2.csv')")});
+        QVERIFY(StudyBackup::Make(s));
+        StudyFixture::run(s,
+            {QStringLiteral("UPDATE \"Edits\" SET \"Settings\" = \"Settings\" || '\r\n"
+                            "Status=Merge completed, its end recorded at the next opening'")});
+        const QString written = writtenAt(backup);
+        prompts->answer(Prompt::Cancel);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+        const QString text = prompts->shown.first().text;
+        QVERIFY2(
+            text.contains(QStringLiteral(
+                "Its saved copy %1 was written on %2. The study's edit log records since "
+                "then: the end of the merge of /d/m2.csv begun on %3, which the saved copy "
+                "holds unfinished.\r\nWould you like to revert to the saved copy, discarding "
+                "every change made since it was written?  \r\nYes brings back the merge the "
+                "saved copy holds unfinished, and the opening then asks about it again.\r\n"
+                "\r\nFor further assistance")
+                              .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16)))),
+            qPrintable(text));
+        QVERIFY(!opener->StudyOpen());
+    }
+
     // When the saved copy cannot take the study's place, both stay as they were, and so do
     // the crashed session's journals, which are moved aside first and put back. A journal
     // that cannot be put back is named in the message under both its names, as it is now.

@@ -50,6 +50,7 @@ private slots:
     void aButtonThatReadsTellsAndKeepsTheWindow();
     void openingAnotherStudyInUse();
     void closingKeepsTheBackupOfAnUnreadableStudy();
+    void closingAStudyHeldLockedKeepsItsBackup_data();
     void closingAStudyHeldLockedKeepsItsBackup();
     void closingAReadableStudyDeletesItsBackup();
     void printingNamesTheStudyWithoutReadingIt();
@@ -305,24 +306,57 @@ void tst_UnreadableStudy::closingKeepsTheBackupOfAnUnreadableStudy()
 }
 
 // Exit while another program holds the study locked (an sqlite3 shell's
-// BEGIN EXCLUSIVE, which may be writing it): said at Exit, the backup kept,
-// and the next opening says why it was kept rather than a crash.
+// BEGIN EXCLUSIVE, which may be writing it) waits for it as a read of the
+// study waits, in the progress window, the program's events running
+// meanwhile. Still held then: said at Exit, the backup kept, and the next
+// opening says why it was kept rather than a crash. Let go meanwhile: the
+// study closes as any other.
+void tst_UnreadableStudy::closingAStudyHeldLockedKeepsItsBackup_data()
+{
+    QTest::addColumn<bool>("letGo");   // the other program lets go while the closing waits
+    QTest::addColumn<int>("busyWait"); // the study's busy wait in ms
+    QTest::newRow("held throughout") << false << 300;
+    QTest::newRow("let go while waited for") << true << 5000;
+}
+
 void tst_UnreadableStudy::closingAStudyHeldLockedKeepsItsBackup()
 {
+    QFETCH(bool, letGo);
+    QFETCH(int, busyWait);
     openStudy();
     QVERIFY(QSqlQuery(DBWrapper().clsMyDB()->connection())
-                .exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+                .exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyWait)));
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-    const auto letGo = qScopeGuard([other] { sqlite3_close(other); });
+    const auto close = qScopeGuard([other] { sqlite3_close(other); });
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
+    // What the progress window shows while the program's events run.
+    QString waiting;
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (!waiting.isEmpty() || !frmStatus::isLoaded())
+            return;
+        waiting = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();
+        if (letGo)
+            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    look.start();
     QAction* exit = main->findChild<QAction*>(QStringLiteral("mnuExit"));
     QVERIFY(exit);
     exit->trigger();
     QTRY_VERIFY(!DBWrapper().clsMyDB());
+    look.stop();
+    QCOMPARE(waiting, QStringLiteral("Waiting for another program to let go of study.vxs"));
+    QVERIFY(!frmStatus::isLoaded());
 
     const QString backup = StudyBackup::PathOf(path);
+    if (letGo) {
+        QCOMPARE(told(), QStringList());
+        QVERIFY(!QFile::exists(backup));
+        return;
+    }
     QCOMPARE(told(),
         QStringList {QStringLiteral("Study in Use: The study %1 was in use by another program, "
                                     "which held it locked as it closed: Vigitrax could not make "

@@ -32,6 +32,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -99,9 +100,16 @@ frmTableChild::frmTableChild(
     fpsView = new TableGridView(pnlGrid);
     fpsView->setObjectName(QStringLiteral("fpsView"));
     fpsView->setModel(model);
+    lblLackingSizes = new QLabel(pnlGrid);
+    lblLackingSizes->setObjectName(QStringLiteral("lblLackingSizes"));
+    lblLackingSizes->setWordWrap(true);
+    lblLackingSizes->setAlignment(Qt::AlignCenter);
+    lblLackingSizes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblLackingSizes->hide();
     auto* gridLayout = new QVBoxLayout(pnlGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->addWidget(fpsView);
+    gridLayout->addWidget(lblLackingSizes);
     pnlFooter = new QFrame(this);
     pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
     pnlFooter->setFrameShape(QFrame::StyledPanel);
@@ -334,6 +342,7 @@ void frmTableChild::showCurrentTable()
     if (name.trimmed().isEmpty()) {
         (void)model->setTable(QString()); // no name: the model is emptied, as meant
         strRecordSource.clear();
+        showLackingSizes();
         layOutPanels();
         return;
     }
@@ -343,6 +352,7 @@ void frmTableChild::showCurrentTable()
         // The name is one of the database's own tables, read with the list.
         (void)model->setTable(name);
         fpsView->setColumnHidden(0, true);
+        showLackingSizes();
     }
     const TableDisplayOptions& options = TableDisplayOptions::instance();
     if (changed || options.TableFontName().compare(strAppliedFont, Qt::CaseInsensitive) != 0
@@ -354,6 +364,17 @@ void frmTableChild::showCurrentTable()
     // in the table before.
     if (changed)
         fpsView->showStart();
+}
+
+void frmTableChild::showLackingSizes()
+{
+    const bool lacking = model->lacksSizes();
+    lblLackingSizes->setText(lacking
+            ? ResultTableDatabase::LackingSizesMessage(ResultTableDatabase::LackingSizesUse::Shown,
+                QDir::toNativeSeparators(model->databasePath()), {model->table()})
+            : QString());
+    lblLackingSizes->setVisible(lacking);
+    fpsView->setVisible(!lacking);
 }
 
 int frmTableChild::DisplayTitles(bool display, bool footerflag)

@@ -26,6 +26,7 @@
 class frmMain;
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QScrollBar;
 class ColumnWidthScan;
@@ -125,6 +126,9 @@ private:
     void updateNavigation();
     void reopenAt(const QString& table, const TableGridView::Place& place);
     void layOutPanels();
+    // A bound table without its Sizes row has no columns to show: the grid
+    // gives way to a line that says so, in the words the print uses.
+    void showLackingSizes();
     void fitColumns();
     // Widens the columns to the widest texts the scan found.
     void widenColumns(const QList<double>& widest);
@@ -145,6 +149,7 @@ private:
     TableTextPanel* picHeader;  // titles
     QFrame* pnlGrid;            // frame around the grid
     TableGridView* fpsView;     // the rows
+    QLabel* lblLackingSizes;    // in the grid's place: why a table cannot be shown
     QFrame* pnlFooter;          // frame around the footnotes
     TableTextPanel* picFooter;  // footnotes
     QWidget* picScroll;         // strip holding the selector

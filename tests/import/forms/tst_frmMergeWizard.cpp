@@ -25,9 +25,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -156,6 +158,7 @@ private slots:
     void init();
     void cleanup();
     void firstOpening();
+    void firstOpeningIsCentredOverTheMainWindow();
     void preview_data();
     void preview();
     void cancelledSelectionChangesNothing();
@@ -327,6 +330,62 @@ void tst_frmMergeWizard::firstOpening()
     QCOMPARE(w->previewModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
         QStringLiteral("Adverse Event\n                "));
     w->close();
+}
+
+// At its first opening the window is centred over the main window at the
+// size it opens with, grown to its controls, not at its design size. Grown,
+// it is wider than the offscreen platform's screen (800 pixels), where it
+// could only be pushed back to the edge: the check runs in a copy of this
+// test on a screen of a desktop's size.
+void tst_frmMergeWizard::firstOpeningIsCentredOverTheMainWindow()
+{
+    const char* const OnALargeScreen = "VX_MERGE_WIZARD_ON_A_LARGE_SCREEN";
+    if (qEnvironmentVariableIsEmpty(OnALargeScreen)) {
+        const QString screen = write(QStringLiteral("screen.json"),
+            "{\"screens\": [{\"name\": \"large\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+            "\"height\": 1200, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
+        environment.insert(QString::fromLatin1(OnALargeScreen), QStringLiteral("1"));
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("firstOpeningIsCentredOverTheMainWindow")});
+        QVERIFY(copy.waitForFinished(120000));
+        const QByteArray told = copy.readAll();
+        QVERIFY2(
+            copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, told.constData());
+        QVERIFY2(
+            told.contains("PASS   : tst_frmMergeWizard::firstOpeningIsCentredOverTheMainWindow"),
+            told.constData());
+        return;
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1920, 1200));
+    QWidget mainWindow;
+    mainWindow.setGeometry(screen.adjusted(100, 100, -100, -100));
+    mainWindow.show();
+    auto* w = new frmMergeWizard(&mainWindow);
+    const int designWidth = w->width();
+    w->show();
+    settle();
+    const QRect frame = w->frameGeometry();
+    const QRect main = mainWindow.frameGeometry();
+    // Grown to its controls, and not pushed back by the screen's edge.
+    QVERIFY(frame.width() > designWidth);
+    QVERIFY(screen.contains(frame));
+    // To a few pixels: the window's frame, not made before it shows, is
+    // placed by its inner size.
+    QVERIFY2(qAbs(frame.center().x() - main.center().x()) <= 3,
+        qPrintable(QStringLiteral("window at %1 wide %2, main window at %3 wide %4")
+                       .arg(frame.x())
+                       .arg(frame.width())
+                       .arg(main.x())
+                       .arg(main.width())));
+    w->close();
+    mainWindow.close();
 }
 
 void tst_frmMergeWizard::preview_data()

@@ -67,6 +67,7 @@ private slots:
     void everyButtonHasALetterOfItsOwn();
     void altCFromTheDateBoxCancels();
     void aCancelWhileTheDeletionIsSavedComesTooLate();
+    void aCancelledDeletionEndsWithAnEmptyGauge();
     void theLabelSaysItIsCounting();
 
 private:
@@ -390,14 +391,17 @@ void tst_frmBlockDelete::countsAreGroupedAsTheDesktopGroups()
     child<QRadioButton>(w, "optWell0")->click();
     QTRY_COMPARE(label(w), counted + " records selected for deletion");
 
-    // One more record comes while the user is asked: nothing is deleted.
+    // One more record comes while the user is asked: nothing is deleted, and
+    // the gauge, which the deletion had filled, says so too.
     QTimer closer;
     closer.setInterval(10);
+    double gauge = -1;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (!frmStatus::isLoaded() || !frmStatus::instance()->isModal()
             || !frmStatus::instance()->isVisible())
             return;
         closer.stop();
+        gauge = frmStatus::instance()->gaugeValue();
         frmStatus::instance()->findChild<QPushButton*>("cmdCancel")->click();
     });
     BeforeEachMessage look(*prompts, [&](const Prompt::Message& m) {
@@ -414,6 +418,7 @@ void tst_frmBlockDelete::countsAreGroupedAsTheDesktopGroups()
     QVERIFY2(prompts->shown[1].text.contains("The study changed while you were asked: " + deleting
                  + " records in place of " + counted + ". Nothing was deleted."),
         qPrintable(prompts->shown[1].text));
+    QCOMPARE(gauge, 0.0);
     QCOMPARE(reports().count(QLatin1Char(',')) + 1, 1235);
 }
 
@@ -721,6 +726,58 @@ void tst_frmBlockDelete::aCancelWhileTheDeletionIsSavedComesTooLate()
                                           "the deletion is being saved to the study.")),
         qPrintable(told));
     QCOMPARE(reports(), QString());
+    QCOMPARE(prompts->shown.size(), 1); // the question before the deletion, no other
+}
+
+// A Cancel pressed before the deletion is saved undoes it all: the window
+// says that nothing was deleted, its gauge back at nothing, not where the
+// deletion stood, and waits for Close.
+void tst_frmBlockDelete::aCancelledDeletionEndsWithAnEmptyGauge()
+{
+    bool cancelled = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (cancelled || !frmStatus::isLoaded())
+            return;
+        frmStatus* status = frmStatus::instance();
+        if (status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
+            != QLatin1String("Saving the deletion to the study"))
+            return;
+        cancelled = true;
+        status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    double gauge = -1;
+    QString told;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!frmStatus::isLoaded() || !frmStatus::instance()->isModal()
+            || !frmStatus::instance()->isVisible())
+            return;
+        closer.stop();
+        frmStatus* status = frmStatus::instance();
+        gauge = status->gaugeValue();
+        told = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+        status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optWell0")->click();
+    child<QRadioButton>(w, "optCon0")->click();
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
+    prompts->answer(Prompt::Yes);
+    watch.start();
+    closer.start();
+    child<QPushButton>(w, "cmdDelete")->click();
+    watch.stop();
+    closer.stop();
+    QVERIFY(cancelled);
+    QCOMPARE(told,
+        QStringLiteral("Deleting records.  Please stand by...\n"
+                       "Deletion cancelled.  Nothing was deleted.\n"));
+    QCOMPARE(gauge, 0.0);
+    QVERIFY(!frmStatus::isLoaded());
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
     QCOMPARE(prompts->shown.size(), 1); // the question before the deletion, no other
 }
 

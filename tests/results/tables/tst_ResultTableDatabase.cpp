@@ -30,6 +30,8 @@ private slots:
     void tableListLeavesOutCatalog();
     void databaseFileName_data();
     void databaseFileName();
+    void lackingSizesMessage_data();
+    void lackingSizesMessage();
     void stampTableDatabase();
     void stampFailures();
     void graphCountBesideTheStamp();
@@ -215,6 +217,41 @@ QStringList column(const QString& file, const QString& sql)
 }
 
 } // namespace
+
+// The tables named as the windows show them, without their sort prefix; the
+// print and the table window say it in the same words.
+void tst_ResultTableDatabase::lackingSizesMessage_data()
+{
+    using Use = ResultTableDatabase::LackingSizesUse;
+    QTest::addColumn<Use>("use");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << Use::Printed << "/r/intra.mdb" << QStringList() << "";
+    QTest::newRow("one") << Use::Printed << "/r/intra.mdb" << QStringList {"01140Table B"}
+                         << "Table B cannot be printed: the table file /r/intra.mdb has no "
+                            "'size' entry for it.";
+    QTest::newRow("two") << Use::Printed << "/r/intra.mdb"
+                         << QStringList {"01140Table B", "01150Table C"}
+                         << "Table B and Table C cannot be printed: the table file "
+                            "/r/intra.mdb has no 'size' entry for them.";
+    QTest::newRow("three, the file unnamed")
+        << Use::Printed << "" << QStringList {"00010Table A", "01140Table B", "01150Table C"}
+        << "Table A, Table B and Table C cannot be printed: the table file has no 'size' "
+           "entry for them.";
+    QTest::newRow("shown in the table window")
+        << Use::Shown << "/r/intra.mdb" << QStringList {"01140Table B"}
+        << "Table B cannot be shown: the table file /r/intra.mdb has no 'size' entry for it.";
+}
+
+void tst_ResultTableDatabase::lackingSizesMessage()
+{
+    QFETCH(ResultTableDatabase::LackingSizesUse, use);
+    QFETCH(QString, file);
+    QFETCH(QStringList, tables);
+    QFETCH(QString, message);
+    QCOMPARE(ResultTableDatabase::LackingSizesMessage(use, file, tables), message);
+}
 
 void tst_ResultTableDatabase::stampTableDatabase()
 {

@@ -117,6 +117,7 @@ private slots:
     void cancelAnswerReachesTheMerge();
     void studyFailureIsShownAsDatabaseError();
     void aFullDiskIsToldInTheStudysWords();
+    void aFailureWhileStoringLeavesTheWindowWaiting();
     void noStudyMergesNothing();
     void aFileMergedBeforeIsAskedAbout_data();
     void aFileMergedBeforeIsAskedAbout();
@@ -400,6 +401,66 @@ void tst_StudyMergeRunner::aFullDiskIsToldInTheStudysWords()
     QVERIFY(!frmStatus::isLoaded());
     disk.quota = -1;
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")), QStringList {"0"});
+}
+
+// A full disk met once the merge is under way (here as it removes the
+// records of the earlier merge the file replaces, its own stored) comes as a
+// Database Error; the progress window tells it too, and waits for Close with
+// no "DONE.", never counting down as after a success.
+void tst_StudyMergeRunner::aFailureWhileStoringLeavesTheWindowWaiting()
+{
+    const QString study = DBWrapper().clsMyDB()->Site().filename;
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    const qint32 earlier
+        = column(QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\" WHERE \"EditType\" = 3"))
+              .value(0)
+              .toInt();
+    QVERIFY(earlier > 0);
+    const QString later = dir->filePath(QStringLiteral("later.csv"));
+    QVERIFY(TestEnvironment::writeFile(
+        later, "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nF,D,1,2,01/06/2001\n"));
+    DBWrapper().setClsDB32(nullptr);
+    SmallDiskVfs disk;
+    const auto closeFirst = qScopeGuard([] { DBWrapper().setClsDB32(nullptr); });
+    auto db = std::make_shared<clsDB32API>();
+    QVERIFY(db->LoadSite(study));
+    db->SetMergeProgressInterval(0);
+    DBWrapper().setClsDB32(db);
+    QObject::connect(db.get(), &clsDB32API::ProgressMessage, [&disk](const QString& text, qint16&) {
+        if (text.startsWith(QLatin1String("Removing the records of the merges the file replaces")))
+            disk.quota = disk.used();
+    });
+    ScriptedPrompts prompts;
+    runner.ShowStatus(QStringLiteral("Merging ") + later);
+    MergeStart start;
+    start.replace = {earlier};
+    runner.MergeSampleData(later, csvFormat(), QStringLiteral("Merged File"), start);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+    const QString failure = prompts.shown.first().text;
+    QVERIFY2(failure.startsWith(QStringLiteral("Merged 3 records, but the records of the earlier "
+                                               "merge that the file replaces could not be "
+                                               "removed: ")),
+        qPrintable(failure));
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.endsWith(failure + QLatin1Char('\n')), qPrintable(info));
+    QVERIFY2(!info.contains(QStringLiteral("DONE.")), qPrintable(info));
+    bool waited = false;
+    QString step;
+    QTimer::singleShot(0, [&waited, &step] {
+        step = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();
+        auto* close = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        waited = close->text() == QLatin1String("&Close");
+        close->click();
+    });
+    frmStatus::setClock([] { return 1000.0; }); // a countdown would wait for Close too
+    runner.HideStatus();
+    QVERIFY(waited);
+    QCOMPARE(step, QStringLiteral("Awaiting user response"));
+    QVERIFY(!frmStatus::isLoaded());
 }
 
 void tst_StudyMergeRunner::noStudyMergesNothing()

@@ -26,6 +26,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -186,6 +187,7 @@ private slots:
     void everyHeadingRowShown();
     void navigation_data();
     void navigation();
+    void aTableWithoutItsSizesRowSaysSo();
     void goTo_data();
     void goTo();
     void newTableStartsAtItsFirstCell_data();
@@ -444,6 +446,43 @@ void tst_frmTableChild::navigation()
         window->mnuBack_Click();
         QCOMPARE(window->currentTable(), table - 1);
     }
+}
+
+// A table whose Sizes row is missing has no columns: the window says so in
+// the grid's place, in the print's words, and the tables beside it show as
+// before.
+void tst_frmTableChild::aTableWithoutItsSizesRowSaysSo()
+{
+    const QString path = QDir(folder->path()).filePath(QStringLiteral("intra.mdb"));
+    QString lacking;
+    QVERIFY(ChangeTable(path, 1, [&lacking](QSqlQuery& query, const QString& name, int) {
+        lacking = name;
+        return query.prepare(QStringLiteral("DELETE FROM \"Sizes\" WHERE \"Table\" = ?"))
+            && (query.addBindValue(name), query.exec()) && query.numRowsAffected() == 1;
+    }));
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("lblLackingSizes"));
+    QVERIFY(label);
+    QVERIFY(window->grid()->isVisible());
+    QVERIFY(!label->isVisible());
+
+    window->mnuForward_Click();
+    QCOMPARE(window->tableModel()->table(), lacking);
+    QVERIFY(window->tableModel()->lacksSizes());
+    QVERIFY(label->isVisible());
+    QVERIFY(!window->grid()->isVisible());
+    QCOMPARE(label->text(),
+        lacking.mid(5) + QStringLiteral(" cannot be shown: the table file ")
+            + QDir::toNativeSeparators(path) + QStringLiteral(" has no 'size' entry for it."));
+    QVERIFY(prompts->shown.isEmpty());
+
+    window->mnuForward_Click();
+    QVERIFY(!window->tableModel()->lacksSizes());
+    QVERIFY(window->grid()->isVisible());
+    QVERIFY(!label->isVisible());
+    QVERIFY(window->tableModel()->columnCount() > 0);
 }
 
 void tst_frmTableChild::goTo_data()
