@@ -91,7 +91,7 @@
 #include "import/MergeFileScan.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"

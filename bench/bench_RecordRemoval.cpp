@@ -17,7 +17,7 @@
 //
 // Usage: bench_RecordRemoval [reports] [discarded] [deleted]
 // (default 10000000 1000000 500000)
-#include "studydb/MergeLog.h"
+#include "studydb/merge/MergeLog.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"

@@ -23,7 +23,7 @@
 //   megabytes: the study sizes (default 10 100 400)
 #include "BenchStudy.h"
 #include "BenchTiming.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/clsDB32API.h"
 

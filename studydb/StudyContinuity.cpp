@@ -2,7 +2,7 @@
 #include "studydb/StudyContinuity.h"
 
 #include "platform/FileStamp.h"
-#include "studydb/CommitMark.h"
+#include "studydb/backup/CommitMark.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySql.h"
 

@@ -10,7 +10,7 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
-#include "studydb/ChangeJournal.h"
+#include "studydb/backup/ChangeJournal.h"
 #include "studydb/CountText.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/StudySql.h"

@@ -8,7 +8,7 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
-#include "studydb/InterruptedMerges.h"
+#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"

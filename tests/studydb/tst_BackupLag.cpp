@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "app/TypedDate.h"
-#include "studydb/BackupLag.h"
+#include "studydb/backup/BackupLag.h"
 
 #include <QFile>
 #include <QLocale>

@@ -11,7 +11,7 @@
 #include "TestEnvironment.h"
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
-#include "studydb/ChangeJournal.h"
+#include "studydb/backup/ChangeJournal.h"
 
 #include <QDir>
 #include <QFile>

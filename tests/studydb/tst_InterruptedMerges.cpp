@@ -8,7 +8,7 @@
 #include "import/ImportTextReader.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/InterruptedMerges.h"
+#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>

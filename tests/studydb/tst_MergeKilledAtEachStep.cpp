@@ -12,7 +12,7 @@
 #include "TestEnvironment.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/InterruptedMerges.h"
+#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>

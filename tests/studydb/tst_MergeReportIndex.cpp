@@ -17,7 +17,7 @@
 #include "studydb/RecordListKeys.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/SqliteStatement.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"

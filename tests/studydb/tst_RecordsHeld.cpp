@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "import/RecordSample.h"
 #include "import/clsMergeFormat.h"
-#include "studydb/RecordsHeld.h"
+#include "studydb/merge/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
 
 #include <QLocale>

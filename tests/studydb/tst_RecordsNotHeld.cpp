@@ -4,7 +4,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "studydb/BatchAddState.h"
-#include "studydb/RecordsNotHeld.h"
+#include "studydb/merge/RecordsNotHeld.h"
 #include "studydb/SqliteStatement.h"
 
 #include <QHash>

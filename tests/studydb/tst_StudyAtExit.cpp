@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "studydb/StudyAtExit.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/OpenStudyServer.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDBWrapper.h"

@@ -11,7 +11,7 @@
 #include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/OpenStudyServer.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
 

@@ -12,7 +12,7 @@
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 
 #include <QDateTime>

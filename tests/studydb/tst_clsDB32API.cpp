@@ -8,7 +8,7 @@
 #include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"

@@ -11,7 +11,7 @@
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QDir>

@@ -25,7 +25,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "results/tables/forms/frmTableChild.h"
 #include "studydb/SqliteStatement.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmTimeChild.h"

@@ -22,7 +22,7 @@
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/forms/TableGridView.h"
 #include "results/tables/forms/frmTableChild.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
 #include "timeseries/forms/TimeSeriesService.h"

@@ -12,7 +12,7 @@
 #include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"

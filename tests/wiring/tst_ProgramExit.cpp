@@ -13,7 +13,7 @@
 #include "app/forms/MainTravenor.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"

@@ -21,7 +21,7 @@
 #include "import/MergeStart.h"
 #include "maintenance/RecordExport.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"

@@ -16,7 +16,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "printing/PageText.h"
 #include "studydb/SqliteStatement.h"
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"
 

@@ -15,7 +15,7 @@
 #include "import/MergeFileScan.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/InterruptedMerges.h"
+#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
 

@@ -13,18 +13,18 @@
 
 #include "app/FileUtils.h"
 #include "import/ImportTextReader.h"
-#include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
-#include "studydb/MergeChain.h"
-#include "studydb/MergeLog.h"
-#include "studydb/MergeReadPoint.h"
-#include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/merge/ContinuationCopy.h"
+#include "studydb/merge/MergeChain.h"
+#include "studydb/merge/MergeLog.h"
+#include "studydb/merge/MergeReadPoint.h"
+#include "studydb/merge/MergeRoad.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

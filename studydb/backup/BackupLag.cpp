@@ -1,11 +1,11 @@
 // BackupLag: what a study's backup lacks of the study, from the edit logs.
-#include "studydb/BackupLag.h"
+#include "studydb/backup/BackupLag.h"
 
 #include "app/TypedDate.h"
 #include "studydb/DBUtils.h"
 #include "studydb/DatabaseError.h"
-#include "studydb/MergeLog.h"
 #include "studydb/StudySql.h"
+#include "studydb/merge/MergeLog.h"
 
 #include <QLocale>
 #include <QMap>

@@ -1,11 +1,11 @@
 // MergeOverlap: the earlier merges a file holds most of, and the question.
-#include "studydb/MergeOverlap.h"
+#include "studydb/merge/MergeOverlap.h"
 
 #include "app/TypedDate.h"
 #include "import/LineSketch.h"
 #include "studydb/DBUtils.h"
-#include "studydb/MergeLog.h"
 #include "studydb/StudySql.h"
+#include "studydb/merge/MergeLog.h"
 
 #include <QLocale>
 #include <QSqlQuery>

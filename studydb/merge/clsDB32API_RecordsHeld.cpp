@@ -11,10 +11,10 @@
 #include "studydb/clsDB32API.h"
 
 #include "import/RecordSample.h"
-#include "studydb/MergeLog.h"
-#include "studydb/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyStepThread.h"
+#include "studydb/merge/MergeLog.h"
+#include "studydb/merge/RecordsHeld.h"
 
 #include <QScopeGuard>
 

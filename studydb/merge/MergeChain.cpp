@@ -1,7 +1,7 @@
 // MergeChain: merges finished through their continuation files.
-#include "studydb/MergeChain.h"
+#include "studydb/merge/MergeChain.h"
 
-#include "studydb/MergeLog.h"
+#include "studydb/merge/MergeLog.h"
 
 namespace MergeChain {
 

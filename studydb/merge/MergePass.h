@@ -1,20 +1,24 @@
 // clsDB32API::MergePass: what the steps of one merge batch hand on to each
 // other, and what the merge's files share beside it. Private to the merge:
 // only the clsDB32API_Merge*.cpp files include it. The steps themselves are
-// in clsDB32API_Merge.cpp; the file written over while it is merged, in
+// in clsDB32API_Merge.cpp; its end (the records kept or removed again, the
+// outcome told, the log closed), in clsDB32API_MergeEnd.cpp; the file
+// written over while it is merged, in
 // clsDB32API_MergeWrittenOver.cpp; the continuation files, in
 // clsDB32API_MergeContinuation.cpp.
 #pragma once
 
 #include "studydb/clsDB32API.h"
 
+#include "app/StringUtils.h"
+
 #include "import/FileAnswers.h"
 #include "import/ImportTextReader.h"
 #include "import/LeftoverReasons.h"
 #include "import/MergeRecordCut.h"
-#include "studydb/LeftoverFile.h"
-#include "studydb/MergeChain.h"
-#include "studydb/MergeRoad.h"
+#include "studydb/merge/LeftoverFile.h"
+#include "studydb/merge/MergeChain.h"
+#include "studydb/merge/MergeRoad.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -45,9 +49,22 @@ struct ContinuedFile {
     }
 };
 
+// The merge's own account of a failure of the study that ended it, or that
+// left it without its report index, told as it stands.
+class MergeInterrupted : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The continuation files' steps that the rest of the merge calls on
 // (clsDB32API_MergeContinuation.cpp).
 namespace MergeContinuation {
+
+// A time of day as the merge's messages tell it.
+[[nodiscard]] inline QString clockTime(const QDateTime& when)
+{
+    return StringUtils::ClockTime(when.time());
+}
 
 // The file still being written that the continuation file `file` continues,
 // from the latest merge log that made it; file "" when it continues none.

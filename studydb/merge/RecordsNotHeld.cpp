@@ -1,5 +1,5 @@
 // RecordsNotHeld: the study's records, each answering for one line.
-#include "studydb/RecordsNotHeld.h"
+#include "studydb/merge/RecordsNotHeld.h"
 
 #include "studydb/CountText.h"
 #include "studydb/SqliteStatement.h"

@@ -1,5 +1,5 @@
 // ChangeJournal: reading a journal back and applying its committed changes.
-#include "studydb/ChangeJournal.h"
+#include "studydb/backup/ChangeJournal.h"
 
 #include "platform/ReadableFile.h"
 

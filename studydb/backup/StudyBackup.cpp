@@ -1,5 +1,5 @@
 // StudyBackup: consistent backups that know their study.
-#include "studydb/StudyBackup.h"
+#include "studydb/backup/StudyBackup.h"
 
 #include "app/FileUtils.h"
 #include "platform/FileErrors.h"
@@ -8,10 +8,10 @@
 #include "platform/LockedTemporary.h"
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
-#include "studydb/ChangeJournal.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
+#include "studydb/backup/ChangeJournal.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

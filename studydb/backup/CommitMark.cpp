@@ -1,5 +1,5 @@
 // CommitMark: the temporary triggers that mark the study's own commits.
-#include "studydb/CommitMark.h"
+#include "studydb/backup/CommitMark.h"
 
 #include "studydb/StudySchema.h"
 

@@ -8,14 +8,14 @@
 #include "studydb/clsDB32API.h"
 
 #include "import/RecordSample.h"
-#include "studydb/MergeLog.h"
-#include "studydb/MergePass.h"
-#include "studydb/MergeRoad.h"
 #include "studydb/RecordCount.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyStepThread.h"
+#include "studydb/merge/MergeLog.h"
+#include "studydb/merge/MergePass.h"
+#include "studydb/merge/MergeRoad.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>

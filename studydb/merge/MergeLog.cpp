@@ -1,11 +1,11 @@
 // MergeLog: the merge log's lines, and the merges of a file before.
-#include "studydb/MergeLog.h"
+#include "studydb/merge/MergeLog.h"
 
 #include "app/TypedDate.h"
 #include "import/MergeFileScan.h"
 #include "studydb/DBUtils.h"
-#include "studydb/MergeChain.h"
 #include "studydb/StudySql.h"
+#include "studydb/merge/MergeChain.h"
 
 #include <QFileInfo>
 #include <QHash>

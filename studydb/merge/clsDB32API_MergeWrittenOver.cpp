@@ -9,7 +9,7 @@
 // changed: what was merged is what was read; one that grew meanwhile ends the
 // merge as a kept cancel ends it, the lines added left for the continuation
 // file (noticeChangedFile).
-#include "studydb/MergePass.h"
+#include "studydb/merge/MergePass.h"
 
 #include "app/HelpTopic.h"
 #include "platform/Prompt.h"

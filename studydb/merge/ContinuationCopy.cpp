@@ -1,6 +1,6 @@
 // ContinuationCopy: the unread lines of an import file copied, a long line
 // piece by piece.
-#include "studydb/ContinuationCopy.h"
+#include "studydb/merge/ContinuationCopy.h"
 
 #include "import/ImportTextReader.h"
 #include "import/OwnCsvExport.h"

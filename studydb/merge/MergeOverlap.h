@@ -17,7 +17,7 @@
 #pragma once
 
 #include "import/MergeFileScan.h"
-#include "studydb/RecordsHeld.h"
+#include "studydb/merge/RecordsHeld.h"
 
 #include <QDate>
 #include <QList>

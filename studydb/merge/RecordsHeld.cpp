@@ -1,14 +1,14 @@
 // RecordsHeld: the file's sampled records looked up in the study.
-#include "studydb/RecordsHeld.h"
+#include "studydb/merge/RecordsHeld.h"
 
 #include "app/TypedDate.h"
 #include "import/MergeRecordCut.h"
 #include "import/RecordSample.h"
 #include "studydb/BatchAddState.h"
 #include "studydb/CountText.h"
-#include "studydb/MergeLog.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
+#include "studydb/merge/MergeLog.h"
 
 #include <QLocale>
 

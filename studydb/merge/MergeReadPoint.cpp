@@ -1,8 +1,8 @@
 // MergeReadPoint: the point a running merge had read its file to, in its log.
-#include "studydb/MergeReadPoint.h"
+#include "studydb/merge/MergeReadPoint.h"
 
-#include "studydb/MergeLog.h"
 #include "studydb/StudySql.h"
+#include "studydb/merge/MergeLog.h"
 
 #include <QSqlQuery>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "import/LineSketch.h"
-#include "studydb/RecordsNotHeld.h"
+#include "studydb/merge/RecordsNotHeld.h"
 
 #include <QList>
 #include <QStringList>

@@ -26,17 +26,17 @@
 // line end is left out whole, and the merge of the continuation file goes on
 // with whatever the file has gained since, to a next continuation file, until
 // the file stays as it was (continueFileStillWritten).
-#include "studydb/MergePass.h"
+#include "studydb/merge/MergePass.h"
 
 #include "app/FileUtils.h"
 #include "import/ImportTextReader.h"
 #include "import/MergeRecordCut.h"
 #include "import/OwnCsvExport.h"
-#include "studydb/ContinuationCopy.h"
 #include "studydb/DBUtils.h"
-#include "studydb/MergeLog.h"
 #include "studydb/RecordCount.h"
 #include "studydb/StudySql.h"
+#include "studydb/merge/ContinuationCopy.h"
+#include "studydb/merge/MergeLog.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,5 +1,5 @@
 // LeftoverFile: the leftover file of one merge.
-#include "studydb/LeftoverFile.h"
+#include "studydb/merge/LeftoverFile.h"
 
 #include "platform/FileErrors.h"
 

@@ -1,5 +1,5 @@
 // InterruptedMerges: the question about unfinished merges at a study's opening.
-#include "studydb/InterruptedMerges.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include "app/HelpTopic.h"
 #include "app/TypedDate.h"

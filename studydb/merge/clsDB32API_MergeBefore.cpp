@@ -5,7 +5,7 @@
 // (its number language and dates' order hold for the continuation too).
 #include "studydb/clsDB32API.h"
 
-#include "studydb/MergeLog.h"
+#include "studydb/merge/MergeLog.h"
 
 QMultiHash<qint64, QByteArray> clsDB32API::MergeEarlierParts(const QString& DatFileName)
 {

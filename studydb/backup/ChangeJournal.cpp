@@ -1,6 +1,6 @@
 // ChangeJournal: recording the connection's committed changes.
 #define SQLITE_ENABLE_PREUPDATE_HOOK
-#include "studydb/ChangeJournal.h"
+#include "studydb/backup/ChangeJournal.h"
 
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
