@@ -17,10 +17,10 @@
 //
 // Usage: bench_RecordRemoval [reports] [discarded] [deleted]
 // (default 10000000 1000000 500000)
-#include "studydb/merge/MergeLog.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
+#include "studydb/merge/MergeLog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

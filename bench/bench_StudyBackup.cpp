@@ -23,8 +23,8 @@
 //   megabytes: the study sizes (default 10 100 400)
 #include "BenchStudy.h"
 #include "BenchTiming.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyLock.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>

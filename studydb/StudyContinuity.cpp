@@ -2,9 +2,9 @@
 #include "studydb/StudyContinuity.h"
 
 #include "platform/FileStamp.h"
-#include "studydb/backup/CommitMark.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudySql.h"
+#include "studydb/backup/CommitMark.h"
 
 #include <QFile>
 #include <QtEndian>

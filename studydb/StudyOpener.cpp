@@ -17,17 +17,17 @@
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
-#include "studydb/backup/BackupLag.h"
-#include "studydb/backup/ChangeJournal.h"
-#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/ReportIndex.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"
+#include "studydb/backup/BackupLag.h"
+#include "studydb/backup/ChangeJournal.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

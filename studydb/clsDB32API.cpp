@@ -6,16 +6,16 @@
 #include "app/System.h"
 #include "app/TypeConvUtils.h"
 #include "platform/StudyFileGuard.h"
-#include "studydb/backup/ChangeJournal.h"
-#include "studydb/backup/CommitMark.h"
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyContinuity.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/StudyWriteFailure.h"
+#include "studydb/backup/ChangeJournal.h"
+#include "studydb/backup/CommitMark.h"
+#include "studydb/backup/StudyBackup.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

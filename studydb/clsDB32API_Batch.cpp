@@ -10,12 +10,12 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
-#include "studydb/backup/ChangeJournal.h"
 #include "studydb/CountText.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/backup/ChangeJournal.h"
 
 #include <QScopeGuard>
 

@@ -5,9 +5,9 @@
 // report date. Filters arrive as RecordFilter values: name lists are bound as
 // one JSON array (so a list of any length is one parameter and a name with
 // quotes or commas is just a value), dates as ISO texts compared as dates.
-#include "studydb/merge/MergeLog.h"
 #include "studydb/ReportRemoval.h"
 #include "studydb/clsDB32API.h"
+#include "studydb/merge/MergeLog.h"
 
 #include "studydb/BatchAddState.h"
 #include "studydb/CountText.h"

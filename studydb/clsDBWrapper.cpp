@@ -10,10 +10,10 @@
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudyWriteFailure.h"
+#include "studydb/backup/StudyBackup.h"
 
 #include <QCoreApplication>
 #include <QFile>

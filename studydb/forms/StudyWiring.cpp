@@ -8,11 +8,11 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
-#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/frmNewSite.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include <QAction>
 #include <QApplication>

@@ -232,6 +232,33 @@ QStringList StudyFixture::column(const QSqlDatabase& db, const QString& sql)
     return values;
 }
 
+QStringList StudyFixture::records(const QSqlDatabase& db)
+{
+    QStringList held = column(db,
+        QStringLiteral(
+            "SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
+            "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
+            "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
+            " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+            " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
+            " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
+    held.sort();
+    return held;
+}
+
+QStringList StudyFixture::recordsOf(const QList<QByteArray>& lines)
+{
+    QStringList given;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.split(',');
+        const QList<QByteArray> day = f[4].split('/');
+        given << QString::fromUtf8(f[0] + '|' + f[1] + '|' + day[2] + '-' + day[0] + '-' + day[1]
+            + '|' + f[2] + '|' + f[3]);
+    }
+    given.sort();
+    return given;
+}
+
 QStringList StudyFixture::column(const QString& path, const QString& sql)
 {
     QSqlDatabase db = StudySql::Open(path, true);

@@ -76,6 +76,12 @@ public:
     // The import format of the tests' report files: comma-separated values
     // with quotes ("<CSV>"), the five fields in file order, dates mm/dd/yyyy.
     static clsMergeFormat csvFormat();
+    // A study's records, each "adverse event|drug|yyyy-mm-dd|count|at risk"
+    // (whole counts), sorted; and the records the lines of a file in
+    // csvFormat give, in the same form, so that the two compare record by
+    // record.
+    static QStringList records(const QSqlDatabase& db);
+    static QStringList recordsOf(const QList<QByteArray>& lines);
 
 private:
     void open(const QString& path);

@@ -8,8 +8,8 @@
 #include "import/ImportTextReader.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/clsDB32API.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,8 +12,8 @@
 #include "TestEnvironment.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/clsDB32API.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,44 +74,13 @@ QList<QByteArray> laterLines()
     return lines;
 }
 
-// The records of a file, as the study shows them (sorted).
-QStringList recordsOf(const QList<QByteArray>& lines)
-{
-    QStringList records;
-    for (const QByteArray& text : lines) {
-        const QList<QByteArray> f = text.split(',');
-        const QList<QByteArray> day = f[4].split('/');
-        records << QStringLiteral("%1|%2|%3-%4-%5|%6|%7")
-                       .arg(QString::fromUtf8(f[0]), QString::fromUtf8(f[1]),
-                           QString::fromUtf8(day[2]), QString::fromUtf8(day[0]),
-                           QString::fromUtf8(day[1]), QString::fromUtf8(f[2]),
-                           QString::fromUtf8(f[3]));
-    }
-    records.sort();
-    return records;
-}
-
-QStringList recordsIn(const QSqlDatabase& db)
-{
-    QStringList records = StudyFixture::column(db,
-        QStringLiteral(
-            "SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
-            "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
-            "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
-            " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
-            " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
-            " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
-    records.sort();
-    return records;
-}
-
 // The records of the earlier file and, of the later one, those the earlier
 // does not hold (as often as the later holds them more often).
 QStringList withRecordsNotHeld()
 {
-    QStringList held = recordsOf(earlierLines());
+    QStringList held = StudyFixture::recordsOf(earlierLines());
     QStringList all = held;
-    for (const QString& record : recordsOf(laterLines()))
+    for (const QString& record : StudyFixture::recordsOf(laterLines()))
         if (!held.removeOne(record))
             all << record;
     all.sort();
@@ -281,7 +250,7 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
     QVERIFY(db.LoadSite(study));
     if (step.startsWith(QLatin1String("Storing")) && !replacing)
         QVERIFY(db.ReportIndexMissing()); // killed as the index was built
-    const QStringList before = recordsIn(db.connection());
+    const QStringList before = StudyFixture::records(db.connection());
     const qint64 earlierHeld = StudyFixture::column(db.connection(),
         QStringLiteral("SELECT COUNT(*) FROM \"Report\" WHERE \"BatchID\" = %1").arg(replaced))
                                    .value(0)
@@ -328,18 +297,20 @@ void tst_MergeKilledAtEachStep::eachAnswerLeadsToOneOfTheTwoStudies()
         const QString continuation = dir.filePath(QStringLiteral("M2.DAT"));
         QVERIFY(QFileInfo::exists(continuation));
         // Until the rest is merged the study holds what the question said.
-        QCOMPARE(recordsIn(db.connection()), before);
+        QCOMPARE(StudyFixture::records(db.connection()), before);
         QVERIFY(!db.LooksForRecordsHeld(continuation)); // merged without a question
         db.MergeSampleData(continuation, csvFormat(), QStringLiteral("Merged File"));
     }
-    const QStringList made = replacing ? recordsOf(laterLines())
+    const QStringList made = replacing ? StudyFixture::recordsOf(laterLines())
         : notHeld                      ? withRecordsNotHeld()
                                        : [] {
-                        QStringList both = recordsOf(earlierLines()) + recordsOf(laterLines());
+                        QStringList both = StudyFixture::recordsOf(earlierLines())
+                            + StudyFixture::recordsOf(laterLines());
                         both.sort();
                         return both;
                     }();
-    QCOMPARE(recordsIn(db.connection()), after ? made : recordsOf(earlierLines()));
+    QCOMPARE(StudyFixture::records(db.connection()),
+        after ? made : StudyFixture::recordsOf(earlierLines()));
     QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("PRAGMA integrity_check")),
         QStringList {QStringLiteral("ok")});
     // Ended once: the next opening asks nothing.
@@ -428,13 +399,16 @@ void tst_MergeKilledAtEachStep::aFullDiskLeavesTheMergeForTheOpening()
     ScriptedPrompts prompts;
     InterruptedMerges::Offer(db);
     QCOMPARE(prompts.shown.size(), 1);
-    QCOMPARE(recordsIn(db.connection()), recordsOf(later ? laterLines() : earlierLines()));
+    QCOMPARE(StudyFixture::records(db.connection()),
+        StudyFixture::recordsOf(later ? laterLines() : earlierLines()));
     QVERIFY(db.UnfinishedMerges().isEmpty());
     QCOMPARE(gauge, 1.0f);
     QCOMPARE(window.first(), QStringLiteral("shown"));
     QCOMPARE(window.last(), QStringLiteral("hidden"));
+    // The steps before the question (the count of its records, the look at
+    // its file) have windows of their own; the answer's is the last.
     if (later)
-        QCOMPARE(window,
+        QCOMPARE(window.mid(window.size() - 3),
             (QStringList {QStringLiteral("shown"),
                 QStringLiteral("The merge is finished: removed the 200 records of the earlier "
                                "merge that the file replaces."),

@@ -10,12 +10,12 @@
 #include "SqliteSteps.h"
 #include "TestEnvironment.h"
 #include "app/TypedDate.h"
-#include "studydb/merge/MergeLog.h"
-#include "studydb/merge/MergeOverlap.h"
-#include "studydb/merge/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySchema.h"
 #include "studydb/clsDB32API.h"
+#include "studydb/merge/MergeLog.h"
+#include "studydb/merge/MergeOverlap.h"
+#include "studydb/merge/RecordsHeld.h"
 
 #include <QDate>
 #include <QFile>

@@ -17,9 +17,9 @@
 #include "studydb/RecordListKeys.h"
 #include "studydb/ReportIndex.h"
 #include "studydb/SqliteStatement.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 

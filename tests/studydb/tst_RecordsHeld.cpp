@@ -6,8 +6,8 @@
 #include "TestEnvironment.h"
 #include "import/RecordSample.h"
 #include "import/clsMergeFormat.h"
-#include "studydb/merge/RecordsHeld.h"
 #include "studydb/SqliteStatement.h"
+#include "studydb/merge/RecordsHeld.h"
 
 #include <QLocale>
 #include <QScopeGuard>

@@ -4,8 +4,8 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "studydb/BatchAddState.h"
-#include "studydb/merge/RecordsNotHeld.h"
 #include "studydb/SqliteStatement.h"
+#include "studydb/merge/RecordsNotHeld.h"
 
 #include <QHash>
 #include <QRandomGenerator>

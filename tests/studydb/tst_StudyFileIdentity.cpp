@@ -9,14 +9,14 @@
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/backup/CommitMark.h"
 #include "studydb/SortedReports.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyContinuity.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"
+#include "studydb/backup/CommitMark.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>

@@ -14,9 +14,9 @@
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/OpenStudyServer.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QDir>

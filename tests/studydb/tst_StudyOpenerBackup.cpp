@@ -11,8 +11,8 @@
 #include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
+#include "studydb/backup/StudyBackup.h"
 
 #include <QDir>
 #include <QFile>

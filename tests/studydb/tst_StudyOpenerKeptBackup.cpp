@@ -12,11 +12,11 @@
 #include "app/TypedDate.h"
 #include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/backup/ChangeJournal.h"
 #include "studydb/DBUtils.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyOpener.h"
+#include "studydb/backup/ChangeJournal.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 

@@ -8,9 +8,9 @@
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/OpenStudyServer.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
+#include "studydb/backup/StudyBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
+#include "studydb/backup/StudyBackup.h"
 
 #include <QDateTime>
 #include <QDir>

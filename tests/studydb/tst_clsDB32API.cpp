@@ -8,10 +8,10 @@
 #include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyWriteFailure.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDir>

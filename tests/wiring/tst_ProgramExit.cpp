@@ -13,8 +13,8 @@
 #include "app/forms/MainTravenor.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/backup/StudyBackup.h"
 #include "studydb/StudyOpener.h"
+#include "studydb/backup/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"
 

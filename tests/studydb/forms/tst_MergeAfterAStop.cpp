@@ -8,16 +8,16 @@
 // lines; a re-sorted month after it, answered New Records, adds only its new
 // records. Where the lines that follow are held in part already (a month's
 // lines merged as a file of their own), the question offers New Records.
+#include "ReadAndConfirm.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
-#include "import/MergeFileScan.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
-#include "studydb/merge/InterruptedMerges.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,34 +73,6 @@ QList<QByteArray> extractLines(int month)
     for (int m = 1; m <= month; ++m)
         lines << monthLines(m);
     return lines;
-}
-
-// Records as the study shows them: adverse event, drug, day, count, at risk.
-QStringList recordsOf(const QList<QByteArray>& lines)
-{
-    QStringList records;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> f = line.split(',');
-        const QList<QByteArray> day = f[4].split('/');
-        records << QString::fromLatin1(f[0] + '|' + f[1] + '|' + day[2] + '-' + day[0] + '-'
-            + day[1] + '|' + f[2] + '|' + f[3]);
-    }
-    records.sort();
-    return records;
-}
-
-QStringList recordsIn(const QSqlDatabase& db)
-{
-    QStringList records = StudyFixture::column(db,
-        QStringLiteral(
-            "SELECT \"AE\".\"Name\" || '|' || \"Drug\".\"Name\" || '|' || "
-            "\"SampleDate\".\"Date\" || '|' || CAST(\"Count\" AS INTEGER) || '|' || "
-            "CAST(\"AtRisk\" AS INTEGER) FROM \"Report\""
-            " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"OrgAEID\""
-            " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"OrgDrugID\""
-            " JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""));
-    records.sort();
-    return records;
 }
 
 // The child's work: the merge of the lines that follow, until the process
@@ -221,15 +193,7 @@ std::optional<MergeStart> tst_MergeAfterAStop::startOf(
     StudyMergeRunner runner(DBWrapper());
     ScriptedPrompts prompts;
     prompts.answer(answer);
-    MergeFileScan::Result read;
-    MergeFileScan::Request request
-        = MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file));
-    request.sample = runner.LooksForRecordsHeld(file);
-    if (request.sample)
-        request.sketches = runner.EarlierSketches(file);
-    if (!runner.ReadBeforeMerge(request, read))
-        return std::nullopt;
-    std::optional<MergeStart> start = runner.ConfirmMerge(file, csvFormat(), read);
+    const std::optional<MergeStart> start = ReadAndConfirm(runner, file, csvFormat());
     if (asked)
         *asked << prompts.shown;
     return start;
@@ -290,7 +254,7 @@ void tst_MergeAfterAStop::theNextMonthsComeInExactly()
         QVERIFY(mergeAnswering(extract(month), Prompt::No, &asked));
         QCOMPARE(asked.size(), month == 1 ? 0 : 1);
     }
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(4)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(4)));
 
     // May stops, and the program's advice is followed.
     const QString may = extract(5);
@@ -304,8 +268,8 @@ void tst_MergeAfterAStop::theNextMonthsComeInExactly()
         const bool none = stop == QLatin1String("full disk at 0");
         const QString advice = fullDiskMerge(
             may, *start, none ? 1 : StopAtLine, stop != QLatin1String("full disk, no end"));
-        QCOMPARE(
-            recordsIn(db().connection()).size(), 4 * MonthLines + (none ? 0 : RecordsPerCommit));
+        QCOMPARE(StudyFixture::records(db().connection()).size(),
+            4 * MonthLines + (none ? 0 : RecordsPerCommit));
         if (none) {
             // Nothing of it in the study: the file merged again, as before.
             QVERIFY2(advice.endsWith(QStringLiteral("merge the file ") + may
@@ -370,7 +334,7 @@ void tst_MergeAfterAStop::theNextMonthsComeInExactly()
         QVERIFY(mergeAnswering(continuation, Prompt::Cancel, &asked));
         QVERIFY(asked.isEmpty());
     }
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(5)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(5)));
 
     // June begins with the whole of May: exactly its own lines are offered.
     QList<Prompt::Message> asked;
@@ -386,17 +350,17 @@ void tst_MergeAfterAStop::theNextMonthsComeInExactly()
     QCOMPARE(following->offset, QFileInfo(may).size());
     StudyMergeRunner(DBWrapper())
         .MergeSampleData(june, csvFormat(), QStringLiteral("Merged File"), *following);
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(6)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(6)));
 
     // July re-sorted, New Records: its own records alone come in.
     QVERIFY(mergeAnswering(extract(7, true), Prompt::No));
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(7)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(7)));
     // August, in June's order, follows June's extract: July's lines among
     // those that follow are held, so its new records are offered.
     asked.clear();
     QVERIFY(mergeAnswering(extract(8), Prompt::Retry, &asked));
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(8)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(8)));
 }
 
 QString tst_MergeAfterAStop::fullDiskMerge(
@@ -432,7 +396,7 @@ void tst_MergeAfterAStop::linesThatFollowHeldInPartOfferTheNewRecords()
     const QString mayAlone = dir->filePath(QStringLiteral("may-only.csv"));
     QVERIFY(TestEnvironment::writeFile(mayAlone, monthLines(5).join('\n') + '\n'));
     QVERIFY(mergeAnswering(mayAlone, Prompt::Cancel));
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(5)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(5)));
 
     QList<Prompt::Message> asked;
     QVERIFY(mergeAnswering(extract(6), Prompt::Retry, &asked));
@@ -445,7 +409,7 @@ void tst_MergeAfterAStop::linesThatFollowHeldInPartOfferTheNewRecords()
                  "New Records merges only the records of the lines that follow that the study "
                  "does not hold yet.")),
         qPrintable(asked.first().text));
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(6)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(6)));
 }
 
 // The disk filled before the merge stored a record: the message says the
@@ -468,7 +432,7 @@ void tst_MergeAfterAStop::aFullDiskSaysWhatTheStudyHoldsAndWhatToDoFirst()
             + QStringLiteral(" again, answering \"Merged Before\" as now, so that only the lines "
                              "that follow the part merged before are merged."));
     QVERIFY(newestContinuation().isEmpty());
-    QCOMPARE(recordsIn(db().connection()), recordsOf(extractLines(1)));
+    QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(1)));
 }
 
 int main(int argc, char** argv)

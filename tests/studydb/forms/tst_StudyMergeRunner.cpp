@@ -2,6 +2,7 @@
 // progress in the real progress window through the program's relay, the
 // user's Cancel with keep or undo reaches the merge, and a failure of the study
 // is shown as a database error.
+#include "ReadAndConfirm.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -60,19 +61,10 @@ clsMergeFormat csvFormat()
 const QByteArray FiveLines = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n"
                              "D,D,1,2,01/04/2001\nE,D,1,2,01/05/2001\n";
 
-// Asks the runner whether to merge the file, as the wizard does: after the
-// read before the merge has taken the digests the study's merge log asks about.
+// Asks the runner whether to merge the file, as the wizard does.
 std::optional<MergeStart> startOf(StudyMergeRunner& runner, const QString& file)
 {
-    MergeFileScan::Result read;
-    MergeFileScan::Request request
-        = MergeFileScan::ForMerge(file, csvFormat(), runner.EarlierParts(file));
-    request.sample = runner.LooksForRecordsHeld(file);
-    if (request.sample)
-        request.sketches = runner.EarlierSketches(file);
-    if (!runner.ReadBeforeMerge(request, read))
-        return std::nullopt;
-    return runner.ConfirmMerge(file, csvFormat(), read);
+    return ReadAndConfirm(runner, file, csvFormat());
 }
 
 // Line i of a monthly extract: its adverse event, drug and day from i, its
