@@ -42,23 +42,31 @@ bool UnmergedContinuation(const QSqlDatabase& study, const QString& file)
     return named;
 }
 
-FileAnswers AnswersFor(const QSqlDatabase& study, const QString& file)
+QString LogNaming(const QSqlDatabase& study, const QString& file, const QString& key)
 {
     if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
-        return {};
+        return QString();
     QSqlQuery logs = StudySql::Prepare(study,
         QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
-                       " AND instr(\"Settings\", 'ContinueFile=') > 0 ORDER BY \"ID\" DESC"));
+                       " AND instr(\"Settings\", ?) > 0 ORDER BY \"ID\" DESC"));
+    logs.bindValue(0, key + QLatin1Char('='));
     StudySql::Exec(logs);
     while (logs.next()) {
         const QString log = logs.value(0).toString();
-        if (!SameFile(Value(log, QStringLiteral("ContinueFile")), file))
-            continue;
-        FileAnswers answers = FileAnswers::FromLog(log);
-        answers.continues = Value(log, QStringLiteral("MergeFileName"));
-        return answers;
+        if (SameFile(Value(log, QStringLiteral("ContinueFile")), file))
+            return log;
     }
-    return {};
+    return QString();
+}
+
+FileAnswers AnswersFor(const QSqlDatabase& study, const QString& file)
+{
+    const QString log = LogNaming(study, file);
+    if (log.isEmpty())
+        return {};
+    FileAnswers answers = FileAnswers::FromLog(log);
+    answers.continues = Value(log, QStringLiteral("MergeFileName"));
+    return answers;
 }
 
 QString Value(const QString& log, const QString& key)

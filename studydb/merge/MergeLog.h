@@ -139,6 +139,12 @@ using CountProgress = std::function<bool(double done)>;
 // be read.
 [[nodiscard]] bool UnmergedContinuation(const QSqlDatabase& study, const QString& file);
 
+// The log of the latest merge that names `file` as its continuation file and
+// whose log holds the line key=...; "" for none. DatabaseError when the study
+// cannot be read.
+[[nodiscard]] QString LogNaming(const QSqlDatabase& study, const QString& file,
+    const QString& key = QStringLiteral("ContinueFile"));
+
 // What held for the file that the continuation file `file` continues: the
 // answers the latest merge log that names it as its continuation file keeps
 // (FileAnswers), with that merge's file in `continues`; empty when no log

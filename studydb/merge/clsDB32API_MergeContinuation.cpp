@@ -91,22 +91,13 @@ namespace MergeContinuation {
 ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file)
 {
     ContinuedFile found;
-    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+    const QString log = MergeLog::LogNaming(study, file, QStringLiteral("ContinueSource"));
+    if (log.isEmpty())
         return found;
-    QSqlQuery logs = StudySql::Prepare(study,
-        QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
-                       " AND instr(\"Settings\", 'ContinueSource=') > 0 ORDER BY \"ID\" DESC"));
-    StudySql::Exec(logs);
-    while (logs.next()) {
-        const QString log = logs.value(0).toString();
-        if (!MergeLog::SameFile(MergeLog::Value(log, QStringLiteral("ContinueFile")), file))
-            continue;
-        found.file = MergeLog::Value(log, QStringLiteral("ContinueSource"));
-        found.end = MergeLog::Value(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
-        found.length = MergeLog::Value(log, QStringLiteral("ContinueSourceLength")).toLongLong();
-        found.digest = MergeLog::Value(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
-        break;
-    }
+    found.file = MergeLog::Value(log, QStringLiteral("ContinueSource"));
+    found.end = MergeLog::Value(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
+    found.length = MergeLog::Value(log, QStringLiteral("ContinueSourceLength")).toLongLong();
+    found.digest = MergeLog::Value(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
     return found;
 }
 
@@ -189,25 +180,18 @@ ContinuedRoad continuedRoad(const QSqlDatabase& study, const QString& file)
     if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings"))
         || !MergeLog::UnmergedContinuation(study, file))
         return road;
-    QSqlQuery logs = StudySql::Prepare(study,
-        QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
-                       " AND instr(\"Settings\", 'ContinueFile=') > 0 ORDER BY \"ID\" DESC"));
-    StudySql::Exec(logs);
-    while (logs.next()) {
-        const QString log = logs.value(0).toString();
-        if (!MergeLog::SameFile(MergeLog::Value(log, QStringLiteral("ContinueFile")), file))
-            continue;
-        // A merge that ended says what it left out; one ended at the next
-        // opening, by its opening line alone.
-        road.onlyNotHeld = log.split(QStringLiteral("\r\n")).contains(onlyNotHeldLine())
-            || !MergeLog::Value(log, QStringLiteral("RecordsHeldLeftOut")).isEmpty();
-        const QStringList replaced = MergeLog::Value(log, QStringLiteral("ReplacesMerges"))
-                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& id : replaced)
-            if (const qint32 merge = id.toInt(); merge > 0)
-                road.replace << merge;
+    const QString log = MergeLog::LogNaming(study, file);
+    if (log.isEmpty())
         return road;
-    }
+    // A merge that ended says what it left out; one ended at the next
+    // opening, by its opening line alone.
+    road.onlyNotHeld = log.split(QStringLiteral("\r\n")).contains(onlyNotHeldLine())
+        || !MergeLog::Value(log, QStringLiteral("RecordsHeldLeftOut")).isEmpty();
+    const QStringList replaced = MergeLog::Value(log, QStringLiteral("ReplacesMerges"))
+                                     .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& id : replaced)
+        if (const qint32 merge = id.toInt(); merge > 0)
+            road.replace << merge;
     return road;
 }
 
