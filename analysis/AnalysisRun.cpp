@@ -542,7 +542,8 @@ void AnalysisRun::writeDataIn(RunKind kind, const Inputs& inputs) const
 // result (the rewrite has told why when it could not read the file). The
 // rewrite puts the graph file's stamp in front as it goes, and makes the graph
 // windows' index of the rewritten file from the lines it reads, to be written
-// beside it.
+// beside it. A file the engine wrote stamped, in the form the windows read, is
+// only read for the index: writing it once more would cost as much as a copy.
 std::optional<int> AnalysisRun::rewriteGraphs(
     const Files& files, const Inputs& inputs, const ResultOwner& owner) const
 {
@@ -552,9 +553,14 @@ std::optional<int> AnalysisRun::rewriteGraphs(
             return;
         QString writeFailure;
         std::optional<GraphIndex> index;
-        if (!Fixups::FixupPlotFile(staged(files.graphOutput), &writeFailure,
-                File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
-                &index))
+        const QByteArray stamp = File::ResultFileStamp(inputs.order, owner).toUtf8();
+        // An engine that wrote its own form (one handed no stamp) has its file rewritten.
+        const std::optional<bool> shown = Fixups::IndexShownPlotFile(
+            staged(files.graphOutput), stamp, Fixups::DefaultChunkSize, index);
+        const bool done = shown ? *shown
+                                : Fixups::FixupPlotFile(staged(files.graphOutput), &writeFailure,
+                                    stamp, Fixups::DefaultChunkSize, &index);
+        if (!done)
             throw AnalysisError(!writeFailure.isEmpty()
                     ? writeFailure
                     : QStringLiteral("The graph file %1 could not be rewritten.")
@@ -582,6 +588,9 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
         hooks.callEngine(programFolder, library, entry, stage);
         stepDone(library);
     };
+    // Handed the stamp, the engine writes the graph file as the windows read it, stamp
+    // first: the rewrite only reads it for the index.
+    TravenorDB::WriteGraphStampFile(File::ResultFileStamp(inputs.order, owner).toUtf8(), stage);
     // The table file is whole once the engine that writes it ends (Ostrel1, or
     // Ostrel8 that writes both). It is stamped and converted into its database
     // while the graphs are made (Ostrel12) and rewritten: they are separate

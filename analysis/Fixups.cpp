@@ -6,6 +6,7 @@
 #include "app/FileUtils.h"
 #include "app/ProgramState.h"
 #include "app/StringUtils.h"
+#include "engines/common/GraphSeriesForm.h"
 #include "engines/common/OrderedParallel.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
@@ -36,29 +37,9 @@ namespace Fixups {
 
 namespace {
 
-// The point statuses a series line can name, with the symbol code and flag
-// the graph reader draws them with. The last three slots are empty; a blank
-// series line takes slot 8, and slot 10 is the series added for points of
-// symbol code 10.
-struct StatusSlot {
-    const char* name; // series label, compared without regard to case
-    int symbolCode;   // marker drawn for the series
-    int flag;         // -1 for outliers, else 0
-};
-constexpr StatusSlot StatusTable[10] = {
-    {"Detect", 17, 0},
-    {"ND", 1, 0},
-    {"J/Trace", 16, 0},
-    {"Outlier", 0, -1},
-    {"CUSUM", 14, 0},
-    {"Verify", 3, 0},
-    {"Tie", 2, 0},
-    {"", 0, 0},
-    {"", 0, 0},
-    {"", 0, 0},
-};
-constexpr int AddedSlot = 10;    // slot of the series added for code-10 points
-constexpr int LowestTopCode = 9; // the highest symbol code is never below this
+// The point statuses a series line can name (GraphSeriesForm).
+constexpr int AddedSlot = GraphSeriesForm::kAddedSlot;
+constexpr int LowestTopCode = GraphSeriesForm::kLowestTopCode;
 
 // Thrown when a record cannot be read; caught in FixupPlotFile.
 struct ReadFailure { };
@@ -170,7 +151,7 @@ public:
     {
         const QByteArrayView fields = StatusFields(slot);
         const qsizetype n = fields.size();
-        const qsizetype padded = std::max<qsizetype>(16, label.size());
+        const qsizetype padded = std::max<qsizetype>(GraphSeriesForm::kLabelWidth, label.size());
         char* at = Grow(padded + n);
         if (!label.isEmpty())
             std::memcpy(at, label.data(), size_t(label.size()));
@@ -181,27 +162,19 @@ public:
     // The slot number, symbol code and flag of a slot in four columns each, and CR LF.
     static QByteArrayView StatusFields(int slot)
     {
-        static const auto fields = [] {
-            std::array<QByteArray, 10> texts;
-            for (int s = 1; s <= 10; ++s) {
-                const StatusSlot& entry = StatusTable[s - 1];
-                char text[32];
-                const int n = std::snprintf(
-                    text, sizeof text, "%4d%4d%4d\r\n", s, entry.symbolCode, entry.flag);
-                texts[s - 1] = QByteArray(text, n);
-            }
-            return texts;
-        }();
-        return fields[slot - 1];
+        const std::string_view fields = GraphSeriesForm::statusFields(slot);
+        return QByteArrayView(fields.data(), qsizetype(fields.size()));
     }
 
     void SeriesLine(QByteArrayView line)
     {
         const QByteArrayView label = line.trimmed();
-        for (int slot = 1; slot <= 10; ++slot)
-            if (label.compare(QByteArrayView(StatusTable[slot - 1].name), Qt::CaseInsensitive)
+        const std::size_t statuses = GraphSeriesForm::kStatuses.size();
+        for (std::size_t slot = 1; slot <= statuses; ++slot)
+            if (label.compare(
+                    QByteArrayView(GraphSeriesForm::kStatuses[slot - 1].name), Qt::CaseInsensitive)
                 == 0) {
-                StatusSeriesLine(label, slot);
+                StatusSeriesLine(label, int(slot));
                 return;
             }
         Line(label);
@@ -234,15 +207,19 @@ private:
 // goes out as one copy rather than line by line. When the bytes stop inside
 // a record and the file has more (deviceEnd false), the record is left to be
 // read again once more bytes are in.
+//
+// The records of a file in the shown form (shown true: an engine wrote it
+// so, GraphSeriesForm) are not rewritten, only noted for the index.
 class PlotReader {
 public:
     PlotReader(const char* data, qsizetype begin, qsizetype end, bool deviceEnd, bool readFailed,
-        RecordNotes* notes = nullptr)
+        RecordNotes* notes = nullptr, bool shown = false)
         : data(data),
           begin(begin),
           end(end),
           deviceEnd(deviceEnd),
           readFailed(readFailed),
+          shown(shown),
           notes(notes)
     {
     }
@@ -258,8 +235,12 @@ public:
     bool Record(PlotWriter& out);
     // Reads past the next graph record, reading only its counts: true when
     // done, false when it ran past the bytes held. It reads the same lines as
-    // Record() up to a count that is no number.
+    // Record() (or Note()) up to a count that is no number.
     bool Skip();
+    // Reads the next record of a file in the shown form and notes it, as
+    // BuildGraphIndex reads it: true when done, false when it ran past the
+    // bytes held.
+    bool Note();
 
 private:
     struct MoreNeeded { }; // the record runs past the bytes read so far
@@ -376,6 +357,27 @@ private:
         return int((bits * 0x0101010101010101u) >> 56);
     }
 
+    // The series count of a series count line: the whole line in the
+    // engine's form, its first 12 columns in the shown form.
+    int SeriesCount(QByteArrayView line) const
+    {
+        return Number((shown ? line.first(std::min<qsizetype>(12, line.size())) : line).trimmed());
+    }
+
+    // A count line of a record in the shown form, read as the index reads it.
+    qint32 IndexCount(std::string_view line)
+    {
+        const std::optional<qint32> count = GraphText::integer(line);
+        if (!count || *count < 0)
+            throw ReadFailure {};
+        return *count;
+    }
+
+    static std::string_view View(QByteArrayView line)
+    {
+        return std::string_view(line.data(), size_t(line.size()));
+    }
+
     static int Number(QByteArrayView text)
     {
         const int plain = PlainNumber(text);
@@ -429,6 +431,7 @@ private:
     qsizetype end = 0;              // bytes held
     bool deviceEnd = false;         // the file has no more bytes to give
     bool readFailed = false;        // and that because it could not be read
+    bool shown = false;             // the records are in the shown form
     bool lineCrLf = false;          // the line just read ended with CR LF
     const char* keptFrom = nullptr; // a run of kept lines not yet written
     const char* keptTo = nullptr;
@@ -523,12 +526,42 @@ bool PlotReader::Skip()
     at = begin;
     try {
         SkipLines(3);
-        SkipLines(Number(Line().trimmed())); // series lines
-        Line();                              // value-axis label
+        SkipLines(SeriesCount(Line())); // series lines
+        Line();                         // value-axis label
         SkipLines(Number(Line().trimmed()));
         SkipLines(2 * qint64(Number(Line().trimmed()))); // date labels
         SkipLines(2 * qint64(Number(Line().trimmed()))); // points
         SkipLines(2 * qint64(Number(Line().trimmed()))); // limit lines
+    } catch (const MoreNeeded&) {
+        return false;
+    }
+    begin = at;
+    return true;
+}
+
+bool PlotReader::Note()
+{
+    at = begin;
+    try {
+        const std::string_view statusLine = View(Line());
+        const QByteArrayView title = Line();
+        const QByteArrayView subtitle = Line();
+        const qint32 seriesCount = IndexCount(GraphText::mid(View(Line()), 1, 12));
+        bool location = false; // a series line names LOCATION
+        for (qint32 i = 0; i < seriesCount; ++i) {
+            const std::string_view line = View(Line());
+            location = location || GraphIndexRecorder::IsLocationLine(line);
+        }
+        Line(); // value-axis label
+        SkipLines(IndexCount(View(Line())));
+        const qint32 dateLabels = IndexCount(View(Line()));
+        SkipLines(2 * qint64(dateLabels));
+        SkipLines(2 * qint64(IndexCount(View(Line())))); // points
+        SkipLines(2 * qint64(IndexCount(View(Line())))); // limit lines
+        const std::optional<qint32> status = GraphText::status(statusLine);
+        if (!status)
+            throw ReadFailure {};
+        notes->records.push_back({begin, *status, location ? dateLabels : 0, title, subtitle});
     } catch (const MoreNeeded&) {
         return false;
     }
@@ -573,12 +606,29 @@ void Rewrite(const PlotChunk& chunk, RewrittenChunk& result, bool noting)
     result.bytes = writer.Take();
 }
 
+// Notes the records of a chunk in the shown form into result; nothing is written.
+void Note(const PlotChunk& chunk, RewrittenChunk& result)
+{
+    result.notes.records.clear();
+    result.notes.indexable = true;
+    result.bytes.clear();
+    PlotReader reader(
+        chunk.bytes.constData(), 0, chunk.size, true, chunk.readFailed, &result.notes, true);
+    result.failedAt = 0;
+    try {
+        while (!reader.AtEnd())
+            reader.Note();
+    } catch (const ReadFailure&) {
+        result.failedAt = chunk.offset + reader.NextPosition();
+    }
+}
+
 // Cuts the graph file into chunks of about chunkSize bytes (a record longer
 // than that makes its chunk longer), reading only the counts of each record.
 class PlotSplitter {
 public:
-    PlotSplitter(QFile& file, qsizetype chunkSize)
-        : file(file), chunkSize(std::max<qsizetype>(chunkSize, 1))
+    PlotSplitter(QFile& file, qsizetype chunkSize, bool shown)
+        : file(file), chunkSize(std::max<qsizetype>(chunkSize, 1)), shown(shown)
     {
     }
 
@@ -620,6 +670,7 @@ private:
 
     QFile& file;
     const qsizetype chunkSize;
+    const bool shown;        // the records are in the shown form
     QByteArray block;        // bytes of the file from offset on, [0, end) read
     qint64 offset = 0;       // bytes of the file before the block
     qsizetype scanned = 0;   // the whole records of the block end here
@@ -632,7 +683,7 @@ private:
 bool PlotSplitter::Next(PlotChunk& chunk)
 {
     while (!done) {
-        PlotReader reader(block.constData(), scanned, end, deviceEnd, readFailed);
+        PlotReader reader(block.constData(), scanned, end, deviceEnd, readFailed, nullptr, shown);
         bool whole = true; // every record held was read to its end
         try {
             while (whole && !reader.AtEnd())
@@ -679,7 +730,10 @@ bool PlotSplitter::Next(PlotChunk& chunk)
 // With a recorder, each chunk's records are told to it as the chunk is written (at their
 // places in out, whose first outputOffset bytes are already written); indexable turns
 // false when a record would be indexed otherwise than the rewrite reads it.
-[[nodiscard]] qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing,
+//
+// Without out, in is a file in the shown form: its chunks are only noted and told to the
+// recorder in the same way, at their places in in (outputOffset bytes before the first).
+[[nodiscard]] qint64 RewriteInOrder(QFile& in, QFile* out, qsizetype chunkSize, bool& writing,
     int& writeError, GraphIndexRecorder* recorder, qint64 outputOffset, bool& indexable)
 {
     struct Slot {
@@ -712,8 +766,9 @@ bool PlotSplitter::Next(PlotChunk& chunk)
                 lock.unlock();
                 const QByteArray& bytes = slot.result.bytes;
                 // Straight to the (unbuffered) file, so a full disk is told as such.
-                const int error
-                    = FileErrors::WriteAll(out.handle(), bytes.constData(), bytes.size());
+                const int error = out
+                    ? FileErrors::WriteAll(out->handle(), bytes.constData(), bytes.size())
+                    : 0;
                 // The chunk read stays in its slot until the slot is taken again, after
                 // this, so the notes' title lines are still there.
                 if (recorder && error == 0 && slot.result.failedAt == 0) {
@@ -727,7 +782,7 @@ bool PlotSplitter::Next(PlotChunk& chunk)
                                     note.subtitle.data(), size_t(note.subtitle.size())),
                                 note.locationCount);
                 }
-                outputOffset += bytes.size();
+                outputOffset += out ? bytes.size() : slot.chunk.size;
                 lock.lock();
                 writing = error == 0;
                 writeError = error;
@@ -749,7 +804,10 @@ bool PlotSplitter::Next(PlotChunk& chunk)
             Slot& slot = inFlight[taken++ % inFlight.size()];
             lock.unlock();
             try {
-                Rewrite(slot.chunk, slot.result, recorder != nullptr);
+                if (out)
+                    Rewrite(slot.chunk, slot.result, recorder != nullptr);
+                else
+                    Note(slot.chunk, slot.result);
             } catch (...) {
                 lock.lock();
                 if (!failure)
@@ -767,7 +825,7 @@ bool PlotSplitter::Next(PlotChunk& chunk)
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back(worker);
 
-    PlotSplitter splitter(in, chunkSize);
+    PlotSplitter splitter(in, chunkSize, out == nullptr);
     std::exception_ptr cutFailure; // the cutting failed (no memory)
     {
         std::unique_lock lock(mutex);
@@ -849,6 +907,30 @@ void ShowRenameError(const QString& fileName, int errorNumber)
 
 } // namespace
 
+std::optional<bool> IndexShownPlotFile(const QString& path, const QByteArray& stampLine,
+    qsizetype chunkSize, std::optional<GraphIndex>& index)
+{
+    index.reset();
+    QFile in(path);
+    if (!ReadableFile::Open(in, in.fileName(), nullptr, QIODevice::Unbuffered, NamedBy::Program))
+        return std::nullopt;
+    const QByteArray first = stampLine + "\r\n";
+    if (stampLine.isEmpty() || in.read(first.size()) != first)
+        return std::nullopt;
+    GraphIndexRecorder recorder(std::string_view(stampLine.constData(), size_t(stampLine.size())));
+    bool writing = true;
+    int writeError = 0;
+    bool indexable = true;
+    const qint64 failedAt = RewriteInOrder(
+        in, nullptr, chunkSize, writing, writeError, &recorder, first.size(), indexable);
+    if (failedAt != 0) {
+        ShowReadError(QFileInfo(path).fileName(), first.size() + failedAt);
+        return false;
+    }
+    index = recorder.take();
+    return true;
+}
+
 bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteArray& firstLine,
     qsizetype chunkSize, std::optional<GraphIndex>* index)
 {
@@ -885,7 +967,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     if (!ReadableFile::Open(in, in.fileName(), nullptr, QIODevice::Unbuffered, NamedBy::Program)) {
         failedAt = 1;
     } else if (writing) {
-        failedAt = RewriteInOrder(in, out, chunkSize, writing, writeError,
+        failedAt = RewriteInOrder(in, &out, chunkSize, writing, writeError,
             recorder ? &*recorder : nullptr, firstLine.isEmpty() ? 0 : firstLine.size() + 2,
             indexable);
     }

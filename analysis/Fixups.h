@@ -52,4 +52,14 @@ inline constexpr qsizetype DefaultChunkSize = qsizetype(1) << 18;
     const QByteArray& firstLine = QByteArray(), qsizetype chunkSize = DefaultChunkSize,
     std::optional<GraphIndex>* index = nullptr);
 
+// A graph file an engine wrote in the shown form (GraphSeriesForm), stampLine its first
+// line, needs no rewrite: its records are read on all cores, as FixupPlotFile reads an
+// engine's own form, only to make the graph index of the file (the same index
+// BuildGraphIndex makes of it), which *index then holds. No value when the file does not
+// begin with the stamp line (the engine wrote its own form, for FixupPlotFile), or cannot
+// be opened; false when a record cannot be read, told as FixupPlotFile tells it ("Error
+// reading file <name>"), the index then empty.
+[[nodiscard]] std::optional<bool> IndexShownPlotFile(const QString& path,
+    const QByteArray& stampLine, qsizetype chunkSize, std::optional<GraphIndex>& index);
+
 } // namespace Fixups

@@ -344,6 +344,13 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order, const QString& folder)
     Order = order;
 }
 
+void WriteGraphStampFile(const QByteArray& stamp, const QString& folder)
+{
+    InputFile file(QString::fromLatin1(EngineInputs::kGraphStampFile), folder);
+    file.line(stamp);
+    file.commit();
+}
+
 QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName,
     int Kind, const QString& folder)
 {

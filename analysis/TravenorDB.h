@@ -59,6 +59,10 @@ enum SortOrder : int {
 // 100, writes options.set and hands back the clamped Order.
 void WriteOptionsFile(clsDB32API* db, qint16& Order, const QString& folder = WorkingFolder());
 
+// Writes stamp.in, the one line of the result stamp: the engines then write their graph
+// files stamped and in the form the graph windows read, and the run need not rewrite them.
+void WriteGraphStampFile(const QByteArray& stamp, const QString& folder = WorkingFolder());
+
 // Writes FileName with the rows of TableName ("AE" or "Drug") that Kind takes;
 // rows without a name are neither written nor counted. "" when at least one row
 // was written, else the kind's message ("there are no adverse events

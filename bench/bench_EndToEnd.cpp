@@ -24,6 +24,11 @@
 //                 and converted while the graphs are made and rewritten: its step
 //                 is what is left of that work once the rewrite is done. The
 //                 whole run stands beside the sum of the references.
+//                 The engines write the graph file stamped, as the graph windows
+//                 read it: the "rewrite" step only reads it for the graph index,
+//                 and the copy is no floor for it; a read of the file (as for
+//                 the import file) is shown beside the copy as its floor. The
+//                 copy stays the reference the whole run is summed from.
 //
 // The file has 2,000 adverse events (some spelt with other letter case, some
 // with accents), 1,000 drugs and ten years of monthly dates; a tenth as many
@@ -35,11 +40,13 @@
 // Usage: bench_EndToEnd [reports] [folder] [program folder] [merge]
 // (default 1000000, a temporary folder, the build's program folder; a fourth
 // argument "merge" stops after the merge, "keep" keeps each engine's graph file
-// as it was before its rewrite, "intra.plt.engine" and "inter.plt.engine", for
-// bench_PlotRewrite; the copies are not timed)
+// in the engine's own form, "intra.plt.engine" and "inter.plt.engine", for
+// bench_PlotRewrite: the engines are then handed no stamp and the run rewrites
+// their files, as runs did before; the copies are not timed)
 #include "BenchImport.h"
 #include "BenchReferences.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/EngineLibrary.h"
 #include "app/ProgramState.h"
 #include "engines/common/EngineInputs.h"
 #include "import/ImportTextReader.h"
@@ -209,6 +216,12 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
             step.restart();
         }
     };
+    if (keepEngineGraphs)
+        hooks.callEngine = [](const QString& programFolder, const QString& library,
+                               const char* entry, const QString& runFolder) {
+            QFile::remove(runFolder + QLatin1String(EngineInputs::kGraphStampFile));
+            EngineLibrary::Call(programFolder, library, entry, runFolder);
+        };
     whole.start();
     step.start();
     const bool ran = AnalysisRun(&db, hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
@@ -252,10 +265,14 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
             Line(n, seconds, "copy of data.in", reference = copyDataIn);
         else if (name.startsWith(QLatin1String("Ostrel")))
             Line(n, seconds, "engines' parse of data.in", reference = parse);
-        else if (name == QLatin1String("rewrite"))
+        else if (name == QLatin1String("rewrite")) {
             Line(
                 n, seconds, "copy of the graph file", reference = BenchReferences::CopyFile(graph));
-        else if (name == QLatin1String("conversion")) {
+            // The engines write the graph file as the windows read it: the step only
+            // reads it for the index, and a read of it is its floor.
+            qint64 lines = 0;
+            Line("", 0, "  floor: read of it (wc -l)", CountLines(graph, lines));
+        } else if (name == QLatin1String("conversion")) {
             // A copy of the database is no fair reference for building it: the
             // raw load of its rows is the one to compare with. The step is what is left
             // of the table's stamp and conversion once the graphs are done.

@@ -42,6 +42,9 @@ inline constexpr const char* kIntraSpecificWindowsFile = "time2.sit";
 inline constexpr const char* kInterWindowsFile = "time3.sit";
 inline constexpr const char* kInterSpecificWindowsFile = "time4.sit";
 inline constexpr const char* kDataFile = "data.in";
+// The result stamp, one line: an engine handed it writes its graph file in the form the
+// result windows read, the stamp first (GraphSeriesForm), so that the run need not rewrite it.
+inline constexpr const char* kGraphStampFile = "stamp.in";
 
 // The labels of options.set in the order they are written; a reader compares a label line
 // with them as 21-character fields.

@@ -3,6 +3,7 @@
 
 #include "engines/common/FixedColumns.h"
 #include "engines/common/GraphFileWriter.h"
+#include "engines/common/GraphSeriesForm.h"
 #include "engines/common/ThreadScratch.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ BackgroundPeriod BuildBackgroundPeriod(
 
 void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>& points,
     const std::string& comparatorName, const std::string& aeName,
-    const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period)
+    const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period, bool shown)
 {
     const std::size_t n = points.size();
     // Ranges over the points that can be drawn (rate 0 or more).
@@ -137,11 +138,8 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     FixedColumns::appendText(plot.text(), comparatorName, 32);
     plot.endLine();
     const bool exceeds = limits.exceedance == 1;
-    plot.writeLine(FixedColumns::freeFormatLine(exceeds ? 3LL : 2LL));
-    plot.writeLine(FixedColumns::freeFormatLine("DETECT "));
-    plot.writeLine(FixedColumns::freeFormatLine(method));
-    if (exceeds)
-        plot.writeLine(FixedColumns::freeFormatLine("EXCEEDANCE"));
+    const std::string_view labels[3] = {"DETECT ", method, "EXCEEDANCE"};
+    GraphSeriesForm::writeSeries(plot, labels, exceeds ? 3 : 2, shown);
     plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
 
     GraphFileWriter::writeValueAxis(plot, ymax, 0.0, kValueLabelCount);

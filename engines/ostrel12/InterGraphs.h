@@ -42,6 +42,6 @@ void KeepLatestDate(int year, int month, int day, int& keptYear, int& keptMonth,
 // display start are left out; the method label is blanked for a pair without reports.
 void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>& points,
     const std::string& comparatorName, const std::string& aeName,
-    const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period);
+    const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period, bool shown = false);
 
 } // namespace InterGraphs

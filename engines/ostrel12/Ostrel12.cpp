@@ -8,6 +8,7 @@
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
+#include "engines/common/GraphSeriesForm.h"
 #include "engines/common/LimitsFile.h"
 #include "engines/common/OrderedParallel.h"
 #include "engines/common/ReusePool.h"
@@ -124,6 +125,7 @@ void writeGraphs(const std::string& folder, const EngineInputs::InterInputs& inp
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t comparatorCount = std::size_t(comparators.size());
     EngineTextWriter plot(folder + EngineOutputs::kInterGraphFile);
+    const bool shown = GraphSeriesForm::writeStamp(plot, folder);
     const bool aeMajor = inputs.options.adverseEventMajor();
     const std::size_t outerCount = aeMajor ? aeCount : comparatorCount;
     const std::size_t innerCount = aeMajor ? comparatorCount : aeCount;
@@ -171,7 +173,7 @@ void writeGraphs(const std::string& folder, const EngineInputs::InterInputs& inp
                 reports.points.forEach(firstReport[linear], firstReport[linear + 1],
                     [&](const ReportPoint& p) { points.push_back(p); });
                 WriteInterPlotBlock(blockPlot, points, comparators.names[j],
-                    adverseEvents.names[ae], limits[pair], periods[ae]);
+                    adverseEvents.names[ae], limits[pair], periods[ae], shown);
             }
             std::string made = blockPlot.take();
             lastPlot = made.size();

@@ -4,6 +4,7 @@
 #include "engines/common/CountCells.h"
 #include "engines/common/FixedColumns.h"
 #include "engines/common/GraphFileWriter.h"
+#include "engines/common/GraphSeriesForm.h"
 #include "engines/common/NumericRoutines.h"
 #include "engines/common/TableFileWriter.h"
 #include "engines/common/ThreadScratch.h"
@@ -208,7 +209,7 @@ void completeResult(PairResult& result, const PairSeries& series)
 
 void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     const std::string& aeName, const std::string& drugName, const PairResult& result,
-    const DrugWindow* window)
+    const DrugWindow* window, bool shown)
 {
     const DrugWindow none;
     const DrugWindow& w = window ? *window : none;
@@ -235,7 +236,7 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     plot.text().append("FOR DRUG ");
     FixedColumns::appendText(plot.text(), drugName, 32);
     plot.endLine();
-    const char* labels[4] = {"DETECT "};
+    std::string_view labels[4] = {"DETECT "};
     int labelCount = 1;
     if (result.exceedance == 1)
         labels[labelCount++] = "EXCEEDANCE";
@@ -243,9 +244,7 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
         labels[labelCount++] = "POISSON";
     if (result.trendIndicator > 0)
         labels[labelCount++] = "SIG. TREND";
-    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(labelCount)));
-    for (int i = 0; i < labelCount; ++i)
-        plot.writeLine(FixedColumns::freeFormatLine(labels[i]));
+    GraphSeriesForm::writeSeries(plot, labels, labelCount, shown);
     plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
 
     GraphFileWriter::writeValueAxis(plot, top, bottom, kValueLabelCount);

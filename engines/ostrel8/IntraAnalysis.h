@@ -60,9 +60,10 @@ using TrendTable = std::vector<std::array<double, 46>>;
 // Fills status and limit rate from the other fields and the latest report.
 void completeResult(PairResult& result, const PairSeries& series);
 
-// Writes the pair's graph block of intra.plt.
+// Writes the pair's graph block of intra.plt, its series lines in the shown form or the
+// engine's own (GraphSeriesForm).
 void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     const std::string& aeName, const std::string& drugName, const PairResult& result,
-    const DrugWindow* window);
+    const DrugWindow* window, bool shown = false);
 
 } // namespace IntraAnalysis

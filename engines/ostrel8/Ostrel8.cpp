@@ -8,6 +8,7 @@
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
+#include "engines/common/GraphSeriesForm.h"
 #include "engines/common/OrderedParallel.h"
 #include "engines/common/ReusePool.h"
 #include "engines/common/TableFileWriter.h"
@@ -100,6 +101,7 @@ void run(const std::string& folder)
     const std::size_t keptCount = kept.size();
 
     EngineTextWriter plot(folder + EngineOutputs::kIntraGraphFile);
+    const bool shown = GraphSeriesForm::writeStamp(plot, folder);
     EngineTextWriter table(folder + EngineOutputs::kIntraTableFile);
     TableFileWriter::writeTableFrame(table, "tex98.inf", "end98.inf");
 
@@ -165,8 +167,8 @@ void run(const std::string& folder)
                 PairResult result = WriteIntraTableRow(blockTable, adverseEvents.names[ae],
                     drugs.names[drug], series, options, trendTable);
                 completeResult(result, series);
-                WriteIntraPlotBlock(
-                    blockPlot, series, adverseEvents.names[ae], drugs.names[drug], result, w);
+                WriteIntraPlotBlock(blockPlot, series, adverseEvents.names[ae], drugs.names[drug],
+                    result, w, shown);
                 points = std::move(series); // its room serves the next pair
             }
             Block made {blockTable.take(), blockPlot.take()};

@@ -117,6 +117,8 @@ private slots:
     void closesPreviousResultWindowsFirst();
     void runsTheRealEngines_data();
     void runsTheRealEngines();
+    void aStampedEngineWritesWhatTheRewriteMade_data();
+    void aStampedEngineWritesWhatTheRewriteMade();
     void fullDiskNeverReportsSuccess_data();
     void fullDiskNeverReportsSuccess();
     void anEngineNeverWritesTheOpenStudy();
@@ -1365,6 +1367,84 @@ void tst_AnalysisRun::runsTheRealEngines()
         QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(pattern));
 }
 
+void tst_AnalysisRun::aStampedEngineWritesWhatTheRewriteMade_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::newRow("intra-drug") << false;
+    QTest::newRow("inter-drug") << true;
+}
+
+// The engines handed the stamp write their graph files as the windows read them, and
+// the run only reads them for the index: every result file is the same bytes as the
+// earlier way made them, an engine's own graph file rewritten (an engine handed no
+// stamp), for whole and decimal counts alike. The index files differ in the graph
+// file's times alone.
+void tst_AnalysisRun::aStampedEngineWritesWhatTheRewriteMade()
+{
+    QFETCH(bool, inter);
+
+    if (!RealStudy(inter))
+        return;
+    // Decimal counts beside whole ones.
+    QSqlQuery counts(study->db()->connection());
+    QVERIFY(counts.exec(QStringLiteral("UPDATE \"Report\" SET \"Count\" = \"Count\" + 0.25 "
+                                       "WHERE \"ID\" % 3 = 0")));
+    QVERIFY(counts.exec(QStringLiteral("UPDATE \"Report\" SET \"AtRisk\" = \"AtRisk\" + 0.5 "
+                                       "WHERE \"ID\" % 4 = 1")));
+    counts.finish();
+    const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    const QString graph = Path(kind + ".plt");
+    const auto run = [&](bool stamped) {
+        AnalysisRun::Hooks hooks;
+        QStringList forms; // how each graph file was left by its engine
+        hooks.callEngine = [&](const QString& programFolder, const QString& library,
+                               const char* entry, const QString& dir) {
+            if (!stamped)
+                QFile::remove(dir + QLatin1String(EngineInputs::kGraphStampFile));
+            EngineLibrary::Call(programFolder, library, entry, dir);
+            if (QFileInfo::exists(dir + kind + ".plt"))
+                // An engine's own file begins with a record's free-format status line.
+                forms << (TestEnvironment::readFile(dir + kind + ".plt").startsWith(' ')
+                        ? QStringLiteral("engine's own")
+                        : QStringLiteral("stamped"));
+        };
+        QVERIFY(
+            AnalysisRun(study->db(), hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
+        QCOMPARE(prompts->titles(), QStringList());
+        QCOMPARE(forms, QStringList {stamped ? "stamped" : "engine's own"});
+    };
+    // The index file's contents but the graph file's identity (its times, its inode).
+    const auto timelessIndex = [&] {
+        GraphIndex index;
+        int count = 0;
+        if (!GraphIndexFile::Read(graph, index, count))
+            return QByteArray("no index");
+        QByteArray bytes = QByteArray::number(index.SortOrder) + '\n';
+        for (const QString& text : index.texts())
+            bytes += text.toUtf8() + '\n';
+        const std::vector<GraphIndex::CompactRow>& rows = index.compactRows();
+        return bytes
+            + QByteArray(reinterpret_cast<const char*>(rows.data()),
+                qsizetype(rows.size() * sizeof(GraphIndex::CompactRow)));
+    };
+
+    run(false);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QByteArray> earlier = Results(kind);
+    const QByteArray earlierIndex = timelessIndex();
+    run(true);
+    RestoreFolder();
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QByteArray> now = Results(kind);
+    QVERIFY(!earlier[2].isEmpty());
+    for (int file = 0; file < 3; ++file) // the table, its database and the graph file
+        QCOMPARE(now[file], earlier[file]);
+    QVERIFY2(earlierIndex.size() > 100, earlierIndex.constData());
+    QCOMPARE(timelessIndex(), earlierIndex);
+}
+
 bool tst_AnalysisRun::RealStudy(bool inter)
 {
     const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
@@ -1443,8 +1523,10 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
                                         << "intra.tbl: it is a symbolic link";
     QTest::newRow("the engine's graph") << "intra.plt"
                                         << "intra.plt: it is a symbolic link";
-    QTest::newRow("the graph rewrite") << "plot.tmp"
-                                       << "plot.tmp could not be written in the working folder";
+    // An engine handed no stamp writes its own form, which the run rewrites.
+    QTest::newRow("the graph rewrite of an engine's own file")
+        << "plot.tmp"
+        << "plot.tmp could not be written in the working folder";
     QTest::newRow("the stamp") << "intra.tmp"
                                << "intra.tbl could not be stamped: intra.tmp is a symbolic link";
 }
@@ -1481,6 +1563,8 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
             QVERIFY(disk.fill());
         else
             QVERIFY(QFile::link(device, dir + full));
+        if (full == QLatin1String("plot.tmp"))
+            QVERIFY(QFile::remove(dir + QLatin1String(EngineInputs::kGraphStampFile)));
         EngineLibrary::Call(programFolder, library, entry, dir);
     };
     const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "analysis/Fixups.h"
 #include "app/ProgramState.h"
+#include "engines/common/GraphSeriesForm.h"
 #include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GraphIndexFile.h"
@@ -67,6 +68,8 @@ private slots:
     void chunksGiveTheBytesOfOneChunk();
     void indexesAsAWalkOfTheRewrittenFile_data();
     void indexesAsAWalkOfTheRewrittenFile();
+    void anEngineWritesWhatTheRewriteMakes_data();
+    void anEngineWritesWhatTheRewriteMakes();
     void removesLeftoverWorkFiles();
     void leavesAWorkFileThatIsNoFile_data();
     void leavesAWorkFileThatIsNoFile();
@@ -369,6 +372,63 @@ void tst_Fixups::indexesAsAWalkOfTheRewrittenFile()
     QVERIFY(GraphIndexFile::Refresh(graph));
     QCOMPARE(fromRewrite, TestEnvironment::readFile(GraphIndexFile::IndexPath(graph)));
     QVERIFY(made->count() > 0 || input.isEmpty());
+
+    // The rewritten file is in the form an engine handed the stamp writes: read as such,
+    // it gives the same index, whatever the chunks.
+    std::optional<GraphIndex> shown;
+    QCOMPARE(Fixups::IndexShownPlotFile(graph, firstLine, chunkSize, shown), true);
+    QVERIFY(shown);
+    QVERIFY(GraphIndexFile::Write(graph, *shown, *rewritten));
+    QCOMPARE(TestEnvironment::readFile(GraphIndexFile::IndexPath(graph)), fromRewrite);
+    // A file that does not begin with the stamp is left to the rewrite.
+    QCOMPARE(Fixups::IndexShownPlotFile(graph, firstLine + "1", chunkSize, shown), std::nullopt);
+}
+
+void tst_Fixups::anEngineWritesWhatTheRewriteMakes_data()
+{
+    QTest::addColumn<QByteArrayList>("labels");
+
+    QTest::newRow("intra-drug, every label")
+        << QByteArrayList {"DETECT ", "EXCEEDANCE", "POISSON", "SIG. TREND"};
+    QTest::newRow("intra-drug, detection alone") << QByteArrayList {"DETECT "};
+    QTest::newRow("inter-drug, a method")
+        << QByteArrayList {"DETECT ", "POISSON      ", "EXCEEDANCE"};
+    QTest::newRow("inter-drug without reports: a blank method")
+        << QByteArrayList {"DETECT ", QByteArray(13, ' ')};
+    QTest::newRow("statuses in any letter case, with blanks")
+        << QByteArrayList {"cusum", " Outlier ", "j/trace\t", "tie", "ND", "verify"};
+    QTest::newRow("a status label of 16 and a label of more")
+        << QByteArrayList {"DETECT          ", "NOT A STATUS, BUT LONGER THAN 16"};
+    QTest::newRow("no series") << QByteArrayList {};
+}
+
+// The shown form an engine handed the stamp writes is, byte for byte, what the rewrite
+// makes of the engine's own form.
+void tst_Fixups::anEngineWritesWhatTheRewriteMakes()
+{
+    QFETCH(QByteArrayList, labels);
+
+    std::vector<std::string_view> views;
+    for (const QByteArray& label : labels)
+        views.emplace_back(label.constData(), size_t(label.size()));
+    // Records as the engines write them, their points of symbol codes 1 and 5.
+    const auto records = [&](bool shown) {
+        const QByteArrayList lines = Record({}, {1, 5, 1, 5, 1, 5});
+        EngineTextWriter out;
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; i < 3; ++i)
+                out.writeLine(lines[i].toStdString());
+            GraphSeriesForm::writeSeries(out, views.data(), int(views.size()), shown);
+            for (qsizetype i = 4; i < lines.size(); ++i)
+                out.writeLine(lines[i].toStdString());
+        }
+        return QByteArray::fromStdString(out.take());
+    };
+    const QByteArray stamp("1.0.0AS01\tS1\t/studies/a.vxs");
+    QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), records(false)));
+    ScriptedPrompts prompts;
+    QVERIFY(Fixups::FixupPlotFile("intra.plt", nullptr, stamp));
+    QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), stamp + "\r\n" + records(true));
 }
 
 void tst_Fixups::removesLeftoverWorkFiles()
