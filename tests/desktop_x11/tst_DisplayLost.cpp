@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,19 +34,6 @@ namespace {
 const char StudyVariable[] = "VIGITRAX_DISPLAY_LOST_STUDY";
 // What the helper shows as the display goes (see runHelper).
 const char MomentVariable[] = "VIGITRAX_DISPLAY_LOST_MOMENT";
-
-// Stores fifty records in the open study, as a batch.
-void storeFifty(clsDB32API& db)
-{
-    qint32 unused = 0;
-    if (!db.StartBatchAdd(unused))
-        std::exit(4);
-    const qint32 batch = db.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
-    for (int i = 1; i <= 50; ++i)
-        db.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
-            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
-    db.EndBatchAdd(true);
-}
 
 // Says "showing" once shown() holds, so that the test kills the display then.
 void sayOnceShown(std::function<bool()> shown)
@@ -84,7 +70,8 @@ int runHelper(int argc, char** argv)
     if (!study->LoadSite(path))
         return 3;
     DBWrapper().setClsDB32(study);
-    storeFifty(*study);
+    if (!StudyFixture::storeReports(*study, 50))
+        return 4;
     QWidget window;
     window.resize(400, 300);
     window.show();
@@ -97,9 +84,8 @@ int runHelper(int argc, char** argv)
     study.reset();
     if (moment == "step") {
         clsDB32API& db = *DBWrapper().clsMyDB();
-        if (!db.BeginTrans())
+        if (!db.BeginTrans() || !StudyFixture::storeReports(db, 50))
             return 6;
-        storeFifty(db);
         sayOnceShown([&window] { return window.isVisible(); });
         for (;;)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -107,13 +93,6 @@ int runHelper(int argc, char** argv)
     sayOnceShown([&window] { return window.isVisible(); });
     app.exec();
     return 7;
-}
-
-int reports(const QString& path)
-{
-    return StudyFixture::column(path, QStringLiteral("SELECT count(*) FROM Report"))
-        .value(0)
-        .toInt();
 }
 
 } // namespace
@@ -169,7 +148,7 @@ private slots:
         QVERIFY2(QFileInfo::exists(backup) != closed, qPrintable(files));
         QVERIFY2(
             QFileInfo::exists(StudyBackup::JournalPathOf(backup)) != closed, qPrintable(files));
-        QCOMPARE(reports(study), 50);
+        QCOMPARE(StudyFixture::reportCount(study), 50);
     }
 
 private:

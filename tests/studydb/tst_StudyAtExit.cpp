@@ -11,7 +11,6 @@
 #include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -52,19 +51,6 @@ void say(const char* what)
     std::fflush(stdout);
 }
 
-// Merges fifty records into the open study, as a batch that is committed.
-void mergeFifty(clsDB32API& db)
-{
-    qint32 unused = 0;
-    if (!db.StartBatchAdd(unused))
-        std::exit(4);
-    const qint32 batch = db.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
-    for (int i = 1; i <= 50; ++i)
-        db.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
-            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
-    db.EndBatchAdd(true);
-}
-
 // The display going away as Qt's X11 layer tells it: its message, then exit().
 [[noreturn]] void loseTheDisplay()
 {
@@ -94,7 +80,8 @@ int runHelper(int argc, char** argv)
         return 3;
     DBWrapper().setClsDB32(study);
     clsDB32API& db = *DBWrapper().clsMyDB();
-    mergeFifty(db);
+    if (!StudyFixture::storeReports(db, 50))
+        return 4;
     if (moment != "held")
         study.reset();
     static Witness witness;
@@ -113,9 +100,8 @@ int runHelper(int argc, char** argv)
         return 6;
     }
     if (moment == "step") {
-        if (!db.BeginTrans())
+        if (!db.BeginTrans() || !StudyFixture::storeReports(db, 50))
             return 7;
-        mergeFifty(db);
         loseTheDisplay();
     }
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
@@ -168,10 +154,10 @@ private slots:
             = QDir(work.path()).entryList({QStringLiteral("a.closed-*.vxs")}, QDir::Files);
         QCOMPARE(closing.size(), 1);
         const QString copy = work.file(closing.first());
-        QCOMPARE(reports(copy), 50);
+        QCOMPARE(StudyFixture::reportCount(copy), 50);
         const QString backup = work.file(QStringLiteral("a.BSS"));
         QVERIFY(StudyBackup::IsKept(backup));
-        QCOMPARE(reports(backup), 0);
+        QCOMPARE(StudyFixture::reportCount(backup), 0);
         QCOMPARE(StudyBackup::ClosingCopiesOf(backup), QStringList {copy});
     }
 
@@ -183,7 +169,7 @@ private slots:
     {
         const QString a = work.file(QStringLiteral("a.vxs"));
         QVERIFY(runHelper(a, "held").contains("merged\n"));
-        QCOMPARE(reports(a), 50);
+        QCOMPARE(StudyFixture::reportCount(a), 50);
         const QString backup = StudyBackup::PathOf(a);
         QVERIFY2(!QFileInfo::exists(backup), qPrintable(filesLeft()));
         QVERIFY2(!QFileInfo::exists(StudyBackup::JournalPathOf(backup)), qPrintable(filesLeft()));
@@ -203,9 +189,9 @@ private slots:
         const QString backup = StudyBackup::PathOf(a);
         QVERIFY2(QFileInfo::exists(backup), qPrintable(filesLeft()));
         QVERIFY(!StudyBackup::IsKept(backup));
-        QCOMPARE(reports(backup), 0);
+        QCOMPARE(StudyFixture::reportCount(backup), 0);
         QVERIFY2(QFileInfo::exists(StudyBackup::JournalPathOf(backup)), qPrintable(filesLeft()));
-        QCOMPARE(reports(a), 50);
+        QCOMPARE(StudyFixture::reportCount(a), 50);
     }
 
     // A study still open when the event loop ends (a desktop that logs out)
@@ -217,7 +203,7 @@ private slots:
         const QByteArray said = runHelper(a, "quit", {}, 0);
         QVERIFY(said.contains("merged\n"));
         QVERIFY2(said.contains("closed as the event loop ended\n"), said.constData());
-        QCOMPARE(reports(a), 50);
+        QCOMPARE(StudyFixture::reportCount(a), 50);
         QVERIFY2(!QFileInfo::exists(StudyBackup::PathOf(a)), qPrintable(filesLeft()));
     }
 
@@ -245,14 +231,6 @@ private:
         qWarning("The helper (%s) ended with %d: %s", moment.constData(), helper.exitCode(),
             (said + helper.readAllStandardError()).constData());
         return {};
-    }
-
-    // The count of reports in the study at path.
-    static int reports(const QString& path)
-    {
-        return StudyFixture::column(path, QStringLiteral("SELECT count(*) FROM Report"))
-            .value(0)
-            .toInt();
     }
 
     QString filesLeft() const
