@@ -6,6 +6,7 @@
 #include "platform/LockedTemporary.h"
 #include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
+#include "platform/WrittenFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,10 @@ bool SafeFile::open(OpenMode mode)
     if (fd < 0)
         return fail(errno);
     m_fd = fd;
+    // Beside the user's files, a writer killed now leaves the temporary where
+    // the user may never write again: the folder is noted for the next start.
+    if (m_namedBy == NamedBy::User)
+        WrittenFolders::Remember(real.absolutePath());
     QIODevice::open(WriteOnly | Unbuffered);
     return true;
 }
@@ -251,7 +256,7 @@ int SafeFile::OpenInPlace(QFile& file, const QString& path)
     return error;
 }
 
-void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targetName)
+int SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targetName)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.vigitrax-part-[0-9a-z]{6}$"));
     const QString prefix
@@ -259,8 +264,10 @@ void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targ
     const QDir dir(folder);
     const QStringList names
         = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // One still written, or that cannot go, is left for a later clean-up.
+    int staying = 0;
     for (const QString& name : names)
         if (name.startsWith(prefix) && pattern.match(name).hasMatch())
-            // One still written, or that cannot go, is left for a later clean-up.
-            (void)LockedTemporary::RemoveIfAbandoned(dir.filePath(name));
+            staying += LockedTemporary::RemoveIfAbandoned(dir.filePath(name)) ? 0 : 1;
+    return staying;
 }

@@ -26,11 +26,13 @@
 // ordinary ones (the user's umask applies), never a temporary's owner-only ones.
 //
 // Writers killed while writing leave their temporaries behind; opening a
-// SafeFile removes those of its own target, and RemoveStaleTemporaries those
-// of a whole folder. Only files of that name pattern, which no user would
-// choose, are looked at, and only those whose writer is gone (the lock is
-// free) are removed, so two programs writing beside each other never remove
-// each other's files, and a user's own hidden files are never touched.
+// SafeFile removes those of its own target, RemoveStaleTemporaries those
+// of a whole folder, and each start of the program those of the folders where
+// it wrote a file the user named (WrittenFolders). Only files of that name
+// pattern, which no user would choose, are looked at, and only those whose
+// writer is gone (the lock is free) are removed, so two programs writing beside
+// each other never remove each other's files, and a user's own hidden files
+// are never touched.
 #pragma once
 
 #include "platform/RegularFile.h"
@@ -91,8 +93,9 @@ public:
     [[nodiscard]] static int OpenInPlace(QFile& file, const QString& path);
 
     // Removes the stale temporaries in the folder (of any target), or, with a
-    // target's name, those of that target only.
-    static void RemoveStaleTemporaries(const QString& folder, const QString& targetName = {});
+    // target's name, those of that target only. Answers how many temporaries
+    // stay: those still written, and those that could not go.
+    static int RemoveStaleTemporaries(const QString& folder, const QString& targetName = {});
 
 protected:
     [[nodiscard]] qint64 readData(char*, qint64) override { return -1; }

@@ -11,7 +11,14 @@
 // (there is no display to show one): each question takes its default answer
 // (Cancel at "Study Not Saved", so the record of the changes is kept), and
 // what was kept is written to the program's log. Never from a static
-// destructor.
+// destructor. The message comes from whichever event loop runs then (the main
+// window's, a box's, a dialog's, the progress window's while a step runs), and
+// the study closes whoever else holds it (a window open over it, the merge
+// wizard). A step in the middle of the study (a progress event being raised, a
+// transaction open: a merge storing its records, a deletion, a commit) cannot
+// be closed whole from under it: the process then ends at once, as a crash
+// ends it, the study, its backup and the record of its changes left as they
+// are, and the next opening asks about them as after a crash.
 #pragma once
 
 #include <QString>
@@ -26,7 +33,8 @@ void Install();
 [[nodiscard]] bool SaysDisplayLost(const QString& message);
 
 // Closes the open study as the display's loss does: no question is shown and
-// no progress reaches a window. Nothing when no study is open.
-void CloseOnDisplayLoss();
+// no progress reaches a window. True when it closed or none is open; false
+// when a step is in the middle of the study, which is then left as it is.
+[[nodiscard]] bool CloseOnDisplayLoss();
 
 } // namespace StudyAtExit

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QThread>
 
@@ -83,6 +84,25 @@ clsDB32API::clsDB32API(QObject* parent) : QObject(parent)
 
 clsDB32API::~clsDB32API()
 {
+    closeBackup();
+    closeConnection();
+}
+
+bool clsDB32API::StepUnderWay() const
+{
+    if (!hasOpenStudy())
+        return false;
+    if (isBusy() || intTransactionDepth > 0)
+        return true;
+    sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
+void clsDB32API::Close()
+{
+    if (!hasOpenStudy())
+        return;
+    const QSignalBlocker quiet(this);
     closeBackup();
     closeConnection();
 }

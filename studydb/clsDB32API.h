@@ -194,6 +194,16 @@ public:
     [[nodiscard]] bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
     [[nodiscard]] bool isBusy() const { return eventsRaised > 0; }
+    // True while a step is in the middle of the study: a progress event being
+    // raised (isBusy) or a transaction open on the study's connection. Such a
+    // step cannot be closed whole from outside it.
+    [[nodiscard]] bool StepUnderWay() const;
+    // Closes the study as the object's end does (its backup deleted unless it
+    // must stay, the connection closed), for a closing that cannot wait until
+    // every holder of the object lets it go (the display's loss); no progress
+    // signal is raised meanwhile. The object then holds no study. Nothing when
+    // none is open.
+    void Close();
     // The refusal's text, the DatabaseError of every member used while busy.
     [[nodiscard]] static QString StudyBusyText();
     // Readies the cached recordsets of the open study; true when one is open.

@@ -14,6 +14,7 @@
 #include "app/forms/frmMain.h"
 #include "app/forms/frmSplash.h"
 #include "platform/Prompt.h"
+#include "platform/WrittenFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,6 +128,10 @@ std::unique_ptr<frmMain> Main(
     ProgramState::Current().userDataFolder = userData;
     if (!FileUtils::DirExists(userData))
         (void)FileUtils::CreateDirectoryPath(userData);
+    // Writers killed in an earlier session (an export, a PDF) left their
+    // hidden temporaries beside the user's files, in folders the user may not
+    // write to again: those whose writer is gone are removed now.
+    WrittenFolders::CleanUp();
 
     // 4. Help file: the start page of the help folder; its base name also
     // names the settings store.

@@ -232,6 +232,24 @@ QStringList StudyFixture::column(const QSqlDatabase& db, const QString& sql)
     return values;
 }
 
+int StudyFixture::reportCount(const QString& path)
+{
+    return column(path, QStringLiteral("SELECT count(*) FROM Report")).value(0).toInt();
+}
+
+bool StudyFixture::storeReports(clsDB32API& db, int count)
+{
+    qint32 unused = 0;
+    if (!db.StartBatchAdd(unused))
+        return false;
+    const qint32 batch = db.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
+    for (int i = 1; i <= count; ++i)
+        db.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
+            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
+    db.EndBatchAdd(true);
+    return true;
+}
+
 QStringList StudyFixture::records(const QSqlDatabase& db)
 {
     QStringList held = column(db,

@@ -73,6 +73,12 @@ public:
     // DatabaseError when the query fails.
     static QStringList column(const QSqlDatabase& db, const QString& sql);
     static QStringList column(const QString& path, const QString& sql);
+    // The count of reports in the study file at path.
+    static int reportCount(const QString& path);
+    // Stores count reports (Rash, Aspirin) in the open study as one merge
+    // batch would, through the database object, committed unless a transaction
+    // of the caller's is open; false when the batch cannot begin.
+    static bool storeReports(clsDB32API& db, int count);
     // The import format of the tests' report files: comma-separated values
     // with quotes ("<CSV>"), the five fields in file order, dates mm/dd/yyyy.
     static clsMergeFormat csvFormat();

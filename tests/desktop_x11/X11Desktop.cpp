@@ -440,6 +440,19 @@ pid_t X11Desktop::windowManager()
     return startedManager;
 }
 
+void X11Desktop::killServer()
+{
+    // Left open: Xlib would write to the dead server as it closes, and end
+    // this process at the failure.
+    connection() = nullptr;
+    if (server > 0) {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        server = 0;
+    }
+    stop();
+}
+
 X11Desktop::~X11Desktop()
 {
     stop();

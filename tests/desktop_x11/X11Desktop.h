@@ -56,6 +56,12 @@ public:
     // The window manager of the desktop this process started, or 0: for a
     // test that holds it still to show what a click meets meanwhile.
     static pid_t windowManager();
+    // Kills the X server (SIGKILL) as a desktop that dies does, and waits for
+    // its end: its clients find their connection broken. This process's own
+    // connection is dropped without a word to the server (a word to a dead
+    // server ends the process), so a process that kills it runs no windows of
+    // its own on it. The window manager is stopped too.
+    void killServer();
 
     // Runs a test object on a started desktop, as QTEST_MAIN does.
     template <typename TestObject> static int run(int argc, char** argv);
