@@ -7,11 +7,15 @@
 #include "studydb/StudySql.h"
 #include "studydb/merge/MergeLog.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -211,6 +215,43 @@ QString RevertText(const Lag& lag)
                          "opening then asks about it again.")
         : QStringLiteral("Yes brings back the merges the saved copy holds unfinished, and the "
                          "opening then asks about them again.");
+}
+
+qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath)
+{
+    // Read as they lie, without their journals: nothing is written to either
+    // before the user has chosen.
+    const auto asItLies = [](const QString& path) {
+        return QByteArray("file:") + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    };
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(
+            asItLies(studyPath).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return -1;
+    }
+    qint64 count = -1;
+    sqlite3_stmt* attach = nullptr;
+    if (sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS \"saved\"", -1, &attach, nullptr)
+        == SQLITE_OK) {
+        const QByteArray uri = asItLies(backupPath);
+        sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+        const bool attached = sqlite3_step(attach) == SQLITE_DONE;
+        sqlite3_finalize(attach);
+        sqlite3_stmt* query = nullptr;
+        if (attached
+            && sqlite3_prepare_v2(db,
+                   "SELECT count(*) FROM (SELECT * FROM \"saved\".\"Report\" EXCEPT SELECT * "
+                   "FROM \"main\".\"Report\")",
+                   -1, &query, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close_v2(db);
+    return count;
 }
 
 } // namespace BackupLag

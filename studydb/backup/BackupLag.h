@@ -60,4 +60,10 @@ struct Lag {
 // such a merge since; "" otherwise.
 [[nodiscard]] QString RevertText(const Lag& lag);
 
+// The reports the backup at backupPath holds that the study at studyPath
+// does not (a report the study holds with other values counts too): what a
+// deletion of the backup would lose. Both are read as they lie, changing
+// nothing; -1 when either cannot be read.
+[[nodiscard]] qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath);
+
 } // namespace BackupLag

@@ -146,7 +146,7 @@ private slots:
             QVERIFY(moveOver(b, a));
         if (kept.startsWith(QLatin1String("mark"))) {
             QString notMarked;
-            QCOMPARE(StudyBackup::KeepIfLeft(a, lock, &notMarked), backup);
+            QCOMPARE(StudyBackup::KeepIfLeft(a, lock, false, &notMarked), backup);
             QCOMPARE(notMarked, QString());
             // Kept as it is: the backup is not written again.
             QCOMPARE(TestEnvironment::readFile(backup), made);

@@ -93,7 +93,10 @@ private slots:
                     "Its saved copy %1 was written on %2. The study's edit log records since "
                     "then: the merge of /d/year.csv on %3.\r\n"
                     "Would you like to revert to the saved copy, discarding every change made "
-                    "since it was written?  \r\n\r\n"
+                    "since it was written?  \r\n"
+                    "Yes leaves the study as the saved copy holds it. No leaves the study as it "
+                    "is now and deletes the saved copy. Cancel leaves both files as they are and "
+                    "does not open the study.\r\n\r\n"
                     "For further assistance, select 'Cancel' and contact Arbelon Systems for "
                     "help.")
                       .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16))));
@@ -149,7 +152,9 @@ private slots:
                 "holds unfinished.\r\nWould you like to revert to the saved copy, discarding "
                 "every change made since it was written?  \r\nYes brings back the merge the "
                 "saved copy holds unfinished, and the opening then asks about it again.\r\n"
-                "\r\nFor further assistance")
+                "Yes leaves the study as the saved copy holds it. No leaves the study as it is "
+                "now and deletes the saved copy. Cancel leaves both files as they are and does "
+                "not open the study.\r\n\r\nFor further assistance")
                               .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16)))),
             qPrintable(text));
         QVERIFY(!opener->StudyOpen());
@@ -375,8 +380,8 @@ private slots:
                 "This may have been because of a program crash or other serious error. \r\n"
                 "The study cannot be opened as it is:\r\n"
                 "Crash.VXS is not a study: file is not a database\r\n"
-                "Its saved copy %2, written on %3, can. Would you like to revert to the saved "
-                "copy, discarding every change made since it was written?  \r\n"
+                "Its saved copy %2, written on %3, can be opened. Would you like to revert to "
+                "the saved copy, discarding every change made since it was written?  \r\n"
                 "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
                 "they are.\r\n\r\n"
                 "For further assistance, select 'Cancel' and contact Arbelon Systems for help.")
