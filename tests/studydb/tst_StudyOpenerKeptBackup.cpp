@@ -732,6 +732,15 @@ private slots:
                              .arg(journal, backup)),
                 qPrintable(prompts->shown[0].text));
         }
+        if (replaced) {
+            // The kept backup is told with the record beside it.
+            QCOMPARE(prompts->shown[0].title, QStringLiteral("Study Backup Kept"));
+            QVERIFY2(prompts->shown[0].text.contains(
+                         QStringLiteral("The record of the changes made while it was open, %1, "
+                                        "is kept beside it.")
+                             .arg(journal)),
+                qPrintable(prompts->shown[0].text));
+        }
         QCOMPARE(offers().size(), 1);
         QCOMPARE(offers()[0].buttons, Prompt::Buttons::YesNo);
         // Help, as F1, opens the part of the page that tells the question.

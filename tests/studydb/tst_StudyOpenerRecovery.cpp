@@ -160,6 +160,56 @@ private slots:
         QVERIFY(!opener->StudyOpen());
     }
 
+    // The study at the name lacks reports its saved copy holds (deleted since,
+    // or a copy of the study taken after it was opened put back over it):
+    // the question counts them, and its default, Return, deletes nothing;
+    // where the copy holds nothing more, No stays the default.
+    void backupHoldingReportsTheStudyLacksIsNeverDeletedByTheDefault_data()
+    {
+        QTest::addColumn<int>("removed");
+        QTest::newRow("20 reports removed since") << 20;
+        QTest::newRow("1 report removed since") << 1;
+        QTest::newRow("none removed") << 0;
+    }
+    void backupHoldingReportsTheStudyLacksIsNeverDeletedByTheDefault()
+    {
+        QFETCH(int, removed);
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
+        StudyFixture::run(s,
+            {QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, "
+                "AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID) "
+                "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
+        QVERIFY(StudyBackup::Make(s));
+        StudyFixture::run(s,
+            {QStringLiteral("DELETE FROM Report WHERE Count <= %1").arg(removed),
+                QStringLiteral("INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, "
+                               "OrgAEID, Count, AtRisk, OrgCount, OrgAtRisk, FilePosition, "
+                               "BatchID) VALUES (1, 1, 1, 1, 1, 99, 100, '', '', 0, 0)")});
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles().value(0), QStringLiteral("Study Backup Detected"));
+        const Prompt::Message& m = prompts->shown.first();
+        const QString holds = removed == 1
+            ? QStringLiteral("The saved copy holds 1 report that the study does not hold now.")
+            : QStringLiteral("The saved copy holds %1 reports that the study does not hold now.")
+                  .arg(removed);
+        QCOMPARE(m.text.contains(holds), removed > 0);
+        QCOMPARE(m.text.contains(QStringLiteral("No leaves the study as it is now and deletes the "
+                                                "saved copy, and with it the reports only it "
+                                                "holds.")),
+            removed > 0);
+        QCOMPARE(m.defaultButton, removed > 0 ? 3 : 2);
+        if (removed > 0) {
+            QVERIFY(!opener->StudyOpen());
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        }
+    }
+
     // When the saved copy cannot take the study's place, both stay as they were, and so do
     // the crashed session's journals, which are moved aside first and put back. A journal
     // that cannot be put back is named in the message under both its names, as it is now.
