@@ -165,19 +165,28 @@ private:
     return owner.size() == 1 ? owner.first() : QString();
 }
 
-// The BackupID a backup was made with, or "" when it has none (made by an
-// earlier version, or no backup at all).
-[[nodiscard]] QString backupIdOf(const QString& backupPath)
+// One column of a backup's record of its study (OwnerTable), read as the
+// file lies; "" when the file is no backup or has no such column (made by an
+// earlier version).
+[[nodiscard]] QString recordedOf(const QString& backupPath, const char* column)
 {
     if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
         return QString();
     Connection backup(
         QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    QStringList id;
-    if (!backup.ok() || !backup.column(QByteArray("SELECT BackupID FROM ") + OwnerTable, id)
-        || id.size() != 1)
+    QStringList value;
+    if (!backup.ok()
+        || !backup.column(QByteArray("SELECT ") + column + " FROM " + OwnerTable, value)
+        || value.size() != 1)
         return QString();
-    return id.first();
+    return value.first();
+}
+
+// The BackupID a backup was made with, or "" when it has none (made by an
+// earlier version, or no backup at all).
+[[nodiscard]] QString backupIdOf(const QString& backupPath)
+{
+    return recordedOf(backupPath, "BackupID");
 }
 
 // The file a stamp is of, as a backup records it (StudyFileKey).
@@ -190,15 +199,7 @@ private:
 // made, or "" when the backup does not say (made by an earlier version).
 [[nodiscard]] QString studyFileKeyOf(const QString& backupPath)
 {
-    if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
-        return QString();
-    Connection backup(
-        QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    QStringList key;
-    if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFileKey FROM ") + OwnerTable, key)
-        || key.size() != 1)
-        return QString();
-    return key.first();
+    return recordedOf(backupPath, "StudyFileKey");
 }
 
 // The mark of the opening the backup at backupPath was made for, or "" when
@@ -206,15 +207,7 @@ private:
 // that could not take it).
 [[nodiscard]] QString studyMarkOf(const QString& backupPath)
 {
-    if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
-        return QString();
-    Connection backup(
-        QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    QStringList mark;
-    if (!backup.ok() || !backup.column(QByteArray("SELECT StudyMark FROM ") + OwnerTable, mark)
-        || mark.size() != 1)
-        return QString();
-    return mark.first();
+    return recordedOf(backupPath, "StudyMark");
 }
 
 // The opening mark the study file at path holds ("" when it holds none), or

@@ -90,10 +90,14 @@ enum class Stay {
 // path is still the study it copies. open: the lock of the study open here at
 // studyPath (its file tells whether it is still at the path), or nullptr at an
 // opening. A backup made from this path records the file its study was in
-// (device and inode), so another file put at the name since is told from it by
-// that, whatever identity it carries; a study or backup whose identity cannot
+// (device and inode) and the mark of the opening it was made for, which Make
+// writes into the study just before copying it (CommitMark::OpeningName), so
+// another file put at the name since is told from it by either, whatever
+// identity it carries: an inode is reused, and a file written over in place
+// keeps it, but no file put there later carries that mark unless it was copied
+// from the study after that opening. A study or backup whose identity cannot
 // be read (damaged, or made before studies had one), and a backup of an
-// earlier version that records no file, is taken by its name.
+// earlier version that records neither, is taken by its name.
 [[nodiscard]] Stay Stays(
     const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr);
 
@@ -106,7 +110,8 @@ enum class Stay {
 // file there is none (no file, the study's own backup, or no backup at all).
 [[nodiscard]] QString ForeignBackupOwner(const QString& studyPath);
 
-// Makes (or replaces) the study's own backup. False, with the reason in words
+// Makes (or replaces) the study's own backup, first writing a new mark of
+// this opening into the study (Stays), which the backup records. False, with the reason in words
 // the user can act on, when no backup could be made (nothing is then left
 // behind); a foreign file at the backup path is never replaced: the backup is
 // then made at the alternate path.

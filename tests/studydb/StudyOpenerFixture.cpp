@@ -8,6 +8,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,27 @@ bool RunHelper(int argc, char** argv, int* exitCode)
     else
         return false;
     return true;
+}
+
+void addFiftyRecords(const QString& file)
+{
+    StudyFixture::run(file,
+        {QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+            "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
+            "OrgCount, OrgAtRisk, FilePosition, BatchID) "
+            "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
+}
+
+void mergeFifty(clsDB32API& study)
+{
+    qint32 unused = 0;
+    QVERIFY(study.StartBatchAdd(unused));
+    const qint32 batch = study.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
+    for (int i = 1; i <= 50; ++i)
+        study.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
+            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
+    study.EndBatchAdd(true);
 }
 
 QByteArray lineFrom(QProcess& process)

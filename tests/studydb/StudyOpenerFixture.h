@@ -18,6 +18,7 @@
 
 class ScriptedPrompts;
 class StudyOpener;
+class clsDB32API;
 class clsDBWrapper;
 class clsMRU;
 
@@ -45,6 +46,11 @@ bool RunHelper(int argc, char** argv, int* exitCode);
 
 // Waits for a line from a helper process; empty after 10 s without one.
 QByteArray lineFrom(QProcess& process);
+
+// Fifty reports put in the study file, as an earlier session left them.
+void addFiftyRecords(const QString& file);
+// Fifty reports merged into the study open in the program, as a merge adds them.
+void mergeFifty(clsDB32API& study);
 
 // Answers from the script; the first message starts a second launch of the
 // program on a study and waits (with events running, as a message box lets

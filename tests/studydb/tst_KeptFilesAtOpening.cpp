@@ -1,6 +1,6 @@
 // Tests of what the next opening of a study's name makes of the files a
 // session kept beside it (its backup, the record of its changes) when one of
-// them went missing, was cut short, became a FIFO or another study's since:
+// them went missing, was cut short, became a FIFO, a link or another study's since:
 // it says which and why, names what remains, and no default answer takes any
 // of them.
 #include "FifoWatchdog.h"
@@ -34,30 +34,8 @@ using namespace StudyOpenerFixture;
 
 namespace {
 
-// Fifty reports in the study file, as an earlier session left them.
-void addFiftyRecords(const QString& file)
-{
-    StudyFixture::run(file,
-        {QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-            "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
-            "OrgCount, OrgAtRisk, FilePosition, BatchID) "
-            "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
-}
-
-// Fifty reports merged into the study open in the program, as a merge adds them.
-void mergeFifty(clsDB32API& study)
-{
-    qint32 unused = 0;
-    QVERIFY(study.StartBatchAdd(unused));
-    const qint32 batch = study.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
-    for (int i = 1; i <= 50; ++i)
-        study.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
-            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
-    study.EndBatchAdd(true);
-}
-
-// What is at each name of a folder: "fifo", "link" or the hash of the file's bytes.
+// What is at each name of a folder: "fifo", "link to" its target, or the hash
+// of the bytes of a file.
 QMap<QString, QByteArray> contentsOf(const QString& folder)
 {
     QMap<QString, QByteArray> found;
@@ -70,6 +48,9 @@ QMap<QString, QByteArray> contentsOf(const QString& folder)
             continue;
         if (S_ISFIFO(info.st_mode))
             found.insert(name, "fifo");
+        else if (S_ISLNK(info.st_mode))
+            found.insert(
+                name, "link to " + QFile::encodeName(QFile::symLinkTarget(dir.filePath(name))));
         else if (S_ISREG(info.st_mode))
             found.insert(name,
                 QCryptographicHash::hash(
@@ -109,7 +90,7 @@ private slots:
     // another or deleted while open, and a full disk at Exit that kept no
     // copy of it (Cancel); or a crash, after which an older copy of the study
     // is written back over its file (the same inode). One of the two kept
-    // files is then missing, cut short, a FIFO or another study's. The next
+    // files is then missing, cut short, a FIFO, a link or another study's. The next
     // opening of the name, Return on every question, tells which file and
     // why, in a message that names the other one too, and leaves every file
     // that was beside the study as it was.
@@ -117,7 +98,7 @@ private slots:
     {
         QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("kept");   // "backup", "record"
-        QTest::addColumn<QString>("damage"); // "missing", "cut short", "fifo", "another's"
+        QTest::addColumn<QString>("damage"); // "missing", "cut short", "fifo", "link", "another's"
         const QStringList sessions {QStringLiteral("new study, replaced"),
             QStringLiteral("opened, replaced"), QStringLiteral("new study, deleted"),
             QStringLiteral("opened, deleted"), QStringLiteral("opened, crash, older copy back")};
@@ -125,7 +106,7 @@ private slots:
             for (const QString& kept : {QStringLiteral("backup"), QStringLiteral("record")})
                 for (const QString& damage :
                     {QStringLiteral("missing"), QStringLiteral("cut short"), QStringLiteral("fifo"),
-                        QStringLiteral("another's")})
+                        QStringLiteral("link"), QStringLiteral("another's")})
                     QTest::addRow(
                         "%s: the %s %s", qPrintable(session), qPrintable(kept), qPrintable(damage))
                         << session << kept << damage;
@@ -211,6 +192,13 @@ private slots:
             QVERIFY(QFile::remove(damaged));
             QCOMPARE(::mkfifo(QFile::encodeName(damaged).constData(), 0600), 0);
             reason = QStringLiteral("it is not a regular file");
+        } else if (damage == QLatin1String("link")) {
+            // A link to what the file held, put in its place: never followed.
+            QVERIFY(QDir(work.path()).mkdir(QStringLiteral("elsewhere")));
+            const QString moved = work.file(QStringLiteral("elsewhere/kept"));
+            QVERIFY(QFile::rename(damaged, moved));
+            QVERIFY(QFile::link(moved, damaged));
+            reason = QStringLiteral("it is a symbolic link");
         } else if (kept == QLatin1String("backup")) {
             // Another study's backup at its name.
             QVERIFY(QDir(work.path()).mkdir(QStringLiteral("other")));

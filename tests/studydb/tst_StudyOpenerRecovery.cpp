@@ -176,12 +176,7 @@ private slots:
         QFETCH(int, removed);
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
         const QString backup = work.file(QStringLiteral("Crash.BSS"));
-        StudyFixture::run(s,
-            {QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-                "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, "
-                "AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID) "
-                "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
+        addFiftyRecords(s);
         QVERIFY(StudyBackup::Make(s));
         StudyFixture::run(s,
             {QStringLiteral("DELETE FROM Report WHERE Count <= %1").arg(removed),
