@@ -713,9 +713,8 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
         : onlyInCopy < 0 ? QStringLiteral("What the saved copy holds that the study does not "
                                           "could not be read.\r\n")
                          : QString();
-    // What each answer leaves, said plainly: the log above tells what the
-    // study holds, and a merge stopped before it stored anything is in
-    // neither file.
+    // What each answer leaves, said plainly: the log above cannot tell a
+    // merge that was stopped before it stored anything.
     const QString answers = QStringLiteral(
         "Yes leaves the study as the saved copy holds it. No leaves the study as it is now "
         "and deletes the saved copy%1. Cancel leaves both files as they are and does not open "

@@ -239,13 +239,29 @@ qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath)
         sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
         const bool attached = sqlite3_step(attach) == SQLITE_DONE;
         sqlite3_finalize(attach);
-        sqlite3_stmt* query = nullptr;
+        // Each report of the copy looked up by its row number in the study,
+        // every column compared: no copy of either table is made, which a
+        // study of millions of reports could not afford.
+        QByteArray same;
+        sqlite3_stmt* columns = nullptr;
         if (attached
-            && sqlite3_prepare_v2(db,
-                   "SELECT count(*) FROM (SELECT * FROM \"saved\".\"Report\" EXCEPT SELECT * "
-                   "FROM \"main\".\"Report\")",
-                   -1, &query, nullptr)
-                == SQLITE_OK
+            && sqlite3_prepare_v2(db, "SELECT \"name\" FROM pragma_table_info('Report', 'saved')",
+                   -1, &columns, nullptr)
+                == SQLITE_OK)
+            while (sqlite3_step(columns) == SQLITE_ROW) {
+                const QByteArray name
+                    = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)))
+                          .replace('"', "\"\"");
+                same += " AND s.\"" + name + "\" IS b.\"" + name + '"';
+            }
+        sqlite3_finalize(columns);
+        const QByteArray sql = "SELECT count(*) FROM \"saved\".\"Report\" AS b WHERE NOT "
+                               "EXISTS (SELECT 1 FROM \"main\".\"Report\" AS s WHERE s.rowid = "
+                               "b.rowid"
+            + same + ")";
+        sqlite3_stmt* query = nullptr;
+        if (!same.isEmpty()
+            && sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK
             && sqlite3_step(query) == SQLITE_ROW)
             count = sqlite3_column_int64(query, 0);
         sqlite3_finalize(query);
