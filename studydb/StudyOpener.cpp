@@ -705,7 +705,15 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     // What the saved copy holds that the study does not (an older copy of
     // the study put at its name, records deleted since): lost by No. Not
     // known, it is taken as some.
-    const qint64 onlyInCopy = onlyCopy ? -1 : BackupLag::ReportsOnlyIn(backup, path);
+    // Some 2,000,000 reports a second: a large study shows it.
+    const bool shownLong
+        = !onlyCopy && progressWindow && QFileInfo(backup).size() > LongCompareBytes;
+    if (shownLong)
+        progressWindow(QStringLiteral("Reading ") + QFileInfo(path).fileName());
+    const qint64 onlyInCopy
+        = onlyCopy ? -1 : BackupLag::ReportsOnlyIn(backup, path, progressShown());
+    if (shownLong)
+        progressWindow(QString());
     const QString savedOnly = onlyInCopy > 0
         ? QStringLiteral("The saved copy holds %1 that the study does not hold now.\r\n")
               .arg(onlyInCopy == 1 ? QStringLiteral("1 report")
@@ -828,10 +836,7 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
     if (progressWindow)
         progressWindow(QStringLiteral("Saving ") + QFileInfo(owner).fileName());
     // The copy is the user's asking: a cancel stops nothing.
-    const auto shown = [this](double part) {
-        qint16 ignored = 0;
-        emit DBWrapper.PercentComplete(float(part), ignored);
-    };
+    const std::function<void(double)> shown = progressShown();
     QString why;
     const QString saved = StudyBackup::SaveReplayedState(kept, record, path, owner, shown, &why);
     if (progressWindow)
@@ -966,6 +971,14 @@ QString StudyOpener::makeBackup(const QString& path)
     if (!StudyBackup::Make(path, &reason))
         return QStringLiteral("no backup could be made (%1)").arg(reason);
     return QString();
+}
+
+std::function<void(double)> StudyOpener::progressShown()
+{
+    return [this](double part) {
+        qint16 ignored = 0;
+        emit DBWrapper.PercentComplete(float(part), ignored);
+    };
 }
 
 void StudyOpener::serve(const QString& path)

@@ -137,6 +137,9 @@ private:
     // How long a study held elsewhere is asked for again while its holder may
     // still be starting to serve it, and how often (ms).
     static constexpr int HolderStartMs = 3000;
+    // A saved copy larger than this (some 1,000,000 reports) is compared with
+    // its study under the progress window.
+    static constexpr qint64 LongCompareBytes = 25000000;
     static constexpr int RetryMs = 50;
 
     // Asks the holder of the study to come forward, again while it stays held
@@ -170,6 +173,9 @@ private:
     // study that may not be written cannot change), else why not.
     [[nodiscard]] QString makeBackup(const QString& path);
     [[nodiscard]] bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
+    // Tells the progress window the part done of a step of the opener (0 to
+    // 1), through the database object's signal; nothing can be cancelled.
+    [[nodiscard]] std::function<void(double)> progressShown();
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);
     // Tells that the study asked for is the one open here, named as that

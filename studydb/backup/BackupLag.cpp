@@ -217,7 +217,8 @@ QString RevertText(const Lag& lag)
                          "opening then asks about them again.");
 }
 
-qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath)
+qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath,
+    const std::function<void(double)>& progress)
 {
     // Read as they lie, without their journals: nothing is written to either
     // before the user has chosen.
@@ -255,15 +256,38 @@ qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath)
                 same += " AND s.\"" + name + "\" IS b.\"" + name + '"';
             }
         sqlite3_finalize(columns);
-        const QByteArray sql = "SELECT count(*) FROM \"saved\".\"Report\" AS b WHERE NOT "
-                               "EXISTS (SELECT 1 FROM \"main\".\"Report\" AS s WHERE s.rowid = "
-                               "b.rowid"
+        const QByteArray sql = "SELECT count(*) FROM \"saved\".\"Report\" AS b WHERE b.rowid "
+                               "> ?1 AND b.rowid <= ?2 AND NOT EXISTS (SELECT 1 FROM "
+                               "\"main\".\"Report\" AS s WHERE s.rowid = b.rowid"
             + same + ")";
+        // Looked at a stretch of row numbers at a time, so that the progress
+        // is told as it goes.
+        constexpr qint64 Stretch = 262144;
+        qint64 last = 0;
+        sqlite3_stmt* highest = nullptr;
+        if (attached
+            && sqlite3_prepare_v2(
+                   db, "SELECT max(rowid) FROM \"saved\".\"Report\"", -1, &highest, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(highest) == SQLITE_ROW)
+            last = sqlite3_column_int64(highest, 0);
+        sqlite3_finalize(highest);
         sqlite3_stmt* query = nullptr;
         if (!same.isEmpty()
-            && sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK
-            && sqlite3_step(query) == SQLITE_ROW)
-            count = sqlite3_column_int64(query, 0);
+            && sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK) {
+            count = 0;
+            for (qint64 from = 0; count >= 0 && from < last; from += Stretch) {
+                sqlite3_reset(query);
+                sqlite3_bind_int64(query, 1, from);
+                sqlite3_bind_int64(query, 2, std::min(last, from + Stretch));
+                if (sqlite3_step(query) == SQLITE_ROW)
+                    count += sqlite3_column_int64(query, 0);
+                else
+                    count = -1;
+                if (progress && last > 0)
+                    progress(double(std::min(last, from + Stretch)) / double(last));
+            }
+        }
         sqlite3_finalize(query);
     }
     sqlite3_close_v2(db);

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace BackupLag {
 
 // A merge the study logged after its backup was made.
@@ -64,6 +66,9 @@ struct Lag {
 // does not (a report the study holds with other values counts too): what a
 // deletion of the backup would lose. Both are read as they lie, changing
 // nothing; -1 when either cannot be read.
-[[nodiscard]] qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath);
+// progress, when given, is told the part done (0 to 1) as the reports are
+// looked at: some 2,000,000 reports a second.
+[[nodiscard]] qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath,
+    const std::function<void(double)>& progress = {});
 
 } // namespace BackupLag
