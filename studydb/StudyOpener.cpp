@@ -705,7 +705,7 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     // What the saved copy holds that the study does not (an older copy of
     // the study put at its name, records deleted since): lost by No. Not
     // known, it is taken as some.
-    // Some 2,000,000 reports a second: a large study shows it.
+    // Every report of the copy is looked at: a large study shows it.
     const bool shownLong
         = !onlyCopy && progressWindow && QFileInfo(backup).size() > LongCompareBytes;
     if (shownLong)

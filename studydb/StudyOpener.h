@@ -137,10 +137,10 @@ private:
     // How long a study held elsewhere is asked for again while its holder may
     // still be starting to serve it, and how often (ms).
     static constexpr int HolderStartMs = 3000;
-    // A saved copy larger than this (some 1,000,000 reports) is compared with
-    // its study under the progress window.
-    static constexpr qint64 LongCompareBytes = 25000000;
     static constexpr int RetryMs = 50;
+    // A saved copy larger than this is compared with its study under the
+    // progress window.
+    static constexpr qint64 LongCompareBytes = 25000000;
 
     // Asks the holder of the study to come forward, again while it stays held
     // and no one answered for up to HolderStartMs; tells the user when no one

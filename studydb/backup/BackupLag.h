@@ -67,7 +67,7 @@ struct Lag {
 // deletion of the backup would lose. Both are read as they lie, changing
 // nothing; -1 when either cannot be read.
 // progress, when given, is told the part done (0 to 1) as the reports are
-// looked at: some 2,000,000 reports a second.
+// looked at, every one of them.
 [[nodiscard]] qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath,
     const std::function<void(double)>& progress = {});
 
