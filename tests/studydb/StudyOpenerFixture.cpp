@@ -3,6 +3,7 @@
 
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/HelpTopic.h"
 #include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
@@ -219,6 +220,15 @@ QString TestCase::study(const QString& file, const QString& name)
     QDir().mkpath(QFileInfo(p).path());
     StudyFixture::makeStudy(p, name);
     return p;
+}
+
+void TestCase::newStudy(const QString& path, const QString& name)
+{
+    prompts->chooseFile(path);
+    clsDBWrapper::setDetailsDialog([name](const clsDBWrapper::StudyDetails&, HelpTopic) {
+        return std::optional(clsDBWrapper::StudyDetails {name, QString(), QString()});
+    });
+    opener->mnuNewTravenorSite_Click();
 }
 
 QStringList TestCase::filesInFolder(const QString& sub) const

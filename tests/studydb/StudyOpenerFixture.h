@@ -90,6 +90,8 @@ protected:
 
     // A study named name at file (relative to the work folder), its folder made.
     QString study(const QString& file, const QString& name);
+    // A study named name made at path with New Study, open here then.
+    void newStudy(const QString& path, const QString& name);
     // The files of the work folder or of a folder in it, hidden ones too.
     QStringList filesInFolder(const QString& sub = QString()) const;
     // The recent list as the settings store keeps it.

@@ -7,7 +7,6 @@
 #include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
-#include "app/HelpTopic.h"
 #include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyOpener.h"
@@ -26,7 +25,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <optional>
 
 #include <sys/stat.h>
 
@@ -125,12 +123,7 @@ private slots:
 
         QByteArray older;
         if (newStudy) {
-            prompts->chooseFile(a);
-            clsDBWrapper::setDetailsDialog([](const clsDBWrapper::StudyDetails&, HelpTopic) {
-                return std::optional(
-                    clsDBWrapper::StudyDetails {QStringLiteral("First"), QString(), QString()});
-            });
-            opener->mnuNewTravenorSite_Click();
+            TestCase::newStudy(a, QStringLiteral("First"));
         } else {
             study(QStringLiteral("a.vxs"), QStringLiteral("First"));
             // An earlier session, after which the copy put back later was taken.

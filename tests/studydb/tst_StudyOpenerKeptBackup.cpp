@@ -630,12 +630,7 @@ private slots:
         const QString backup = work.file(QStringLiteral("a.BSS"));
         const QString journal = StudyBackup::JournalPathOf(backup);
         if (newStudy) {
-            prompts->chooseFile(a);
-            clsDBWrapper::setDetailsDialog([](const clsDBWrapper::StudyDetails&, HelpTopic) {
-                return std::optional(
-                    clsDBWrapper::StudyDetails {QStringLiteral("First"), QString(), QString()});
-            });
-            opener->mnuNewTravenorSite_Click();
+            TestCase::newStudy(a, QStringLiteral("First"));
         } else {
             opener->OpenTravenorSite(a, -1);
         }
