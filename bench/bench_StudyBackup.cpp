@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         QString kept;
         QString notMarked;
         const BenchTiming::Time keep = BenchTiming::Best(
-            1, [&] { kept = StudyBackup::KeepIfLeft(study, lock, &notMarked); });
+            1, [&] { kept = StudyBackup::KeepIfLeft(study, lock, false, &notMarked); });
         QString lastState;
         const BenchTiming::Time save = BenchTiming::Best(1, [&] {
             lastState

@@ -43,11 +43,14 @@ constexpr int BusyWaitMs = 1000;
         return failed == SQLITE_ERROR ? SQLITE_OK : failed;
     }
     const QString markName = QString::fromUtf8(CommitMark::MarkName);
+    const QString openingName = QString::fromUtf8(CommitMark::OpeningName);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const QString name
             = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         if (name == markName)
             marks.commitMark = sqlite3_column_int64(stmt, 1);
+        else if (name == openingName)
+            continue; // set by the opening, before the study's own connection reads it
         else
             marks.sequences.insert(name, sqlite3_column_int64(stmt, 1));
     }

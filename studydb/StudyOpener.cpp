@@ -201,6 +201,19 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
         .arg(closing.first());
 }
 
+// What the backup kept from a session is told with: the record of that
+// session's changes beside it, whatever it holds; "" when nothing is at its
+// name.
+[[nodiscard]] QString recordBeside(const QString& backup)
+{
+    const QString record = StudyBackup::JournalPathOf(backup);
+    if (!keptRecordAt(record))
+        return QString();
+    return QStringLiteral(" The record of the changes made while it was open, %1, is kept "
+                          "beside it.")
+        .arg(record);
+}
+
 // What a study that is not found is told of the copies it left beside the
 // name it had (it was moved away or deleted while it was open): its backups,
 // each the study as one session opened it, and the copies saved as a session
@@ -269,6 +282,22 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
                                "it was when it closed, with them.")
                     .arg(record, kept);
     }
+    return told;
+}
+
+// What is told of the records of changes beside the study's backup names
+// whose backup cannot take them back (StudyBackup::StrandedRecords): a
+// paragraph for each, "" when there is none.
+[[nodiscard]] QString strandedRecords(const QString& path)
+{
+    QString told;
+    for (const StudyBackup::StrandedRecord& stranded : StudyBackup::StrandedRecords(path))
+        told += QStringLiteral("\r\n\r\nThe record %1 of the changes made while the study %2 "
+                               "was last open is kept, but the backup it follows, %3, cannot take "
+                               "them back: %4. Those changes cannot come back without that "
+                               "backup, and no copy of the study holds them. The record is left "
+                               "as it is, and so is whatever is at %3.")
+                    .arg(stranded.record, path, stranded.backup, stranded.why);
     return told;
 }
 
@@ -514,7 +543,10 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
     const QString text = QStringLiteral("The study file ") + SiteFile.trimmed()
         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
                          "that it has not been accidentally erased.")
-        + backupOfMissing(SiteFile.trimmed()) + changesOfMissing(SiteFile.trimmed());
+        + backupOfMissing(SiteFile.trimmed()) + changesOfMissing(SiteFile.trimmed())
+        + (SiteFile.trimmed().isEmpty()
+                ? QString()
+                : strandedRecords(QFileInfo(SiteFile.trimmed()).absoluteFilePath()));
     // The changes of the study that had this name, kept without a copy of it
     // as it closed, are offered back once its copies are told.
     const auto offerKept = [this, &SiteFile] {
@@ -551,6 +583,9 @@ void StudyOpener::tellBackup(const QString& path, const QString& noBackup)
 {
     // F1 on what is told of the backup opens the page's section on the backup.
     const Prompt::HelpScope help(HelpTopics::number(HelpTopic::StudyBackup));
+    // Told each time: the changes are in no study file meanwhile.
+    if (const QString stranded = strandedRecords(path); !stranded.isEmpty())
+        Prompt::exclamation(ChangesTitle, stranded.mid(4));
     reportForeignBackup(path, noBackup.isEmpty());
     if (noBackup.isEmpty())
         return;
@@ -604,7 +639,7 @@ void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
                                  "as it is: to open it, copy %1 to a name ending in .vxs and open "
                                  "that copy.")
                       .arg(kept)
-                + closedWith(kept) + (kept == backup ? ownBackup : QString()));
+                + recordBeside(kept) + closedWith(kept) + (kept == backup ? ownBackup : QString()));
     }
     for (const QString& kept : {backup, StudyBackup::AlternatePathOf(path)})
         if (keptFromThisName(kept))
@@ -667,6 +702,34 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     const QString revert = QStringLiteral(
         "Would you like to revert to the saved copy, discarding every change made since it was "
         "written?  \r\n");
+    // What the saved copy holds that the study does not (an older copy of
+    // the study put at its name, records deleted since): lost by No. Not
+    // known, it is taken as some.
+    // Every report of the copy is looked at: a large study shows it.
+    const bool shownLong
+        = !onlyCopy && progressWindow && QFileInfo(backup).size() > LongCompareBytes;
+    if (shownLong)
+        progressWindow(QStringLiteral("Reading ") + QFileInfo(path).fileName());
+    const qint64 onlyInCopy
+        = onlyCopy ? -1 : BackupLag::ReportsOnlyIn(backup, path, progressShown());
+    if (shownLong)
+        progressWindow(QString());
+    const QString savedOnly = onlyInCopy > 0
+        ? QStringLiteral("The saved copy holds %1 that the study does not hold now.\r\n")
+              .arg(onlyInCopy == 1 ? QStringLiteral("1 report")
+                                   : QLocale().toString(onlyInCopy) + QStringLiteral(" reports"))
+        : onlyInCopy < 0 ? QStringLiteral("What the saved copy holds that the study does not "
+                                          "could not be read.\r\n")
+                         : QString();
+    // What each answer leaves, said plainly: the log above cannot tell a
+    // merge that was stopped before it stored anything.
+    const QString answers = QStringLiteral(
+        "Yes leaves the study as the saved copy holds it. No leaves the study as it is now "
+        "and deletes the saved copy%1. Cancel leaves both files as they are and does not open "
+        "the study.\r\n")
+                                .arg(onlyInCopy > 0 ? QStringLiteral(", and with it the reports "
+                                                                     "only it holds")
+                                                    : QString());
     const QString assistance = QStringLiteral(
         "\r\nFor further assistance, select 'Cancel' and contact Arbelon Systems for help.");
     // A study that does not open is told as damaged, never as one that may be
@@ -674,7 +737,7 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     const QString text = onlyCopy
         ? notClosed
             + QStringLiteral("The study cannot be opened as it is:\r\n%1\r\nIts saved copy %2, "
-                             "written on %3, can. ")
+                             "written on %3, can be opened. ")
                   .arg(studyFault, backup, written)
             + revert
             + QStringLiteral(
@@ -683,11 +746,22 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
             + assistance
         : notClosed + QStringLiteral("The study may be usable or it may be damaged.\r\n")
             + QStringLiteral("Its saved copy %1 was written on %2. ").arg(backup, written) + lacks
-            + revert + bringsBack + assistance;
+            + savedOnly + revert + bringsBack + answers + assistance;
+    // No deletes the saved copy: never the default while it holds reports
+    // the study lacks.
     const Prompt::Answer answer = Prompt::show({BackupTitle, text, Prompt::Icon::Exclamation,
-        Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : 2});
-    if (answer == Prompt::Yes)
-        return revertToBackup(path, backup, claim);
+        Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : (onlyInCopy != 0 ? 3 : 2)});
+    // The record of the crashed session's changes goes with its backup,
+    // whichever way: after a crash it gives nothing back.
+    const QString record = StudyBackup::JournalPathOf(backup);
+    const bool recordFollows = ChangeJournal::Follows(record) == StudyBackup::IdOf(backup).toUtf8();
+    if (answer == Prompt::Yes) {
+        if (!revertToBackup(path, backup, claim))
+            return false;
+        if (recordFollows)
+            QFile::remove(record);
+        return true;
+    }
     if (answer == Prompt::No && onlyCopy) {
         // Opening the study as it is fails, and a failed opening would take
         // the backup with it.
@@ -699,6 +773,8 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     }
     if (answer == Prompt::No) {
         FileUtils::DeleteFileIfExists(backup);
+        if (recordFollows)
+            QFile::remove(record);
         return true;
     }
     return false;
@@ -710,7 +786,7 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
     // The record names its backup itself, so that it comes back whether or
     // not its closing could seal it (a full disk).
     const QString record = StudyBackup::JournalPathOf(kept);
-    if (!keptRecordAt(record) || !StudyBackup::ClosingCopiesOf(kept).isEmpty())
+    if (!StudyBackup::ClosingCopiesOf(kept).isEmpty())
         return;
     const QString owner = StudyBackup::OwnerOf(kept);
     // Each box of the question has Help, on the page's part that tells it.
@@ -720,6 +796,19 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
         message.helpTopic = HelpTopics::number(HelpTopic::StudyFileChanged);
         return Prompt::show(message);
     };
+    if (!keptRecordAt(record)) {
+        // The closing said the record was kept: gone since, it is told, and
+        // so is the backup that stays.
+        if (StudyBackup::ChangesKeptBeside(kept) && !toldBefore(record, QStringLiteral("missing")))
+            told(QStringLiteral("The record %1 of the changes made while the study %2 was last "
+                                "open is missing: nothing is at its name, so those changes "
+                                "cannot come back, and no copy of the study holds them.\r\nIts "
+                                "backup %3, which holds that study as it was when it was opened, "
+                                "is kept as it is.")
+                     .arg(record, owner, kept),
+                Prompt::Icon::Exclamation);
+        return;
+    }
     QString unusable;
     if (!ChangeJournal::Usable(record, StudyBackup::IdOf(kept).toUtf8(), &unusable)) {
         // Told once for each reason: the backup stays, and so does what is
@@ -747,10 +836,7 @@ void StudyOpener::offerKeptChanges(const QString& path, const QString& kept)
     if (progressWindow)
         progressWindow(QStringLiteral("Saving ") + QFileInfo(owner).fileName());
     // The copy is the user's asking: a cancel stops nothing.
-    const auto shown = [this](double part) {
-        qint16 ignored = 0;
-        emit DBWrapper.PercentComplete(float(part), ignored);
-    };
+    const std::function<void(double)> shown = progressShown();
     QString why;
     const QString saved = StudyBackup::SaveReplayedState(kept, record, path, owner, shown, &why);
     if (progressWindow)
@@ -885,6 +971,14 @@ QString StudyOpener::makeBackup(const QString& path)
     if (!StudyBackup::Make(path, &reason))
         return QStringLiteral("no backup could be made (%1)").arg(reason);
     return QString();
+}
+
+std::function<void(double)> StudyOpener::progressShown()
+{
+    return [this](double part) {
+        qint16 ignored = 0;
+        emit DBWrapper.PercentComplete(float(part), ignored);
+    };
 }
 
 void StudyOpener::serve(const QString& path)

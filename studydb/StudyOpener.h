@@ -14,20 +14,23 @@
 // than 1.5 times its size free) and deleted when the study closes, so the study's own
 // backup found at opening means the study was not closed properly, and the user
 // may revert to it (once it has passed its checks), keep the study as it is, or
-// not open it. A study that opens without a backup is told so once, as it
-// opens, with the reason (the rule above, or the failure of the copy); so is
-// another study's file at the backup's name, naming this study's own backup
-// only when one was made. When the study does not open and its backup does, the question
-// says so, Yes is its default, and no answer deletes that one copy that opens.
-// The backup is the study's by identity, so this holds for a study
-// whose folder was moved or copied after a crash too (StudyBackup). A backup
-// kept because the study's file was replaced, moved away or deleted while it
-// was open is no such backup, whatever file is at the path later: no question
-// is asked about it, it is told once where it lies, and the study opened then
-// gets its backup under its alternate name. Such a backup is told from the
-// file at the name by the file it was made from (StudyBackup::Stays), so no
-// mark beside it, and no record of its changes, needs to have been written for
-// it to stay. A study another SQLite program holds counts as held.
+// not open it; while the backup holds reports the study lacks, not opening it
+// is the default, so that Return deletes nothing. A study that opens without a backup is told so
+// once, as it opens, with the reason (the rule above, or the failure of the copy); so is another
+// study's file at the backup's name, naming this study's own backup only when one was made. When
+// the study does not open and its backup does, the question says so, Yes is its default, and no
+// answer deletes that one copy that opens. The backup is the study's by identity, so this holds for
+// a study whose folder was moved or copied after a crash too (StudyBackup). A backup kept because
+// the study's file was replaced, moved away or deleted while it was open is no such backup,
+// whatever file is at the path later: no question is asked about it, it is told once where it lies,
+// and the study opened then gets its backup under its alternate name. Such a backup is told from
+// the file at the name by the file it was made from and the mark of the opening it was made for
+// (StudyBackup::Stays), so no mark beside it, and
+// no record of its changes, needs to have been written for it to stay. A record of a session's
+// changes whose backup went, was damaged or was replaced since is told at every opening of the
+// name, with what is at the backup's name, and both are left as they are
+// (StudyBackup::StrandedRecords). A study another SQLite program holds
+// counts as held.
 //
 // Every failure shows a message and leaves no study half open, no recent-list
 // entry, and the caption and working folder as they were. Signals tell the main
@@ -135,6 +138,9 @@ private:
     // still be starting to serve it, and how often (ms).
     static constexpr int HolderStartMs = 3000;
     static constexpr int RetryMs = 50;
+    // A saved copy larger than this is compared with its study under the
+    // progress window.
+    static constexpr qint64 LongCompareBytes = 25000000;
 
     // Asks the holder of the study to come forward, again while it stays held
     // and no one answered for up to HolderStartMs; tells the user when no one
@@ -143,7 +149,8 @@ private:
     // The backup question and its answer, under the study's lock (claim, which
     // follows the study file when a revert replaces it).
     [[nodiscard]] bool checkBackup(const QString& path, StudyLock& claim);
-    // Tells, once the study is open, that it has no backup and why (noBackup,
+    // Tells, once the study is open, the records of changes beside it whose
+    // backup cannot take them back, that it has no backup and why (noBackup,
     // "" when it has one), and reportForeignBackup.
     void tellBackup(const QString& path, const QString& noBackup);
     // Tells once that the file at the study's backup name is another study's
@@ -157,13 +164,18 @@ private:
     // study as it closed, built from the two beside path, and tells what
     // became of it. A record that cannot give the changes back (damaged, cut
     // short, no regular file) is told once with the reason, the backup and
-    // whatever is at the record's name left as they are. Nothing when there
-    // is no record, or a copy saved as the study closed holds the changes.
+    // whatever is at the record's name left as they are; so is a record the
+    // closing kept that is gone since (StudyBackup::ChangesKeptBeside).
+    // Nothing when no record was kept, or a copy saved as the study closed
+    // holds the changes.
     void offerKeptChanges(const QString& path, const QString& kept);
     // Makes the study's backup as the rule says: "" when made or not needed (a
     // study that may not be written cannot change), else why not.
     [[nodiscard]] QString makeBackup(const QString& path);
     [[nodiscard]] bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
+    // Tells the progress window the part done of a step of the opener (0 to
+    // 1), through the database object's signal; nothing can be cancelled.
+    [[nodiscard]] std::function<void(double)> progressShown();
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);
     // Tells that the study asked for is the one open here, named as that

@@ -23,6 +23,25 @@ namespace {
               .arg(backupPath);
 }
 
+// What became of the study's file while it was open, as its closing saw it:
+// a sentence without its full stop.
+[[nodiscard]] QString whatBecameOf(const KeptAtClose& kept)
+{
+    const bool taken = QFileInfo::exists(kept.studyPath);
+    const QString what = kept.overwritten
+        ? QStringLiteral("The study file %1 was overwritten by another program while the study "
+                         "was open")
+        : kept.onlyCopy && taken
+        ? QStringLiteral("The study file %1 was replaced by another file while the study was open")
+        : kept.onlyCopy
+        ? QStringLiteral("The study file %1 was moved to another disk or deleted while the study "
+                         "was open")
+        : taken ? QStringLiteral("The study file %1 was moved or renamed while the study was open, "
+                                 "and another file now has its name")
+                : QStringLiteral("The study file %1 was moved or renamed while the study was open");
+    return what.arg(kept.studyPath);
+}
+
 } // namespace
 
 QString Message(const DatabaseError& failure, const QString& studyPath)
@@ -126,11 +145,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
         else
             text += openedCopy + notSaved + openBackup;
     } else if (kept.onlyCopy) {
-        text = (taken ? QStringLiteral("The study file %1 was replaced by another file while the "
-                                       "study was open.\r\n")
-                      : QStringLiteral("The study file %1 was moved to another disk or "
-                                       "deleted while the study was open.\r\n"))
-                   .arg(kept.studyPath);
+        text = whatBecameOf(kept) + QStringLiteral(".\r\n");
         if (kept.backup.isEmpty() && !kept.lastState.isEmpty())
             text += QStringLiteral("It had no backup; ") + savedAs
                 + QStringLiteral(". To open it, open %1.").arg(kept.lastState);
@@ -150,12 +165,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
             text += openedCopy + QStringLiteral(": ") + onlyOne
                 + QStringLiteral(", which was not changed since it was opened.\r\n") + openBackup;
     } else {
-        text = (taken ? QStringLiteral("The study file %1 was moved or renamed while the study was "
-                                       "open, and another file now has its name.\r\n")
-                      : QStringLiteral("The study file %1 was moved or renamed while the study was "
-                                       "open.\r\n"))
-                   .arg(kept.studyPath)
-            + openedCopy
+        text = whatBecameOf(kept) + QStringLiteral(".\r\n") + openedCopy
             + (kept.movedTo.isEmpty()
                     ? QStringLiteral("; the study itself, with the changes made since, is where "
                                      "its file was moved to, which Vigitrax cannot tell.")
@@ -180,10 +190,7 @@ void ShowBackupKeptAtClose(const KeptAtClose& kept)
 
 bool AskToSaveAgain(const KeptAtClose& kept)
 {
-    const QString what = kept.overwritten
-        ? QStringLiteral("The study file %1 was overwritten by another program while the study "
-                         "was open")
-        : QStringLiteral("The study file %1 is no longer at its name");
+    const QString what = whatBecameOf(kept);
     const QString cancel = kept.changesKept.isEmpty()
         ? QStringLiteral("Cancel closes the study without it: the changes made since it was "
                          "opened go with its file.")

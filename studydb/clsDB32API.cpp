@@ -262,6 +262,10 @@ void clsDB32API::RecordChanges()
 {
     if (journal || !hasOpenStudy() || !lock.held())
         return;
+    // The backup made since the study was opened here marked the study's
+    // opening in its file (StudyBackup::Make): the study as it is now is
+    // what the record follows, never a change it lacks.
+    (void)overwrittenNow();
     startJournal(SqliteStatement::handleOf(cnnCurrentSiteConnection));
 }
 
@@ -603,7 +607,11 @@ std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
     const QString backup = backupOfLeftStudy();
     const bool copies = lastStateWanted(backup);
     const bool rebuilds = kept.overwritten && rebuildWanted(backup);
-    kept.backup = StudyBackup::KeepIfLeft(site.filename, lock, &kept.notMarked);
+    // Changes no copy will hold unless the closing saves one: their record
+    // belongs beside the backup until then, which its mark says.
+    const bool changesToKeep
+        = (copies || rebuilds) && kept.changed && journal && journal->holdsCommits();
+    kept.backup = StudyBackup::KeepIfLeft(site.filename, lock, changesToKeep, &kept.notMarked);
     if (kept.backup.isEmpty() && !copies)
         return std::nullopt;
     leftStudyKept = true;

@@ -7,11 +7,15 @@
 #include "studydb/StudySql.h"
 #include "studydb/merge/MergeLog.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -211,6 +215,83 @@ QString RevertText(const Lag& lag)
                          "opening then asks about it again.")
         : QStringLiteral("Yes brings back the merges the saved copy holds unfinished, and the "
                          "opening then asks about them again.");
+}
+
+qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath,
+    const std::function<void(double)>& progress)
+{
+    // Read as they lie, without their journals: nothing is written to either
+    // before the user has chosen.
+    const auto asItLies = [](const QString& path) {
+        return QByteArray("file:") + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+    };
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(
+            asItLies(studyPath).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return -1;
+    }
+    qint64 count = -1;
+    sqlite3_stmt* attach = nullptr;
+    if (sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS \"saved\"", -1, &attach, nullptr)
+        == SQLITE_OK) {
+        const QByteArray uri = asItLies(backupPath);
+        sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+        const bool attached = sqlite3_step(attach) == SQLITE_DONE;
+        sqlite3_finalize(attach);
+        // Each report of the copy looked up by its row number in the study,
+        // every column compared: no copy of either table is made, which a
+        // study of millions of reports could not afford.
+        QByteArray same;
+        sqlite3_stmt* columns = nullptr;
+        if (attached
+            && sqlite3_prepare_v2(db, "SELECT \"name\" FROM pragma_table_info('Report', 'saved')",
+                   -1, &columns, nullptr)
+                == SQLITE_OK)
+            while (sqlite3_step(columns) == SQLITE_ROW) {
+                const QByteArray name
+                    = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)))
+                          .replace('"', "\"\"");
+                same += " AND s.\"" + name + "\" IS b.\"" + name + '"';
+            }
+        sqlite3_finalize(columns);
+        const QByteArray sql = "SELECT count(*) FROM \"saved\".\"Report\" AS b WHERE b.rowid "
+                               "> ?1 AND b.rowid <= ?2 AND NOT EXISTS (SELECT 1 FROM "
+                               "\"main\".\"Report\" AS s WHERE s.rowid = b.rowid"
+            + same + ")";
+        // Looked at a stretch of row numbers at a time, so that the progress
+        // is told as it goes.
+        constexpr qint64 Stretch = 262144;
+        qint64 last = 0;
+        sqlite3_stmt* highest = nullptr;
+        if (attached
+            && sqlite3_prepare_v2(
+                   db, "SELECT max(rowid) FROM \"saved\".\"Report\"", -1, &highest, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(highest) == SQLITE_ROW)
+            last = sqlite3_column_int64(highest, 0);
+        sqlite3_finalize(highest);
+        sqlite3_stmt* query = nullptr;
+        if (!same.isEmpty()
+            && sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK) {
+            count = 0;
+            for (qint64 from = 0; count >= 0 && from < last; from += Stretch) {
+                sqlite3_reset(query);
+                sqlite3_bind_int64(query, 1, from);
+                sqlite3_bind_int64(query, 2, std::min(last, from + Stretch));
+                if (sqlite3_step(query) == SQLITE_ROW)
+                    count += sqlite3_column_int64(query, 0);
+                else
+                    count = -1;
+                if (progress && last > 0)
+                    progress(double(std::min(last, from + Stretch)) / double(last));
+            }
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close_v2(db);
+    return count;
 }
 
 } // namespace BackupLag

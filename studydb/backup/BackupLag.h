@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace BackupLag {
 
 // A merge the study logged after its backup was made.
@@ -59,5 +61,14 @@ struct Lag {
 // unfinished, and the opening then asks about it again." where the study ended
 // such a merge since; "" otherwise.
 [[nodiscard]] QString RevertText(const Lag& lag);
+
+// The reports the backup at backupPath holds that the study at studyPath
+// does not (a report the study holds with other values counts too): what a
+// deletion of the backup would lose. Both are read as they lie, changing
+// nothing; -1 when either cannot be read.
+// progress, when given, is told the part done (0 to 1) as the reports are
+// looked at, every one of them.
+[[nodiscard]] qint64 ReportsOnlyIn(const QString& backupPath, const QString& studyPath,
+    const std::function<void(double)>& progress = {});
 
 } // namespace BackupLag

@@ -383,6 +383,38 @@ bool ChangeJournal::endsWithSeal(QFile& in, const QByteArray& sealOwner)
         && in.read(end.size()) == end;
 }
 
+QString ChangeJournal::closedWholeFault(QFile& in, const QByteArray& sealOwner)
+{
+    const QString damaged = QStringLiteral("it is damaged");
+    if (!in.seek(0))
+        return damaged;
+    const qint64 size = in.size();
+    const Header header = HeaderOf(in);
+    if (!header.record)
+        return damaged;
+    const bool sealedFrame = endsWithSeal(in, sealOwner);
+    const bool named = header.versioned && header.owner == sealOwner;
+    if (header.versioned && !named && !sealedFrame)
+        return QStringLiteral("it is the record of another backup");
+    if (named && header.state == ClosedWhole) {
+        const qint64 sealBytes = 1 + 1 + sealOwner.size() + qint64(sizeof EndText - 1);
+        // Shorter than it was closed, or its sealing frame cut.
+        if (size < header.closedLength + (size > header.closedLength ? sealBytes : 0))
+            return QStringLiteral("it is cut short");
+        if (size != header.closedLength
+            && !(sealedFrame && size == header.closedLength + sealBytes))
+            return damaged;
+        return QString();
+    }
+    return sealedFrame ? QString() : NotClosedWhole();
+}
+
+QString ChangeJournal::NotClosedWhole()
+{
+    return QStringLiteral("it was not closed whole: Vigitrax or the computer stopped while the "
+                          "study was open");
+}
+
 bool ChangeJournal::Sealed(const QString& path, const QByteArray& sealOwner)
 {
     if (sealOwner.isEmpty() || sealOwner.size() > 255)
@@ -390,12 +422,7 @@ bool ChangeJournal::Sealed(const QString& path, const QByteArray& sealOwner)
     QFile in;
     if (!ReadableFile::Open(in, path, nullptr, QIODevice::NotOpen, NamedBy::Program))
         return false;
-    const Header header = HeaderOf(in);
-    if (!header.record)
-        return false;
-    if (header.versioned && header.owner == sealOwner && header.state == ClosedWhole)
-        return true;
-    return endsWithSeal(in, sealOwner);
+    return closedWholeFault(in, sealOwner).isEmpty();
 }
 
 QByteArray ChangeJournal::Follows(const QString& path)

@@ -104,7 +104,8 @@ public:
     // frame could be written.
     [[nodiscard]] bool Seal(const QByteArray& owner);
     // Whether the record at path was closed whole for owner: its header says
-    // so and names owner, or it ends with the sealing frame naming owner;
+    // so and names owner and it is as long as it was closed (a record cut
+    // short since is not), or it ends with the sealing frame naming owner;
     // nothing was committed after Seal. Only a regular file is read.
     [[nodiscard]] static bool Sealed(const QString& path, const QByteArray& owner);
     // The BackupID the header of the record at path names: the backup it
@@ -272,6 +273,14 @@ private:
     [[nodiscard]] static Header HeaderOf(QFile& in);
     // Whether the record open in `in` ends with the sealing frame for owner.
     [[nodiscard]] static bool endsWithSeal(QFile& in, const QByteArray& owner);
+    // The one test of a record closed whole for owner, by its header and
+    // length (Sealed, Usable): "" when its header says it was closed whole
+    // for owner and it is as long as it was then (with the sealing frame
+    // after, or not), or it ends with that frame; else why not, as the user
+    // is told it. The frames themselves are not read.
+    [[nodiscard]] static QString closedWholeFault(QFile& in, const QByteArray& owner);
+    // closedWholeFault's words for a record whose session never closed it.
+    [[nodiscard]] static QString NotClosedWhole();
     // The database's row numbering: its sqlite_sequence rows of tables, as
     // "name=seq" lines in name order.
     [[nodiscard]] static QByteArray Numbering(sqlite3* db);

@@ -483,28 +483,19 @@ bool ChangeJournal::Usable(const QString& path, const QByteArray& backupID, QStr
     QString unread;
     if (!ReadableFile::Open(in, path, &unread, QIODevice::NotOpen, NamedBy::Program))
         return fail(unread);
-    const qint64 size = in.size();
     const Header header = HeaderOf(in);
     if (!header.record)
         return fail(QStringLiteral("it is damaged"));
-    const bool sealedFrame = endsWithSeal(in, backupID);
-    const bool named = header.versioned && header.owner == backupID;
-    if (header.versioned && !named && !sealedFrame)
-        return fail(QStringLiteral("it is the record of another backup"));
-    if (named && header.state == ClosedWhole) {
-        const qint64 sealBytes = 1 + 1 + backupID.size() + qint64(sizeof EndText - 1);
-        // Shorter than it was closed, or its sealing frame cut.
-        if (size < header.closedLength + (size > header.closedLength ? sealBytes : 0))
-            return fail(QStringLiteral("it is cut short"));
-        if (size != header.closedLength
-            && !(sealedFrame && size == header.closedLength + sealBytes))
-            return fail(QStringLiteral("it is damaged"));
-    }
+    const QString notWhole = closedWholeFault(in, backupID);
+    // A record closed whole is read to its end; one that was not is read all
+    // the same, so that a damage in it is told before its not being whole.
+    if (!notWhole.isEmpty() && notWhole != NotClosedWhole())
+        return fail(notWhole);
     if (!in.seek(0) || !HeaderOf(in).record)
         return fail(QStringLiteral("it is damaged"));
     Reader r(in);
     quint8 last = 0;
-    const bool closedWhole = (named && header.state == ClosedWhole) || sealedFrame;
+    const bool closedWhole = notWhole.isEmpty();
     switch (walk(r, qsizetype(sizeof EndText - 1), &last)) {
     case Frames::Whole:
         // A record closed whole ends with its last commit, or the seal after it.
@@ -520,7 +511,6 @@ bool ChangeJournal::Usable(const QString& path, const QByteArray& backupID, QStr
         return fail(QStringLiteral("not every change made while the study was open could be "
                                    "written to it"));
     if (!closedWhole)
-        return fail(QStringLiteral("it was not closed whole: Vigitrax or the computer stopped "
-                                   "while the study was open"));
+        return fail(notWhole);
     return true;
 }

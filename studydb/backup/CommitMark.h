@@ -38,6 +38,12 @@ namespace CommitMark {
 
 // The name of the mark's row in sqlite_sequence.
 inline constexpr char MarkName[] = "Vigitrax last commit";
+// The name of the row in sqlite_sequence that holds the mark of the study's
+// last opening with a backup (StudyBackup::Make): a number new at every such
+// opening, which the backup records as its study's, so that no file put at
+// the study's name later (an older copy, even on the same inode) passes for
+// the file the backup was copied from.
+inline constexpr char OpeningName[] = "Vigitrax opening";
 
 // The transaction's mark, shared by the connection's triggers and its owner.
 struct Pending {

@@ -12,6 +12,7 @@
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
 #include "studydb/backup/ChangeJournal.h"
+#include "studydb/backup/CommitMark.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -32,14 +33,18 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The table inside a backup that names the study it was made from
-// (StudyFile), the backup itself (BackupID, new for every backup made) and the
+// (StudyFile), the backup itself (BackupID, new for every backup made), the
 // file the study was in then (StudyFileKey: its device and inode, "" in a
-// backup of an earlier version).
+// backup of an earlier version) and the mark of the opening it was made for
+// (StudyMark, as the study's file holds it: CommitMark::OpeningName; no
+// column in a backup of an earlier version, "" where the study could not take
+// the mark).
 const char OwnerTable[] = "VigitraxBackupOf";
 // The table inside a backup that an earlier version kept because its study
 // left the path while it was open, by writing the whole backup anew with it.
@@ -160,19 +165,28 @@ private:
     return owner.size() == 1 ? owner.first() : QString();
 }
 
-// The BackupID a backup was made with, or "" when it has none (made by an
-// earlier version, or no backup at all).
-[[nodiscard]] QString backupIdOf(const QString& backupPath)
+// One column of a backup's record of its study (OwnerTable), read as the
+// file lies; "" when the file is no backup or has no such column (made by an
+// earlier version).
+[[nodiscard]] QString recordedOf(const QString& backupPath, const char* column)
 {
     if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
         return QString();
     Connection backup(
         QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    QStringList id;
-    if (!backup.ok() || !backup.column(QByteArray("SELECT BackupID FROM ") + OwnerTable, id)
-        || id.size() != 1)
+    QStringList value;
+    if (!backup.ok()
+        || !backup.column(QByteArray("SELECT ") + column + " FROM " + OwnerTable, value)
+        || value.size() != 1)
         return QString();
-    return id.first();
+    return value.first();
+}
+
+// The BackupID a backup was made with, or "" when it has none (made by an
+// earlier version, or no backup at all).
+[[nodiscard]] QString backupIdOf(const QString& backupPath)
+{
+    return recordedOf(backupPath, "BackupID");
 }
 
 // The file a stamp is of, as a backup records it (StudyFileKey).
@@ -185,15 +199,61 @@ private:
 // made, or "" when the backup does not say (made by an earlier version).
 [[nodiscard]] QString studyFileKeyOf(const QString& backupPath)
 {
-    if (!ReadableFile::Refusal(backupPath, NamedBy::Program).isEmpty())
+    return recordedOf(backupPath, "StudyFileKey");
+}
+
+// The mark of the opening the backup at backupPath was made for, or "" when
+// the backup does not record one (made by an earlier version, or for a study
+// that could not take it).
+[[nodiscard]] QString studyMarkOf(const QString& backupPath)
+{
+    return recordedOf(backupPath, "StudyMark");
+}
+
+// The opening mark the study file at path holds ("" when it holds none), or
+// nothing when the file cannot be read as a database.
+[[nodiscard]] std::optional<QString> openingMarkIn(const QString& path)
+{
+    if (!ReadableFile::Refusal(path, NamedBy::Program).isEmpty())
+        return std::nullopt;
+    Connection study(QString::fromUtf8(asItLies(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    QStringList tables;
+    if (!study.ok() || !study.column("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
+        return std::nullopt;
+    if (!tables.contains(QStringLiteral("sqlite_sequence")))
         return QString();
-    Connection backup(
-        QString::fromUtf8(asItLies(backupPath)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    QStringList key;
-    if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFileKey FROM ") + OwnerTable, key)
-        || key.size() != 1)
+    QStringList mark;
+    if (!study.column("SELECT seq FROM sqlite_sequence WHERE name = ?", mark,
+            QString::fromLatin1(CommitMark::OpeningName)))
+        return std::nullopt;
+    return mark.value(0);
+}
+
+// Gives the study at path a new opening mark, in its own transaction; the
+// mark, or "" when the study could not take it (no sqlite_sequence, a file
+// that may not be written): its backup then knows its file by the inode alone.
+[[nodiscard]] QString markOpening(const QString& path)
+{
+    Connection study(path, SQLITE_OPEN_READWRITE);
+    QStringList found;
+    if (!study.ok()
+        || !study.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name = "
+                         "'sqlite_sequence'",
+            found)
+        || found.isEmpty())
         return QString();
-    return key.first();
+    const QString mark = QString::number(CommitMark::NewValue());
+    const QString name = QString::fromLatin1(CommitMark::OpeningName);
+    QStringList none;
+    if (!study.run("BEGIN IMMEDIATE")
+        || !study.column("DELETE FROM sqlite_sequence WHERE name = ?", none, name)
+        || !study.column(
+            "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", none, {name, mark})
+        || !study.run("COMMIT")) {
+        (void)study.run("ROLLBACK");
+        return QString();
+    }
+    return mark;
 }
 
 // True when the backup at backupPath records another file than the one of
@@ -230,18 +290,32 @@ private:
         + id.toUtf8() + '\n';
 }
 
-// True when a mark beside the backup at backupPath keeps it: a regular file
-// (never read through a link) that names this backup by its file name and
-// BackupID.
-[[nodiscard]] bool markKeeps(const QString& backupPath)
+// The line a mark ends with when its session's changes were to be kept
+// beside the backup, in no copy of the study yet (KeepIfLeft): a later
+// opening then knows that a record of them belongs beside it.
+const char ChangesLine[] = "changes kept\n";
+
+// The text of the mark beside the backup at backupPath when it names this
+// backup by its file name and BackupID (a regular file, never read through a
+// link); "" when there is none.
+[[nodiscard]] QByteArray markOf(const QString& backupPath)
 {
     QFile mark;
     if (!ReadableFile::Open(
             mark, markPathOf(backupPath), nullptr, QIODevice::NotOpen, NamedBy::Program))
-        return false;
+        return QByteArray();
     const QByteArray text = mark.read(4096);
     const QString id = backupIdOf(backupPath);
-    return !id.isEmpty() && text == markText(backupPath, id);
+    if (id.isEmpty())
+        return QByteArray();
+    const QByteArray names = markText(backupPath, id);
+    return text == names || text == names + ChangesLine ? text : QByteArray();
+}
+
+// True when a mark beside the backup at backupPath keeps it.
+[[nodiscard]] bool markKeeps(const QString& backupPath)
+{
+    return !markOf(backupPath).isEmpty();
 }
 
 // The "UniqueID" of a study or of a backup (a copy of one), or "" when it has
@@ -538,6 +612,16 @@ void newestFirst(QList<StudyBackup::KeptCopy>& copies)
         });
 }
 
+// Whether a record of a session's changes lies beside the backup name
+// backupPath (JournalPathOf) for another backup than the one at that name (a
+// backup that went, or was damaged or replaced since): the only place of
+// changes no copy holds, which no backup made at that name may take.
+[[nodiscard]] bool strandedRecordAt(const QString& backupPath)
+{
+    const QByteArray follows = ChangeJournal::Follows(StudyBackup::JournalPathOf(backupPath));
+    return !follows.isEmpty() && follows != backupIdOf(backupPath).toUtf8();
+}
+
 } // namespace
 
 namespace StudyBackup {
@@ -557,10 +641,20 @@ Stay Stays(const QString& studyPath, const QString& backupPath, const StudyLock*
     // its study, whatever identity it carries, and whatever became of the
     // marks the closing meant to leave. A study whose folder was moved or
     // copied goes by its identity alone.
-    if (ownerOf(backupPath) == canonical(studyPath)
-        && madeFromAnotherFile(backupPath, open ? open->stamp() : FileStamp::OfName(studyPath)))
+    if (ownerOf(backupPath) != canonical(studyPath))
+        return Stay::No;
+    if (madeFromAnotherFile(backupPath, open ? open->stamp() : FileStamp::OfName(studyPath)))
         return Stay::OtherFile;
-    return Stay::No;
+    // An inode is reused (a file deleted, another copied to its name), and a
+    // file written over in place keeps its own: the mark of the opening the
+    // backup was made for is in no file put at the name since, unless it was
+    // copied from the study after that opening. A study that cannot be read
+    // at all goes by its file alone.
+    const QString made = studyMarkOf(backupPath);
+    if (made.isEmpty())
+        return Stay::No;
+    const std::optional<QString> holds = openingMarkIn(studyPath);
+    return holds && *holds != made ? Stay::OtherFile : Stay::No;
 }
 
 QString OwnerOf(const QString& backupPath)
@@ -575,6 +669,11 @@ bool IsKept(const QString& backupPath)
     const QString record = JournalPathOf(backupPath);
     return QFileInfo::exists(record)
         && ChangeJournal::Sealed(record, backupIdOf(backupPath).toUtf8());
+}
+
+bool ChangesKeptBeside(const QString& backupPath)
+{
+    return markOf(backupPath).endsWith(ChangesLine);
 }
 
 bool MarkKept(const QString& backupPath)
@@ -633,7 +732,8 @@ bool Make(const QString& studyPath, QString* reason)
     // Another study's file at the backup name keeps its place: this study's
     // backup then goes under the study's full name with ".BSS" added.
     QString target = PathOf(studyPath);
-    if (namedLike(studyPath, target) || KindOf(studyPath) == Kind::Foreign) {
+    if (namedLike(studyPath, target) || KindOf(studyPath) == Kind::Foreign
+        || strandedRecordAt(target)) {
         target = AlternatePathOf(studyPath);
         if (target.isEmpty())
             return fail(QStringLiteral("%1 belongs to another study").arg(PathOf(studyPath)));
@@ -642,6 +742,10 @@ bool Make(const QString& studyPath, QString* reason)
             return fail(QStringLiteral("%1: %2").arg(target, refusal));
         if (kindAt(studyPath, target) == Kind::Foreign)
             return fail(QStringLiteral("%1 belongs to another study").arg(target));
+        if (strandedRecordAt(target))
+            return fail(QStringLiteral("the record %1 of changes kept from an earlier session "
+                                       "lies at its name")
+                            .arg(JournalPathOf(target)));
     }
     const QString owner = canonical(studyPath);
     if (owner.isEmpty())
@@ -652,17 +756,21 @@ bool Make(const QString& studyPath, QString* reason)
     QString why;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString file = fileKey(FileStamp::OfName(studyPath));
+    // Marked before it is copied, so that the backup holds the mark too: put
+    // back in the study's place, it is that study.
+    const QString mark = markOpening(studyPath);
     const bool made = buildCopy(
         {studyPath, SQLITE_OPEN_READWRITE}, QFileInfo(target).absolutePath(),
-        [&owner, &id, &file](Connection& copy) {
+        [&owner, &id, &file, &mark](Connection& copy) {
             QStringList none;
             // A backup is no copy saved as a study closed, whatever its study is.
             return copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; DROP TABLE IF EXISTS ")
                        + KeptTable + "; DROP TABLE IF EXISTS " + OwnerTable
                        + "; DROP TABLE IF EXISTS " + ClosedTable + "; CREATE TABLE " + OwnerTable
-                       + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL, StudyFileKey TEXT)")
-                && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?, ?, ?)", none,
-                    {owner, id, file})
+                       + "(StudyFile TEXT NOT NULL, BackupID TEXT NOT NULL, StudyFileKey TEXT, "
+                         "StudyMark TEXT)")
+                && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?, ?, ?, ?)",
+                    none, {owner, id, file, mark})
                 && copy.run("COMMIT");
         },
         over(target), why);
@@ -715,6 +823,37 @@ bool Check(const QString& studyPath, const QString& backupPath, QString* reason)
         return false;
     }
     return true;
+}
+
+QList<StrandedRecord> StrandedRecords(const QString& studyPath)
+{
+    QList<StrandedRecord> found;
+    for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)}) {
+        // Named like the study only when both are there: two missing files
+        // have no canonical path either.
+        if (backup.isEmpty() || (QFileInfo::exists(backup) && namedLike(studyPath, backup))
+            || !strandedRecordAt(backup))
+            continue;
+        StrandedRecord stranded {JournalPathOf(backup), backup, QString()};
+        QString reason;
+        struct stat info { };
+        if (::lstat(QFile::encodeName(backup).constData(), &info) != 0)
+            stranded.why = QStringLiteral("it is missing");
+        else if (const QString refused = ReadableFile::Refusal(backup, NamedBy::Program);
+                 !refused.isEmpty())
+            stranded.why = refused;
+        else if (backupIdOf(backup).isEmpty() && !wholeStudy(backup, &reason))
+            stranded.why = QStringLiteral("it is cut short or damaged (%1)").arg(reason);
+        else if (const QString owner = ownerOf(backup);
+                 !owner.isEmpty() && owner != canonical(studyPath))
+            stranded.why = QStringLiteral("it is the backup of the study %1").arg(owner);
+        else if (!owner.isEmpty())
+            stranded.why = QStringLiteral("it is another backup, made since");
+        else
+            stranded.why = QStringLiteral("it is no backup");
+        found << stranded;
+    }
+    return found;
 }
 
 QString WholeBackupBeside(const QString& studyPath, QString* madeFrom)
@@ -888,7 +1027,8 @@ QStringList ClosingCopiesOf(const QString& backupPath)
     return paths;
 }
 
-QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* notMarked)
+QString KeepIfLeft(
+    const QString& studyPath, const StudyLock& open, bool changesKept, QString* notMarked)
 {
     notMarked->clear();
     // A backup kept before, when another study at this path left it, is not
@@ -906,7 +1046,9 @@ QString KeepIfLeft(const QString& studyPath, const StudyLock& open, QString* not
     QString why;
     // A backup that records its study's file is told from whatever file is
     // at the name later without its mark: only one that does not needs it.
-    if (!SafeFile::Write(markPathOf(backup), markText(backup, id), &why, NamedBy::Program)
+    if (!SafeFile::Write(markPathOf(backup),
+            markText(backup, id) + (changesKept ? QByteArray(ChangesLine) : QByteArray()), &why,
+            NamedBy::Program)
         && studyFileKeyOf(backup).isEmpty())
         *notMarked = why;
     return backup;

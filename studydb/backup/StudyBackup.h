@@ -90,10 +90,14 @@ enum class Stay {
 // path is still the study it copies. open: the lock of the study open here at
 // studyPath (its file tells whether it is still at the path), or nullptr at an
 // opening. A backup made from this path records the file its study was in
-// (device and inode), so another file put at the name since is told from it by
-// that, whatever identity it carries; a study or backup whose identity cannot
+// (device and inode) and the mark of the opening it was made for, which Make
+// writes into the study just before copying it (CommitMark::OpeningName), so
+// another file put at the name since is told from it by either, whatever
+// identity it carries: an inode is reused, and a file written over in place
+// keeps it, but no file put there later carries that mark unless it was copied
+// from the study after that opening. A study or backup whose identity cannot
 // be read (damaged, or made before studies had one), and a backup of an
-// earlier version that records no file, is taken by its name.
+// earlier version that records neither, is taken by its name.
 [[nodiscard]] Stay Stays(
     const QString& studyPath, const QString& backupPath, const StudyLock* open = nullptr);
 
@@ -106,7 +110,8 @@ enum class Stay {
 // file there is none (no file, the study's own backup, or no backup at all).
 [[nodiscard]] QString ForeignBackupOwner(const QString& studyPath);
 
-// Makes (or replaces) the study's own backup. False, with the reason in words
+// Makes (or replaces) the study's own backup, first writing a new mark of
+// this opening into the study (Stays), which the backup records. False, with the reason in words
 // the user can act on, when no backup could be made (nothing is then left
 // behind); a foreign file at the backup path is never replaced: the backup is
 // then made at the alternate path.
@@ -147,6 +152,19 @@ enum class Stay {
 // (ChangeJournal::Seal, which the closing does only for a study that left its
 // file): on a disk too full for KeepIfLeft's mark, the seal marks it.
 [[nodiscard]] bool IsKept(const QString& backupPath);
+// A record of a session's changes (JournalPathOf) beside one of the study's
+// backup names that follows another backup than the one at that name: the
+// backup it follows is missing, no regular file, cut short or damaged, or
+// another backup (another study's, or one made since) took its name. The
+// changes it holds cannot come back without that backup; it is the only
+// place of them, and no backup is ever made at that name while it is there.
+struct StrandedRecord {
+    QString record; // the record's path
+    QString backup; // the name of the backup it follows
+    QString why;    // what is at that name, as the user is told it ("it is missing", ...)
+};
+[[nodiscard]] QList<StrandedRecord> StrandedRecords(const QString& studyPath);
+
 // Marks the backup at backupPath as kept, as KeepIfLeft does, where only the
 // seal of its record of changes kept it: true once its own mark keeps it.
 [[nodiscard]] bool MarkKept(const QString& backupPath);
@@ -162,8 +180,15 @@ enum class Stay {
 // that records no study file (an earlier version's), which a later opening
 // could not tell from the file at the name without its mark (else it is
 // emptied).
+// changesKept: the session changed the study, and no copy of it holds those
+// changes yet: the mark says so too, so that a later opening knows that their
+// record (JournalPathOf) belongs beside the backup (ChangesKeptBeside),
+// whatever became of it.
 [[nodiscard]] QString KeepIfLeft(
-    const QString& studyPath, const StudyLock& open, QString* notMarked);
+    const QString& studyPath, const StudyLock& open, bool changesKept, QString* notMarked);
+// True when the mark that keeps the backup at backupPath says its session's
+// changes were kept beside it without a copy of the study (KeepIfLeft).
+[[nodiscard]] bool ChangesKeptBeside(const QString& backupPath);
 
 // The study open on the connection `study`, whose file at studyPath has no
 // name left (replaced, deleted or moved to another disk while it was open: the

@@ -3,11 +3,13 @@
 
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/HelpTopic.h"
 #include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
@@ -134,6 +136,27 @@ bool RunHelper(int argc, char** argv, int* exitCode)
     return true;
 }
 
+void addFiftyRecords(const QString& file)
+{
+    StudyFixture::run(file,
+        {QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+            "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
+            "OrgCount, OrgAtRisk, FilePosition, BatchID) "
+            "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
+}
+
+void mergeFifty(clsDB32API& study)
+{
+    qint32 unused = 0;
+    QVERIFY(study.StartBatchAdd(unused));
+    const qint32 batch = study.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
+    for (int i = 1; i <= 50; ++i)
+        study.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
+            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
+    study.EndBatchAdd(true);
+}
+
 QByteArray lineFrom(QProcess& process)
 {
     while (!process.canReadLine())
@@ -197,6 +220,15 @@ QString TestCase::study(const QString& file, const QString& name)
     QDir().mkpath(QFileInfo(p).path());
     StudyFixture::makeStudy(p, name);
     return p;
+}
+
+void TestCase::newStudy(const QString& path, const QString& name)
+{
+    prompts->chooseFile(path);
+    clsDBWrapper::setDetailsDialog([name](const clsDBWrapper::StudyDetails&, HelpTopic) {
+        return std::optional(clsDBWrapper::StudyDetails {name, QString(), QString()});
+    });
+    opener->mnuNewTravenorSite_Click();
 }
 
 QStringList TestCase::filesInFolder(const QString& sub) const

@@ -18,6 +18,7 @@
 
 class ScriptedPrompts;
 class StudyOpener;
+class clsDB32API;
 class clsDBWrapper;
 class clsMRU;
 
@@ -45,6 +46,11 @@ bool RunHelper(int argc, char** argv, int* exitCode);
 
 // Waits for a line from a helper process; empty after 10 s without one.
 QByteArray lineFrom(QProcess& process);
+
+// Fifty reports put in the study file, as an earlier session left them.
+void addFiftyRecords(const QString& file);
+// Fifty reports merged into the study open in the program, as a merge adds them.
+void mergeFifty(clsDB32API& study);
 
 // Answers from the script; the first message starts a second launch of the
 // program on a study and waits (with events running, as a message box lets
@@ -84,6 +90,8 @@ protected:
 
     // A study named name at file (relative to the work folder), its folder made.
     QString study(const QString& file, const QString& name);
+    // A study named name made at path with New Study, open here then.
+    void newStudy(const QString& path, const QString& name);
     // The files of the work folder or of a folder in it, hidden ones too.
     QStringList filesInFolder(const QString& sub = QString()) const;
     // The recent list as the settings store keeps it.

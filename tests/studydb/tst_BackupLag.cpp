@@ -22,6 +22,8 @@ private slots:
     void tellsWhatTheStudyLoggedSince_data();
     void tellsWhatTheStudyLoggedSince();
     void anUnreadableBackupTellsNothing();
+    void countsTheReportsOnlyTheBackupHolds_data();
+    void countsTheReportsOnlyTheBackupHolds();
 
 private:
     WorkFolder work;
@@ -169,6 +171,53 @@ void tst_BackupLag::anUnreadableBackupTellsNothing()
     QVERIFY(!BackupLag::Of(study, work.file(QStringLiteral("Trial.BSS")), &lag));
     QCOMPARE(lag.edits, qint64(0));
     QVERIFY(lag.merges.isEmpty());
+}
+
+// The reports the backup holds that the study does not, looked up by their
+// row numbers far apart (a study's numbering has gaps where reports were
+// removed), each column compared; the progress reaches its end. A file that
+// is no study counts nothing known.
+void tst_BackupLag::countsTheReportsOnlyTheBackupHolds_data()
+{
+    QTest::addColumn<QStringList>("since"); // statements on the study after its backup
+    QTest::addColumn<qint64>("only");
+    QTest::newRow("nothing changed") << QStringList {} << qint64(0);
+    QTest::newRow("reports added only to the study") << QStringList {
+        "INSERT INTO Report (ID, DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, "
+        "AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (900000, 1, 1, 1, 1, 1, 9, "
+        "9, '', '', 0, 0)"} << qint64(0);
+    QTest::newRow("two removed, far apart")
+        << QStringList {"DELETE FROM Report WHERE ID IN (1, 700000)"} << qint64(2);
+    QTest::newRow("a count changed") << QStringList {"UPDATE Report SET Count = 77 WHERE ID = "
+                                                     "300000"}
+                                     << qint64(1);
+    QTest::newRow("every report removed") << QStringList {"DELETE FROM Report"} << qint64(3);
+}
+
+void tst_BackupLag::countsTheReportsOnlyTheBackupHolds()
+{
+    QFETCH(QStringList, since);
+    QFETCH(qint64, only);
+    const QString study = work.file(QStringLiteral("Trial.vxs"));
+    const QString backup = work.file(QStringLiteral("Trial.BSS"));
+    StudyFixture::makeStudy(study);
+    StudyFixture::run(study,
+        {QStringLiteral("INSERT INTO Report (ID, DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, "
+                        "Count, AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES "
+                        "(1, 1, 1, 1, 1, 1, 1, 1, '', '', 0, 0), "
+                        "(300000, 1, 1, 1, 1, 1, 2, 1, '', '', 0, 0), "
+                        "(700000, 1, 1, 1, 1, 1, 3, 1, '', '', 0, 0)")});
+    QVERIFY(QFile::copy(study, backup));
+    StudyFixture::run(study, since);
+    QList<double> parts;
+
+    QCOMPARE(
+        BackupLag::ReportsOnlyIn(backup, study, [&parts](double part) { parts << part; }), only);
+
+    QVERIFY(!parts.isEmpty());
+    QCOMPARE(parts.last(), 1.0);
+    work.write(QStringLiteral("Trial.BSS"), QByteArray(4096, 'x'));
+    QCOMPARE(BackupLag::ReportsOnlyIn(backup, study), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(tst_BackupLag)

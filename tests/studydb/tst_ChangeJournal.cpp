@@ -524,8 +524,9 @@ void tst_ChangeJournal::aFifoSwappedInAfterALookIsNeverWaitedFor()
 // Whether a record can give its session's changes back onto its backup, told
 // before anything is built from it: it names that backup from its first frame,
 // was closed whole (its header or its seal says so) and holds every byte it
-// was closed with; otherwise the reason, as the user reads it. The look never
-// waits on a FIFO and changes nothing.
+// was closed with; otherwise the reason, as the user reads it. Sealed, which
+// keeps a backup, says the same. The look never waits on a FIFO and changes
+// nothing.
 void tst_ChangeJournal::aRecordTellsWhyItCannotGiveItsChangesBack_data()
 {
     QTest::addColumn<QString>("change"); // what happens to the record after its session
@@ -600,6 +601,9 @@ void tst_ChangeJournal::aRecordTellsWhyItCannotGiveItsChangesBack()
 
     QCOMPARE(why, reason);
     QCOMPARE(usable, reason.isEmpty());
+    // One test of a record closed whole: what keeps a backup is what gives
+    // its changes back (a record cut short since keeps nothing).
+    QCOMPARE(ChangeJournal::Sealed(journalPath, owner.toUtf8()), usable);
     QCOMPARE(NotAFile::State(journalPath), state);
     if (usable)
         QCOMPARE(rebuilt(), committed());

@@ -41,6 +41,16 @@ QByteArray headerOf(const QString& path)
     return TestEnvironment::readFile(path).mid(24, 16);
 }
 
+// Gives a study made beside the one a test opens the commit the opening's
+// backup gives that one (the mark of its opening), so that both files are
+// written as often.
+void markOpeningAsTheBackupDoes(const QString& path)
+{
+    StudyFixture::run(path,
+        {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', 1)")
+                .arg(QLatin1String(CommitMark::OpeningName))});
+}
+
 // Copies source over target in place, as `cp` and a sync tool writing in place
 // do: the same file, another content, written by another program.
 bool copyInPlace(const QString& source, const QString& target)
@@ -229,6 +239,7 @@ void tst_StudyFileIdentity::aStudyNoLongerItsFileIsToldAsThat()
     const QString moved = path(QStringLiteral("elsewhere.vxs"));
     StudyFixture::makeStudy(study, QStringLiteral("Alpha"));
     StudyFixture::makeStudy(other, QStringLiteral("Bravo"));
+    markOpeningAsTheBackupDoes(other);
     QVERIFY(StudyBackup::Make(study));
     const QString backup = StudyBackup::PathOf(study);
     const bool readOnly = change == QLatin1String("copy over read-only");
@@ -524,6 +535,7 @@ void tst_StudyFileIdentity::bytesCopiedInAreAnotherFile()
         StudyFixture::makeStudy(source, QStringLiteral("Alpha"));
     else
         QVERIFY(QFile::copy(study, source));
+    markOpeningAsTheBackupDoes(source);
     QVERIFY(StudyBackup::Make(study));
     ScriptedPrompts closing;
     clsDB32API db;

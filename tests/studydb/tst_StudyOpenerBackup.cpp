@@ -84,16 +84,24 @@ class tst_StudyOpenerBackup : public TestCase {
     Q_OBJECT
 private slots:
     // A study named like a backup is its own file: never asked about, copied
-    // over or deleted as one.
+    // over or deleted as one. (Its opening marks it, as every opening with a
+    // backup does: the rows of its tables are as they were.)
     void studyNamedLikeABackup()
     {
         const QString s = study(QStringLiteral("Odd.BSS"), QStringLiteral("Odd"));
-        const QByteArray bytes = TestEnvironment::readFile(s);
+        const QString rows
+            = QStringLiteral("SELECT group_concat(Section || Tag || Value, '|') FROM INISettings");
+        const QStringList settings = StudyFixture::column(s, rows);
         opener->OpenTravenorSite(s, -1);
         QVERIFY(prompts->shown.isEmpty());
         QCOMPARE(openName(), QStringLiteral("Odd"));
         opener->CloseStudy();
-        QCOMPARE(TestEnvironment::readFile(s), bytes);
+        QCOMPARE(StudyFixture::column(s, rows), settings);
+        QCOMPARE(StudyFixture::column(s,
+                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE "
+                                    "'Vigitrax%'")),
+            QStringList {QStringLiteral("0")});
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Odd.BSS")});
     }
 
     // A name that begins with a dot hides the study from folder listings,

@@ -50,29 +50,6 @@ QString records(const QString& file)
     return StudyFixture::column(file, QStringLiteral("SELECT count(*) FROM Report")).value(0);
 }
 
-// Fifty reports in the study file.
-void addFiftyRecords(const QString& file)
-{
-    StudyFixture::run(file,
-        {QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-            "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
-            "OrgCount, OrgAtRisk, FilePosition, BatchID) "
-            "SELECT 1, 1, 1, 1, 1, i, 100, '', '', 0, 0 FROM n")});
-}
-
-// Fifty reports merged into the study open in the program, as a merge adds them.
-void mergeFifty(clsDB32API& study)
-{
-    qint32 unused = 0;
-    QVERIFY(study.StartBatchAdd(unused));
-    const qint32 batch = study.NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
-    for (int i = 1; i <= 50; ++i)
-        study.AddBatchSample(QDate(2001, 1, i % 28 + 1), QStringLiteral("Rash"),
-            QStringLiteral("Aspirin"), i, 100, QStringLiteral("100"), QString::number(i), 0, batch);
-    study.EndBatchAdd(true);
-}
-
 } // namespace
 
 class tst_StudyOpenerKeptBackup : public TestCase {
@@ -146,7 +123,7 @@ private slots:
             QVERIFY(moveOver(b, a));
         if (kept.startsWith(QLatin1String("mark"))) {
             QString notMarked;
-            QCOMPARE(StudyBackup::KeepIfLeft(a, lock, &notMarked), backup);
+            QCOMPARE(StudyBackup::KeepIfLeft(a, lock, false, &notMarked), backup);
             QCOMPARE(notMarked, QString());
             // Kept as it is: the backup is not written again.
             QCOMPARE(TestEnvironment::readFile(backup), made);
@@ -440,8 +417,9 @@ private slots:
             (QStringList {QStringLiteral("Study Not Saved"), QStringLiteral("Study Backup Kept")}));
         QCOMPARE(prompts->shown[0].buttons, Prompt::Buttons::RetryCancel);
         QCOMPARE(prompts->shown[0].text,
-            QStringLiteral("The study file %1 is no longer at its name, and the study as it "
-                           "closes, with the changes made since it was opened, could not be "
+            QStringLiteral("The study file %1 was replaced by another file while the study was "
+                           "open, and the study as it closes, with the changes made since it was "
+                           "opened, could not be "
                            "saved beside it (database or disk is full).\r\nMake room on the "
                            "disk that holds %2, then choose Retry to save it. Cancel closes the "
                            "study without it: the changes made since it was opened are then in "
@@ -652,12 +630,7 @@ private slots:
         const QString backup = work.file(QStringLiteral("a.BSS"));
         const QString journal = StudyBackup::JournalPathOf(backup);
         if (newStudy) {
-            prompts->chooseFile(a);
-            clsDBWrapper::setDetailsDialog([](const clsDBWrapper::StudyDetails&, HelpTopic) {
-                return std::optional(
-                    clsDBWrapper::StudyDetails {QStringLiteral("First"), QString(), QString()});
-            });
-            opener->mnuNewTravenorSite_Click();
+            TestCase::newStudy(a, QStringLiteral("First"));
         } else {
             opener->OpenTravenorSite(a, -1);
         }
@@ -690,6 +663,14 @@ private slots:
                                                  "them.")
                                       .arg(a);
         QVERIFY2(prompts->shown[0].text.endsWith(comesBack), qPrintable(prompts->shown[0].text));
+        // What became of the file is said as it happened.
+        QVERIFY2(prompts->shown[0].text.startsWith(
+                     (replaced ? QStringLiteral("The study file %1 was replaced by another file "
+                                                "while the study was open, ")
+                               : QStringLiteral("The study file %1 was moved to another disk or "
+                                                "deleted while the study was open, "))
+                         .arg(a)),
+            qPrintable(prompts->shown[0].text));
         QVERIFY2(prompts->shown[1].text.contains(
                      QStringLiteral("To get them back, make room on the disk, then open %1 "
                                     "again: Vigitrax then offers to save the study as it was "
@@ -730,6 +711,15 @@ private slots:
                                         "beside its backup %2: Vigitrax next offers to save the "
                                         "study as it was when it closed, with them.")
                              .arg(journal, backup)),
+                qPrintable(prompts->shown[0].text));
+        }
+        if (replaced) {
+            // The kept backup is told with the record beside it.
+            QCOMPARE(prompts->shown[0].title, QStringLiteral("Study Backup Kept"));
+            QVERIFY2(prompts->shown[0].text.contains(
+                         QStringLiteral("The record of the changes made while it was open, %1, "
+                                        "is kept beside it.")
+                             .arg(journal)),
                 qPrintable(prompts->shown[0].text));
         }
         QCOMPARE(offers().size(), 1);

@@ -93,7 +93,10 @@ private slots:
                     "Its saved copy %1 was written on %2. The study's edit log records since "
                     "then: the merge of /d/year.csv on %3.\r\n"
                     "Would you like to revert to the saved copy, discarding every change made "
-                    "since it was written?  \r\n\r\n"
+                    "since it was written?  \r\n"
+                    "Yes leaves the study as the saved copy holds it. No leaves the study as it "
+                    "is now and deletes the saved copy. Cancel leaves both files as they are and "
+                    "does not open the study.\r\n\r\n"
                     "For further assistance, select 'Cancel' and contact Arbelon Systems for "
                     "help.")
                       .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16))));
@@ -149,10 +152,57 @@ private slots:
                 "holds unfinished.\r\nWould you like to revert to the saved copy, discarding "
                 "every change made since it was written?  \r\nYes brings back the merge the "
                 "saved copy holds unfinished, and the opening then asks about it again.\r\n"
-                "\r\nFor further assistance")
+                "Yes leaves the study as the saved copy holds it. No leaves the study as it is "
+                "now and deletes the saved copy. Cancel leaves both files as they are and does "
+                "not open the study.\r\n\r\nFor further assistance")
                               .arg(backup, written, TypedDate::ShortText(QDate(2026, 12, 16)))),
             qPrintable(text));
         QVERIFY(!opener->StudyOpen());
+    }
+
+    // The study at the name lacks reports its saved copy holds (deleted since,
+    // or a copy of the study taken after it was opened put back over it):
+    // the question counts them, and its default, Return, deletes nothing;
+    // where the copy holds nothing more, No stays the default.
+    void backupHoldingReportsTheStudyLacksIsNeverDeletedByTheDefault_data()
+    {
+        QTest::addColumn<int>("removed");
+        QTest::newRow("20 reports removed since") << 20;
+        QTest::newRow("1 report removed since") << 1;
+        QTest::newRow("none removed") << 0;
+    }
+    void backupHoldingReportsTheStudyLacksIsNeverDeletedByTheDefault()
+    {
+        QFETCH(int, removed);
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
+        addFiftyRecords(s);
+        QVERIFY(StudyBackup::Make(s));
+        StudyFixture::run(s,
+            {QStringLiteral("DELETE FROM Report WHERE Count <= %1").arg(removed),
+                QStringLiteral("INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, "
+                               "OrgAEID, Count, AtRisk, OrgCount, OrgAtRisk, FilePosition, "
+                               "BatchID) VALUES (1, 1, 1, 1, 1, 99, 100, '', '', 0, 0)")});
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles().value(0), QStringLiteral("Study Backup Detected"));
+        const Prompt::Message& m = prompts->shown.first();
+        const QString holds = removed == 1
+            ? QStringLiteral("The saved copy holds 1 report that the study does not hold now.")
+            : QStringLiteral("The saved copy holds %1 reports that the study does not hold now.")
+                  .arg(removed);
+        QCOMPARE(m.text.contains(holds), removed > 0);
+        QCOMPARE(m.text.contains(QStringLiteral("No leaves the study as it is now and deletes the "
+                                                "saved copy, and with it the reports only it "
+                                                "holds.")),
+            removed > 0);
+        QCOMPARE(m.defaultButton, removed > 0 ? 3 : 2);
+        if (removed > 0) {
+            QVERIFY(!opener->StudyOpen());
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        }
     }
 
     // When the saved copy cannot take the study's place, both stay as they were, and so do
@@ -375,8 +425,8 @@ private slots:
                 "This may have been because of a program crash or other serious error. \r\n"
                 "The study cannot be opened as it is:\r\n"
                 "Crash.VXS is not a study: file is not a database\r\n"
-                "Its saved copy %2, written on %3, can. Would you like to revert to the saved "
-                "copy, discarding every change made since it was written?  \r\n"
+                "Its saved copy %2, written on %3, can be opened. Would you like to revert to "
+                "the saved copy, discarding every change made since it was written?  \r\n"
                 "Yes puts the saved copy in the study's place; No and Cancel keep both files as "
                 "they are.\r\n\r\n"
                 "For further assistance, select 'Cancel' and contact Arbelon Systems for help.")
