@@ -539,7 +539,8 @@ QString Question(const QString& file, const EarlierMerge& earlier)
             : QStringLiteral(": merging them adds them a second time too.");
     }
     if (longer && earlier.correctedAfter > 0)
-        text += QStringLiteral(" Of the records of the lines that follow the study does not hold, ")
+        text += QStringLiteral(
+                    " Of the records of the lines that follow that the study does not hold, ")
             + (earlier.heldAfterExact ? QString() : QStringLiteral("about "))
             + locale.toString(earlier.correctedAfter)
             + (earlier.correctedAfter == 1

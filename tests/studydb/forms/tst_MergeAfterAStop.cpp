@@ -458,18 +458,14 @@ void tst_MergeAfterAStop::correctedAndWithdrawnReportsAreTold_data()
         "counts of the 5 corrected reports, which every analysis adds, and the 3 withdrawn "
         "reports stay.\r\n"};
     const QString done = QStringLiteral("DONE.  Merged %1 records in ");
+    const QStringList newRecords {done.arg(65), "Left out 52 records that the study holds already.",
+        "Kept 5 records beside records the study holds of the same adverse event, drug and day "
+        "with other counts (corrections): the study holds both counts of each, and every "
+        "analysis adds both."};
     QTest::newRow("New Records, # of AEs corrected")
-        << int(Prompt::No) << 2 << question
-        << QStringList {done.arg(65), "Left out 52 records that the study holds already.",
-               "Kept 5 records beside records the study holds of the same adverse event, drug "
-               "and day with other counts (corrections): the study holds both counts of each, "
-               "and every analysis adds both."};
+        << int(Prompt::No) << 2 << question << newRecords;
     QTest::newRow("New Records, # at Risk corrected")
-        << int(Prompt::No) << 3 << question
-        << QStringList {done.arg(65), "Left out 52 records that the study holds already.",
-               "Kept 5 records beside records the study holds of the same adverse event, drug "
-               "and day with other counts (corrections): the study holds both counts of each, "
-               "and every analysis adds both."};
+        << int(Prompt::No) << 3 << question << newRecords;
     QTest::newRow("Replace, # of AEs corrected")
         << int(Prompt::Yes) << 2 << question
         << QStringList {done.arg(117),
@@ -542,10 +538,11 @@ void tst_MergeAfterAStop::correctionsAmongTheLinesThatFollowAreTold()
         [&infos](const QString& text, qint16&) { infos << text; });
     QList<Prompt::Message> asked;
     QVERIFY(mergeAnswering(extract(2), Prompt::Retry, &asked));
-    QVERIFY2(asked.first().text.contains(QStringLiteral(
-                 " Of the records of the lines that follow the study does not hold, 2 share their "
-                 "adverse event, drug and day with records the study holds, but not their "
-                 "counts: corrections, merged beside them; every analysis adds both counts.")),
+    QVERIFY2(
+        asked.first().text.contains(QStringLiteral(
+            " Of the records of the lines that follow that the study does not hold, 2 share their "
+            "adverse event, drug and day with records the study holds, but not their "
+            "counts: corrections, merged beside them; every analysis adds both counts.")),
         qPrintable(asked.first().text));
     QVERIFY2(
         !infos.filter(QStringLiteral("Left out 8 records that the study holds already.")).isEmpty(),
