@@ -105,9 +105,7 @@ qint64 Withdrawn(const RecordsHeld::Look& look, const QList<Merge>& held)
         return 0;
     qint64 withdrawn = 0;
     for (const Merge& merge : held)
-        withdrawn += std::max<qint64>(0,
-            merge.records - look.heldByMerge.value(merge.batchID)
-                - look.correctedByMerge.value(merge.batchID));
+        withdrawn += std::max<qint64>(0, merge.records - look.inFileByMerge.value(merge.batchID));
     return withdrawn;
 }
 

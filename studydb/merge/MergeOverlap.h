@@ -63,9 +63,9 @@ struct Merge {
 }
 
 // Of the records of the merges the file holds most of, those that are no
-// longer in it: neither held by a record of the file nor corrected by one
-// (withdrawn). Counted only when the look held every line of the file; 0
-// otherwise.
+// longer in it (withdrawn): the file has no record of their adverse event,
+// drug and day, with their counts or others. Counted only when the look held
+// every line of the file; 0 otherwise.
 [[nodiscard]] qint64 Withdrawn(const RecordsHeld::Look& look, const QList<Merge>& held);
 
 // The question's text: what the study holds of the file and which earlier

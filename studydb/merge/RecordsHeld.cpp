@@ -218,17 +218,18 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     // The lines of a day no report holds correct its reports no line holds,
     // one each.
     qint64 corrected = 0;
-    QHash<qint32, qint64> correctedBatch; // corrections by the batch of their report
     for (auto day = unmatched.constBegin(); day != unmatched.constEnd(); ++day) {
         qint64 left = day.value();
         for (Report& report : days[day.key()])
             if (left > 0 && !report.answered) {
                 report.answered = true;
-                ++correctedBatch[report.batch];
                 ++corrected;
                 --left;
             }
     }
+    for (const QList<Report>& reports : std::as_const(days))
+        for (const Report& report : reports)
+            ++look.inFileByMerge[report.batch];
 
     // The sample stands for the whole file: its shares, scaled to the lines.
     const double scale = look.exact || weight == 0 ? 1.0 : double(sample.lines()) / double(weight);
@@ -238,8 +239,6 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
         look.heldByMerge.insert(it.key(), qint64(std::llround(double(it.value()) * scale)));
     look.corrected = qint64(std::llround(double(corrected) * scale));
-    for (auto it = correctedBatch.constBegin(); it != correctedBatch.constEnd(); ++it)
-        look.correctedByMerge.insert(it.key(), qint64(std::llround(double(it.value()) * scale)));
     qint64 most = 0;
     for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
         if (it.value() > most || (it.value() == most && it.key() > look.mostFrom)) {

@@ -49,9 +49,11 @@ struct Look {
     // Of the records not held, those that correct a report of the study (the
     // same adverse event, drug and day, other counts); estimated as held is.
     qint64 corrected = 0;
-    // Of corrected, how many correct the reports of each merge (by its
-    // edit-log row).
-    QHash<qint32, qint64> correctedByMerge;
+    // Of each merge's reports (by its edit-log row), those whose adverse
+    // event, drug and day a record of the file has, with their counts or
+    // others; the rest are no longer in the file. Counted, not estimated:
+    // of use only when the look is exact.
+    QHash<qint32, qint64> inFileByMerge;
 
     // Whether the study holds most of the file's records: more than half.
     [[nodiscard]] bool most() const { return held > 0 && 2 * held > records; }

@@ -564,9 +564,9 @@ void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates()
     look.exact = exact;
     look.sampled = 500;
     look.corrected = corrected;
-    // The merge's records: held by the file, corrected by it, or withdrawn.
+    // The merge's records: of a day the file has a record of, or withdrawn.
     look.heldByMerge.insert(1, 400 - corrected - withdrawn);
-    look.correctedByMerge.insert(1, corrected);
+    look.inFileByMerge.insert(1, 400 - withdrawn);
     const QList<MergeOverlap::Merge> held {
         {1, QStringLiteral("/data/oct.csv"), QDate(2026, 12, 15), 400}};
     const QString question

@@ -94,39 +94,42 @@ void tst_RecordsHeld::recordsAreCountedOnlyWhenEveryLineLookedAtIsOne()
 
 void tst_RecordsHeld::aRecordOfAHeldDayWithOtherCountsIsACorrection_data()
 {
-    QTest::addColumn<QStringList>(
-        "lines"); // the file's, beside the study's "Rash,Aspirin,3,100,01/15/2001"
-    QTest::addColumn<bool>("indexed"); // the study has its report index
+    // The study holds "Rash,Aspirin,3,100,01/15/2001" and "Rash,Ibuprofen,3,100,01/16/2001".
+    QTest::addColumn<QStringList>("lines"); // the file's
+    QTest::addColumn<bool>("indexed");      // the study has its report index
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("corrected");
+    QTest::addColumn<int>("inFile"); // the study's reports of a day the file has a record of
     QTest::newRow("the count corrected")
-        << QStringList {"Rash,Aspirin,4,100,01/15/2001"} << true << 0 << 1;
+        << QStringList {"Rash,Aspirin,4,100,01/15/2001"} << true << 0 << 1 << 1;
     QTest::newRow("the count at risk corrected")
-        << QStringList {"Rash,Aspirin,3,90,01/15/2001"} << true << 0 << 1;
+        << QStringList {"Rash,Aspirin,3,90,01/15/2001"} << true << 0 << 1 << 1;
     QTest::newRow("the count corrected, no report index")
-        << QStringList {"Rash,Aspirin,4,100,01/15/2001"} << false << 0 << 1;
+        << QStringList {"Rash,Aspirin,4,100,01/15/2001"} << false << 0 << 1 << 1;
     // A file that holds the study's record as well holds a second report of the day.
     QTest::newRow("the record held, another count beside it")
         << QStringList {"Rash,Aspirin,4,100,01/15/2001", "Rash,Aspirin,3,100,01/15/2001"} << true
-        << 1 << 0;
+        << 1 << 0 << 1;
     // One report corrected once, however many records of its day the file holds.
     QTest::newRow("two other counts of one report")
         << QStringList {"Rash,Aspirin,4,100,01/15/2001", "Rash,Aspirin,5,100,01/15/2001"} << true
-        << 0 << 1;
-    QTest::newRow("another day") << QStringList {"Rash,Aspirin,4,100,01/16/2001"} << true << 0 << 0;
+        << 0 << 1 << 1;
+    QTest::newRow("another day") << QStringList {"Rash,Aspirin,4,100,01/16/2001"} << true << 0 << 0
+                                 << 0;
     QTest::newRow("another drug") << QStringList {"Rash,Ibuprofen,4,100,01/15/2001"} << true << 0
-                                  << 0;
+                                  << 0 << 0;
 }
 
 // A record of the file not held that shares its adverse event, drug and day
-// with a report of the study no record of the file holds corrects it, and is
-// told by the merge that report came by.
+// with a report of the study no record of the file holds corrects it; the
+// study's reports of a day the file has are told by the merge they came by.
 void tst_RecordsHeld::aRecordOfAHeldDayWithOtherCountsIsACorrection()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, indexed);
     QFETCH(int, held);
     QFETCH(int, corrected);
+    QFETCH(int, inFile);
     StudyFixture study;
     const qint32 rash = study.addAE(QStringLiteral("Rash"), false);
     const qint32 aspirin = study.addDrug(QStringLiteral("Aspirin"), false, false, false);
@@ -148,7 +151,7 @@ void tst_RecordsHeld::aRecordOfAHeldDayWithOtherCountsIsACorrection()
     QVERIFY(look.exact);
     QCOMPARE(look.held, qint64(held));
     QCOMPARE(look.corrected, qint64(corrected));
-    QCOMPARE(look.correctedByMerge.value(qint32(batch)), qint64(corrected));
+    QCOMPARE(look.inFileByMerge.value(qint32(batch)), qint64(inFile));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordsHeld)
