@@ -260,6 +260,7 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
             earlier->heldAfterExact = look->exact;
             earlier->heldAfterFrom = look->mergedAs;
             earlier->heldAfterOn = look->mergedOn;
+            earlier->correctedAfter = look->corrected;
         }
         const bool rest = earlier->restOffered();
         const QString text = MergeLog::Question(DatFileName, *earlier);

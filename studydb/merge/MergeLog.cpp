@@ -538,6 +538,18 @@ QString Question(const QString& file, const EarlierMerge& earlier)
             ? QStringLiteral(": merging it adds it a second time too.")
             : QStringLiteral(": merging them adds them a second time too.");
     }
+    if (longer && earlier.correctedAfter > 0)
+        text += QStringLiteral(
+                    " Of the records of the lines that follow that the study does not hold, ")
+            + (earlier.heldAfterExact ? QString() : QStringLiteral("about "))
+            + locale.toString(earlier.correctedAfter)
+            + (earlier.correctedAfter == 1
+                    ? QStringLiteral(" shares its adverse event, drug and day with a record the "
+                                     "study holds, but not its counts: a correction, merged "
+                                     "beside it; every analysis adds both counts.")
+                    : QStringLiteral(" share their adverse event, drug and day with records the "
+                                     "study holds, but not their counts: corrections, merged "
+                                     "beside them; every analysis adds both counts."));
     const QString newRecords = QStringLiteral(
         "New Records merges only the records of the lines that follow that the study does not "
         "hold yet.\r\nCancel merges nothing.");

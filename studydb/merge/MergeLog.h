@@ -81,6 +81,11 @@ struct EarlierMerge {
     bool heldAfterExact = true; // heldAfter is counted, not estimated from a sample
     QString heldAfterFrom {};   // the file most of them came from; "" when not known
     QDate heldAfterOn {};       // the day that file was merged
+    // Of the records of the lines after that part the study does not hold,
+    // those that share their adverse event, drug and day with a record it
+    // holds, but not its counts: corrections (RecordsHeld), which merging
+    // them keeps beside the earlier counts.
+    qint64 correctedAfter = 0;
     // Every merge of the lines of that part whose records the study holds,
     // the oldest first; the latest merge alone when empty.
     QList<MergedPart> parts {};

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace MergeOverlap {
 
 namespace {
@@ -97,6 +99,16 @@ QList<Merge> MostHeld(
     return held;
 }
 
+qint64 Withdrawn(const RecordsHeld::Look& look, const QList<Merge>& held)
+{
+    if (!look.exact)
+        return 0;
+    qint64 withdrawn = 0;
+    for (const Merge& merge : held)
+        withdrawn += std::max<qint64>(0, merge.records - look.inFileByMerge.value(merge.batchID));
+    return withdrawn;
+}
+
 QString Question(
     const QString& file, const RecordsHeld::Look& look, const QList<Merge>& held, qint64 lines)
 {
@@ -135,6 +147,22 @@ QString Question(
     if (!held.isEmpty())
         told.mergedAs.clear();
     text += RecordsHeld::Statement(file, told);
+    const QString about = look.exact ? QString() : QStringLiteral("about ");
+    if (look.corrected > 0)
+        text += QStringLiteral("\r\nOf the records the study does not hold, ") + about
+            + locale.toString(look.corrected)
+            + (look.corrected == 1
+                    ? QStringLiteral(" shares its adverse event, drug and day with a record the "
+                                     "study holds, but not its counts: a correction.")
+                    : QStringLiteral(" share their adverse event, drug and day with records the "
+                                     "study holds, but not their counts: corrections."));
+    const qint64 withdrawn = Withdrawn(look, held);
+    if (withdrawn > 0)
+        text += QStringLiteral("\r\nOf the records of ")
+            + (held.size() == 1 ? QStringLiteral("that merge, ") : QStringLiteral("those merges, "))
+            + locale.toString(withdrawn)
+            + (withdrawn == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))
+            + QStringLiteral(" no longer in the file: withdrawn since.");
     text += QStringLiteral("\r\n\r\n");
     if (!held.isEmpty())
         text += QStringLiteral("Replace removes the ") + records(replaced, true)
@@ -146,10 +174,29 @@ QString Question(
                              "value.\r\n");
     const qint64 notHeld = std::max<qint64>(0, look.records - look.held);
     text += look.exact ? QStringLiteral("New Records merges only the ") + records(notHeld, true)
-            + QStringLiteral(" the study does not hold yet.\r\n")
+            + QStringLiteral(" the study does not hold yet")
                        : QStringLiteral("New Records merges only the records the study does not "
                                         "hold yet, about ")
-            + locale.toString(notHeld) + QStringLiteral(".\r\n");
+            + locale.toString(notHeld);
+    // What New Records leaves as it is: the earlier counts of the corrected
+    // reports, beside the new ones, and the reports withdrawn since.
+    QStringList kept;
+    if (look.corrected > 0)
+        kept << QStringLiteral("it keeps both counts of ")
+                + (look.exact && look.corrected == 1 ? QStringLiteral("the corrected report")
+                        : look.exact ? QStringLiteral("the ") + locale.toString(look.corrected)
+                            + QStringLiteral(" corrected reports")
+                                     : QStringLiteral("about ") + locale.toString(look.corrected)
+                            + (look.corrected == 1 ? QStringLiteral(" corrected report")
+                                                   : QStringLiteral(" corrected reports")))
+                + QStringLiteral(", which every analysis adds");
+    if (withdrawn > 0)
+        kept << (withdrawn == 1 ? QStringLiteral("the withdrawn report stays")
+                                : QStringLiteral("the ") + locale.toString(withdrawn)
+                    + QStringLiteral(" withdrawn reports stay"));
+    text
+        += (kept.isEmpty() ? QString() : QStringLiteral(": ") + kept.join(QStringLiteral(", and ")))
+        + QStringLiteral(".\r\n");
     text += (recordsCounted ? QStringLiteral("Whole File merges all ") + records(look.records, true)
                             : QStringLiteral("Whole File merges the whole file, ")
                         + records(look.records, false))

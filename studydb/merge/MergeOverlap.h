@@ -62,10 +62,20 @@ struct Merge {
     return look.most() || !held.isEmpty();
 }
 
+// Of the records of the merges the file holds most of, those that are no
+// longer in it (withdrawn): the file has no record of their adverse event,
+// drug and day, with their counts or others. Counted only when the look held
+// every line of the file; 0 otherwise.
+[[nodiscard]] qint64 Withdrawn(const RecordsHeld::Look& look, const QList<Merge>& held);
+
 // The question's text: what the study holds of the file and which earlier
 // merges the file holds most of, then what each answer adds or removes: the
 // file in place of those merges' records (only when there are such merges),
 // only the records the study does not hold yet, the whole file, nothing.
+// Records of the file that correct reports of the study (RecordsHeld) are
+// counted, and so are the reports withdrawn since (Withdrawn): New Records
+// keeps both counts of a corrected report and the withdrawn reports, Replace
+// takes the file's in their place.
 // lines: the lines the read counted that may be records (RecordSample::
 // lines()), -1 when not known; where the sample found them all records, the
 // file's records are told as counted, not as "about" so many.

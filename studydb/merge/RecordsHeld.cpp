@@ -46,10 +46,20 @@ struct Wanted {
     const RecordSample::Line* line = nullptr;
 };
 
-// What the study holds of a record: how many reports, and the batch of one.
-struct Holding {
-    qint64 reports = 0;
-    qint32 batch = 0;
+// A sampled record's adverse event, drug and day, without its counts: the
+// reports it may be a correction of.
+[[nodiscard]] Key dayOf(Key key)
+{
+    key.count = 0;
+    key.atRisk = 0;
+    return key;
+}
+
+// A report of the study of a sampled record's adverse event, drug and day.
+struct Report {
+    double count = 0, atRisk = 0; // as stored
+    qint32 batch = 0;             // the merge it came by
+    bool answered = false;        // a record of the file matches or corrects it
 };
 
 // Of the sampled line's places, those whose record the study holds, of the
@@ -125,59 +135,101 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
             &line};
     }
 
-    QHash<Key, Holding> holding; // the study's reports of each wanted record
+    // The study's reports of each wanted record's adverse event, drug and day,
+    // in the order of their IDs: those of its counts hold it, the others it
+    // may correct.
+    QHash<Key, QList<Report>> days;
+    for (const Wanted& w : wanted)
+        days.insert(dayOf(w.key), {});
+    const auto keep = [&days](const Key& report, qint64 batch) {
+        const auto day = days.find(dayOf(report));
+        if (day != days.end())
+            day->append(Report {report.count, report.atRisk, qint32(batch)});
+    };
     if (hasReportIndex(study)) {
+        // One look by the index for each adverse event, drug and day reads
+        // the same rows a look for each record's counts would.
         SqliteStatement find(study,
-            "SELECT COUNT(*), MIN(\"BatchID\") FROM \"Report\" WHERE \"AEID\" = ?"
-            " AND \"DrugID\" = ? AND \"SampleDateID\" = ? AND \"OrgAEID\" = ?"
-            " AND \"OrgDrugID\" = ? AND \"Count\" = ? AND \"AtRisk\" = ?");
+            "SELECT \"OrgAEID\", \"OrgDrugID\", \"Count\", \"AtRisk\", \"BatchID\" FROM"
+            " \"Report\" WHERE \"AEID\" = ? AND \"DrugID\" = ? AND \"SampleDateID\" = ?"
+            " ORDER BY \"ID\"");
+        QSet<Key> looked; // by AEID, DrugID and SampleDateID alone
         for (const Wanted& w : wanted) {
-            if (holding.contains(w.key))
+            Key indexed = dayOf(w.key);
+            indexed.orgAE = indexed.orgDrug = 0;
+            if (looked.contains(indexed))
                 continue;
+            looked.insert(indexed);
             find.bind(1, w.key.ae);
             find.bind(2, w.key.drug);
             find.bind(3, w.key.date);
-            find.bind(4, w.key.orgAE);
-            find.bind(5, w.key.orgDrug);
-            find.bind(6, w.key.count);
-            find.bind(7, w.key.atRisk);
-            if (find.step() && find.intAt(0) > 0)
-                holding.insert(w.key, Holding {find.intAt(0), qint32(find.intAt(1))});
+            while (find.step())
+                keep(Key {w.key.ae, w.key.drug, w.key.date, find.intAt(0), find.intAt(1),
+                         find.doubleAt(2), find.doubleAt(3)},
+                    find.intAt(4));
             find.reset();
         }
     } else if (!wanted.isEmpty()) {
         // Without the index each look would read every report: one read
         // through them all serves every sampled record instead.
-        QSet<Key> open;
-        for (const Wanted& w : wanted)
-            open.insert(w.key);
         SqliteStatement all(study,
             "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"OrgAEID\", \"OrgDrugID\", \"Count\","
             " \"AtRisk\", \"BatchID\" FROM \"Report\" ORDER BY \"ID\"");
-        while (all.step()) {
-            const Key report {all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
-                all.doubleAt(5), all.doubleAt(6)};
-            if (!open.contains(report))
-                continue;
-            Holding& found = holding[report];
-            if (found.reports++ == 0)
-                found.batch = qint32(all.intAt(7));
-        }
+        while (all.step())
+            keep(Key {all.intAt(0), all.intAt(1), all.intAt(2), all.intAt(3), all.intAt(4),
+                     all.doubleAt(5), all.doubleAt(6)},
+                all.intAt(7));
     }
     qint64 held = 0;
     QHash<qint32, qint64> byBatch; // held lines by the batch their report came by
+    QHash<Key, qint64> unmatched;  // the lines of each day that no report holds
     for (const Wanted& w : wanted) {
-        const auto found = holding.find(w.key);
-        if (found == holding.end())
+        QList<Report>& reports = days[dayOf(w.key)];
+        qint64 same = 0, open = 0; // the reports of its counts, and those not answered
+        const Report* first = nullptr;
+        for (const Report& report : std::as_const(reports))
+            if (report.count == w.key.count && report.atRisk == w.key.atRisk) {
+                first = first ? first : &report;
+                ++same;
+                open += report.answered ? 0 : 1;
+            }
+        // Two spellings of one record ("1" and "1.0") share its reports: a
+        // whole sample takes those it holds.
+        const qint64 lineHeld
+            = same == 0 ? 0 : heldOf(*w.line, w.line->onwards.isEmpty() ? open : same);
+        unmatched[dayOf(w.key)] += w.line->times - lineHeld;
+        if (lineHeld == 0)
             continue;
-        // Two spellings of one record ("1" and "1.0") share its reports.
-        const qint64 lineHeld = heldOf(*w.line, found->reports);
-        if (w.line->onwards.isEmpty())
-            found->reports -= lineHeld;
         held += lineHeld;
-        if (lineHeld > 0)
-            byBatch[found->batch] += lineHeld;
+        // Each held line answers for a report of its counts, and is told by
+        // the batch of that report (a sample's line held beyond them by the
+        // first's).
+        const qint32 firstBatch = first->batch;
+        qint64 left = lineHeld;
+        for (Report& report : reports)
+            if (left > 0 && !report.answered && report.count == w.key.count
+                && report.atRisk == w.key.atRisk) {
+                report.answered = true;
+                ++byBatch[report.batch];
+                --left;
+            }
+        byBatch[firstBatch] += left;
     }
+    // The lines of a day no report holds correct its reports no line holds,
+    // one each.
+    qint64 corrected = 0;
+    for (auto day = unmatched.constBegin(); day != unmatched.constEnd(); ++day) {
+        qint64 left = day.value();
+        for (Report& report : days[day.key()])
+            if (left > 0 && !report.answered) {
+                report.answered = true;
+                ++corrected;
+                --left;
+            }
+    }
+    for (const QList<Report>& reports : std::as_const(days))
+        for (const Report& report : reports)
+            ++look.inFileByMerge[report.batch];
 
     // The sample stands for the whole file: its shares, scaled to the lines.
     const double scale = look.exact || weight == 0 ? 1.0 : double(sample.lines()) / double(weight);
@@ -186,6 +238,7 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     look.held = qint64(std::llround(double(held) * scale));
     for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
         look.heldByMerge.insert(it.key(), qint64(std::llround(double(it.value()) * scale)));
+    look.corrected = qint64(std::llround(double(corrected) * scale));
     qint64 most = 0;
     for (auto it = byBatch.constBegin(); it != byBatch.constEnd(); ++it)
         if (it.value() > most || (it.value() == most && it.key() > look.mostFrom)) {

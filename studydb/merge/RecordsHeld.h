@@ -13,6 +13,12 @@
 // record the file holds more often than the study holds it is held as often
 // as the study holds it, the rest not, so that the records the study does not
 // hold yet are always the file's records less those it holds.
+//
+// A record not held that shares its adverse event, drug and day (the same
+// rows of its names) with a report of the study that no record of the file
+// matches, but not that report's two counts, is a correction of it: one
+// report of the study answers for one such record. Looked up with the held
+// ones, from the same rows the look reads for them.
 #pragma once
 
 #include <QDate>
@@ -40,6 +46,14 @@ struct Look {
     // Of held, how many each merge gave (by its edit-log row; estimated as
     // held is).
     QHash<qint32, qint64> heldByMerge;
+    // Of the records not held, those that correct a report of the study (the
+    // same adverse event, drug and day, other counts); estimated as held is.
+    qint64 corrected = 0;
+    // Of each merge's reports (by its edit-log row), those whose adverse
+    // event, drug and day a record of the file has, with their counts or
+    // others; the rest are no longer in the file. Counted, not estimated:
+    // of use only when the look is exact.
+    QHash<qint32, qint64> inFileByMerge;
 
     // Whether the study holds most of the file's records: more than half.
     [[nodiscard]] bool most() const { return held > 0 && 2 * held > records; }

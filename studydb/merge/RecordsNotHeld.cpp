@@ -11,8 +11,8 @@
 
 namespace {
 
-// The record's hash: its seven stored values folded by splitmix64's
-// finaliser, which spreads them over all 64 bits.
+// A hash step: splitmix64's finaliser of the value mixed into h, which
+// spreads it over all 64 bits.
 [[nodiscard]] quint64 mix(quint64 h, quint64 value)
 {
     quint64 z = h ^ (value + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
@@ -21,30 +21,40 @@ namespace {
     return z ^ (z >> 31);
 }
 
+// The values of a slot that hold no record: a record's value never has its
+// upper half 0.
+constexpr quint64 Empty = 0;
+constexpr quint64 Taken = 1;
+// The bit of a slot whose report a stored line of its day (another count)
+// corrects; a record's value never has it.
+constexpr quint64 Corrected = 1;
+constexpr quint64 DayBits = ~quint64(0) << 32;
+
+// A record's value: its adverse event, drug and day hashed in the upper half
+// (so that the reports of a day start from one slot), the whole record hashed
+// in the lower half, its lowest bit clear.
 [[nodiscard]] quint64 keyOf(
     qint64 ae, qint64 drug, qint64 date, qint64 orgAE, qint64 orgDrug, double count, double atRisk)
 {
-    quint64 h = 0;
+    quint64 day = 0;
     for (const quint64 value :
-        {quint64(ae), quint64(drug), quint64(date), quint64(orgAE), quint64(orgDrug),
-            std::bit_cast<quint64>(count + 0.0), std::bit_cast<quint64>(atRisk + 0.0)})
-        h = mix(h, value);
-    return h;
+        {quint64(ae), quint64(drug), quint64(date), quint64(orgAE), quint64(orgDrug)})
+        day = mix(day, value);
+    const quint64 record
+        = mix(mix(day, std::bit_cast<quint64>(count + 0.0)), std::bit_cast<quint64>(atRisk + 0.0));
+    const quint64 upper = (day & DayBits) == 0 ? quint64(1) << 32 : day & DayBits;
+    return upper | (record & ~DayBits & ~Corrected);
+}
+
+// Whether the slot holds a report of the record's day that no line took.
+[[nodiscard]] bool ofDay(quint64 slot, quint64 record)
+{
+    return slot > Taken && (slot & DayBits) == (record & DayBits);
 }
 
 // The most hashes room is made for before the reports are read (1 GB): a
 // study with more grows the array as it is read.
 constexpr qint64 MostReserved = qint64(1) << 27;
-
-// The values of a slot that hold no record's hash: a record's hash is never
-// one of them (hashes 0 and 1 are taken as 2 and 3).
-constexpr quint64 Empty = 0;
-constexpr quint64 Taken = 1;
-
-quint64 slotKey(quint64 hash)
-{
-    return hash < 2 ? hash + 2 : hash;
-}
 
 } // namespace
 
@@ -88,8 +98,7 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     table.assign(size_t(1) << bits, Empty);
     const size_t mask = table.size() - 1;
     size_t filled = 0;
-    for (const quint64 hash : keys) {
-        const quint64 key = slotKey(hash);
+    for (const quint64 key : keys) {
         size_t at = slotOf(key);
         while (table[at] != Empty)
             at = (at + 1) & mask;
@@ -127,18 +136,41 @@ bool RecordsNotHeld::notHeld(const BatchAddState& names, const MergeLineCutter::
     const auto day = names.dates.constFind(record.reportDate.toJulianDay());
     if (day == names.dates.constEnd())
         return true;
-    const quint64 key = keyOf(ae.aliasedTo, drug.aliasedTo, day.value(), ae.id, drug.id,
+    const quint64 wanted = keyOf(ae.aliasedTo, drug.aliasedTo, day.value(), ae.id, drug.id,
         CountText::value(record.count), CountText::value(record.atRisk));
     // A slot a line took stays in the way of the others, so that every
-    // report of the record is still found after it.
-    const quint64 wanted = slotKey(key);
+    // report of the record, and of its day, is still found after it.
     const size_t mask = table.size() - 1;
-    for (size_t at = slotOf(wanted); table[at] != Empty; at = (at + 1) & mask) {
-        if (table[at] == wanted) {
+    const size_t home = slotOf(wanted);
+    size_t open = table.size(); // a report of its day no line took or corrects
+    for (size_t at = home; table[at] != Empty; at = (at + 1) & mask) {
+        const quint64 slot = table[at];
+        if ((slot & ~Corrected) == wanted) {
             table[at] = Taken;
             ++found;
+            // The line its correction was told beside corrects another
+            // report of the day no line took, or none.
+            if ((slot & Corrected) != 0 && !markCorrected(home, wanted))
+                --beside;
             return false;
         }
+        if (open == table.size() && ofDay(slot, wanted) && (slot & Corrected) == 0)
+            open = at;
+    }
+    if (open != table.size()) {
+        table[open] |= Corrected;
+        ++beside;
     }
     return true;
+}
+
+bool RecordsNotHeld::markCorrected(size_t home, quint64 record)
+{
+    const size_t mask = table.size() - 1;
+    for (size_t at = home; table[at] != Empty; at = (at + 1) & mask)
+        if (ofDay(table[at], record) && (table[at] & Corrected) == 0) {
+            table[at] |= Corrected;
+            return true;
+        }
+    return false;
 }

@@ -194,6 +194,21 @@ void clsDB32API::endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, q
             QStringLiteral("Left out ") + records(road.notHeld->held())
                 + QStringLiteral(" that the study holds already."),
             cancel);
+    // A correction merged this way stands beside the report it corrects: said,
+    // since every analysis adds both counts.
+    if (road.notHeld && road.notHeld->besideHeld() > 0)
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("Kept ") + records(road.notHeld->besideHeld())
+                + (road.notHeld->besideHeld() == 1
+                        ? QStringLiteral(" beside a record the study holds of the same adverse "
+                                         "event, drug and day with other counts (a correction): "
+                                         "the study holds both counts, and every analysis adds "
+                                         "both.")
+                        : QStringLiteral(" beside records the study holds of the same adverse "
+                                         "event, drug and day with other counts (corrections): "
+                                         "the study holds both counts of each, and every "
+                                         "analysis adds both.")),
+            cancel);
     if (road.replace.isEmpty())
         return;
     if (completed)

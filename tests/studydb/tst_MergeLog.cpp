@@ -479,11 +479,14 @@ void tst_MergeLog::overlapQuestionNamesTheFileItselfAsItsMerge()
 // the read counted the lines themselves.
 void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates_data()
 {
-    QTest::addColumn<bool>("exact"); // the sample held every line
-    QTest::addColumn<int>("lines");  // the lines the read counted that may be records
+    QTest::addColumn<bool>("exact");    // the sample held every line
+    QTest::addColumn<int>("lines");     // the lines the read counted that may be records
+    QTest::addColumn<int>("corrected"); // of the records not held, corrections of the merge's
+    QTest::addColumn<int>("withdrawn"); // of the merge's 400 records, held and corrected by none
+    QTest::addColumn<QString>("told");  // what the statement ends with
     QTest::addColumn<QString>("answers");
     QTest::newRow("every line looked up")
-        << true << 1000
+        << true << 1000 << 0 << 0 << "1,000 records of the file /data/nov.csv."
         << "Replace removes the 400 records of that merge and merges the whole file in their "
            "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
            "new value.\r\nNew Records merges only the 100 records the study does not hold "
@@ -491,7 +494,7 @@ void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates_data()
            "the same records twice are counted twice in every analysis.\r\nCancel merges "
            "nothing.";
     QTest::newRow("a sample of lines that were all records")
-        << false << 1000
+        << false << 1000 << 0 << 0 << "(Counted in a sample of 500 of its lines.)"
         << "Replace removes the 400 records of that merge and merges the whole file in their "
            "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
            "new value.\r\nNew Records merges only the records the study does not hold yet, "
@@ -499,12 +502,49 @@ void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates_data()
            "time: the same records twice are counted twice in every analysis.\r\nCancel merges "
            "nothing.";
     QTest::newRow("a sample with lines that are no records")
-        << false << 1100
+        << false << 1100 << 0 << 0 << "(Counted in a sample of 500 of its lines.)"
         << "Replace removes the 400 records of that merge and merges the whole file in their "
            "place (about 1,000 records): a report withdrawn since goes, a corrected count takes "
            "its new value.\r\nNew Records merges only the records the study does not hold yet, "
            "about 100.\r\nWhole File merges the whole file, about 1,000 records, adding those "
            "it holds a second time: the same records twice are counted twice in every "
+           "analysis.\r\nCancel merges nothing.";
+    // Corrections are counted (as estimates in a sample), reports withdrawn
+    // since only where every line was looked up: New Records keeps both.
+    QTest::newRow("corrections and withdrawn reports, every line looked up")
+        << true << 1000 << 5 << 3
+        << "1,000 records of the file /data/nov.csv.\r\nOf the records the study does not "
+           "hold, 5 share their adverse event, drug and day with records the study holds, but "
+           "not their counts: corrections.\r\nOf the records of that merge, 3 are no longer in "
+           "the file: withdrawn since."
+        << "Replace removes the 400 records of that merge and merges the whole file in their "
+           "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
+           "new value.\r\nNew Records merges only the 100 records the study does not hold "
+           "yet: it keeps both counts of the 5 corrected reports, which every analysis adds, "
+           "and the 3 withdrawn reports stay.\r\nWhole File merges all 1,000 records, adding "
+           "those it holds a second time: the same records twice are counted twice in every "
+           "analysis.\r\nCancel merges nothing.";
+    QTest::newRow("a correction in a sample")
+        << false << 1000 << 1 << 3
+        << "(Counted in a sample of 500 of its lines.)\r\nOf the records the study does not "
+           "hold, about 1 shares its adverse event, drug and day with a record the study "
+           "holds, but not its counts: a correction."
+        << "Replace removes the 400 records of that merge and merges the whole file in their "
+           "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
+           "new value.\r\nNew Records merges only the records the study does not hold yet, "
+           "about 100: it keeps both counts of about 1 corrected report, which every analysis "
+           "adds.\r\nWhole File merges all 1,000 records, adding those it holds a second time: "
+           "the same records twice are counted twice in every analysis.\r\nCancel merges "
+           "nothing.";
+    QTest::newRow("a report withdrawn, every line looked up")
+        << true << 1000 << 0 << 1
+        << "1,000 records of the file /data/nov.csv.\r\nOf the records of that merge, 1 is no "
+           "longer in the file: withdrawn since."
+        << "Replace removes the 400 records of that merge and merges the whole file in their "
+           "place (1,000 records): a report withdrawn since goes, a corrected count takes its "
+           "new value.\r\nNew Records merges only the 100 records the study does not hold "
+           "yet: the withdrawn report stays.\r\nWhole File merges all 1,000 records, adding "
+           "those it holds a second time: the same records twice are counted twice in every "
            "analysis.\r\nCancel merges nothing.";
 }
 
@@ -512,6 +552,9 @@ void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates()
 {
     QFETCH(bool, exact);
     QFETCH(int, lines);
+    QFETCH(int, corrected);
+    QFETCH(int, withdrawn);
+    QFETCH(QString, told);
     QFETCH(QString, answers);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -520,10 +563,16 @@ void tst_MergeLog::overlapAnswersSayAboutOnlyOfEstimates()
     look.held = 900;
     look.exact = exact;
     look.sampled = 500;
+    look.corrected = corrected;
+    // The merge's records: of a day the file has a record of, or withdrawn.
+    look.heldByMerge.insert(1, 400 - corrected - withdrawn);
+    look.inFileByMerge.insert(1, 400 - withdrawn);
     const QList<MergeOverlap::Merge> held {
         {1, QStringLiteral("/data/oct.csv"), QDate(2026, 12, 15), 400}};
     const QString question
         = MergeOverlap::Question(QStringLiteral("/data/nov.csv"), look, held, lines);
+    QVERIFY2(
+        question.section(QStringLiteral("\r\n\r\n"), 0, 0).endsWith(told), qPrintable(question));
     QCOMPARE(question.section(QStringLiteral("\r\n\r\n"), 1), answers);
 }
 

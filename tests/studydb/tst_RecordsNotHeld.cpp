@@ -1,6 +1,8 @@
 // tst_RecordsNotHeld: each of the study's reports answers for one line of a
-// file, whatever the study's size, checked against a plain count of the
-// study's records on generated studies and files.
+// file, whatever the study's size, and the lines stored beside a report of
+// their day that no line takes (corrections) are counted, one such report
+// for one line, whatever the lines' order: checked against a plain count of
+// the study's records on generated studies and files.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "studydb/BatchAddState.h"
@@ -28,6 +30,11 @@ struct Line {
     QDate date;
     double count = 0, atRisk = 0;
 
+    // Its adverse event, drug and day.
+    QString day() const
+    {
+        return ae + QLatin1Char('|') + drug + QLatin1Char('|') + date.toString(Qt::ISODate);
+    }
     QString key() const
     {
         return ae + QLatin1Char('|') + drug + QLatin1Char('|') + date.toString(Qt::ISODate)
@@ -57,6 +64,7 @@ void tst_RecordsNotHeld::eachReportAnswersForOneLine_data()
     QTest::newRow("one report") << 1 << 50;
     QTest::newRow("a few reports") << 7 << 200;
     QTest::newRow("thousands of reports") << 3000 << 6000;
+    QTest::newRow("fewer lines than reports") << 3000 << 500;
 }
 
 void tst_RecordsNotHeld::eachReportAnswersForOneLine()
@@ -74,11 +82,14 @@ void tst_RecordsNotHeld::eachReportAnswersForOneLine()
             study.addDrug(QStringLiteral("Drug%1").arg(i), false, false, false));
     // The reference: how many of the study's reports each record has left.
     QHash<QString, int> held;
+    QHash<QString, QStringList> days; // the records of each day the study holds
     for (int i = 0; i < reports; ++i) {
         const Line line = drawn(random, false);
         study.addReport(aes[line.ae], drugs[line.drug], line.date, line.count, line.atRisk);
         ++held[line.key()];
+        days[line.day()] << line.key();
     }
+    QHash<QString, int> stored; // the lines stored, by their day
     sqlite3* handle = SqliteStatement::handleOf(study.db()->connection());
     const BatchAddState names(handle);
     bool stopped = true;
@@ -90,7 +101,9 @@ void tst_RecordsNotHeld::eachReportAnswersForOneLine()
     for (int i = 0; i < lines; ++i) {
         const Line line = drawn(random, true);
         const bool expected = held.value(line.key()) == 0;
-        if (!expected) {
+        if (expected)
+            ++stored[line.day()];
+        else {
             --held[line.key()];
             ++found;
         }
@@ -107,6 +120,17 @@ void tst_RecordsNotHeld::eachReportAnswersForOneLine()
                                expected ? QStringLiteral("not held") : QStringLiteral("held"))));
     }
     QCOMPARE(notHeld.held(), found);
+    // Of each day's stored lines, as many as the day's reports no line took.
+    qint64 beside = 0;
+    for (auto day = stored.constBegin(); day != stored.constEnd(); ++day) {
+        QStringList keys = days.value(day.key());
+        keys.removeDuplicates();
+        qint64 untaken = 0;
+        for (const QString& key : std::as_const(keys))
+            untaken += held.value(key);
+        beside += std::min<qint64>(day.value(), untaken);
+    }
+    QCOMPARE(notHeld.besideHeld(), beside);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordsNotHeld)

@@ -8,6 +8,9 @@
 // lines; a re-sorted month after it, answered New Records, adds only its new
 // records. Where the lines that follow are held in part already (a month's
 // lines merged as a file of their own), the question offers New Records.
+// An extract in which earlier reports were corrected and withdrawn says so
+// in the question, and New Records keeps both counts of a corrected report
+// where Replace takes the file's.
 #include "ReadAndConfirm.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
@@ -117,6 +120,9 @@ private slots:
     void theNextMonthsComeInExactly();
     void linesThatFollowHeldInPartOfferTheNewRecords();
     void aFullDiskSaysWhatTheStudyHoldsAndWhatToDoFirst();
+    void correctedAndWithdrawnReportsAreTold_data();
+    void correctedAndWithdrawnReportsAreTold();
+    void correctionsAmongTheLinesThatFollowAreTold();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -433,6 +439,122 @@ void tst_MergeAfterAStop::aFullDiskSaysWhatTheStudyHoldsAndWhatToDoFirst()
                              "that follow the part merged before are merged."));
     QVERIFY(newestContinuation().isEmpty());
     QCOMPARE(StudyFixture::records(db().connection()), StudyFixture::recordsOf(extractLines(1)));
+}
+
+void tst_MergeAfterAStop::correctedAndWithdrawnReportsAreTold_data()
+{
+    QTest::addColumn<int>("answer");        // Prompt::Answer
+    QTest::addColumn<int>("field");         // the count corrected: 2 "# of AEs", 3 "# at Risk"
+    QTest::addColumn<QStringList>("asked"); // what the question says, among the rest
+    QTest::addColumn<QStringList>("told");  // what the end of the merge says, among the rest
+    const QStringList question {
+        "\r\nOf the records the study does not hold, 5 share their adverse event, drug and day "
+        "with records the study holds, but not their counts: corrections.\r\nOf the records "
+        "of that merge, 3 are no longer in the file: withdrawn since.\r\n\r\n",
+        "\r\nReplace removes the 60 records of that merge and merges the whole file in their "
+        "place (117 records): a report withdrawn since goes, a corrected count takes its new "
+        "value.\r\n",
+        "\r\nNew Records merges only the 65 records the study does not hold yet: it keeps both "
+        "counts of the 5 corrected reports, which every analysis adds, and the 3 withdrawn "
+        "reports stay.\r\n"};
+    const QString done = QStringLiteral("DONE.  Merged %1 records in ");
+    const QStringList newRecords {done.arg(65), "Left out 52 records that the study holds already.",
+        "Kept 5 records beside records the study holds of the same adverse event, drug and day "
+        "with other counts (corrections): the study holds both counts of each, and every "
+        "analysis adds both."};
+    QTest::newRow("New Records, # of AEs corrected")
+        << int(Prompt::No) << 2 << question << newRecords;
+    QTest::newRow("New Records, # at Risk corrected")
+        << int(Prompt::No) << 3 << question << newRecords;
+    QTest::newRow("Replace, # of AEs corrected")
+        << int(Prompt::Yes) << 2 << question
+        << QStringList {done.arg(117),
+               "Removed the 60 records of the earlier merge that the file replaces."};
+}
+
+// January's extract merged, February's (re-sorted) holds five of its reports
+// with another count and no longer three: the question counts both, New
+// Records keeps the corrected reports' earlier counts beside the new ones
+// and the withdrawn reports, and says so at its end; Replace leaves the
+// study holding the file's records alone.
+void tst_MergeAfterAStop::correctedAndWithdrawnReportsAreTold()
+{
+    QFETCH(int, answer);
+    QFETCH(int, field);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, told);
+    QVERIFY(mergeAnswering(extract(1), Prompt::No));
+    QList<QByteArray> january = monthLines(1);
+    const QList<QByteArray> held = january;
+    for (int i = 0; i < 5; ++i) {
+        QList<QByteArray> fields = january[i].split(',');
+        fields[field] = QByteArray::number(fields[field].toInt() + 7);
+        january[i] = fields.join(',');
+    }
+    january.remove(5, 3);
+    QList<QByteArray> lines = january + monthLines(2);
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(2u));
+    const QString february = dir->filePath(QStringLiteral("ytd-02-corrected.csv"));
+    QVERIFY(TestEnvironment::writeFile(february, lines.join('\n') + '\n'));
+
+    QStringList infos;
+    connect(&db(), &clsDB32API::InfoMessage, this,
+        [&infos](const QString& text, qint16&) { infos << text; });
+    QList<Prompt::Message> shown;
+    QVERIFY(mergeAnswering(february, Prompt::Answer(answer), &shown));
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().title, QStringLiteral("Merged Before"));
+    QVERIFY2(shown.first().text.contains(QStringLiteral("The study already holds 52 of the 117 "
+                                                        "records of the file ")
+                 + february + QLatin1Char('.')),
+        qPrintable(shown.first().text));
+    for (const QString& words : std::as_const(asked))
+        QVERIFY2(shown.first().text.contains(words), qPrintable(shown.first().text));
+    for (const QString& words : std::as_const(told))
+        QVERIFY2(!infos.filter(words).isEmpty(), qPrintable(infos.join(QLatin1Char('\n'))));
+    QVERIFY2(answer != Prompt::Yes || infos.filter(QStringLiteral("Kept ")).isEmpty(),
+        qPrintable(infos.join(QLatin1Char('\n'))));
+    // New Records adds the file's records to January's; Replace leaves the file's alone.
+    QCOMPARE(StudyFixture::records(db().connection()),
+        StudyFixture::recordsOf(
+            answer == Prompt::Yes ? lines : held + january.mid(0, 5) + monthLines(2)));
+}
+
+// Ten of February's records came in as a file of their own, two of them with
+// counts February's extract corrects: the question on the extract, which
+// begins with January's, says so, and New Records keeps both counts.
+void tst_MergeAfterAStop::correctionsAmongTheLinesThatFollowAreTold()
+{
+    QVERIFY(mergeAnswering(extract(1), Prompt::No));
+    QList<QByteArray> early = monthLines(2).mid(0, 10);
+    for (int i = 0; i < 2; ++i)
+        early[i].replace(",2,", ",9,");
+    const QString earlyFile = dir->filePath(QStringLiteral("feb-early.csv"));
+    QVERIFY(TestEnvironment::writeFile(earlyFile, early.join('\n') + '\n'));
+    QVERIFY(mergeAnswering(earlyFile, Prompt::Cancel));
+
+    QStringList infos;
+    connect(&db(), &clsDB32API::InfoMessage, this,
+        [&infos](const QString& text, qint16&) { infos << text; });
+    QList<Prompt::Message> asked;
+    QVERIFY(mergeAnswering(extract(2), Prompt::Retry, &asked));
+    QVERIFY2(
+        asked.first().text.contains(QStringLiteral(
+            " Of the records of the lines that follow that the study does not hold, 2 share their "
+            "adverse event, drug and day with records the study holds, but not their "
+            "counts: corrections, merged beside them; every analysis adds both counts.")),
+        qPrintable(asked.first().text));
+    QVERIFY2(
+        !infos.filter(QStringLiteral("Left out 8 records that the study holds already.")).isEmpty(),
+        qPrintable(infos.join(QLatin1Char('\n'))));
+    QVERIFY2(!infos
+                  .filter(QStringLiteral("Kept 2 records beside records the study holds of the "
+                                         "same adverse event, drug and day with other counts "
+                                         "(corrections)"))
+                  .isEmpty(),
+        qPrintable(infos.join(QLatin1Char('\n'))));
+    QCOMPARE(StudyFixture::records(db().connection()),
+        StudyFixture::recordsOf(extractLines(2) + early.mid(0, 2)));
 }
 
 int main(int argc, char** argv)

@@ -897,19 +897,33 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
     // records held of the records of the file, "about" and the sample when
     // counted in one. The file's lines are all records: their number is
     // counted, what the study holds of them estimated.
+    // A file changed a little also counts its corrections and, looked up
+    // whole, the records withdrawn since, which New Records keeps.
     const auto question = [](const QString& held, const QString& records, const QString& added,
-                              const QString& merged, const QString& sample) {
+                              const QString& merged, const QString& sample,
+                              const QString& corrected = {}, const QString& withdrawn = {}) {
         const QString about = sample.isEmpty() ? QString() : QStringLiteral("about ");
         return "The file {asked} holds most of the records of the file {merged}, merged into this "
                "study on {date} ("
             + merged + " records).\r\nThe study already holds " + about + held + " of the "
-            + records + " records of the file {asked}." + sample + "\r\n\r\nReplace removes the "
-            + merged + " records of that merge and merges the whole file in their place (" + records
+            + records + " records of the file {asked}." + sample
+            + (corrected.isEmpty() ? QString()
+                                   : "\r\nOf the records the study does not hold, " + corrected
+                        + " share their adverse event, drug and day with records the study "
+                          "holds, but not their counts: corrections.\r\nOf the records of that "
+                          "merge, "
+                        + withdrawn + " are no longer in the file: withdrawn since.")
+            + "\r\n\r\nReplace removes the " + merged
+            + " records of that merge and merges the whole file in their place (" + records
             + " records): a report withdrawn since goes, a corrected count takes its new "
               "value.\r\nNew Records merges only the "
-            + (sample.isEmpty() ? added + " records the study does not hold yet."
-                                : "records the study does not hold yet, about " + added + ".")
-            + "\r\nWhole File merges all " + records
+            + (sample.isEmpty() ? added + " records the study does not hold yet"
+                                : "records the study does not hold yet, about " + added)
+            + (corrected.isEmpty() ? QString()
+                                   : ": it keeps both counts of the " + corrected
+                        + " corrected reports, which every analysis adds, and the " + withdrawn
+                        + " withdrawn reports stay")
+            + "." + "\r\nWhole File merges all " + records
             + " records, adding those it holds a second time: the same records twice are "
               "counted twice in every analysis.\r\nCancel merges nothing.";
     };
@@ -920,7 +934,7 @@ void tst_StudyMergeRunner::aFileTheStudyHoldsMostOfIsAsked_data()
         if (i < 5 || i > 7)
             extract += line(i, i == 10 || i == 11 ? 2 : 1);
     QTest::newRow("a cumulative extract, changed a little and grown")
-        << 40 << extract << question("35", "42", "7", "40", "");
+        << 40 << extract << question("35", "42", "7", "40", "", "2", "3");
     QByteArray reversed;
     for (int i = 39; i >= 0; --i)
         reversed += line(i);
@@ -1106,7 +1120,9 @@ void tst_StudyMergeRunner::eachAnswerMergesWhatItSays_data()
         << "the new file";
     QTest::newRow("New Records")
         << int(Prompt::No)
-        << QStringList {"New Records merges only the 12 records the study does not hold yet."}
+        << QStringList {"New Records merges only the 12 records the study does not hold yet: "
+                        "it keeps both counts of the corrected report, which every analysis "
+                        "adds, and the withdrawn report stays."}
         << "January and what is new";
     QTest::newRow("Whole File")
         << int(Prompt::Ignore)
