@@ -117,14 +117,15 @@ QString clsDB32API::endNotRecorded(MergePass& pass, const DatabaseError& failure
     const QString studyFile = SiteAsRead().filename;
     const bool diskFull = (failure.number() & 0xff) == SQLITE_FULL;
     const QString why = mergeFailureReason(failure);
-    if (pass.outcome != MergePass::Outcome::EndOfFile)
+    if (pass.outcome != MergePass::Outcome::EndOfFile || pass.merged == 0)
         return interruptedText(pass.merged, why,
             wayOnAfterFailure(pass.stopped(), diskFull, QFileInfo(studyFile).absolutePath()));
     // Every record is stored: only the end is missing, which the next merge
     // (or the next opening) records, as soon as the study takes it.
     return QStringLiteral("Merged ") + records(pass.merged)
-        + QStringLiteral(": every one is stored in the study, but the study could not record the "
-                         "end of this merge: ")
+        + (pass.merged == 1 ? QStringLiteral(": it is stored")
+                            : QStringLiteral(": every one is stored"))
+        + QStringLiteral(" in the study, but the study could not record the end of this merge: ")
         + why
         + (diskFull ? QStringLiteral(" First make room on the disk that holds the study (the "
                                      "folder ")

@@ -342,20 +342,31 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
 void tst_StudyMergeRunner::aCancelTakesEffectWhereItIsPressed_data()
 {
     QTest::addColumn<QString>("step");    // the window's line at which Cancel is pressed
-    QTest::addColumn<bool>("afterPart");  // the file follows a part merged before
+    QTest::addColumn<QString>("road");    // "", "after part" or "New Records"
     QTest::addColumn<QString>("reports"); // the study's reports afterwards
     QTest::addColumn<QString>("told");    // the window's log says
     QTest::addColumn<double>("gauge");
     const QString nothing
         = QStringLiteral("Merge cancelled before any record was stored: nothing was merged.");
     // Nothing is stored yet: Cancel asks nothing, stores nothing, and the
-    // gauge shows it.
-    QTest::newRow("the part merged before, read again") << "Reading the part of" << true << "5"
+    // gauge shows it and moves no more.
+    QTest::newRow("the part merged before, read again") << "Reading the part of"
+                                                        << "after part"
+                                                        << "5"
                                                         << "nothing was merged." << 0.0;
-    QTest::newRow("the first line") << "Merging record 0" << false << "0" << nothing << 0.0;
+    QTest::newRow("the study's records, read for New Records")
+        << "Reading the records the study holds"
+        << "New Records"
+        << "5"
+        << "Merge cancelled while the study's records were read: nothing was merged." << 0.0;
+    QTest::newRow("the first line") << "Merging record 0"
+                                    << ""
+                                    << "0" << nothing << 0.0;
     // Past the last line: too late, and said so; the whole file is stored.
     QTest::newRow("the records stored after the last line")
-        << "Storing the records merged" << false << "5"
+        << "Storing the records merged"
+        << ""
+        << "5"
         << "Cancel came too late: the merge had already read its last line, so nothing was "
            "cancelled; it finishes storing what it read."
         << 100.0;
@@ -367,19 +378,35 @@ void tst_StudyMergeRunner::aCancelTakesEffectWhereItIsPressed_data()
 void tst_StudyMergeRunner::aCancelTakesEffectWhereItIsPressed()
 {
     QFETCH(QString, step);
-    QFETCH(bool, afterPart);
+    QFETCH(QString, road);
     QFETCH(QString, reports);
     QFETCH(QString, told);
     QFETCH(double, gauge);
     StudyMergeRunner runner(DBWrapper());
     QString file = importFile;
     MergeStart start;
-    if (afterPart) {
+    if (!road.isEmpty()) {
         runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
         file = dir->filePath(QStringLiteral("grown.csv"));
         QVERIFY(TestEnvironment::writeFile(file, FiveLines + "F,D,1,2,01/06/2001\n"));
-        start = MergeStart {FiveLines.size(), ImportTextReader::Digest(file, FiveLines.size())};
+        if (road == QLatin1String("after part"))
+            start = MergeStart {FiveLines.size(), ImportTextReader::Digest(file, FiveLines.size())};
+        else
+            start.onlyNotHeld = true;
     }
+    // The gauge once the window said that nothing was merged.
+    QList<float> afterNothing;
+    bool nothingTold = false;
+    QObject listening;
+    connect(DBWrapper().clsMyDB(), &clsDB32API::AlertMessage, &listening,
+        [&nothingTold](const QString& text, qint16&) {
+            nothingTold = nothingTold || text.endsWith(QLatin1String("nothing was merged."));
+        });
+    connect(
+        DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, &listening, [&](float share, qint16&) {
+            if (nothingTold)
+                afterNothing << share;
+        });
     ScriptedPrompts prompts;
     prompts.answer(Prompt::Yes); // keep, were it asked
     const auto pressing = connect(DBWrapper().clsMyDB(), &clsDB32API::ProgressMessage, this,
@@ -398,6 +425,8 @@ void tst_StudyMergeRunner::aCancelTakesEffectWhereItIsPressed()
                              ->toPlainText();
     QVERIFY2(info.contains(told), qPrintable(info));
     QCOMPARE(frmStatus::instance()->gaugeValue(), gauge);
+    for (const float share : std::as_const(afterNothing))
+        QCOMPARE(share, 0.0f);
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("GROWN.DAT"))));
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("REPORTS.DAT"))));
     frmStatus::setClock([] { return 1000.0; }); // no countdown to wait for
