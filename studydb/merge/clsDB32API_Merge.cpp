@@ -67,6 +67,12 @@
 // merge log tells of the file before it is merged, in
 // clsDB32API_MergeBefore.cpp.
 //
+// A Cancel before the merge stored its first record (while the part merged
+// before is read again, the study's records are read, or the first lines)
+// has nothing to keep or remove: the batch, no more than its log row, is
+// rolled back, and the window says that nothing was merged. One that comes
+// once the last line is read is told as too late.
+//
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
 // progress window handle pending events, are raised at most once per
