@@ -2,10 +2,11 @@
 // it stays open, the merges that a crash or a failure left unfinished are
 // reported one by one, and for each the user keeps what it merged (it then
 // ends as a kept cancel ends, with a continuation file for the lines it did
-// not reach) or has it removed, as Cancel offers during a merge. The question says when the merge's file holds other lines now (no
-// continuation file is then made, and No is the default: the records came
-// from a content that is gone) or is not there; a merge that stored nothing
-// is ended without a question.
+// not reach) or has it removed, as Cancel offers during a merge. The
+// question says when the merge's file holds other lines now (no continuation
+// file is then made, and No is the default: the records came from a content
+// that is gone) or is not there; a merge that stored nothing is ended without
+// a question.
 #pragma once
 
 #include "studydb/ProgressWindowHook.h"
