@@ -1,6 +1,7 @@
 // tst_RecordsNotHeld: each of the study's reports answers for one line of a
 // file, whatever the study's size, checked against a plain count of the
 // study's records on generated studies and files.
+#include "SqliteSteps.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "studydb/BatchAddState.h"
@@ -9,6 +10,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTest>
 
 class tst_RecordsNotHeld : public QObject {
@@ -18,6 +20,7 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void eachReportAnswersForOneLine_data();
     void eachReportAnswersForOneLine();
+    void theReadIsToldFromItsStart();
 };
 
 namespace {
@@ -107,6 +110,39 @@ void tst_RecordsNotHeld::eachReportAnswersForOneLine()
                                expected ? QStringLiteral("not held") : QStringLiteral("held"))));
     }
     QCOMPARE(notHeld.held(), found);
+}
+
+// The read of the study's reports tells how far it is from its start: the
+// work before its first telling is a small part of the whole read, however
+// many reports the study holds.
+void tst_RecordsNotHeld::theReadIsToldFromItsStart()
+{
+    StudyFixture study;
+    study.addReport(study.addAE(QStringLiteral("AE"), false),
+        study.addDrug(QStringLiteral("Drug"), false, false, false), QDate(2020, 1, 1), 1, 10);
+    QSqlQuery many(study.db()->connection());
+    QVERIFY(many.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+        "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
+        "OrgCount, OrgAtRisk, FilePosition, BatchID) SELECT DrugID, AEID, SampleDateID, "
+        "OrgDrugID, OrgAEID, Count, AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID "
+        "FROM Report, n")));
+    sqlite3* handle = SqliteStatement::handleOf(study.db()->connection());
+    const SqliteSteps steps(handle);
+    qint64 beforeFirstTelling = -1;
+    bool stopped = true;
+    const RecordsNotHeld notHeld(
+        handle,
+        [&](double) {
+            if (beforeFirstTelling < 0)
+                beforeFirstTelling = steps.count();
+            return true;
+        },
+        stopped);
+    QVERIFY(!stopped);
+    QCOMPARE(notHeld.reports(), qint64(100000));
+    QVERIFY2(beforeFirstTelling >= 0 && beforeFirstTelling * 5 < steps.count(),
+        qPrintable(QStringLiteral("%1 of %2 steps").arg(beforeFirstTelling).arg(steps.count())));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordsNotHeld)
