@@ -21,6 +21,14 @@ class MergeRunner {
 public:
     virtual ~MergeRunner() = default;
 
+    // Asked first of all, before the progress window shows: a merge that an
+    // earlier failure of the study left unfinished (its records stored, its
+    // end not recorded) is settled as the study's next opening would settle
+    // it, asking what that asks, so that every question after a failure is
+    // the one a restart would ask. False when a failure of the study stopped
+    // that (told already): nothing is merged then. A runner that keeps no
+    // merges has nothing to settle.
+    [[nodiscard]] virtual bool SettleStoppedMerges() { return true; }
     // Shows the progress window with its Cancel button and the title; a Cancel
     // during the merge asks whether the records merged so far stay.
     virtual void ShowStatus(const QString& strTitle) = 0;

@@ -220,6 +220,11 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 throw fileFailure(file);
             outcome.result = RecordExportOutcome::Result::Cancelled;
             int ignored = 0;
+            // The gauge ends at what the file holds: nothing, for a Cancel
+            // while the records were counted (the gauge then followed the
+            // count); the records output, which it shows already, otherwise.
+            if (outcome.written == 0)
+                progress.PercentComplete(0.0, ignored);
             progress.InfoMessage(outcome.written == 0
                     ? QStringLiteral("Export cancelled before any record was output: ") + job.path
                         + QStringLiteral(" holds the heading alone.")

@@ -492,7 +492,9 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     } catch (const DatabaseError&) {
         // Told by the offer, which reads the same.
     }
-    InterruptedMerges::Offer(*DBWrapper.clsMyDB());
+    // Left unsettled by a failure of the study, they are asked about again
+    // at the next merge or opening.
+    (void)InterruptedMerges::Offer(*DBWrapper.clsMyDB());
     // A study a full disk or a crash left without its report index gets it
     // back, or is told why not.
     ReportIndex::BuildAtOpening(*DBWrapper.clsMyDB(), mergeCutShort);

@@ -750,9 +750,9 @@ signals:
     // no longer stop it, and one pressed now is answered with this text
     // instead of a question.
     void CancelTooLate(const QString& strStatusMessage, qint16& bCancelled);
-    // A merge begins to store its lines: a Cancel before it stored nothing
-    // (a read of the study's records stopped), one after may keep what it
-    // stored.
+    // A merge stored its first record: a Cancel before it stored nothing
+    // and asks nothing (a read of the study's records, the part merged
+    // before, the first lines), one after may keep what it stored.
     void MergeStoringBegins();
     void NewConstituent(
         const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll);
@@ -948,9 +948,22 @@ private:
     // no batch could be opened.
     [[nodiscard]] bool beginMergeBatch(
         MergePass& pass, const QString& strComment, bool dropReportKey);
-    // Tells the progress window that a merge refused at its start (the
-    // failure) merged nothing.
-    void tellNothingMerged(const DatabaseError& failure);
+    // Ends a merge the study failed before its first record (its log row
+    // could not be written: a full disk): the progress window and the
+    // MergeInterrupted thrown say that nothing of it was stored, what to do
+    // first and how to go on, as after a failure midway; a failure that is
+    // not a write's (or of a study gone from its path) is told as "Nothing
+    // was merged:" with its reason and passes on as it is. Always throws.
+    [[noreturn]] void failBeforeStoring(MergePass& pass, const DatabaseError& failure);
+    // Why the failure stopped the merge, in the file layer's words where
+    // the study could not be written (*written then true), a study gone
+    // from its path said so; one sentence.
+    [[nodiscard]] QString mergeFailureReason(const DatabaseError& failure, bool* written = nullptr);
+    // What a merge whose end the study could not record (the failure) says:
+    // one that stored every record says so, and that its end is recorded at
+    // the next merge or opening; any other, what the study holds and the
+    // way on.
+    [[nodiscard]] QString endNotRecorded(MergePass& pass, const DatabaseError& failure);
     // Reads the lines until the file ends, a cancel, or a failure; the
     // outcome says which.
     void mergeLines(MergePass& pass);
@@ -961,8 +974,13 @@ private:
     // false when the merge must stop.
     [[nodiscard]] bool mergeLongLine(MergePass& pass, qint64 position);
     // Removes the cancelled batch; beforeCommit when its transaction is still
-    // open and the report index may be missing.
+    // open and the report index may be missing. A batch cancelled before its
+    // first record (pass.stoppedBeforeStoring) is rolled back instead, with
+    // nothing to remove.
     void discardMergeBatch(MergePass& pass, bool beforeCommit);
+    // Names the leftover file a cancelled merge leaves, for the lines
+    // refused before the cancel.
+    void tellLeftoversOfCancel(MergePass& pass);
     // Takes up a cancel answered as the last line was read, then tells the
     // progress window that a cancel can stop nothing any more.
     void takeLastCancel(MergePass& pass);

@@ -837,6 +837,11 @@ void frmMergeWizard::cmdMerge_Click()
         return;
     merging = true;
     const auto ended = qScopeGuard([this] { merging = false; });
+    // A merge an earlier failure left unfinished is settled first, as the
+    // next opening would settle it: the questions below read the study as
+    // it is.
+    if (!myDB->SettleStoppedMerges())
+        return;
     // The progress window shows from the first moment: the read of the file
     // that comes before anything is stored may take a while on a large file.
     myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);

@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
+#include "studydb/merge/InterruptedMerges.h"
 
 #include <QScopeGuard>
 
@@ -106,6 +107,21 @@ StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 {
 }
 
+bool StudyMergeRunner::SettleStoppedMerges()
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return true;
+    // A study that cannot be read is told by the merge's own first look.
+    try {
+        if (!study->HasUnfinishedMerges())
+            return true;
+    } catch (const DatabaseError&) {
+        return true;
+    }
+    return InterruptedMerges::Offer(*study);
+}
+
 bool StudyMergeRunner::StudyTakesMerge()
 {
     const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
@@ -144,12 +160,13 @@ void StudyMergeRunner::MergeSampleData(const QString& DatFileName,
             = frmStatus::isLoaded() && study->MergeUndoneWholeOnCancel(DatFileName, start);
         if (undoneWhole)
             frmStatus::instance()->AskKeepOnCancel = false;
-        // A merge of only the records the study does not hold reads the
-        // study's records first: a Cancel then stores nothing and asks
-        // nothing; once lines are stored it asks whether to keep them.
+        // Before its first record is stored (while the part merged before
+        // is read again, the study's records are read for a merge of those
+        // it does not hold, or the first lines are read) a Cancel stores
+        // nothing and asks nothing; once a record is stored it asks whether
+        // to keep what was merged.
         QMetaObject::Connection storing;
-        if (start.onlyNotHeld && !undoneWhole && frmStatus::isLoaded()
-            && frmStatus::instance()->AskKeepOnCancel) {
+        if (!undoneWhole && frmStatus::isLoaded() && frmStatus::instance()->AskKeepOnCancel) {
             frmStatus::instance()->AskKeepOnCancel = false;
             storing = QObject::connect(study.get(), &clsDB32API::MergeStoringBegins, [] {
                 if (frmStatus::isLoaded())

@@ -18,6 +18,11 @@ public:
     // the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment, const MergeStart& start = {}) override;
+    // Settles the merges an earlier failure of the study left unfinished
+    // (InterruptedMerges::Offer, as the study's next opening would), with
+    // the questions and progress windows of the opening; false when a
+    // failure of the study stopped that. True when no study is open.
+    [[nodiscard]] bool SettleStoppedMerges() override;
     // The study's own refusal of any merge (clsDB32API::StudyTakesMerge); a
     // study that cannot be read or whose file was replaced or moved is shown as
     // "Database Error". True when no study is open: the merge does nothing then.

@@ -239,14 +239,14 @@ void askAboutReplacing(clsDB32API& study, const clsDB32API::UnfinishedMerge& mer
 
 namespace InterruptedMerges {
 
-void Offer(clsDB32API& study)
+bool Offer(clsDB32API& study)
 {
     try {
         // Asked as a study opens: F1 on the question (and on where to resume)
         // opens the merge page's answer, not the page of opening a study.
         const Prompt::HelpScope help(HelpTopics::number(HelpTopic::InterruptedMerge));
         if (!study.HasUnfinishedMerges())
-            return;
+            return true;
         // Their records are counted in the progress window, whose Cancel
         // leaves them all for the next opening.
         std::optional<QList<clsDB32API::UnfinishedMerge>> merges;
@@ -256,7 +256,7 @@ void Offer(clsDB32API& study)
             },
             true);
         if (!merges)
-            return;
+            return true;
         for (clsDB32API::UnfinishedMerge merge : *merges) {
             // Cut short before it stored anything (or refused at its start):
             // nothing to keep, nothing to go on from.
@@ -320,7 +320,9 @@ void Offer(clsDB32API& study)
         }
     } catch (const DatabaseError& failure) {
         StudyWriteFailure::Show(failure, &study);
+        return false;
     }
+    return true;
 }
 
 void setProgressWindow(ProgressWindow window)

@@ -81,8 +81,8 @@ namespace MergeContinuation {
 // What the study holds after a failure of the study stopped the merge, and
 // the way on: room made first where the disk is full (the study's folder
 // named), then its continuation file merged, the file merged again where
-// nothing of it was stored, or the study opened again where the study could
-// not record the merge's end (the opening asks about it).
+// nothing of it was stored, or the next merge or opening where the study
+// could not record the merge's end (either asks about it first).
 struct Stopped {
     qint64 merged = 0;        // the records of the merge the study holds
     QString file;             // the file merged
@@ -90,6 +90,7 @@ struct Stopped {
     bool nothingKept = false; // nothing of the merge is in the study, not even its log row
     bool endRecorded = false; // the study recorded the merge's end
     bool afterPart = false;   // the merge began after a part of the file merged before
+    bool newRecords = false;  // "Merged Before" was answered New Records
 };
 [[nodiscard]] QString wayOnAfterFailure(
     const Stopped& stop, bool diskFull, const QString& studyFolder);
@@ -167,6 +168,13 @@ struct clsDB32API::MergePass {
             shownFraction, float(std::min(1.0, double(reader.pos()) / double(fileLength))));
     }
 
+    // What the way on after a failure of the study is told of the merge.
+    [[nodiscard]] MergeContinuation::Stopped stopped() const
+    {
+        return {merged, file, continuation, nothingKept, endRecorded, linesBefore > 0,
+            answeredNewRecords};
+    }
+
     // The lines that end the merge log: the outcome, the counts and the files
     // left beside the import file.
     [[nodiscard]] QStringList logEnd() const
@@ -218,6 +226,7 @@ struct clsDB32API::MergePass {
     QString continuation;             // the continuation file offered; "" for none
     FileAnswers answers;              // the file's own reading, which its continuation takes
     bool onlyNotHeld = false;         // only the records the study does not hold are stored
+    bool answeredNewRecords = false;  // so by the answer to "Merged Before" (not a continuation)
     QList<qint32> replaces;           // the merges the file replaces once merged to its end
     ContinuedFile importFileSource;   // the file still being written the import file continues
     ContinuedFile continuationSource; // the one the continuation file offered continues
@@ -226,7 +235,15 @@ struct clsDB32API::MergePass {
     QByteArray wholeDigest;
     qint64 wholeEnd = -1;
     Outcome outcome = Outcome::EndOfFile;
-    bool stoppedBeforeStoring = false; // cancelled while the study's records were read
+    // Cancelled before its first record was stored (while the study's
+    // records were read, or as the batch began): nothing to keep or remove,
+    // and the window says so in these words.
+    QString stoppedBeforeStoring;
+    bool storingBegun = false; // the first record was stored (MergeStoringBegins raised)
+    // The time spent reading and storing lines, up to the last progress
+    // signal before a Cancel: a question the Cancel asked is not counted.
+    QElapsedTimer storingClock;
+    qint64 storedMs = 0;
     // A failure of the study at the first commit took the merge's log row
     // with it: nothing of the merge is in the study, and the file is merged
     // again rather than through a continuation file that no log names.

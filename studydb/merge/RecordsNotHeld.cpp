@@ -64,7 +64,11 @@ RecordsNotHeld::RecordsNotHeld(sqlite3* study, const Progress& progress, bool& s
     std::vector<quint64> keys; // the hashes as read
     qint64 total = 0;
     {
-        SqliteStatement count(study, "SELECT MIN(\"ID\"), MAX(\"ID\") FROM \"Report\"");
+        // Each in a query of its own: SQLite looks up a lone MIN or MAX of
+        // the key at once, but reads the whole table for the two together,
+        // seconds in a study of millions of reports before the gauge moves.
+        SqliteStatement count(study,
+            "SELECT (SELECT MIN(\"ID\") FROM \"Report\"), (SELECT MAX(\"ID\") FROM \"Report\")");
         if (count.step())
             total = count.intAt(1);
         // Room for a report each ID of their range, at most: what no report

@@ -67,6 +67,12 @@
 // merge log tells of the file before it is merged, in
 // clsDB32API_MergeBefore.cpp.
 //
+// A Cancel before the merge stored its first record (while the part merged
+// before is read again, the study's records are read, or the first lines)
+// has nothing to keep or remove: the batch, no more than its log row, is
+// rolled back, and the window says that nothing was merged. One that comes
+// once the last line is read is told as too late.
+//
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
 // progress window handle pending events, are raised at most once per
@@ -163,6 +169,12 @@ QString unsavedLeftover(qint64 line, qint64 merged)
     return QStringLiteral("Merging stopped at line ") + grouped(line)
         + QStringLiteral(", which could not be saved as a leftover; the ") + records(merged)
         + QStringLiteral(" merged before it stay in the study.");
+}
+
+// A Cancel that came before the merge stored its first record.
+QString cancelledBeforeStoring()
+{
+    return QStringLiteral("Merge cancelled before any record was stored: nothing was merged.");
 }
 
 // The share of the gauge a merge that builds the report index again gives
@@ -384,6 +396,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         if (road.replace.isEmpty())
             road.replace = continued.replace;
         pass.onlyNotHeld = road.onlyNotHeld;
+        pass.answeredNewRecords = start.onlyNotHeld;
         pass.replaces = road.replace;
         if (!beginMergeBatch(pass, strComment, dropReportKey))
             return;
@@ -407,24 +420,32 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                                "it whole, and their records stay until every line of ")
                     + DatFileName + QStringLiteral(" is stored."),
                 pass.cancel);
-        // A read of the study's records the user stopped stores nothing.
-        if (!beginMergeRoad(pass.road, road, pass.cancel)) {
+        // A read of the study's records the user stopped stores nothing;
+        // nor does a Cancel pressed as the batch began.
+        if (!beginMergeRoad(pass.road, road, pass.cancel))
+            pass.stoppedBeforeStoring = QStringLiteral(
+                "Merge cancelled while the study's records were read: nothing was merged.");
+        else if (pass.cancel == 2 || pass.cancel == -1)
+            pass.stoppedBeforeStoring = cancelledBeforeStoring();
+        if (!pass.stoppedBeforeStoring.isEmpty())
             pass.outcome = MergePass::Outcome::Discard;
-            pass.stoppedBeforeStoring = true;
-        }
     } catch (const DatabaseError& failure) {
-        // Refused before its first record (a disk full already): the
-        // progress window says that nothing was merged, and waits, as it does
-        // for a study that cannot be read; the failure passes on.
-        tellNothingMerged(failure);
-        throw;
+        // Refused before its first record (the disk full already, at its
+        // log row): the progress window and the failure say what the study
+        // holds and how to go on, as after a failure midway.
+        failBeforeStoring(pass, failure);
     }
     pass.linesShare = dropReportKey ? LinesShare : 1.0f;
     if (pass.outcome != MergePass::Outcome::Discard) {
-        // From here on a Cancel may keep what was stored.
-        raise(&clsDB32API::MergeStoringBegins);
+        pass.storingClock.start();
         mergeLines(pass);
     }
+    // A Cancel before the first record was stored (the window asks nothing
+    // then) has nothing to remove: it merges nothing. One that keeps what
+    // was merged keeps the lines not read in a continuation file.
+    if (pass.outcome == MergePass::Outcome::Discard && !pass.storingBegun
+        && pass.stoppedBeforeStoring.isEmpty())
+        pass.stoppedBeforeStoring = cancelledBeforeStoring();
     if (pass.outcome == MergePass::Outcome::WrittenOver && !keepWrittenOver(pass))
         pass.outcome = MergePass::Outcome::Discard;
     // Taken before the continuation file is copied, which reads on from
@@ -475,20 +496,6 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         && !pass.leftForOpening)
         offerContinuation(pass);
     endMergeBatch(pass);
-}
-
-void clsDB32API::tellNothingMerged(const DatabaseError& failure)
-{
-    const QString studyFile = SiteAsRead().filename;
-    QString why = StudyWriteFailure::ReasonOf(failure, studyFile);
-    if (!why.isEmpty() && !lock.stillAt(studyFile))
-        why = StudyWriteFailure::Moved(studyFile);
-    if (why.isEmpty())
-        why = failure.description().trimmed();
-    if (!why.endsWith(QLatin1Char('.')))
-        why += QLatin1Char('.');
-    qint16 ignored = 0;
-    raise(&clsDB32API::AlertMessage, QStringLiteral("Nothing was merged: ") + why, ignored);
 }
 
 bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey)
@@ -554,6 +561,10 @@ void clsDB32API::mergeLines(MergePass& pass)
 {
     while (!pass.reader.atEnd()) {
         const bool due = pass.progressDue(mergeProgressInterval);
+        // A Cancel's question stands open inside the signals: the time
+        // spent storing is taken before them.
+        if (due && pass.cancel == 0)
+            pass.storedMs = pass.storingClock.elapsed();
         if (due && (mergeProgressInterval > 0 || pass.merged % 50 == 0))
             raise(&clsDB32API::ProgressMessage,
                 QStringLiteral("Merging record ") + grouped(pass.merged), pass.cancel);
@@ -572,6 +583,12 @@ void clsDB32API::mergeLines(MergePass& pass)
         if (due && pass.fileLength > 0) {
             pass.shownFraction = pass.linesShare * float(position) / float(pass.fileLength);
             raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+            // Before the first record a Cancel that keeps nothing stores
+            // nothing, not even the line just read.
+            if ((pass.cancel == 2 || pass.cancel == -1) && !pass.storingBegun) {
+                pass.outcome = MergePass::Outcome::Discard;
+                break;
+            }
         }
         if (due) {
             pass.progressShown = true;
@@ -614,6 +631,11 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
             AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, cut.count, cut.atRisk,
                 *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
             ++pass.merged;
+            // From the first record on, a Cancel may keep what was stored.
+            if (!pass.storingBegun) {
+                pass.storingBegun = true;
+                raise(&clsDB32API::MergeStoringBegins);
+            }
             pass.road.sketch.add(RecordSample::hashOf(pass.bytes));
         }
     } catch (const std::exception& failure) {
@@ -673,6 +695,8 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
     bool written = pass.leftovers.appendPart(pass.bytes, pass.cancel);
     while (written && pass.reader.piecesRemain()) {
         if (pass.progressDue(mergeProgressInterval)) {
+            if (pass.cancel == 0)
+                pass.storedMs = pass.storingClock.elapsed();
             if (pass.fileLength > 0) {
                 pass.shownFraction
                     = pass.linesShare * float(pass.reader.pos()) / float(pass.fileLength);
@@ -801,8 +825,9 @@ void clsDB32API::takeLastCancel(MergePass& pass)
     if (pass.outcome == MergePass::Outcome::Discard)
         return;
     // From here on the merge only stores what it read, builds its index and
-    // tells its end: nothing is left that a cancel could stop.
-    raise(&clsDB32API::ProgressMessage, QStringLiteral("Storing the records merged"), pass.cancel);
+    // tells its end: nothing is left that a cancel could stop. The window
+    // knows it before it lets events run again, so that a Cancel pressed
+    // from now on is told as too late, never asked about and then let go.
     const bool whole
         = pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Grew;
     raise(&clsDB32API::CancelTooLate,
@@ -811,4 +836,5 @@ void clsDB32API::takeLastCancel(MergePass& pass)
               : QStringLiteral("Cancel came too late: the merge had already stopped, so nothing "
                                "was cancelled; it finishes storing what it read."),
         pass.cancel);
+    raise(&clsDB32API::ProgressMessage, QStringLiteral("Storing the records merged"), pass.cancel);
 }

@@ -43,6 +43,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 using ContinuationCopy::CopiedPart;
@@ -110,8 +112,8 @@ QString continuationFailure(const QString& name, const QString& reason)
 QString withdrawnContinuation(const QString& name)
 {
     const QString next = QStringLiteral(
-        " The next opening of the study asks about this merge and, if its records are kept, "
-        "writes the lines not merged to a new file.");
+        " The next merge into the study, or its next opening, asks about this merge first and, "
+        "if its records are kept, writes the lines not merged to a new file.");
     if (!QFile::remove(name))
         return QStringLiteral("The study could not record the end of this merge. Do not merge "
                               "the file ")
@@ -140,14 +142,19 @@ QString wayOnAfterFailure(const Stopped& stop, bool diskFull, const QString& stu
     if (stop.nothingKept)
         return held + first + QStringLiteral("merge the file ") + stop.file
             + QStringLiteral(" again")
-            + (stop.afterPart ? QStringLiteral(", answering \"Merged Before\" as now, so that only "
-                                               "the lines that follow the part merged before are "
-                                               "merged.")
-                              : QStringLiteral("."));
+            + (stop.afterPart         ? QStringLiteral(", answering \"Merged Before\" as now, so "
+                                                               "that only the lines that follow the part "
+                                                               "merged before are merged.")
+                    : stop.newRecords ? QStringLiteral(", answering \"Merged Before\" as now, so "
+                                                       "that only the records the study does not "
+                                                       "hold are merged.")
+                                      : QStringLiteral("."));
+    // The next merge asks about it first, as the next opening would.
     if (!stop.endRecorded && stop.merged > 0)
         return held + first
-            + QStringLiteral("open the study again: it asks about this merge, and keeping its "
-                             "records writes the lines not merged to a file to merge.");
+            + QStringLiteral("press Merge again or open the study again: either asks about this "
+                             "merge first, and keeping its records writes the lines not merged "
+                             "to a file to merge.");
     return held;
 }
 
@@ -213,9 +220,15 @@ void clsDB32API::offerContinuation(MergePass& pass)
         resumeAt = pass.lineNotLeft;
     }
     // The gauge ends where the merge stopped in the file: short of the end
-    // for a cancel or a failure, at the end for a file that grew, whose every
-    // line was read as long as it was when the merge began.
-    pass.shownFraction = pass.endShare();
+    // for a cancel, at the end for a file that grew, whose every line was
+    // read as long as it was when the merge began. After a failure of the
+    // study it shows what the study holds: the part committed, or nothing.
+    if (pass.studyFailure)
+        pass.shownFraction = pass.merged == 0 || pass.fileLength <= 0
+            ? 0.0f
+            : float(std::min(1.0, double(pass.committedUpTo) / double(pass.fileLength)));
+    else
+        pass.shownFraction = pass.endShare();
     raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
     // A failure of the study at the merge's first commit took its log row
     // with it: no log would name a continuation file, which would then be

@@ -39,8 +39,8 @@ QString storedWithoutIndex(qint64 merged)
 }
 
 // What a merge in place of earlier merges that the study's failure (`why`)
-// stopped leaves: this file's records beside theirs, until the next opening
-// finishes or undoes it.
+// stopped leaves: this file's records beside theirs, until the next merge
+// or opening finishes or undoes it.
 QString leftForOpeningText(qint64 merged, bool storedAll, qsizetype replaced, QString why)
 {
     if (!why.endsWith(QLatin1Char('.')))
@@ -50,41 +50,117 @@ QString leftForOpeningText(qint64 merged, bool storedAll, qsizetype replaced, QS
     if (storedAll)
         return QStringLiteral("Merged ") + records(merged) + QStringLiteral(", but the records of ")
             + earlier + QStringLiteral(" that the file replaces could not be removed: ") + why
-            + QStringLiteral(" The study holds the records of both until it is next opened, "
-                             "which finishes this merge (removes them) or undoes it, as you "
-                             "choose.");
+            + QStringLiteral(" The study holds the records of both until you next press Merge "
+                             "or open the study, which finishes this merge (removes them) or "
+                             "undoes it, as you choose.");
     return QStringLiteral("Merge interrupted after ") + records(merged) + QStringLiteral(": ") + why
         + QStringLiteral(" The study holds them beside the records of ") + earlier
-        + QStringLiteral(" that the file was to replace until it is next opened, which asks "
-                         "whether to undo this merge or to keep it and write the lines not "
-                         "merged to a new file.");
+        + QStringLiteral(" that the file was to replace until you next press Merge or open "
+                         "the study, which asks whether to undo this merge or to keep it and "
+                         "write the lines not merged to a new file.");
+}
+
+// What a failure of the study (`why`, ending in a full stop) that stopped a
+// merge after `merged` records leaves, and the way on.
+QString interruptedText(qint64 merged, const QString& why, const QString& wayOn)
+{
+    return QStringLiteral("Merge interrupted after ") + records(merged) + QStringLiteral(": ") + why
+        + QLatin1Char(' ') + wayOn;
+}
+
+// A reason ending in one full stop.
+QString sentence(QString why)
+{
+    why = why.trimmed();
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    return why;
 }
 
 } // namespace
 
+QString clsDB32API::mergeFailureReason(const DatabaseError& failure, bool* written)
+{
+    const QString studyFile = SiteAsRead().filename;
+    QString why = StudyWriteFailure::ReasonOf(failure, studyFile);
+    if (written)
+        *written = !why.isEmpty() && lock.stillAt(studyFile);
+    if (!why.isEmpty() && !lock.stillAt(studyFile))
+        why = StudyWriteFailure::Moved(studyFile);
+    return sentence(why.isEmpty() ? failure.description() : why);
+}
+
+void clsDB32API::failBeforeStoring(MergePass& pass, const DatabaseError& failure)
+{
+    bool written = false;
+    const QString why = mergeFailureReason(failure, &written);
+    qint16 ignored = 0;
+    // Nothing of the merge is in the study: the gauge shows it.
+    raise(&clsDB32API::PercentComplete, 0.0f, ignored);
+    // A study that went from its path, or a failure other than a write's,
+    // says what happened in its own words.
+    if (!written) {
+        raise(&clsDB32API::AlertMessage, QStringLiteral("Nothing was merged: ") + why, ignored);
+        throw DatabaseError(failure);
+    }
+    pass.merged = 0;
+    pass.nothingKept = true;
+    const QString text = interruptedText(0, why,
+        wayOnAfterFailure(pass.stopped(), (failure.number() & 0xff) == SQLITE_FULL,
+            QFileInfo(SiteAsRead().filename).absolutePath()));
+    raise(&clsDB32API::AlertMessage, text, ignored);
+    throw MergeInterrupted(text, failure.number());
+}
+
+QString clsDB32API::endNotRecorded(MergePass& pass, const DatabaseError& failure)
+{
+    const QString studyFile = SiteAsRead().filename;
+    const bool diskFull = (failure.number() & 0xff) == SQLITE_FULL;
+    const QString why = mergeFailureReason(failure);
+    if (pass.outcome != MergePass::Outcome::EndOfFile || pass.merged == 0)
+        return interruptedText(pass.merged, why,
+            wayOnAfterFailure(pass.stopped(), diskFull, QFileInfo(studyFile).absolutePath()));
+    // Every record is stored: only the end is missing, which the next merge
+    // (or the next opening) records, as soon as the study takes it.
+    return QStringLiteral("Merged ") + records(pass.merged)
+        + (pass.merged == 1 ? QStringLiteral(": it is stored")
+                            : QStringLiteral(": every one is stored"))
+        + QStringLiteral(" in the study, but the study could not record the end of this merge: ")
+        + why
+        + (diskFull ? QStringLiteral(" First make room on the disk that holds the study (the "
+                                     "folder ")
+                    + QFileInfo(studyFile).absolutePath() + QStringLiteral("); the end")
+                    : QStringLiteral(" Once the study can be written to again, the end"))
+        + QStringLiteral(" is recorded when you next press Merge or open the study. Do not merge ")
+        + pass.file + QStringLiteral(" again: the study holds its records.");
+}
+
 void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
-    // Stopped while the study's records were read: no record was stored, and
-    // the window says so, as the cancel took effect.
-    const bool nothingStored = pass.stoppedBeforeStoring;
-    if (nothingStored)
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Merge cancelled while the study's records were read: nothing was "
-                           "merged."),
-            pass.cancel);
-    else
-        raise(&clsDB32API::AlertMessage,
-            pass.writtenOver
-                ? QStringLiteral("Removing the records merged from ") + pass.file
-                    + QStringLiteral(" before it was written over...")
-                : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
-            pass.cancel);
+    // Cancelled before its first record was stored: its batch (no more than
+    // its log row) is rolled back, nothing is removed, and the window says
+    // so, as the cancel took effect, the gauge showing nothing merged.
+    if (!pass.stoppedBeforeStoring.isEmpty()) {
+        if (beforeCommit)
+            abandonTransactions(pass.outerDepth);
+        else
+            batch.reset();
+        pass.reader.close();
+        raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
+        raise(&clsDB32API::AlertMessage, pass.stoppedBeforeStoring, pass.cancel);
+        tellLeftoversOfCancel(pass);
+        return;
+    }
+    raise(&clsDB32API::AlertMessage,
+        pass.writtenOver ? QStringLiteral("Removing the records merged from ") + pass.file
+                + QStringLiteral(" before it was written over...")
+                         : QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+        pass.cancel);
     // The removal is a step of its own: its line names it, and the gauge
     // starts again from nothing for it, to be full once the records are gone.
-    if (!nothingStored)
-        raise(&clsDB32API::ProgressMessage,
-            QStringLiteral("Removing the ") + records(pass.merged) + QStringLiteral(" merged"),
-            pass.cancel);
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Removing the ") + records(pass.merged) + QStringLiteral(" merged"),
+        pass.cancel);
     raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
     // The removal cannot be stopped: a Cancel pressed now asks nothing and is
     // told what is happening.
@@ -93,10 +169,10 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
                        "be stopped; the study will be as it was before the merge."),
         pass.cancel);
     // The window's Cancel is gone once pressed: the window itself says what
-    // runs now, and for about how long.
-    if (!nothingStored && pass.merged > 0) {
-        const qint64 took
-            = std::max<qint64>(1, pass.startTime.secsTo(QDateTime::currentDateTime()));
+    // runs now, and for about how long: as long as the lines took to read
+    // and store, not the question the Cancel asked meanwhile.
+    if (pass.merged > 0) {
+        const qint64 took = std::max<qint64>(1, (pass.storedMs + 500) / 1000);
         raise(&clsDB32API::InfoMessage,
             QStringLiteral("The removal cannot be stopped. It takes about as long as storing the "
                            "records took: ")
@@ -128,10 +204,14 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
     if (beforeCommit)
         restoreReportKey(removalEnd, 1);
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
-    if (!nothingStored)
-        raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
+    raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
     // The gauge ends at what the study holds of the file: nothing.
     raise(&clsDB32API::PercentComplete, 0.0f, pass.cancel);
+    tellLeftoversOfCancel(pass);
+}
+
+void clsDB32API::tellLeftoversOfCancel(MergePass& pass)
+{
     // The leftover file is not the study's: it stays, and is told for what
     // it is, the lines refused before the cancel alone.
     pass.leftovers.finish();
@@ -279,6 +359,12 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     if (!pass.studyFailure) {
         try {
             recordMergeEnd(pass);
+        } catch (const DatabaseError& failure) {
+            // The study could not record the end (a full disk): what it
+            // holds, and the way on, as after every failure.
+            abandonTransactions(pass.outerDepth);
+            withdrawContinuation();
+            throw MergeInterrupted(endNotRecorded(pass, failure), failure.number());
         } catch (...) {
             withdrawContinuation();
             throw;
@@ -306,9 +392,7 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
-    QString unwritable = StudyWriteFailure::ReasonOf(*pass.studyFailure, studyFile);
-    if (!unwritable.isEmpty() && !lock.stillAt(studyFile))
-        unwritable = StudyWriteFailure::Moved(studyFile);
+    const QString why = mergeFailureReason(*pass.studyFailure);
     // The report index the merge dropped is missing when its building failed
     // or was not reached.
     QString index;
@@ -318,21 +402,14 @@ void clsDB32API::endMergeBatch(MergePass& pass)
         index = QLatin1Char(' ') + ReportIndex::NotBuilt(*pass.studyFailure, studyFile, false);
     if (pass.leftForOpening)
         throw MergeInterrupted(
-            leftForOpeningText(pass.merged, pass.storedAll, pass.road.replace.size(),
-                unwritable.isEmpty() ? pass.studyFailure->description().trimmed() : unwritable)
-                + index,
+            leftForOpeningText(pass.merged, pass.storedAll, pass.road.replace.size(), why) + index,
             pass.studyFailure->number());
     // The way on: what the study holds, what to do first (room made on a
-    // full disk), then the file to merge, or the opening that asks.
-    const QString wayOn = QLatin1Char(' ')
-        + wayOnAfterFailure({pass.merged, pass.file, pass.continuation, pass.nothingKept,
-                                pass.endRecorded, pass.linesBefore > 0},
-            (pass.studyFailure->number() & 0xff) == SQLITE_FULL,
-            QFileInfo(studyFile).absolutePath());
-    throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2%3%4")
-                               .arg(records(pass.merged),
-                                   unwritable.isEmpty() ? pass.studyFailure->description()
-                                                        : unwritable + QLatin1Char('.'),
-                                   wayOn, index),
+    // full disk), then the file to merge, or the question that asks.
+    throw MergeInterrupted(
+        interruptedText(pass.merged, why,
+            wayOnAfterFailure(pass.stopped(), (pass.studyFailure->number() & 0xff) == SQLITE_FULL,
+                QFileInfo(studyFile).absolutePath()))
+            + index,
         pass.studyFailure->number());
 }

@@ -29,6 +29,8 @@ bool clsDB32API::skipMergedPart(
                 float(double(reader.pos()) / double(std::max<qint64>(reader.size(), 1))), cancel);
         }
         if (cancel != 0) {
+            // Nothing is stored: the gauge shows it, the window says so.
+            raise(&clsDB32API::PercentComplete, 0.0f, cancel);
             raise(&clsDB32API::AlertMessage,
                 QStringLiteral("Merge cancelled while the part merged before was read: nothing "
                                "was merged."),
@@ -44,6 +46,7 @@ bool clsDB32API::skipMergedPart(
         = reader.pos() == start.offset ? reader.digestSoFar() : reader.digestWithin(start.offset);
     if (!reader.failed() && !digest.isEmpty() && digest == start.digest)
         return true;
+    raise(&clsDB32API::PercentComplete, 0.0f, cancel);
     raise(&clsDB32API::AlertMessage,
         QStringLiteral("Nothing was merged: the file ") + DatFileName
             + QStringLiteral(" changed since it was read, and its first lines are no longer "

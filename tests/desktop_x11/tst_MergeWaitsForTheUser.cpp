@@ -234,22 +234,26 @@ void tst_MergeWaitsForTheUser::altCIsCancelWhileTheMergeRuns()
     bool asked = false;
     bool headingSelected = true;
     QObject listening;
-    // At the merge's first record, which waits here until the question was
-    // answered.
-    connect(&DBWrapper(), &clsDBWrapper::ProgressMessage, &listening,
-        [&](const QString& text, qint16&) {
-            if (asked || !text.startsWith(QLatin1String("Merging record")))
-                return;
-            QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
-            if (!DesktopPatience::waitFor(QStringLiteral("the progress window to take the keys"),
-                    [status] { return XInput::keysReach(status); }))
-                return;
-            XInput::key(QKeySequence(Qt::ALT | Qt::Key_C));
-            asked = DesktopPatience::waitFor(QStringLiteral("the question that Cancel asks"),
-                [&] { return !prompts.shown.isEmpty(); });
-            headingSelected
-                = status->findChild<QLineEdit*>(QStringLiteral("txtLabel"))->hasSelectedText();
-        });
+    // Once the merge has stored its first record (before it, Cancel has
+    // nothing to keep and asks nothing), at the next line, which waits here
+    // until the question was answered.
+    bool stored = false;
+    DBWrapper().clsMyDB()->SetMergeProgressInterval(0);
+    connect(DBWrapper().clsMyDB(), &clsDB32API::MergeStoringBegins, &listening,
+        [&stored] { stored = true; });
+    connect(&DBWrapper(), &clsDBWrapper::PercentComplete, &listening, [&](float, qint16&) {
+        if (asked || !stored)
+            return;
+        QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+        if (!DesktopPatience::waitFor(QStringLiteral("the progress window to take the keys"),
+                [status] { return XInput::keysReach(status); }))
+            return;
+        XInput::key(QKeySequence(Qt::ALT | Qt::Key_C));
+        asked = DesktopPatience::waitFor(QStringLiteral("the question that Cancel asks"),
+            [&] { return !prompts.shown.isEmpty(); });
+        headingSelected
+            = status->findChild<QLineEdit*>(QStringLiteral("txtLabel"))->hasSelectedText();
+    });
     Steps steps;
     steps.when(
         QStringLiteral("the window waiting for the user"),

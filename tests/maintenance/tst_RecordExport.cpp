@@ -487,6 +487,8 @@ void tst_RecordExport::theWindowIsToldAllAlong()
         QStringLiteral("Export cancelled before any record was output: ") + j.path
             + QStringLiteral(" holds the heading alone."));
     QCOMPARE(TestEnvironment::readFile(j.path), lines.at(0) + '\n');
+    // The gauge, which followed the count, ends at what the file holds: nothing.
+    QCOMPARE(cancelling.percents.last(), 0.0);
     QVERIFY2(steps.count() * 5 < wholeExport,
         qPrintable(QStringLiteral("%1 of %2 steps").arg(steps.count()).arg(wholeExport)));
 }

@@ -199,9 +199,10 @@ void tst_MergeFailures::studyFailureKeepsWhatWasCommitted()
     db.reset();
 }
 
-// A study whose disk is full already refuses the merge before its first
-// record: the progress window is told that nothing was merged, in an alert
-// (it waits for the user, as after any refusal), and the failure passes on.
+// A study whose disk is full already refuses the merge at its first write
+// (its log row): the progress window is told, in an alert (it waits for the
+// user, as after any refusal), what the study holds, what to do first and how
+// to go on, as after a failure midway, and the failure says the same.
 void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
 {
     const QString file = writeImport(QStringLiteral("small.csv"), "Rash,Aspirin,1,2,01/01/2001\n");
@@ -220,10 +221,14 @@ void tst_MergeFailures::aStudyRefusingTheStartMergesNothing()
         failure = e.description();
     }
     disconnect(db.get(), nullptr, this, nullptr);
-    QVERIFY2(failure.contains(QStringLiteral("Disk full")), qPrintable(failure));
-    QCOMPARE(alerts,
-        QStringList {
-            QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.")});
+    // The window says what the study holds and how to go on, as the failure does.
+    const QString wayOn = QStringLiteral(
+        "Merge interrupted after 0 records: the study cannot be written to. Disk full. The study "
+        "holds what it held before this merge: none of its records were stored. First make room "
+        "on the disk that holds the study (the folder %1); then merge the file %2 again.")
+                              .arg(QFileInfo(studyPath).absolutePath(), file);
+    QCOMPARE(failure, wayOn);
+    QCOMPARE(alerts, QStringList {wayOn});
     disk.quota = -1;
     QCOMPARE(count(*db, QStringLiteral("Report")), 0);
 }
@@ -497,16 +502,18 @@ void tst_MergeFailures::anEndNotRecordedLeavesNoContinuation()
                                              "study holds what it held before this merge and "
                                              "the first ")),
         qPrintable(failure));
-    QVERIFY2(failure.contains(QStringLiteral("then open the study again: it asks about this "
-                                             "merge, and keeping its records writes the lines "
-                                             "not merged to a file to merge. The study's report "
-                                             "index could not be built either.")),
+    QVERIFY2(failure.contains(QStringLiteral("then press Merge again or open the study again: "
+                                             "either asks about this merge first, and keeping "
+                                             "its records writes the lines not merged to a file "
+                                             "to merge. The study's report index could not be "
+                                             "built either.")),
         qPrintable(failure));
     QVERIFY(alerts.filter(QStringLiteral("To resume")).isEmpty());
     QVERIFY2(alerts.contains(QStringLiteral("The study could not record the end of this merge, so "
-                                            "the file %1 has been removed. The next opening of "
-                                            "the study asks about this merge and, if its records "
-                                            "are kept, writes the lines not merged to a new file.")
+                                            "the file %1 has been removed. The next merge into "
+                                            "the study, or its next opening, asks about this "
+                                            "merge first and, if its records are kept, writes the "
+                                            "lines not merged to a new file.")
                                  .arg(work.file(QStringLiteral("BIG.DAT")))),
         qPrintable(alerts.join(QLatin1Char('\n'))));
     QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());

@@ -326,14 +326,14 @@ void tst_MergeKilledAtEachStep::aFullDiskLeavesTheMergeForTheOpening_data()
     QTest::addColumn<bool>("later");   // the opening's default ends with the later file
     QTest::newRow("lines") << "Merging record"
                            << "The study holds them beside the records of the earlier merge that "
-                              "the file was to replace until it is next opened, which asks whether "
-                              "to undo this merge or to keep it and write the lines not merged to "
-                              "a new file."
+                              "the file was to replace until you next press Merge or open the "
+                              "study, which asks whether to undo this merge or to keep it and "
+                              "write the lines not merged to a new file."
                            << false;
     QTest::newRow("removal") << "Removing the records of the merges the file replaces"
-                             << "The study holds the records of both until it is next opened, "
-                                "which finishes this merge (removes them) or undoes it, as you "
-                                "choose."
+                             << "The study holds the records of both until you next press "
+                                "Merge or open the study, which finishes this merge (removes "
+                                "them) or undoes it, as you choose."
                              << true;
 }
 

@@ -9,11 +9,13 @@
 #include "studydb/clsDB32API.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -38,6 +40,7 @@ private slots:
     void progressMessages();
     void throttledProgressStillSeesCancel();
     void aKeepAsTheLastLineIsReadKeepsTheWholeFile();
+    void theRemovalsEstimateLeavesOutTheQuestion();
 };
 
 void tst_MergeLogAndCancel::initTestCase()
@@ -257,9 +260,12 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy_data()
     QTest::addColumn<int>("cancelBeforeLine");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("perCommit"); // records per commit; 0 the study's own
-    QTest::newRow("undo at line 3") << 10 << 3 << 2 << 0;
+    // Line 1 is refused: the record of line 2 is the first stored.
+    QTest::newRow("undo at line 4") << 10 << 4 << 2 << 0;
     QTest::newRow("cancel without a keep answer") << 10 << 4 << -1 << 0;
+    // Before a record was stored: nothing to remove.
     QTest::newRow("undo at the first line") << 10 << 1 << 2 << 0;
+    QTest::newRow("undo before the first record") << 10 << 2 << 2 << 0;
     QTest::newRow("undo after work was committed") << 150 << 120 << 2 << 50;
     // Answered while the last line was read: before anything more is stored.
     QTest::newRow("undo as the last line is read") << 10 << 11 << 2 << 0;
@@ -303,6 +309,19 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
 
     QCOMPARE(snapshot(*db), before);
+    // Before the first record nothing was stored: nothing is removed, the
+    // window says so and the gauge shows it.
+    if (cancelBeforeLine <= 2) {
+        QVERIFY(tooLate.isEmpty());
+        QVERIFY2(steps.filter(QStringLiteral("Removing")).isEmpty(), qPrintable(steps.join('\n')));
+        QCOMPARE(steps.last(), QStringLiteral("0"));
+        QVERIFY2(told.alerts.contains(QStringLiteral(
+                     "Merge cancelled before any record was stored: nothing was merged.")),
+            qPrintable(told.alerts.join('\n')));
+        QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("DISCARD.DAT"))));
+        QCOMPARE(db->TransactionDepth(), 0);
+        return;
+    }
     // The removal cannot be stopped: from its start a Cancel asks nothing
     // (whose answers would all remove the records alike) and is told so.
     QCOMPARE(tooLate,
@@ -342,6 +361,29 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
         cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
     QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("DISCARD.DAT"))));
     QCOMPARE(db->TransactionDepth(), 0);
+}
+
+// The removal's estimate is the time the lines took to read and store: the
+// question the Cancel asked, however long it stood open, is not counted.
+void tst_MergeLogAndCancel::theRemovalsEstimateLeavesOutTheQuestion()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 10; ++i)
+        bytes += QStringLiteral("AE%1,Drug,1,2,01/%2/2002\n").arg(i).arg(i + 10).toUtf8();
+    const QString file = writeImport(QStringLiteral("asked.csv"), bytes);
+    int lines = 0;
+    QObject listening;
+    connect(db.get(), &clsDB32API::PercentComplete, &listening, [&lines](float, qint16& code) {
+        if (++lines == 4) {
+            QThread::msleep(2600); // the question stands open, then Undo
+            code = 2;
+        }
+    });
+    const Told told = merge(*db, file);
+    QVERIFY2(told.infos.contains(QStringLiteral("The removal cannot be stopped. It takes about as "
+                                                "long as storing the records took: 1 second.")),
+        qPrintable(told.infos.join('\n')));
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
 }
 
 // A cancel that keeps, answered while the last line was read, finds the

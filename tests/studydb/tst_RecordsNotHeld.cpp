@@ -3,6 +3,7 @@
 // their day that no line takes (corrections) are counted, one such report
 // for one line, whatever the lines' order: checked against a plain count of
 // the study's records on generated studies and files.
+#include "SqliteSteps.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "studydb/BatchAddState.h"
@@ -11,6 +12,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTest>
 
 class tst_RecordsNotHeld : public QObject {
@@ -20,6 +22,7 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void eachReportAnswersForOneLine_data();
     void eachReportAnswersForOneLine();
+    void theReadIsToldFromItsStart();
 };
 
 namespace {
@@ -131,6 +134,39 @@ void tst_RecordsNotHeld::eachReportAnswersForOneLine()
         beside += std::min<qint64>(day.value(), untaken);
     }
     QCOMPARE(notHeld.besideHeld(), beside);
+}
+
+// The read of the study's reports tells how far it is from its start: the
+// work before its first telling is a small part of the whole read, however
+// many reports the study holds.
+void tst_RecordsNotHeld::theReadIsToldFromItsStart()
+{
+    StudyFixture study;
+    study.addReport(study.addAE(QStringLiteral("AE"), false),
+        study.addDrug(QStringLiteral("Drug"), false, false, false), QDate(2020, 1, 1), 1, 10);
+    QSqlQuery many(study.db()->connection());
+    QVERIFY(many.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+        "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
+        "OrgCount, OrgAtRisk, FilePosition, BatchID) SELECT DrugID, AEID, SampleDateID, "
+        "OrgDrugID, OrgAEID, Count, AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID "
+        "FROM Report, n")));
+    sqlite3* handle = SqliteStatement::handleOf(study.db()->connection());
+    const SqliteSteps steps(handle);
+    qint64 beforeFirstTelling = -1;
+    bool stopped = true;
+    const RecordsNotHeld notHeld(
+        handle,
+        [&](double) {
+            if (beforeFirstTelling < 0)
+                beforeFirstTelling = steps.count();
+            return true;
+        },
+        stopped);
+    QVERIFY(!stopped);
+    QCOMPARE(notHeld.reports(), qint64(100000));
+    QVERIFY2(beforeFirstTelling >= 0 && beforeFirstTelling * 5 < steps.count(),
+        qPrintable(QStringLiteral("%1 of %2 steps").arg(beforeFirstTelling).arg(steps.count())));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordsNotHeld)

@@ -1,7 +1,7 @@
 // ReadAndConfirm: what the merge wizard does before a merge, for the runner's
-// tests: the read before the merge takes the digests the study's merge log
-// asks about and the sample the records look needs, then the runner asks its
-// questions. The start the answers give; nullopt when they merge nothing.
+// tests: a merge an earlier failure left unfinished is settled, the read before the merge takes the
+// digests the study's merge log asks about and the sample the records look needs, then the runner
+// asks its questions. The start the answers give; nullopt when they merge nothing.
 #pragma once
 
 #include "import/MergeFileScan.h"
@@ -13,6 +13,8 @@
 inline std::optional<MergeStart> ReadAndConfirm(
     StudyMergeRunner& runner, const QString& file, const clsMergeFormat& format)
 {
+    if (!runner.SettleStoppedMerges())
+        return std::nullopt;
     MergeFileScan::Result read;
     MergeFileScan::Request request
         = MergeFileScan::ForMerge(file, format, runner.EarlierParts(file));

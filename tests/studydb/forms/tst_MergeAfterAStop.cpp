@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -123,6 +124,8 @@ private slots:
     void correctedAndWithdrawnReportsAreTold_data();
     void correctedAndWithdrawnReportsAreTold();
     void correctionsAmongTheLinesThatFollowAreTold();
+    void theNextQuestionIsTheRestartsAfterAFullDisk_data();
+    void theNextQuestionIsTheRestartsAfterAFullDisk();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -143,6 +146,10 @@ private:
     // Runs act(code) at the `line`th line the merge stores (its own lines
     // counted from 1) until disconnected.
     QMetaObject::Connection atLine(int line, std::function<void(qint16&)> act);
+    // The prompts asked before merging the file (a merge left unfinished
+    // settled first, as the wizard's Merge does), every one answered with
+    // its default.
+    QList<Prompt::Message> questionsOf(const QString& file);
     // The continuation file made last in the folder.
     [[nodiscard]] QString newestContinuation() const;
     // Merges the file, the disk full from its `line`th line on, or room made
@@ -555,6 +562,148 @@ void tst_MergeAfterAStop::correctionsAmongTheLinesThatFollowAreTold()
         qPrintable(infos.join(QLatin1Char('\n'))));
     QCOMPARE(StudyFixture::records(db().connection()),
         StudyFixture::recordsOf(extractLines(2) + early.mid(0, 2)));
+}
+
+QList<Prompt::Message> tst_MergeAfterAStop::questionsOf(const QString& file)
+{
+    StudyMergeRunner runner(DBWrapper());
+    ScriptedPrompts prompts;
+    (void)ReadAndConfirm(runner, file, csvFormat());
+    return prompts.shown;
+}
+
+void tst_MergeAfterAStop::theNextQuestionIsTheRestartsAfterAFullDisk_data()
+{
+    QTest::addColumn<QString>("road");  // how April is merged
+    QTest::addColumn<QString>("write"); // the write the full disk refuses
+    for (const char* road : {"plain", "lines that follow", "New Records", "continuation"})
+        for (const char* write : {"log row", "commit", "end"})
+            QTest::addRow("%s, at its %s", road, write) << road << write;
+}
+
+// The disk fills at one of April's writes (its log row, a commit of its
+// records, its end), on each road of a merge: the message says what the study
+// holds, the folder to make room in and how to go on, the gauge shows what
+// the study holds, and, room made, May's questions with the program still
+// open are those a restart asks.
+void tst_MergeAfterAStop::theNextQuestionIsTheRestartsAfterAFullDisk()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, write);
+    for (int month = 1; month <= 3; ++month)
+        QVERIFY(mergeAnswering(extract(month), Prompt::No));
+    QString file;
+    Prompt::Answer answer = Prompt::Cancel;
+    if (road == QLatin1String("plain")) {
+        file = dir->filePath(QStringLiteral("april-only.csv"));
+        QVERIFY(TestEnvironment::writeFile(file, monthLines(4).join('\n') + '\n'));
+    } else if (road == QLatin1String("lines that follow")) {
+        file = extract(4);
+        answer = Prompt::No;
+    } else if (road == QLatin1String("New Records")) {
+        file = extract(4, true);
+        answer = Prompt::No;
+    } else {
+        // April's merge was cancelled and kept: its continuation file is merged.
+        const QString april = extract(4);
+        const std::optional<MergeStart> first = startOf(april, Prompt::No);
+        QVERIFY(first);
+        const auto cancelling = atLine(StopAtLine, [](qint16& code) { code = 1; });
+        ScriptedPrompts prompts;
+        StudyMergeRunner(DBWrapper())
+            .MergeSampleData(april, csvFormat(), QStringLiteral("Merged File"), *first);
+        disconnect(cancelling);
+        file = newestContinuation();
+        QVERIFY(!file.isEmpty());
+    }
+    QList<Prompt::Message> asked;
+    const std::optional<MergeStart> start = startOf(file, answer, &asked);
+    QVERIFY(start);
+    QCOMPARE(asked.size(), answer == Prompt::Cancel ? 0 : 1);
+
+    close();
+    disk.emplace();
+    QVERIFY(open());
+    // The gauge's last place, and the farthest it went.
+    float gauge = -1;
+    float farthest = -1;
+    QList<QMetaObject::Connection> watching;
+    watching << connect(&db(), &clsDB32API::PercentComplete, this, [&](float share, qint16&) {
+        gauge = share;
+        farthest = std::max(farthest, share);
+    });
+    if (write == QLatin1String("log row")) {
+        disk->quota = disk->used();
+    } else if (write == QLatin1String("commit")) {
+        // No room left for the journal of the commit to come.
+        watching << atLine(
+            StopAtLine - 5, [this](qint16&) { disk->quota = QFileInfo(study).size(); });
+    } else {
+        watching << connect(
+            &db(), &clsDB32API::ProgressMessage, this, [this](const QString& text, qint16&) {
+                if (text.startsWith(QLatin1String("Completed merging")))
+                    disk->quota = disk->used();
+            });
+    }
+    QString told;
+    {
+        ScriptedPrompts prompts;
+        StudyMergeRunner(DBWrapper())
+            .MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), *start);
+        for (const QMetaObject::Connection& connection : std::as_const(watching))
+            disconnect(connection);
+        disk->quota = -1; // room made
+        QCOMPARE(prompts.titles(), QStringList {"Database Error"});
+        told = prompts.shown.first().text;
+    }
+    QVERIFY2(told.contains(QStringLiteral("First make room on the disk that holds the study (the "
+                                          "folder ")
+                 + dir->path() + QStringLiteral(")")),
+        qPrintable(told));
+    if (write == QLatin1String("log row")) {
+        QVERIFY2(
+            told.contains(QStringLiteral("none of its records were stored")), qPrintable(told));
+        QCOMPARE(gauge, 0.0f);
+    } else if (write == QLatin1String("commit")) {
+        QVERIFY2(told.startsWith(QStringLiteral("Merge interrupted after ")), qPrintable(told));
+        // What the study holds: no farther than the line the failure met,
+        // which the study does not hold.
+        QVERIFY2(gauge >= 0 && gauge <= farthest,
+            qPrintable(QStringLiteral("%1 after %2").arg(gauge).arg(farthest)));
+    } else {
+        QVERIFY2(told.contains(QStringLiteral(": every one is stored in the study, but the study "
+                                              "could not record the end of this merge")),
+            qPrintable(told));
+        QCOMPARE(gauge, 1.0f);
+    }
+
+    // May with the program still open, then as a restart finds the study.
+    const QString may = extract(5);
+    const QString copy = dir->filePath(QStringLiteral("restarted.vxs"));
+    QVERIFY(QFile::copy(study, copy));
+    const QStringList before = QDir(dir->path()).entryList(QDir::Files);
+    const QList<Prompt::Message> stillOpen = questionsOf(may);
+    for (const QString& made : QDir(dir->path()).entryList(QDir::Files))
+        if (!before.contains(made))
+            QVERIFY(QFile::remove(dir->filePath(made)));
+    close();
+    study = copy;
+    QVERIFY(open());
+    QList<Prompt::Message> restarted;
+    {
+        ScriptedPrompts prompts;
+        (void)InterruptedMerges::Offer(db());
+        restarted = prompts.shown;
+    }
+    restarted << questionsOf(may);
+    QStringList openTexts, restartTexts;
+    for (const Prompt::Message& message : stillOpen)
+        openTexts << message.title + QStringLiteral(": ") + message.text;
+    for (const Prompt::Message& message : std::as_const(restarted))
+        restartTexts << message.title + QStringLiteral(": ") + message.text;
+    QCOMPARE(openTexts, restartTexts);
+    for (qsizetype i = 0; i < stillOpen.size(); ++i)
+        QCOMPARE(Prompt::answersOf(stillOpen.at(i)), Prompt::answersOf(restarted.at(i)));
 }
 
 int main(int argc, char** argv)

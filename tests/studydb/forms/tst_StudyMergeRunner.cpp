@@ -10,6 +10,7 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/frmStatus.h"
+#include "import/ImportTextReader.h"
 #include "import/MergeFileScan.h"
 #include "import/RecordSample.h"
 #include "import/clsMergeFormat.h"
@@ -107,6 +108,8 @@ private slots:
     void leftoversAreExplainedAndTheWindowWaits();
     void cancelAnswerReachesTheMerge_data();
     void cancelAnswerReachesTheMerge();
+    void aCancelTakesEffectWhereItIsPressed_data();
+    void aCancelTakesEffectWhereItIsPressed();
     void studyFailureIsShownAsDatabaseError();
     void aFullDiskIsToldInTheStudysWords();
     void aFailureWhileStoringLeavesTheWindowWaiting();
@@ -336,6 +339,102 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
     QVERIFY(!frmStatus::isLoaded());
 }
 
+void tst_StudyMergeRunner::aCancelTakesEffectWhereItIsPressed_data()
+{
+    QTest::addColumn<QString>("step");    // the window's line at which Cancel is pressed
+    QTest::addColumn<QString>("road");    // "", "after part" or "New Records"
+    QTest::addColumn<QString>("reports"); // the study's reports afterwards
+    QTest::addColumn<QString>("told");    // the window's log says
+    QTest::addColumn<double>("gauge");
+    const QString nothing
+        = QStringLiteral("Merge cancelled before any record was stored: nothing was merged.");
+    // Nothing is stored yet: Cancel asks nothing, stores nothing, and the
+    // gauge shows it and moves no more.
+    QTest::newRow("the part merged before, read again") << "Reading the part of"
+                                                        << "after part"
+                                                        << "5"
+                                                        << "nothing was merged." << 0.0;
+    QTest::newRow("the study's records, read for New Records")
+        << "Reading the records the study holds"
+        << "New Records"
+        << "5"
+        << "Merge cancelled while the study's records were read: nothing was merged." << 0.0;
+    QTest::newRow("the first line") << "Merging record 0"
+                                    << ""
+                                    << "0" << nothing << 0.0;
+    // Past the last line: too late, and said so; the whole file is stored.
+    QTest::newRow("the records stored after the last line")
+        << "Storing the records merged"
+        << ""
+        << "5"
+        << "Cancel came too late: the merge had already read its last line, so nothing was "
+           "cancelled; it finishes storing what it read."
+        << 100.0;
+}
+
+// A Cancel is told as it took effect: before the first record it stores
+// nothing and asks nothing; once the last line is read it says it came too
+// late, and never asks whether to keep what it then does not stop.
+void tst_StudyMergeRunner::aCancelTakesEffectWhereItIsPressed()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, road);
+    QFETCH(QString, reports);
+    QFETCH(QString, told);
+    QFETCH(double, gauge);
+    StudyMergeRunner runner(DBWrapper());
+    QString file = importFile;
+    MergeStart start;
+    if (!road.isEmpty()) {
+        runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+        file = dir->filePath(QStringLiteral("grown.csv"));
+        QVERIFY(TestEnvironment::writeFile(file, FiveLines + "F,D,1,2,01/06/2001\n"));
+        if (road == QLatin1String("after part"))
+            start = MergeStart {FiveLines.size(), ImportTextReader::Digest(file, FiveLines.size())};
+        else
+            start.onlyNotHeld = true;
+    }
+    // The gauge once the window said that nothing was merged.
+    QList<float> afterNothing;
+    bool nothingTold = false;
+    QObject listening;
+    connect(DBWrapper().clsMyDB(), &clsDB32API::AlertMessage, &listening,
+        [&nothingTold](const QString& text, qint16&) {
+            nothingTold = nothingTold || text.endsWith(QLatin1String("nothing was merged."));
+        });
+    connect(
+        DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, &listening, [&](float share, qint16&) {
+            if (nothingTold)
+                afterNothing << share;
+        });
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Yes); // keep, were it asked
+    const auto pressing = connect(DBWrapper().clsMyDB(), &clsDB32API::ProgressMessage, this,
+        [&step](const QString& text, qint16&) {
+            if (text.startsWith(step))
+                pressStatusButton();
+        });
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
+    disconnect(pressing);
+
+    QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.titles().join(QLatin1Char(','))));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {reports});
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(told), qPrintable(info));
+    QCOMPARE(frmStatus::instance()->gaugeValue(), gauge);
+    for (const float share : std::as_const(afterNothing))
+        QCOMPARE(share, 0.0f);
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("GROWN.DAT"))));
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("REPORTS.DAT"))));
+    frmStatus::setClock([] { return 1000.0; }); // no countdown to wait for
+    QTimer::singleShot(0, this, &pressStatusButton);
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
+}
+
 void tst_StudyMergeRunner::studyFailureIsShownAsDatabaseError()
 {
     QSqlQuery drop(DBWrapper().clsMyDB()->connection());
@@ -350,8 +449,8 @@ void tst_StudyMergeRunner::studyFailureIsShownAsDatabaseError()
     QCOMPARE(DBWrapper().clsMyDB()->TransactionDepth(), 0);
 }
 
-// A merge onto a disk already full says so as every command that changes
-// the study does, not in SQLite's words.
+// A merge onto a disk already full says so in the file layer's words, not
+// SQLite's, with what the study holds and how to go on.
 void tst_StudyMergeRunner::aFullDiskIsToldInTheStudysWords()
 {
     const QString study = DBWrapper().clsMyDB()->Site().filename;
@@ -371,16 +470,21 @@ void tst_StudyMergeRunner::aFullDiskIsToldInTheStudysWords()
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
-    QCOMPARE(prompts.shown.first().text,
-        QStringLiteral("Couldn't save the changes to the study ") + study
-            + QStringLiteral(": the study cannot be written to. Disk full."));
+    // What the study holds, the folder to make room in and how to go on.
+    const QString wayOn
+        = QStringLiteral("Merge interrupted after 0 records: the study cannot be written to. Disk "
+                         "full. The study holds what it held before this merge: none of its "
+                         "records were stored. First make room on the disk that holds the study "
+                         "(the folder %1); then merge the file %2 again.")
+              .arg(QFileInfo(study).absolutePath(), importFile);
+    QCOMPARE(prompts.shown.first().text, wayOn);
     // The window does not look like a success: its gauge starts again for
-    // the merge, its log says nothing was merged, and it waits for Close.
+    // the merge, its log says the same, and it waits for Close.
     QVERIFY(frmStatus::isLoaded());
     QCOMPARE(frmStatus::instance()->gaugeValue(), 0.0);
     QCOMPARE(
         frmStatus::instance()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText(),
-        QStringLiteral("Nothing was merged: the study cannot be written to. Disk full.\n"));
+        wayOn + QStringLiteral("\n"));
     bool waited = false;
     QTimer::singleShot(0, [&waited] {
         auto* close = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
