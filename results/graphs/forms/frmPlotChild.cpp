@@ -253,7 +253,6 @@ void frmPlotChild::buildMenus()
     if (printCommands().printCurrent)
         hooks.printCurrent = [this] { mnuPrintCurrent_Click(); };
     hooks.runAnalysis = [this](RunKind kind) { RunAnalysisFromWindow(kind); };
-    hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     ChildWindowMenus::Connect(m_main, this, m_items, hooks);
 }
 
@@ -862,13 +861,6 @@ void frmPlotChild::mnuCheckFailures_Click()
 }
 
 // ---- menus shared with the main window -----------------------------------------
-
-void frmPlotChild::mnuAnalysis_Click()
-{
-    menuItem(m_runKind == RunKind::Inter ? QStringLiteral("mnuViewInterGraphs")
-                                         : QStringLiteral("mnuViewIntraGraphs"))
-        ->setEnabled(false);
-}
 
 void frmPlotChild::RunAnalysisFromWindow(RunKind kind)
 {
