@@ -78,9 +78,10 @@ struct EarlierMerge {
     // those lines alone; when they are most of those lines, merging only them
     // is not offered.
     qint64 heldAfter = 0;
-    bool heldAfterExact = true; // heldAfter is counted, not estimated from a sample
-    QString heldAfterFrom {};   // the file most of them came from; "" when not known
-    QDate heldAfterOn {};       // the day that file was merged
+    bool heldAfterExact = true;    // heldAfter is counted, not estimated from a sample
+    QString heldAfterFrom {};      // the file most of them came from; "" when not known
+    bool heldAfterAllFrom = false; // every one of them came from that file
+    QDate heldAfterOn {};          // the day that file was merged
     // Every merge of the lines of that part whose records the study holds,
     // the oldest first; the latest merge alone when empty.
     QList<MergedPart> parts {};
