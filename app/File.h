@@ -68,9 +68,9 @@ struct StampRead {
 };
 // Reads version and sort order from a stamp text, up to its first CR LF: the
 // text before "AS" (found without regard to case) and the number of the two
-// characters after it; without "AS", the older layout: the first three
-// characters and the number of the fourth and fifth. Nothing when those two
-// characters are no number (an empty text included). Silent.
+// characters after it; without "AS", the older layout: its version "1.0" and
+// the two digits after it, then the end or a tab ("1.001"). Nothing for any
+// other text (an empty one, another signature such as "1.0.0BQ01"). Silent.
 [[nodiscard]] std::optional<StampRead> ReadStamp(QString text);
 
 // Reads version and sort order from the stamp text of the result file path
