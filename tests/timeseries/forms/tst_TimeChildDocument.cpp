@@ -773,6 +773,7 @@ private slots:
         row("Save As of the close question", HelpTopic::PlotSave);
         row("View Samples of a series without data", HelpTopic::PlotSamples);
         row("Page Layout without a printer", HelpTopic::PageLayoutMargins);
+        row("Set Dates without a study", HelpTopic::PlotSetDates);
     }
     void boxesCarryTheWindowsSections()
     {
@@ -811,6 +812,9 @@ private slots:
             w->CurrentLine[0] = 1;
             w->action(QStringLiteral("mnuPopPickSamples"))->trigger();
             QCOMPARE(prompts.titles(), QStringList {"View Samples"});
+        } else if (box == QLatin1String("Set Dates without a study")) {
+            w->SetSeriesDates(false);
+            QCOMPARE(prompts.titles(), QStringList {"Missing Database"});
         } else if (box == QLatin1String("Page Layout without a printer")) {
             ProgramPrinter::System none;
             none.installed = [] { return QStringList(); };
