@@ -232,15 +232,28 @@ std::optional<StampRead> ReadStamp(QString text)
     if (crlf >= 0)
         text = text.left(crlf);
 
-    // The signature marks the end of the version. An older stamp has none:
-    // three characters of version, then the two digits of the sort order.
+    // The signature marks the end of the version.
     const qsizetype p = text.indexOf(StampSignature, 0, Qt::CaseInsensitive);
-    const QString orderText = p >= 0 ? text.mid(p + StampSignature.size(), 2) : text.mid(3, 2);
+    if (p < 0) {
+        // An older stamp has none: its version, then the two digits of the
+        // sort order and nothing but the owner after them. A stamp of
+        // another signature is none of these, whatever its first characters.
+        const QString older = OlderStampVersion();
+        const QStringView digits = QStringView(text).mid(older.size(), 2);
+        const QStringView after = QStringView(text).mid(older.size() + 2);
+        const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        if (!text.startsWith(older) || digits.size() != 2
+            || !std::all_of(digits.begin(), digits.end(), digit)
+            || !(after.isEmpty() || after.startsWith(u'\t')))
+            return std::nullopt;
+        return StampRead {older, digits.toInt()};
+    }
+    const QString orderText = text.mid(p + StampSignature.size(), 2);
     bool ok = StringUtils::IsNumeric(orderText);
     const int order = ok ? StringUtils::CInt(StringUtils::ToDouble(orderText), &ok) : 0;
     if (!ok)
         return std::nullopt;
-    return StampRead {p >= 0 ? text.left(p) : text.left(3), order};
+    return StampRead {text.left(p), order};
 }
 
 bool DecodeResultFileStamp(const QString& path, QString text, QString& version, int& sortOrder)

@@ -4,8 +4,8 @@
 // The stamp is 9 characters: the program version "1.0.0", the signature "AS"
 // and the run's sort order as two digits ("00" by adverse event, "01" by drug).
 // The signature is found without regard to case. A stamp of the older layout
-// has none: three characters of version and the two digits ("1.001" is
-// version 1.0, sort order 1).
+// has none: its version 1.0 and the two digits ("1.001" is version 1.0, sort
+// order 1).
 // A text result file (.plt, .tbl) carries it as a new first line (CR LF). A
 // result table database (a path ending in "mdb") keeps it in a table of its
 // own: ResultTableDatabase::StampResultFile and ::ReadResultFileStamp handle
@@ -68,9 +68,9 @@ struct StampRead {
 };
 // Reads version and sort order from a stamp text, up to its first CR LF: the
 // text before "AS" (found without regard to case) and the number of the two
-// characters after it; without "AS", the older layout: the first three
-// characters and the number of the fourth and fifth. Nothing when those two
-// characters are no number (an empty text included). Silent.
+// characters after it; without "AS", the older layout: its version "1.0" and
+// the two digits after it, then the end or a tab ("1.001"). Nothing for any
+// other text (an empty one, another signature such as "1.0.0BQ01"). Silent.
 [[nodiscard]] std::optional<StampRead> ReadStamp(QString text);
 
 // Reads version and sort order from the stamp text of the result file path

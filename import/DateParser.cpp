@@ -210,6 +210,16 @@ bool HasTwoSlashes(const QString& text)
 
 namespace {
 
+// The parts of a slashed format in its order: "day, month and year".
+[[nodiscard]] QString partsInOrder(const DateFormatRow& format)
+{
+    QString names[3];
+    names[format.dayPart - 1] = QStringLiteral("day");
+    names[format.monthPart - 1] = QStringLiteral("month");
+    names[format.yearPart - 1] = QStringLiteral("year");
+    return names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") + names[2];
+}
+
 // ParseDateByFormat's work, its reason told without the text found.
 [[nodiscard]] QString ParseDate(QString& dateText, const DateFormatRow& format)
 {
@@ -217,7 +227,10 @@ namespace {
     DateParts p;
     if (format.slashes) {
         if (!separator)
-            return QStringLiteral("Missing slashes between month,day, and year");
+            // Any of the three marks would do: the reason names them all,
+            // and the parts in the order the format reads them.
+            return QStringLiteral("Missing slashes, dots or dashes between ")
+                + partsInOrder(format);
         p = cutWithSlashes(dateText, *separator, format);
     } else {
         if (separator)

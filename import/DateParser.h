@@ -47,12 +47,11 @@ void ResetCenturyLimit();
 // the first of the three marks in the text, met at least twice, cuts it; the
 // formats without marks refuse a text that has one twice. Returns an empty
 // text on success, else the reason ("Unsupported Date Format Selected.",
-// "Missing slashes between month,day, and year", "Illegal entry in day
-// portion of date", ...) followed by the text found and the format expected:
-// ' (found "28;03;2010", expected dd/mm/yyyy)'. Once the text has been cut
-// into its parts it is replaced by the assembled year, month and day text,
-// which on success is yyyymmdd; an unsupported index or a mark error leaves
-// it unchanged.
+// "Missing slashes, dots or dashes between day, month and year", its parts
+// named in the format's order, "Illegal entry in day portion of date", ...) followed by the text
+// found and the format expected: ' (found "28;03;2010", expected dd/mm/yyyy)'. Once the text has
+// been cut into its parts it is replaced by the assembled year, month and day text, which on
+// success is yyyymmdd; an unsupported index or a mark error leaves it unchanged.
 [[nodiscard]] QString ParseDateByFormat(QString& dateText, int dateFormat);
 
 // The date of an eight-digit yyyymmdd text as ParseDateByFormat leaves it on

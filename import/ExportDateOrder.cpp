@@ -3,6 +3,7 @@
 
 #include "app/HelpTopic.h"
 #include "app/TypedDate.h"
+#include "import/DateOrderLook.h"
 #include "platform/Prompt.h"
 
 #include <QDate>
@@ -66,12 +67,12 @@ struct Parts {
     return value >= 1 && value <= 12;
 }
 
-// "4 March 2019" for a date, or the text as written where it is none.
-[[nodiscard]] QString spelled(int year, int month, int day)
+// A date as every question of the merge spells it, in the desktop's language
+// ("4 Mar 2019", German "4. März 2019"); "no date" where the parts make none.
+[[nodiscard]] QString spelled(int year, int month, int day, const QLocale& desktop)
 {
     const QDate date(year, month, day);
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMMM yyyy"))
-                          : QStringLiteral("no date");
+    return date.isValid() ? DateOrderLook::Spelled(date, desktop) : QStringLiteral("no date");
 }
 
 } // namespace
@@ -218,8 +219,8 @@ int SettleBeforeMerge(const Tally& tally, const QString& path, const QLocale& de
                 "and %3 day first.\r\nAnswer Yes if the file was exported month first "
                 "(mm/dd/yyyy), No if it was exported day first (dd/mm/yyyy), or Cancel to "
                 "merge nothing.")
-                  .arg(tally.eitherWayExample, spelled(year, first, second),
-                      spelled(year, second, first)),
+                  .arg(tally.eitherWayExample, spelled(year, first, second, desktop),
+                      spelled(year, second, first, desktop)),
         Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 3};
     question.helpTopic = HelpTopics::number(HelpTopic::MergeData);
     switch (Prompt::show(question)) {

@@ -11,8 +11,10 @@
 #include "studydb/clsDB32API.h"
 
 #include <QHash>
+#include <QtNumeric>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -341,8 +343,8 @@ RecordListModel::Row RecordListModel::rowAt(int row) const
     r.drug = drugNames.at(entry.drugID);
     r.date = dates.at(entry.dateID);
     r.dateText = dateTexts.at(entry.dateID);
-    r.numAEs = data(index(row, NumAEs)).toString();
-    r.numAtRisk = data(index(row, NumAtRisk)).toString();
+    r.numAEs = data(index(row, NumAEs), Qt::EditRole).toString();
+    r.numAtRisk = data(index(row, NumAtRisk), Qt::EditRole).toString();
     return r;
 }
 
@@ -435,15 +437,14 @@ const RecordListModel::Counts* RecordListModel::countsOf(int row) const
     for (int i = 0; i < ids.size(); ++i)
         place.insert(ids[i], i);
     auto* counts = new Counts;
-    counts->numAEs.resize(ids.size());
-    counts->numAtRisk.resize(ids.size());
+    counts->numAEs.fill(qQNaN(), ids.size());
+    counts->numAtRisk.fill(qQNaN(), ids.size());
     for (const ReportCountRow& c : read) {
         const int i = place.value(c.id, -1);
         if (i < 0)
             continue;
-        // Shown with the user's decimal separator, as the editor reads them typed.
-        counts->numAEs[i] = StringUtils::ShownNumber(RecordExportFormat::CountText(c.numAEs));
-        counts->numAtRisk[i] = StringUtils::ShownNumber(RecordExportFormat::CountText(c.numAtRisk));
+        counts->numAEs[i] = c.numAEs;
+        counts->numAtRisk[i] = c.numAtRisk;
     }
     blocks.insert(block, counts);
     return counts;
@@ -482,7 +483,16 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
         if (!counts)
             return QString();
         const int i = index.row() % BlockRows;
-        return index.column() == NumAEs ? counts->numAEs.at(i) : counts->numAtRisk.at(i);
+        const double count
+            = index.column() == NumAEs ? counts->numAEs.at(i) : counts->numAtRisk.at(i);
+        if (std::isnan(count))
+            return QString();
+        // Shown as every count is shown, in the user's language and written
+        // out in full up to 10^21 (1250000000000000); the editor takes the
+        // short form, which it reads back typed within a count's characters
+        // ("125e13"), with the user's decimal separator.
+        return role == Qt::EditRole ? StringUtils::ShownNumber(RecordExportFormat::CountText(count))
+                                    : StringUtils::ShownNumber(count);
     }
     default:
         return {};

@@ -41,8 +41,8 @@ public:
         QString drug;         // trimmed name
         QDate date;           // report date
         QString dateText;     // the date as shown
-        QString numAEs;       // count as shown
-        QString numAtRisk;    // count as shown
+        QString numAEs;       // count as the editor takes it typed
+        QString numAtRisk;    // count as the editor takes it typed
     };
 
     static constexpr int BlockRows = 256; // rows whose counts are read together
@@ -99,8 +99,8 @@ public:
 
 private:
     struct Counts {
-        QStringList numAEs;    // "# of AEs" as shown, by row in the block
-        QStringList numAtRisk; // "# at Risk" as shown
+        QList<double> numAEs;    // "# of AEs" by row in the block; NaN where none was read
+        QList<double> numAtRisk; // "# at Risk"
     };
 
     [[nodiscard]] const Counts* countsOf(int row) const;

@@ -1147,7 +1147,7 @@ void StudyOpener::CloseStudy()
     if (study.HeldByAnotherProgram()) {
         if (progressWindow)
             progressWindow(QStringLiteral("Closing ") + study.SiteAsRead().filename);
-        (void)study.AwaitOtherProgram();
+        study.AwaitOtherProgram();
         if (progressWindow)
             progressWindow(QString());
     }

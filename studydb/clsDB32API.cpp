@@ -723,10 +723,10 @@ bool clsDB32API::HeldByAnotherProgram()
     return held;
 }
 
-bool clsDB32API::AwaitOtherProgram()
+void clsDB32API::AwaitOtherProgram()
 {
     if (!hasOpenStudy() || !lock.held())
-        return true;
+        return;
     sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
     // As long as the closing's own read would have waited, but in short
     // tries, so that the windows answer between them.
@@ -746,10 +746,9 @@ bool clsDB32API::AwaitOtherProgram()
         rc = readSchema(db);
     }
     if (rc == SQLITE_BUSY)
-        return false; // the busy wait stays at none: it has been waited
+        return; // the busy wait stays at none: it has been waited
     sqlite3_busy_timeout(db, patience);
     raise(&clsDB32API::PercentComplete, 1.0f, ignored);
-    return true;
 }
 
 void clsDB32API::closeBackup()
@@ -873,8 +872,8 @@ void clsDB32API::CommitTrans(const std::function<void()>& beat)
             failed = std::current_exception();
         }
     }));
-    ++eventsRaised;
-    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    ++busyDepth;
+    const auto idle = qScopeGuard([this] { --busyDepth; });
     constexpr int CommitBeatMs = 100;
     std::exception_ptr escaped;
     committer->start();

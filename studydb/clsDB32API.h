@@ -185,15 +185,15 @@ public:
     // long as any statement of the study waits for it (the connection's busy
     // wait), raising ProgressMessage and PercentComplete (the time waited) a
     // few times a second, so that the progress window keeps the program's
-    // windows answering; a cancel code stops nothing. True when the study
-    // can be read now. False when it is still held: the closing then finds it
-    // so at once (closeBackup keeps the backup and says why), without waiting
-    // a second time.
-    bool AwaitOtherProgram();
+    // windows answering; a cancel code stops nothing. Where the study is
+    // still held when the wait ends, the connection waits no more: the
+    // closing then finds it so at once (closeBackup keeps the backup and says
+    // why), without waiting a second time.
+    void AwaitOtherProgram();
     // True when a study is open: the guard of every member that needs one.
     [[nodiscard]] bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
-    [[nodiscard]] bool isBusy() const { return eventsRaised > 0; }
+    [[nodiscard]] bool isBusy() const { return busyDepth > 0; }
     // True while a step is in the middle of the study: a progress event being
     // raised (isBusy) or a transaction open on the study's connection. Such a
     // step cannot be closed whole from outside it.
@@ -774,11 +774,11 @@ private:
     template <typename... Parameters, typename... Arguments>
     void raise(void (clsDB32API::*signal)(Parameters...), Arguments&&... arguments)
     {
-        ++eventsRaised;
+        ++busyDepth;
         const struct Lowered {
             int& count;
             ~Lowered() { --count; }
-        } lowered {eventsRaised};
+        } lowered {busyDepth};
         (this->*signal)(std::forward<Arguments>(arguments)...);
     }
     // Runs read(stop, done) on a thread of its own, beside the window, after
@@ -1041,7 +1041,7 @@ private:
     int recordsPerCommit = 100000;
     // No floor: in a small study, building the index is cheap as well.
     qint64 mergeIndexThreshold = 0;
-    int eventsRaised = 0;          // progress events being raised (nested in their handlers)
+    int busyDepth = 0;             // busy steps under way, nested (events raised, work beside)
     bool leftStudyKept = false;    // KeepLeftStudy has run for the open study
     bool leftStudyRebuilt = false; // its closing copy is rebuilt from backup and journal
     bool keepJournal = false;      // the journal holds changes no copy holds: it stays

@@ -458,8 +458,8 @@ bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float 
     std::atomic<double> done {0};
     bool stopped = false;
     {
-        ++eventsRaised;
-        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        ++busyDepth;
+        const auto idle = qScopeGuard([this] { --busyDepth; });
         const bool whole = StudyStepThread::Run(
             handle, {RemovalBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
             [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {

@@ -500,8 +500,8 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
         shown = done;
         if (!progress)
             return true;
-        ++eventsRaised;
-        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        ++busyDepth;
+        const auto idle = qScopeGuard([this] { --busyDepth; });
         return progress(done);
     };
     constexpr double DeletionShare = 0.9;

@@ -148,8 +148,8 @@ void clsDB32API::restoreReportKey(float from, float to)
         sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
     });
 
-    ++eventsRaised;
-    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    ++busyDepth;
+    const auto idle = qScopeGuard([this] { --busyDepth; });
     const double expected = std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps);
     // With no progress interval every beat is shown, the building waiting
     // for it: a test sees each beat where the building is.

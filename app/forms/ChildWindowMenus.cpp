@@ -194,12 +194,10 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
     // only when their menu opens: their keys (Ctrl+N, Ctrl+M, Ctrl+A...) work
     // exactly when the main window's would. The View items, which follow
     // result files no signal reports, are set again as their menu opens.
-    const auto follow = [host, self, kept, shown = hooks.analysisMenuShown] {
+    const auto follow = [host, self, kept] {
         if (!host || !self)
             return;
         host->SetAnalysisMenu(self);
-        if (shown)
-            shown();
         for (const char* name : {"mnuNewTravenorSite", "mnuOpenTravenorSite", "mnuPrintSetup"}) {
             const QString n = QString::fromLatin1(name);
             QAction* own = host->findChild<QAction*>(n);

@@ -52,7 +52,6 @@ struct Hooks {
     std::function<void()> pageLayout;         // File > Page Layout
     std::function<void()> print;              // File > Print
     std::function<void()> printCurrent;       // File > Print Current
-    std::function<void()> analysisMenuShown;  // after the shared enabling of the Analysis menu
 };
 
 // Connects the items of a menu bar built from Table() in window: the shared

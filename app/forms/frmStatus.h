@@ -71,9 +71,9 @@ public:
 
     // The gauge's exact value, 0..100 (the bar shows it to a tenth).
     [[nodiscard]] double gaugeValue() const { return GaugeValue; }
-    // Whether an alert was shown since ShowStatus: HideStatus then waits for
-    // Close rather than counting down.
-    [[nodiscard]] bool alertShown() const { return !AutoClose; }
+    // Whether HideStatus waits for Close rather than counting down: an alert
+    // was shown since ShowStatus, or the window was never shown by it.
+    [[nodiscard]] bool waitsForClose() const { return !AutoClose; }
 
 protected:
     [[nodiscard]] bool eventFilter(QObject* watched, QEvent* event) override;

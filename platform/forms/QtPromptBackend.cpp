@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -396,33 +397,44 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     return choice;
 }
 
-Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor& initial)
+namespace {
+
+// Shows a common dialog made of the initial choice (a QColorDialog, a
+// QFontDialog) over the window it belongs to, with the title given (its own
+// when none) and the help topic of the work under way; the dialog when it
+// was accepted, else nullptr.
+template <typename Dialog, typename Initial>
+[[nodiscard]] std::unique_ptr<Dialog> chosenIn(const QString& title, const Initial& initial)
 {
     QWidget* const owner = ownerOf();
-    QColorDialog dialog(initial, owner);
+    auto dialog = std::make_unique<Dialog>(initial, owner);
     if (!title.isEmpty())
-        dialog.setWindowTitle(title);
-    giveHelpTopic(dialog, 0);
-    const int shown = dialog.exec();
+        dialog->setWindowTitle(title);
+    giveHelpTopic(*dialog, 0);
+    const int shown = dialog->exec();
     rememberDialogOwner(owner);
     if (shown != QDialog::Accepted)
+        return nullptr;
+    return dialog;
+}
+
+} // namespace
+
+Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor& initial)
+{
+    const std::unique_ptr<QColorDialog> dialog = chosenIn<QColorDialog>(title, initial);
+    if (!dialog)
         return {false, QColor()};
-    const QColor c = dialog.selectedColor();
+    const QColor c = dialog->selectedColor();
     return {c.isValid(), c};
 }
 
 Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& initial)
 {
-    QWidget* const owner = ownerOf();
-    QFontDialog dialog(initial, owner);
-    if (!title.isEmpty())
-        dialog.setWindowTitle(title);
-    giveHelpTopic(dialog, 0);
-    const int shown = dialog.exec();
-    rememberDialogOwner(owner);
-    if (shown != QDialog::Accepted)
+    const std::unique_ptr<QFontDialog> dialog = chosenIn<QFontDialog>(title, initial);
+    if (!dialog)
         return {false, initial};
-    return {true, dialog.selectedFont()};
+    return {true, dialog->selectedFont()};
 }
 
 namespace {

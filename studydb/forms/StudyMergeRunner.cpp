@@ -30,7 +30,7 @@ namespace {
 // (the merge's own "Nothing was merged: ...") waits as it is.
 void showFailure(const DatabaseError& failure)
 {
-    if (frmStatus::isLoaded() && !frmStatus::instance()->alertShown()) {
+    if (frmStatus::isLoaded() && !frmStatus::instance()->waitsForClose()) {
         int code = 0;
         frmStatus::instance()->AlertMessage(failure.description().trimmed(), code);
     }
@@ -276,6 +276,7 @@ std::optional<MergeStart> StudyMergeRunner::ConfirmMerge(const QString& DatFileN
             earlier->heldAfter = look->held;
             earlier->heldAfterExact = look->exact;
             earlier->heldAfterFrom = look->mergedAs;
+            earlier->heldAfterAllFrom = look->allFromOne();
             earlier->heldAfterOn = look->mergedOn;
             earlier->correctedAfter = look->corrected;
         }

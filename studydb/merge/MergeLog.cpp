@@ -6,6 +6,7 @@
 #include "studydb/DBUtils.h"
 #include "studydb/StudySql.h"
 #include "studydb/merge/MergeChain.h"
+#include "studydb/merge/RecordsHeld.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -528,8 +529,7 @@ QString Question(const QString& file, const EarlierMerge& earlier)
         if (earlier.heldAfterFrom.isEmpty())
             text += QStringLiteral("merged another way");
         else
-            text += (earlier.heldAfter == 1 ? QStringLiteral("from ")
-                                            : QStringLiteral("most of them from "))
+            text += RecordsHeld::ShareFrom(earlier.heldAfter, earlier.heldAfterAllFrom)
                 + (SameFile(earlier.heldAfterFrom, file) ? QStringLiteral("its merge on ")
                                                          : QStringLiteral("the file ")
                             + earlier.heldAfterFrom + QStringLiteral(", merged on "))

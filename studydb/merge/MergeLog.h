@@ -78,9 +78,10 @@ struct EarlierMerge {
     // those lines alone; when they are most of those lines, merging only them
     // is not offered.
     qint64 heldAfter = 0;
-    bool heldAfterExact = true; // heldAfter is counted, not estimated from a sample
-    QString heldAfterFrom {};   // the file most of them came from; "" when not known
-    QDate heldAfterOn {};       // the day that file was merged
+    bool heldAfterExact = true;    // heldAfter is counted, not estimated from a sample
+    QString heldAfterFrom {};      // the file most of them came from; "" when not known
+    bool heldAfterAllFrom = false; // every one of them came from that file
+    QDate heldAfterOn {};          // the day that file was merged
     // Of the records of the lines after that part the study does not hold,
     // those that share their adverse event, drug and day with a record it
     // holds, but not its counts: corrections (RecordsHeld), which merging

@@ -250,6 +250,13 @@ Look Find(sqlite3* study, const RecordSample& sample, const clsMergeFormat& form
     return look;
 }
 
+QString ShareFrom(qint64 held, bool allFromOne)
+{
+    if (held == 1)
+        return QStringLiteral("from ");
+    return allFromOne ? QStringLiteral("all of them from ") : QStringLiteral("most of them from ");
+}
+
 QString Statement(const QString& file, const Look& look)
 {
     const QLocale locale;
@@ -266,11 +273,12 @@ QString Statement(const QString& file, const Look& look)
                     + locale.toString(look.records) + QStringLiteral(" in all"));
     // The same file again (written over since, or changed a little) is not
     // named twice.
+    const QString share = ShareFrom(look.held, look.allFromOne());
     if (MergeLog::SameFile(look.mergedAs, file))
-        text += QStringLiteral(", most of them from its merge into this study on ")
+        text += QStringLiteral(", ") + share + QStringLiteral("its merge into this study on ")
             + TypedDate::ShortText(look.mergedOn);
     else if (!look.mergedAs.isEmpty())
-        text += QStringLiteral(", most of them from the file ") + look.mergedAs
+        text += QStringLiteral(", ") + share + QStringLiteral("the file ") + look.mergedAs
             + QStringLiteral(", which was merged into this study on ")
             + TypedDate::ShortText(look.mergedOn);
     text += QLatin1Char('.');

@@ -57,7 +57,17 @@ struct Look {
 
     // Whether the study holds most of the file's records: more than half.
     [[nodiscard]] bool most() const { return held > 0 && 2 * held > records; }
+    // Whether every record held came by the merge mostFrom.
+    [[nodiscard]] bool allFromOne() const
+    {
+        return mostFrom != 0 && heldByMerge.value(mostFrom) == held;
+    }
 };
+
+// How the records held came by the one merge a question names: "from " for
+// one record, "all of them from " where every one came by it, else "most of
+// them from ".
+[[nodiscard]] QString ShareFrom(qint64 held, bool allFromOne);
 
 // Looks the sample's records up in the study. A study without its report
 // index is read once through instead. DatabaseError when the study cannot be

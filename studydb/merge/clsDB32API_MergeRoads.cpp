@@ -87,8 +87,8 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     std::atomic<double> done {0};
     bool stopped = false;
-    ++eventsRaised;
-    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    ++busyDepth;
+    const auto idle = qScopeGuard([this] { --busyDepth; });
     const bool whole = StudyStepThread::Run(
         handle, {NotHeldBeatSteps, NotHeldTellMs, false},
         [&, gate = lookGates().notHeld](const std::atomic<bool>& stop) {
@@ -156,8 +156,8 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& sh
     std::atomic<double> done {0};
     QList<ReportRemoval::Removed> removed;
     {
-        ++eventsRaised;
-        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        ++busyDepth;
+        const auto idle = qScopeGuard([this] { --busyDepth; });
         (void)StudyStepThread::Run(
             handle, {ReplacedBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
             [&](const std::atomic<bool>&) {

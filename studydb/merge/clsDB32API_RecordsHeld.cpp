@@ -85,8 +85,8 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
 
     // The look's thread has the connection to itself until it returns: the
     // object is busy, so that nothing the progress lets run reaches the study.
-    ++eventsRaised;
-    const auto idle = qScopeGuard([this] { --eventsRaised; });
+    ++busyDepth;
+    const auto idle = qScopeGuard([this] { --busyDepth; });
     std::optional<RecordsHeld::Look> look;
     const bool whole = StudyStepThread::Run(
         handle, {LookBeatSteps, LookBeatMs, false},

@@ -260,8 +260,8 @@ bool clsDB32API::countMerged(
     raise(&clsDB32API::PercentComplete, 0.0f, cancel);
     bool whole = cancel == 0;
     if (whole) {
-        ++eventsRaised;
-        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        ++busyDepth;
+        const auto idle = qScopeGuard([this] { --busyDepth; });
         whole = StudyStepThread::Run(
             handle, {CountBeatSteps, FileTellMs, false},
             [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
@@ -426,8 +426,8 @@ bool clsDB32API::readBeside(const QString& message, bool stoppable,
     if (whole) {
         // Only the file is read there, but the object is busy all the same,
         // as in every step beside the window.
-        ++eventsRaised;
-        const auto idle = qScopeGuard([this] { --eventsRaised; });
+        ++busyDepth;
+        const auto idle = qScopeGuard([this] { --busyDepth; });
         whole = StudyStepThread::Run(
             nullptr, {0, FileTellMs, false},
             [&read, &done, gate = lookGates().unfinished](const std::atomic<bool>& stop) {

@@ -124,6 +124,18 @@ private slots:
         QTest::newRow("never stamped") << QByteArray("Graph title\r\n") << false << "unset" << -7;
         QTest::newRow("signature without digits")
             << QByteArray("1.0.0AS\r\n") << false << "unset" << -7;
+        // Only "AS" is a signature: a stamp of another is no stamp, nor is it
+        // read as one of the older layout for its first characters.
+        QTest::newRow("the other signature")
+            << QByteArray("1.0.0BQ01\r\n") << false << "unset" << -7;
+        QTest::newRow("the other signature in lower case, with its owner")
+            << QByteArray("1.0.0bq00\t{AAAAAAAA-0000-0000-0000-000000000001}\ta.vxs\r\n") << false
+            << "unset" << -7;
+        QTest::newRow("older stamp with its owner")
+            << QByteArray("1.001\t{AAAAAAAA-0000-0000-0000-000000000001}\ta.vxs\r\n") << true
+            << "1.0" << 1;
+        QTest::newRow("older layout of another version")
+            << QByteArray("2.101\r\n") << false << "unset" << -7;
     }
     void readFirstLine()
     {

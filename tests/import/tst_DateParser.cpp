@@ -74,10 +74,20 @@ private slots:
         QTest::newRow("dashes, day first") << "28-03-2010" << 1 << "20100328" << ok;
         QTest::newRow("dots, month first") << "3.28.2010" << 5 << "20100328" << ok;
         QTest::newRow("dashes, year first") << "2010-03-28" << 9 << "20100328" << ok;
-        QTest::newRow("two marks mixed") << "28.03/2010" << 1 << "28.03/2010"
-                                         << "Missing slashes between month,day, and year";
-        QTest::newRow("semicolons are no mark") << "28;03;2010" << 1 << "28;03;2010"
-                                                << "Missing slashes between month,day, and year";
+        QTest::newRow("two marks mixed")
+            << "28.03/2010" << 1 << "28.03/2010"
+            << "Missing slashes, dots or dashes between day, month and year";
+        QTest::newRow("semicolons are no mark")
+            << "28;03;2010" << 1 << "28;03;2010"
+            << "Missing slashes, dots or dashes between day, month and year";
+        // A heading where a date belongs: the reason names every mark the
+        // format takes, and its parts in its order.
+        QTest::newRow("a heading, day first")
+            << "Datum" << 1 << "Datum"
+            << "Missing slashes, dots or dashes between day, month and year";
+        QTest::newRow("a heading, year first")
+            << "Date" << 9 << "Date"
+            << "Missing slashes, dots or dashes between year, month and day";
         QTest::newRow("dots in a format without marks")
             << "28.03.2010" << 3 << "28.03.2010"
             << "Date contains illegal slashes - check format specifier";
@@ -93,11 +103,12 @@ private slots:
                                               << "Unsupported Date Format Selected.";
         QTest::newRow("index -1 unsupported") << "x" << -1 << "x"
                                               << "Unsupported Date Format Selected.";
-        QTest::newRow("missing slashes") << "12252001" << 5 << "12252001"
-                                         << "Missing slashes between month,day, and year";
+        QTest::newRow("missing slashes")
+            << "12252001" << 5 << "12252001"
+            << "Missing slashes, dots or dashes between month, day and year";
         QTest::newRow("one slash is missing slashes")
             << "12/252001" << 5 << "12/252001"
-            << "Missing slashes between month,day, and year";
+            << "Missing slashes, dots or dashes between month, day and year";
         QTest::newRow("illegal slashes")
             << "12/25/2001" << 7 << "12/25/2001"
             << "Date contains illegal slashes - check format specifier";
@@ -162,8 +173,8 @@ private slots:
     {
         QString text = QStringLiteral("28;03;2010");
         QCOMPARE(ParseLabData::ParseDateByFormat(text, 1),
-            QStringLiteral("Missing slashes between month,day, and year (found \"28;03;2010\", "
-                           "expected dd/mm/yyyy)"));
+            QStringLiteral("Missing slashes, dots or dashes between day, month and year (found "
+                           "\"28;03;2010\", expected dd/mm/yyyy)"));
     }
 
     void centuryLimitFromSettings_data()

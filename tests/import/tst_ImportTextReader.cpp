@@ -250,8 +250,8 @@ private slots:
             (QStringList {
                 QStringLiteral("Crohn's disease, acute|Ménière-Tablette|2001-12-25"),
                 QStringLiteral("Æsophagitis|Søren, forte|2003-01-02"),
-                QStringLiteral("Missing slashes between month,day, and year (found \"\", "
-                               "expected mm/dd/yyyy)"),
+                QStringLiteral("Missing slashes, dots or dashes between month, day and year "
+                               "(found \"\", expected mm/dd/yyyy)"),
                 QStringLiteral("Illegal entry in day portion of date (found \"04/31/2001\", "
                                "expected mm/dd/yyyy)"),
             }));

@@ -106,8 +106,9 @@ void tst_LeftoverReasons::reasonsByKind_data()
                "Rash,Aspirin,1,100,04/31/2001", "[Itch,Aspirin,1,100,01/15/2001",
                "Rash,Aspirin,1,100,13/01/2001"}
         << QStringList {Heading,
-               QStringLiteral("2 lines (first at line 7): Missing slashes between month,day, and "
-                              "year (found \"01152001\", expected mm/dd/yyyy)"),
+               QStringLiteral("2 lines (first at line 7): Missing slashes, dots or dashes "
+                              "between month, day and year (found \"01152001\", expected "
+                              "mm/dd/yyyy)"),
                QStringLiteral("2 lines (first at line 8): Cannot have '[' as first character for "
                               "Adverse Events."),
                QStringLiteral("2 lines (first at line 9): Illegal entry in day portion of date "
@@ -233,7 +234,8 @@ void tst_LeftoverReasons::aQuoteTheDelimiterDoesNotReadIsTheReason_data()
     // Quotes that hide no delimiter, or hide one only beyond the columns the
     // format takes, moved nothing: the check's own reason stands.
     const QString date = QStringLiteral(
-        "Missing slashes between month,day, and year (found \"40\", expected mm/dd/yyyy)");
+        "Missing slashes, dots or dashes between month, day and year (found \"40\", expected "
+        "mm/dd/yyyy)");
     QTest::newRow("quotes with no delimiter inside")
         << "," << QList<QByteArray> {"\"Rash\",Aspirin,1,40,40"} << date;
     QTest::newRow("a quoted comma beyond the columns taken")

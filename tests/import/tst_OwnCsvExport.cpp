@@ -366,6 +366,8 @@ void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout_data()
         << unknown << int(Prompt::No) << "Order of Dates" << 1 << QStringLiteral("C");
     QTest::newRow("unknown, Cancel: nothing")
         << unknown << int(Prompt::Cancel) << "Order of Dates" << -1 << QStringLiteral("C");
+    QTest::newRow("unknown on de_DE, Yes: month first")
+        << unknown << int(Prompt::Yes) << "Order of Dates" << 5 << QStringLiteral("de_DE");
     QTest::newRow("both orders: refused")
         << QStringList {"12/17/2019", "17/12/2019"} << int(Prompt::Ok) << "Dates in Two Orders"
         << -1 << QStringLiteral("C");
@@ -391,9 +393,13 @@ void tst_OwnCsvExport::datesThatDoNotSayTheirOrderAreAskedAbout()
         const Prompt::Message& asked = prompts.shown.first();
         // Nothing is merged unless the user says which order.
         QCOMPARE(Prompt::defaultAnswer(asked), Prompt::Cancel);
-        QVERIFY2(asked.text.contains(QStringLiteral(
-                     "03/04/2019 is 4 March 2019 month first and 3 April 2019 day first")),
-            qPrintable(asked.text));
+        // The two days spelled as the merge's other questions spell days, in
+        // the desktop's language.
+        const QString twoDays = desktop == QLatin1String("de_DE")
+            ? QStringLiteral(
+                "03/04/2019 is 4. M\u00e4rz 2019 month first and 3. Apr. 2019 day first")
+            : QStringLiteral("03/04/2019 is 4 Mar 2019 month first and 3 Apr 2019 day first");
+        QVERIFY2(asked.text.contains(twoDays), qPrintable(asked.text));
     } else if (!title.isEmpty()) {
         QVERIFY2(prompts.shown.first().text.contains(QStringLiteral("(12/17/2019)"))
                 && prompts.shown.first().text.contains(QStringLiteral("(17/12/2019)")),

@@ -401,8 +401,8 @@ private slots:
             << "Missing Drug name.";
         QTest::newRow("wrong date format")
             << "Rash,Aspirin,3,120,20011225" << 5 << QDate() << "20011225"
-            << "Missing slashes between month,day, and year (found \"20011225\", expected "
-               "mm/dd/yyyy)";
+            << "Missing slashes, dots or dashes between month, day and year (found "
+               "\"20011225\", expected mm/dd/yyyy)";
     }
     void validateRecord()
     {

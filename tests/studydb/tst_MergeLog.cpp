@@ -49,6 +49,8 @@ private slots:
     void questionCountsTheMergesAfterTheFirst();
     void recordsHeldQuestionNamesEachFileOnce_data();
     void recordsHeldQuestionNamesEachFileOnce();
+    void theLinesThatFollowSayHowManyCameFromTheFileNamed_data();
+    void theLinesThatFollowSayHowManyCameFromTheFileNamed();
     void overlapAnswersSayAboutOnlyOfEstimates_data();
     void overlapAnswersSayAboutOnlyOfEstimates();
     void overlapQuestionNamesTheFileItselfAsItsMerge_data();
@@ -394,21 +396,30 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce_data()
     QTest::addColumn<QString>("mergedAs");
     QTest::addColumn<bool>("exact");   // every line of the file looked up
     QTest::addColumn<bool>("counted"); // the file's records counted (every line sampled a record)
+    QTest::addColumn<int>("fromIt");   // of the 9 held, those the merge named gave
     QTest::addColumn<QString>("text"); // {date}: the day, as the desktop shows it
-    QTest::newRow("from another file")
-        << "/data/oct.csv" << true << true
+    QTest::newRow("most from another file")
+        << "/data/oct.csv" << true << true << 7
         << "The study already holds 9 of the 10 records of the file /data/nov.csv, most of them "
            "from the file /data/oct.csv, which was merged into this study on {date}.";
-    QTest::newRow("from the same file, written over since")
-        << "/data/nov.csv" << true << true
+    QTest::newRow("all from another file")
+        << "/data/oct.csv" << true << true << 9
+        << "The study already holds 9 of the 10 records of the file /data/nov.csv, all of them "
+           "from the file /data/oct.csv, which was merged into this study on {date}.";
+    QTest::newRow("most from the same file, written over since")
+        << "/data/nov.csv" << true << true << 7
         << "The study already holds 9 of the 10 records of the file /data/nov.csv, most of them "
            "from its merge into this study on {date}.";
+    QTest::newRow("all from the same file, written over since")
+        << "/data/nov.csv" << true << true << 9
+        << "The study already holds 9 of the 10 records of the file /data/nov.csv, all of them "
+           "from its merge into this study on {date}.";
     QTest::newRow("counted in a sample, of no merge")
-        << "" << false << false
+        << "" << false << false << 0
         << "The study already holds about 9 of the records of the file /data/nov.csv, about 10 "
            "in all. (Counted in a sample of 4,096 of its lines.)";
     QTest::newRow("held counted in a sample, every line a record")
-        << "" << false << true
+        << "" << false << true << 0
         << "The study already holds about 9 of the 10 records of the file /data/nov.csv. "
            "(Counted in a sample of 4,096 of its lines.)";
 }
@@ -418,6 +429,7 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
     QFETCH(QString, mergedAs);
     QFETCH(bool, exact);
     QFETCH(bool, counted);
+    QFETCH(int, fromIt);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -425,6 +437,12 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
     RecordsHeld::Look look;
     look.records = 10;
     look.held = 9;
+    if (fromIt > 0) {
+        look.mostFrom = 4;
+        look.heldByMerge.insert(4, fromIt);
+        if (fromIt < look.held)
+            look.heldByMerge.insert(5, look.held - fromIt);
+    }
     look.exact = exact;
     look.recordsCounted = counted;
     look.sampled = 4096;
@@ -433,6 +451,51 @@ void tst_MergeLog::recordsHeldQuestionNamesEachFileOnce()
     const QString question = RecordsHeld::Question(QStringLiteral("/data/nov.csv"), look);
     const QString expected = text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day));
     QVERIFY2(question.startsWith(expected + QStringLiteral("\r\nMerging it adds")),
+        qPrintable(question));
+}
+
+// The records of the lines that follow a part merged before, held by another
+// road, are said to come from the file named: all of them, or most.
+void tst_MergeLog::theLinesThatFollowSayHowManyCameFromTheFileNamed_data()
+{
+    QTest::addColumn<int>("heldAfter");
+    QTest::addColumn<bool>("allFrom");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("all") << 40 << true
+                         << "The study holds 40 records of the lines that follow as well, all of "
+                            "them from the file /data/oct.DAT, merged on {date}: merging them "
+                            "adds them a second time too.";
+    QTest::newRow("most") << 40 << false
+                          << "The study holds 40 records of the lines that follow as well, most "
+                             "of them from the file /data/oct.DAT, merged on {date}: merging them "
+                             "adds them a second time too.";
+    QTest::newRow("one") << 1 << true
+                         << "The study holds 1 record of the lines that follow as well, from the "
+                            "file /data/oct.DAT, merged on {date}: merging it adds it a second "
+                            "time too.";
+}
+
+void tst_MergeLog::theLinesThatFollowSayHowManyCameFromTheFileNamed()
+{
+    QFETCH(int, heldAfter);
+    QFETCH(bool, allFrom);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QDate day(2026, 12, 15);
+    MergeLog::EarlierMerge earlier;
+    earlier.batchID = 7;
+    earlier.date = day;
+    earlier.mergedAs = QStringLiteral("/data/sep.csv");
+    earlier.records = 100;
+    earlier.linesBefore = 100;
+    earlier.linesAfter = 50;
+    earlier.heldAfter = heldAfter;
+    earlier.heldAfterFrom = QStringLiteral("/data/oct.DAT");
+    earlier.heldAfterAllFrom = allFrom;
+    earlier.heldAfterOn = day;
+    const QString question = MergeLog::Question(QStringLiteral("/data/nov.csv"), earlier);
+    QVERIFY2(question.contains(text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day))),
         qPrintable(question));
 }
 

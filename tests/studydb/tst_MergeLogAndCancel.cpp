@@ -306,6 +306,14 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
         tooLate << text;
         steps << QStringLiteral("too late");
     });
+    QStringList removalLines;   // what the window says of the removal, its Cancel gone
+    qsizetype removalSaid = -1; // the steps before it was said
+    connect(db.get(), &clsDB32API::InfoMessage, &listening, [&](const QString& text, qint16&) {
+        if (!text.startsWith(QStringLiteral("The removal cannot be stopped")))
+            return;
+        removalLines << text;
+        removalSaid = steps.size();
+    });
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
 
     QCOMPARE(snapshot(*db), before);
@@ -345,6 +353,19 @@ void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
     QVERIFY2(gauge.size() >= 3 && gauge.first() == 0 && gauge.last() == 0
             && gauge.at(gauge.size() - 2) == 1 && std::is_sorted(gauge.begin(), gauge.end() - 1),
         qPrintable(steps.mid(removal).join('\n')));
+    // With the Cancel gone, the window says that the removal cannot be
+    // stopped and about how long it runs, once, as it begins; a cancel that
+    // stored nothing has nothing to remove and says nothing of it.
+    if (merged > 0) {
+        static const QRegularExpression said(
+            QStringLiteral("^The removal cannot be stopped\\. It takes about .*\\d seconds?\\.$"));
+        QCOMPARE(removalLines.size(), 1);
+        QVERIFY2(said.match(removalLines.first()).hasMatch(), qPrintable(removalLines.first()));
+        QVERIFY2(removalSaid > removal && removalSaid <= steps.lastIndexOf(QStringLiteral("1")),
+            qPrintable(steps.mid(removal).join('\n')));
+    } else {
+        QVERIFY2(removalLines.isEmpty(), qPrintable(removalLines.join('\n')));
+    }
     // The leftover file written so far stays, told for what it holds.
     QStringList ending = {QStringLiteral("Merge cancelled, discarding any items merged so far..."),
         QStringLiteral("Merged items removed.")};

@@ -274,6 +274,8 @@ void frmTimeChild::ToggleRegressionLine(bool bothLists)
 void frmTimeChild::SetSeriesDates(bool bothLists)
 {
     Q_UNUSED(bothLists);
+    // The study check's boxes open the window's page of the series' dates.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotSetDates));
     // The date step of this program selects nothing, so the command ends
     // after the study check.
     CheckSite(QStringLiteral("date selection"));
@@ -335,6 +337,8 @@ void frmTimeChild::mnuSummary_Click()
 
 void frmTimeChild::mnuPopPickSamples_Click()
 {
+    // Its box (a series without data) opens the window's page of the samples.
+    const Prompt::HelpScope help(HelpTopics::number(SampleView::HelpContext));
     const int side = ActiveLegend;
     const int current = CurrentLine[std::size_t(side)];
     if (current >= 1 && current <= Document.TimeSeriesCount[std::size_t(side)]) {
@@ -361,6 +365,9 @@ void frmTimeChild::mnuPopPickSamples_Click()
 
 void frmTimeChild::mnuPageLayout_Click()
 {
+    // The refusal without a printer opens the page of the margins, the one
+    // page of the dialog this window offers.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PageLayoutMargins));
     if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PageLayout))
         return;
     PrintOptions options;

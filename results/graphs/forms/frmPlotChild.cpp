@@ -253,7 +253,6 @@ void frmPlotChild::buildMenus()
     if (printCommands().printCurrent)
         hooks.printCurrent = [this] { mnuPrintCurrent_Click(); };
     hooks.runAnalysis = [this](RunKind kind) { RunAnalysisFromWindow(kind); };
-    hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     ChildWindowMenus::Connect(m_main, this, m_items, hooks);
 }
 
@@ -421,8 +420,11 @@ void frmPlotChild::Refresh_Plot()
         return;
     }
     QString version;
-    // A stamp that cannot be read is told inside and leaves the sort order as it was.
-    (void)File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
+    // A stamp that cannot be read is told inside and leaves the sort order as
+    // it was; a file cut short inside its first line is told as such by the
+    // read of its graphs below, not as a stamp it never finished.
+    if (!ResultTableDatabase::EndsInFirstLine(path))
+        (void)File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
     const QString major = plotbase::MajorItemName(1, m_sortOrder);
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
@@ -862,13 +864,6 @@ void frmPlotChild::mnuCheckFailures_Click()
 }
 
 // ---- menus shared with the main window -----------------------------------------
-
-void frmPlotChild::mnuAnalysis_Click()
-{
-    menuItem(m_runKind == RunKind::Inter ? QStringLiteral("mnuViewInterGraphs")
-                                         : QStringLiteral("mnuViewIntraGraphs"))
-        ->setEnabled(false);
-}
 
 void frmPlotChild::RunAnalysisFromWindow(RunKind kind)
 {

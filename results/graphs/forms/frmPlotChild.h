@@ -163,9 +163,6 @@ public slots:
     void mnuPrintCurrent_Click();
     void mnuGoto_Click();
     void mnuColours_Click();
-    // After the main window's enabling of the Analysis menu: a graph window
-    // never offers to view itself.
-    void mnuAnalysis_Click();
     // A press on the graph picture at a point of the picture (pixels): steps
     // back (left button) or forward (right) in the graph area, moves the value
     // axis on in the value-axis strip, nothing below the time axis. A press in

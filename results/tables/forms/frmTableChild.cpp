@@ -105,6 +105,9 @@ frmTableChild::frmTableChild(
     lblLackingSizes->setWordWrap(true);
     lblLackingSizes->setAlignment(Qt::AlignCenter);
     lblLackingSizes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // In the grid's place it takes the keys as the grid does (and passes the
+    // window's own on to it: Ctrl+P), by Tab and as the window is activated.
+    lblLackingSizes->setFocusPolicy(Qt::StrongFocus);
     lblLackingSizes->hide();
     auto* gridLayout = new QVBoxLayout(pnlGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -230,7 +233,6 @@ void frmTableChild::connectMenus()
     ChildWindowMenus::Hooks hooks;
     hooks.close = [this] { ChildWindowMenus::CloseFrame(this); };
     hooks.runAnalysis = [this](RunKind kind) { RunAnalysisFromTable(kind); };
-    hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     hooks.pageLayout = [this] { mnuPageLayout_Click(); };
     hooks.print = [this] { mnuPrint_Click(); };
     hooks.printCurrent = [this] { mnuPrintCurrent_Click(); };
@@ -373,8 +375,18 @@ void frmTableChild::showLackingSizes()
             ? ResultTableDatabase::LackingSizesMessage(ResultTableDatabase::LackingSizesUse::Shown,
                 QDir::toNativeSeparators(model->databasePath()), {model->table()})
             : QString());
-    lblLackingSizes->setVisible(lacking);
-    fpsView->setVisible(!lacking);
+    // The keys stay with what the window shows: the grid that had them
+    // hands them to the message in its place and takes them back from it.
+    // A control that had the keys and is hidden would hand them to whatever
+    // comes next in the focus order, outside the window for all it knows.
+    QWidget* keys = focusWidget(); // the control that has the keys, or had them last
+    QWidget* shown = lacking ? static_cast<QWidget*>(lblLackingSizes) : fpsView;
+    QWidget* hidden = lacking ? static_cast<QWidget*>(fpsView) : lblLackingSizes;
+    const bool handOver = keys && (keys == hidden || hidden->isAncestorOf(keys));
+    shown->setVisible(true);
+    if (handOver)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->setVisible(false);
 }
 
 int frmTableChild::DisplayTitles(bool display, bool footerflag)
@@ -514,14 +526,6 @@ void frmTableChild::closeEvent(QCloseEvent* event)
 }
 
 // ---- menus --------------------------------------------------------------
-
-// After the main window's enabling: a table window never offers to view itself.
-void frmTableChild::mnuAnalysis_Click()
-{
-    item(runKind == RunKind::Inter ? QStringLiteral("mnuViewInterTables")
-                                   : QStringLiteral("mnuViewIntraTables"))
-        ->setEnabled(false);
-}
 
 // Forward, Back and Go To follow the selector at every change, not only when
 // the Display menu opens: their keys work, or not, by the table shown now.

@@ -115,7 +115,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void mnuAnalysis_Click();
     void scrPos_Change();
 
 private:

@@ -2265,8 +2265,8 @@ void tst_frmMergeWizard::nameDragMakesBracketedField()
     QCOMPARE(w->columns().spanStart(5), 18);
     QCOMPARE(w->previewModel()->checkText(0),
         QStringLiteral(
-            "Missing slashes between month,day, and year (found \"spirin   3\", expected "
-            "mm/dd/yyyy)"));
+            "Missing slashes, dots or dashes between month, day and year (found \"spirin   "
+            "3\", expected mm/dd/yyyy)"));
     QVERIFY(w->statusText().contains("format altered"));
 
     // Its opening mark dragged to character 20 shortens it; dragged past its

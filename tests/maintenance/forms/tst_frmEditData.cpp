@@ -42,6 +42,8 @@ private slots:
     void sortListsAndColumns();
     void choosingAKeyRebindsOnce();
     void countsWithTheUsersDecimalSeparator();
+    void largeCountsAreWrittenInFull_data();
+    void largeCountsAreWrittenInFull();
     void findRunsTheKeysInOrder();
     void findThatFindsNothingNamesWhatWasTyped_data();
     void findThatFindsNothingNamesWhatWasTyped();
@@ -190,6 +192,48 @@ void tst_frmEditData::countsWithTheUsersDecimalSeparator()
         counts << cell(w, r, RecordListModel::NumAEs);
     QVERIFY2(counts.contains(QStringLiteral("4,5")), qPrintable(counts.join(u'|')));
     QVERIFY(counts.contains(QStringLiteral("2")));
+}
+
+void tst_frmEditData::largeCountsAreWrittenInFull_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("German") << "de_DE";
+}
+
+// Counts of 16 and 18 digits show as every count is shown, written out in
+// full, never in the short form of a file ("125e13"); the editor still gets
+// a text it stores unchanged.
+void tst_frmEditData::largeCountsAreWrittenInFull()
+{
+    QFETCH(QString, desktop);
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    const qint32 cough = study->addAE(QStringLiteral("Cough"), false);
+    const qint32 zeta = study->addDrug(QStringLiteral("Zeta"), false, false, false);
+    study->addReport(cough, zeta, QDate(2003, 1, 1), 1.25e15, 4.5e17);
+    frmEditData w;
+    w.setMyDB(study->wrapper());
+    int row = -1;
+    for (int r = 0; r < grid(w)->model()->rowCount(); ++r)
+        if (cell(w, r, RecordListModel::Drug) == QLatin1String("Zeta"))
+            row = r;
+    QVERIFY(row >= 0);
+    QCOMPARE(cell(w, row, RecordListModel::NumAEs), QStringLiteral("1250000000000000"));
+    QCOMPARE(cell(w, row, RecordListModel::NumAtRisk), QStringLiteral("450000000000000000"));
+
+    grid(w)->setCurrentIndex(grid(w)->model()->index(row, 2));
+    // Another adverse event, the counts as the editor was given them.
+    frmEditData::setEditorRunner([](frmEditItem& editor) {
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurCon"))->setText("Asthma");
+        editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("cmdEdit"))->click();
+    QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join(u'|')));
+    QCOMPARE(column(QStringLiteral("SELECT \"Count\" || ',' || \"AtRisk\" FROM \"Report\" "
+                                   "WHERE \"Count\" > 1e9")),
+        QStringList {QStringLiteral("1.25e+15,4.5e+17")});
 }
 
 void tst_frmEditData::findRunsTheKeysInOrder()

@@ -2,6 +2,7 @@
 // progress in the real progress window through the program's relay, the
 // user's Cancel with keep or undo reaches the merge, and a failure of the study
 // is shown as a database error.
+#include "Deadline.h"
 #include "ReadAndConfirm.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
@@ -39,6 +40,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <random>
@@ -94,6 +97,29 @@ void pressStatusButton()
 {
     frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
 }
+
+// What a gate on a step beside the window saw: the step held, as a large
+// study's would take its time, until the window's Cancel reached it.
+struct CancelWait {
+    std::atomic<bool> stopSeen {false};       // the Cancel reached the step
+    std::atomic<bool> onWindowThread {false}; // the step ran where no Cancel can reach it
+
+    // The gate: it holds the step until the Cancel comes, however long the
+    // window takes to press it. A step on the window's thread would hold the
+    // window with it, and no Cancel could come: it goes on at once, noted.
+    clsDB32API::LookGate gate()
+    {
+        return [this](const std::atomic<bool>& stop) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                onWindowThread = true;
+                return;
+            }
+            while (!stop.load())
+                QThread::msleep(5);
+            stopSeen = true;
+        };
+    }
+};
 
 } // namespace
 
@@ -734,8 +760,9 @@ void tst_StudyMergeRunner::linesThatFollowHeldAnotherWayAreNotOfferedAlone()
     const Prompt::Message& asked = prompts.shown.first();
     QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
     QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    // Both came by the continuation file's merge: all of them, not most.
     QVERIFY2(asked.text.contains(
-                 QStringLiteral("The study holds 2 records of the lines that follow as well, most "
+                 QStringLiteral("The study holds 2 records of the lines that follow as well, all "
                                 "of them from the file ")
                  + continuation + QStringLiteral(", merged on ")),
         qPrintable(asked.text));
@@ -891,16 +918,9 @@ void tst_StudyMergeRunner::theReadOfTheStudysRecordsRunsBesideTheWindow()
     const QString file = dir->filePath(QStringLiteral("grown.csv"));
     QVERIFY(TestEnvironment::writeFile(file, grown));
 
-    // The read waits for the Cancel, as a large study's would take its time;
-    // a read on the window's thread would see none, and go on after a while.
-    bool stopSeen = false;
-    clsDB32API::setRecordsNotHeldGate([&stopSeen](const std::atomic<bool>& stop) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!stop.load() && waited.elapsed() < 5000)
-            QThread::msleep(5);
-        stopSeen = stop.load();
-    });
+    // The read waits for the Cancel, as a large study's would take its time.
+    CancelWait read;
+    clsDB32API::setRecordsNotHeldGate(read.gate());
     const auto noGate = qScopeGuard([] { clsDB32API::setRecordsNotHeldGate({}); });
     // Nothing is stored yet: the Cancel asks nothing, and the window says
     // that nothing was merged.
@@ -917,8 +937,15 @@ void tst_StudyMergeRunner::theReadOfTheStudysRecordsRunsBesideTheWindow()
     watch.start(10);
     MergeStart start;
     start.onlyNotHeld = true;
-    runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
-    QVERIFY(stopSeen);
+    {
+        // Against a window that never shows the read, which would hold the
+        // gate for ever.
+        const Deadline seen(QStringLiteral("the read of the study's records to be cancelled"),
+            std::chrono::minutes(5));
+        runner.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"), start);
+    }
+    QVERIFY(!read.onWindowThread);
+    QVERIFY(read.stopSeen);
     QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.titles().join(QLatin1Char(','))));
     const QString info = frmStatus::instance()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
@@ -952,15 +979,9 @@ void tst_StudyMergeRunner::theLookForRecordsHeldRunsBesideTheWindow()
     QVERIFY(TestEnvironment::writeFile(file, reversed));
 
     // The look waits for the Cancel, as a large study's read would take its
-    // time; a look on the window's thread would see none, and go on after a while.
-    bool stopSeen = false;
-    clsDB32API::setRecordsHeldGate([&stopSeen](const std::atomic<bool>& stop) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!stop.load() && waited.elapsed() < 5000)
-            QThread::msleep(5);
-        stopSeen = stop.load();
-    });
+    // time.
+    CancelWait look;
+    clsDB32API::setRecordsHeldGate(look.gate());
     const auto noGate = qScopeGuard([] { clsDB32API::setRecordsHeldGate({}); });
     ScriptedPrompts prompts;
     runner.ShowStatus(QStringLiteral("Merging ") + file);
@@ -975,8 +996,13 @@ void tst_StudyMergeRunner::theLookForRecordsHeldRunsBesideTheWindow()
         pressStatusButton();
     });
     watch.start(10);
-    QVERIFY(!startOf(runner, file).has_value());
-    QVERIFY(stopSeen);
+    {
+        const Deadline seen(QStringLiteral("the look for the file's records to be cancelled"),
+            std::chrono::minutes(5));
+        QVERIFY(!startOf(runner, file).has_value());
+    }
+    QVERIFY(!look.onWindowThread);
+    QVERIFY(look.stopSeen);
     QCOMPARE(told,
         QStringLiteral("Looking for the records of ") + file + QStringLiteral(" in the study"));
     QCOMPARE(prompts.shown.size(), 0);

@@ -771,6 +771,9 @@ private slots:
         row("Open Saved Analysis", HelpTopic::PlotOpen);
         row("close question", HelpTopic::PlotClose);
         row("Save As of the close question", HelpTopic::PlotSave);
+        row("View Samples of a series without data", HelpTopic::PlotSamples);
+        row("Page Layout without a printer", HelpTopic::PageLayoutMargins);
+        row("Set Dates without a study", HelpTopic::PlotSetDates);
     }
     void boxesCarryTheWindowsSections()
     {
@@ -804,6 +807,22 @@ private slots:
         } else if (box == QLatin1String("Open Saved Analysis")) {
             w->action(QStringLiteral("mnuOpen"))->trigger();
             QCOMPARE(prompts.fileRequests.size(), 1);
+        } else if (box == QLatin1String("View Samples of a series without data")) {
+            w->Document.TimeSeriesLines(0, 1).DBSamples.reset();
+            w->CurrentLine[0] = 1;
+            w->action(QStringLiteral("mnuPopPickSamples"))->trigger();
+            QCOMPARE(prompts.titles(), QStringList {"View Samples"});
+        } else if (box == QLatin1String("Set Dates without a study")) {
+            w->SetSeriesDates(false);
+            QCOMPARE(prompts.titles(), QStringList {"Missing Database"});
+        } else if (box == QLatin1String("Page Layout without a printer")) {
+            ProgramPrinter::System none;
+            none.installed = [] { return QStringList(); };
+            none.defaultPrinter = [] { return QString(); };
+            none.pdfPrinter = false;
+            ProgramPrinter::setSystem(none);
+            w->mnuPageLayout_Click();
+            QCOMPARE(prompts.titles(), QStringList {"Feature Unavailable"});
         } else {
             // A changed plot: Cancel keeps it open; Yes saves it first, in a
             // new file.

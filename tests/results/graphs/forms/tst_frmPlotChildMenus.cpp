@@ -61,8 +61,8 @@ private slots:
     void items();
     void forwarding_data();
     void forwarding();
-    void analysisMenuDisablesOwnViewOnly_data();
-    void analysisMenuDisablesOwnViewOnly();
+    void analysisMenuOffersEveryViewWhoseGraphsExist_data();
+    void analysisMenuOffersEveryViewWhoseGraphsExist();
     void recentStudies();
     void helpCaptionAndClose();
     void runFromGraphWindow_data();
@@ -249,7 +249,7 @@ void tst_frmPlotChildMenus::forwarding()
     QCOMPARE(calls, QStringList {call});
 }
 
-void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly_data()
+void tst_frmPlotChildMenus::analysisMenuOffersEveryViewWhoseGraphsExist_data()
 {
     QTest::addColumn<RunKind>("run");
     QTest::addColumn<QString>("own");
@@ -260,7 +260,9 @@ void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly_data()
                            << QStringLiteral("mnuViewInterGraphs");
 }
 
-void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly()
+// The View items are offered whenever their results exist, the window's own
+// included.
+void tst_frmPlotChildMenus::analysisMenuOffersEveryViewWhoseGraphsExist()
 {
     QFETCH(RunKind, run);
     QFETCH(QString, own);
@@ -268,7 +270,7 @@ void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly()
     frmPlotChild* w = open(run);
     QVERIFY(w);
     OpenMenu(w, "mnuAnalysis");
-    QVERIFY(!w->menuItem(own)->isEnabled());
+    QVERIFY(w->menuItem(own)->isEnabled());
     QVERIFY(w->menuItem(other)->isEnabled());
     QVERIFY(w->menuItem(QStringLiteral("mnuViewInterTables"))->isEnabled());
     QVERIFY(w->menuItem(QStringLiteral("mnuInter"))->isEnabled());

@@ -209,7 +209,7 @@ private slots:
     void refreshReReadsTheTableList();
     void anotherStudysTablesAreNotShown_data();
     void anotherStudysTablesAreNotShown();
-    void analysisMenuGreysItsOwnView();
+    void analysisMenuOffersEveryViewWhoseTablesExist();
     void runFromATableWindow_data();
     void runFromATableWindow();
     void damagedDatabaseSaysWhy_data();
@@ -1114,7 +1114,9 @@ void tst_frmTableChild::anotherStudysTablesAreNotShown()
     ProgramState::Current().openStudy = {};
 }
 
-void tst_frmTableChild::analysisMenuGreysItsOwnView()
+// The View items are offered whenever their results exist, the window's own
+// included, which brings it forward.
+void tst_frmTableChild::analysisMenuOffersEveryViewWhoseTablesExist()
 {
     main->setStudyAccess({[] { return true; }, [] { return QString("Study"); },
         [] { return QString("study.vxs"); }, [](Command) { return true; }, {}});
@@ -1126,11 +1128,14 @@ void tst_frmTableChild::analysisMenuGreysItsOwnView()
         frmTableChild* w = TableWindow(*main, run);
         OpenMenu(w, "mnuAnalysis");
         QVERIFY(Item(w, "mnuInter")->isEnabled());
-        QCOMPARE(Item(w, "mnuViewInterTables")->isEnabled(), run == Intra);
-        QCOMPARE(Item(w, "mnuViewIntraTables")->isEnabled(), run == Inter);
+        QVERIFY(Item(w, "mnuViewInterTables")->isEnabled());
+        QVERIFY(Item(w, "mnuViewIntraTables")->isEnabled());
         // No graph window is registered: nothing to offer.
         QVERIFY(!Item(w, "mnuViewIntraGraphs")->isEnabled());
     }
+    frmTableChild* inter = TableWindow(*main, Inter);
+    Item(inter, "mnuViewInterTables")->trigger();
+    QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget*>(inter));
 }
 
 void tst_frmTableChild::runFromATableWindow_data()
