@@ -49,6 +49,18 @@ using TimeChildFixture::view;
 
 class tst_frmTimeChild : public TimeChildFixture::TestCase {
     Q_OBJECT
+    // A time-series window, its caption set, shown in a frame of area.
+    static QMdiSubWindow* shownIn(QMdiArea& area)
+    {
+        area.resize(1000, 800);
+        auto* w = new frmTimeChild;
+        w->SetCaption();
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.show();
+        sub->show();
+        return sub;
+    }
+
 private slots:
     // The view dispatcher makes the window, sets it up for the item and adds
     // the first series; a second request for the item reaches the same
@@ -529,12 +541,8 @@ private slots:
     void layout()
     {
         QMdiArea area;
-        area.resize(1000, 800);
-        auto* w = new frmTimeChild;
-        w->SetCaption();
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        area.show();
-        sub->show();
+        QMdiSubWindow* sub = shownIn(area);
+        auto* w = qobject_cast<frmTimeChild*>(sub->widget());
         sub->resize(200, 150); // below the minimum
         QTRY_VERIFY(sub->width() >= Twips::toPixelsX(4900) - 1);
         QVERIFY(sub->height() >= Twips::toPixelsY(3100) - 1);
@@ -588,12 +596,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, pass);
         QMdiArea area;
-        area.resize(1000, 800);
-        auto* w = new frmTimeChild;
-        w->SetCaption();
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        area.show();
-        sub->show();
+        QMdiSubWindow* sub = shownIn(area);
+        auto* w = qobject_cast<frmTimeChild*>(sub->widget());
         sub->resize(360, 700); // narrow: the words wrap to several lines
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         auto* box = w->findChild<QPlainTextEdit*>("txtUserText");
