@@ -15,8 +15,10 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +33,31 @@ const QLatin1String kPartTag(".vigitrax-part-");
 [[nodiscard]] QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+// A file replaced at least this large is given back to the disk on a thread
+// of its own (putInPlace).
+constexpr qint64 kLargeReplaced = qint64(1) << 25;
+
+// Puts the temporary in place of the target. A large file replaced is
+// exchanged with the temporary in one step, which leaves it at the
+// temporary's name, and removed there on a thread of its own: the system
+// gives the blocks of a file of hundreds of megabytes back as it goes, for a
+// good part of a second, which a rename over it would make the writer wait
+// for (an export's Cancel among them). Killed before that removal, the
+// program leaves it as a temporary of its own, which the next clean-up of the
+// folder removes. Where the file system cannot exchange, the rename replaces
+// it as ever. The errno of the failure, or 0.
+[[nodiscard]] int putInPlace(const QByteArray& temporary, const QByteArray& target, bool large)
+{
+    if (large
+        && ::renameat2(
+               AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE)
+            == 0) {
+        std::thread([replaced = temporary] { ::unlink(replaced.constData()); }).detach();
+        return 0;
+    }
+    return ::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
 [[nodiscard]] QString randomTag()
@@ -140,11 +167,14 @@ bool SafeFile::commit()
     if (m_fd < 0)
         return false;
     bool ok = flushBuffer();
+    bool largeReplaced = false;
     if (ok) {
         // The new file gets the permissions of the one it replaces.
         struct stat old { };
-        if (::stat(native(m_real).constData(), &old) == 0)
+        if (::stat(native(m_real).constData(), &old) == 0) {
             ::fchmod(m_fd, old.st_mode & 07777);
+            largeReplaced = S_ISREG(old.st_mode) && old.st_size >= kLargeReplaced;
+        }
         if (m_sync) {
             int e = FileLayer::Injected("sync", m_target);
             if (!e && ::fsync(m_fd) != 0 && errno != EINVAL)
@@ -163,8 +193,8 @@ bool SafeFile::commit()
         int e = RegularFile::WriteRefusal(m_real, m_namedBy);
         if (!e)
             e = FileLayer::Injected("rename", m_target);
-        if (!e && ::rename(native(m_temporary).constData(), native(m_real).constData()) != 0)
-            e = errno;
+        if (!e)
+            e = putInPlace(native(m_temporary), native(m_real), largeReplaced);
         if (e)
             ok = fail(e);
     }

@@ -6,7 +6,9 @@
 // ".<name>.vigitrax-part-XXXXXX", held locked while it is written. Every write is
 // checked (a short write is carried on until the system says why it stopped),
 // and commit() flushes, syncs the file to the disk and closes it, checking
-// each step, before the temporary is renamed over the target. A failure at
+// each step, before the temporary is renamed over the target (a large file
+// replaced is exchanged with it and removed on a thread of its own, so that
+// the writer does not wait while the system frees its blocks). A failure at
 // any step removes the temporary and leaves the target byte for byte as it
 // was; errorNumber() and errorText() then give the first failure's errno and
 // its reason (FileErrors), e.g. "Disk full". Writes after a failure are

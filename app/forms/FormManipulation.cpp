@@ -61,6 +61,20 @@ void settleSize(QWidget* form)
     return p;
 }
 
+// The margins of the frame the window manager draws around a top-level
+// window: its own once it is framed, else its owner's.
+[[nodiscard]] QMargins frameMargins(const QWidget* form, const QWidget* owner)
+{
+    const auto marginsOf = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    const QMargins own = marginsOf(form);
+    return own.isNull() && owner ? marginsOf(owner) : own;
+}
+
 } // namespace
 
 QPointF centeredOver(const QSizeF& form, const QRectF& owner, const QSizeF& screen)
@@ -94,6 +108,28 @@ QRect keptInArea(const QRect& frame, const QSize& minimum, const QRect& availabl
     kept.moveLeft(std::max(kept.left(), available.left()));
     kept.moveTop(std::max(kept.top(), available.top()));
     return kept;
+}
+
+QPoint centredFrame(const QSize& frame, const QRect& owner, const QRect& available)
+{
+    // Halves taken on the sizes, not on QRect's inclusive corners.
+    const QPoint topLeft(owner.x() + (owner.width() - frame.width()) / 2,
+        owner.y() + (owner.height() - frame.height()) / 2);
+    return keptInArea(QRect(topLeft, frame), frame, available).topLeft();
+}
+
+void CentreFrameOver(QWidget* form, QWidget* owner)
+{
+    if (!form || !owner || !owner->screen())
+        return;
+    settleSize(form);
+    const QMargins margins = frameMargins(form, owner);
+    const QSize frame = form->size().grownBy(margins);
+    const QPoint at
+        = centredFrame(frame, owner->frameGeometry(), owner->screen()->availableGeometry());
+    // Placed by its inner rectangle: a window made but not yet framed takes
+    // a move() for its inner place, and would stand a title bar high.
+    form->setGeometry(QRect(at + QPoint(margins.left(), margins.top()), form->size()));
 }
 
 void CenterFormOver(QWidget* form, QWidget* owner)
@@ -174,17 +210,8 @@ void KeepOnScreen(QWidget* form)
 {
     if (!form || !form->screen())
         return;
-    // The frame's margins: the window's own once it is framed, else its owner's.
-    auto marginsOf = [](const QWidget* w) {
-        const QRect outer = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-            outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    };
-    QMargins margins = marginsOf(form);
     const QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
-    if (margins.isNull() && owner)
-        margins = marginsOf(owner);
+    const QMargins margins = frameMargins(form, owner);
     const QRect frame = form->geometry().marginsAdded(margins);
     const QSize minimum = form->minimumSize().grownBy(margins);
     const QRect kept = keptInArea(frame, minimum, form->screen()->availableGeometry());

@@ -4,6 +4,7 @@
 // the placement rules are also offered as pure functions on rectangles.
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -29,9 +30,18 @@ namespace FormManipulation {
 // screen: moved in, and shrunk where it is larger than the area, but never
 // below minimum (then its top-left corner stays in the area).
 [[nodiscard]] QRect keptInArea(const QRect& frame, const QSize& minimum, const QRect& available);
+// Top-left corner (pixels) of a window frame of size `frame` whose middle is
+// the middle of the frame `owner`, kept within `available` (a frame larger
+// than the area keeps its top-left corner in it).
+[[nodiscard]] QPoint centredFrame(const QSize& frame, const QRect& owner, const QRect& available);
 
 // Moves form centred over owner (or the screen when owner is null).
 void CenterFormOver(QWidget* form, QWidget* owner);
+// Moves form so that its whole frame, as the window manager draws it (before
+// it has, as wide as its owner's), stands in the middle of owner's frame, on
+// the available area of owner's screen: wider than owner, it reaches past
+// both of owner's edges alike.
+void CentreFrameOver(QWidget* form, QWidget* owner);
 // Moves form over the active child window of the main window; when the main
 // window has no active child window the form is centred over the main window.
 void PositionFormOver(QWidget* form, QWidget* mainWindow);

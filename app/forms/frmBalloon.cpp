@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 frmBalloon::frmBalloon(QWidget* parent)
     : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -22,12 +24,27 @@ frmBalloon::frmBalloon(QWidget* parent)
     label->move(2, 1);
 }
 
-void frmBalloon::showText(const QString& text, const QPoint& topLeft)
+QSize frmBalloon::fitText(const QString& text)
 {
     label->setText(text);
+    // The label is as tall as the font's ascent and descent, which the marks
+    // over a capital (the dots of Ö, the ring of Å) may pass: the text is
+    // given room for its whole ink above and below, and stays where it was
+    // where it has none to pass.
+    const QFontMetrics metrics = label->fontMetrics();
+    const QRect ink = metrics.boundingRect(text); // around the baseline
+    const int above = std::max(0, -ink.top() - metrics.ascent());
+    const int below = std::max(0, ink.bottom() + 1 - metrics.descent());
+    const int margin = std::max(above, below); // the text stays centred
+    label->setContentsMargins(0, margin, 0, margin);
     label->adjustSize();
     // The border and a pixel of margin around the text.
-    resize(label->width() + 5, label->height() + 3);
+    return label->size() + QSize(5, 3);
+}
+
+void frmBalloon::showText(const QString& text, const QPoint& topLeft)
+{
+    resize(fitText(text));
     move(topLeft);
     raise(); // over the windows, never taking the keys (shown without activation)
     show();

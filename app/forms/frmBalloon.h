@@ -14,8 +14,12 @@ public:
 
     // The label that holds the text (sized to it).
     [[nodiscard]] QLabel* lblHelp() const { return label; }
+    // Puts text in the label, sized to the text's whole ink, and answers the
+    // window's size for it.
+    QSize fitText(const QString& text);
     // Shows text with the window's top left corner at topLeft (screen pixels),
-    // sized to the text, in front of every window and without activating.
+    // sized to the text (fitText), in front of every window and without
+    // activating.
     void showText(const QString& text, const QPoint& topLeft);
 
 private:

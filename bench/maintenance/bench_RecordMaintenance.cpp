@@ -21,7 +21,7 @@
 //     row (target below a second: Cancel is answered within it), and the
 //     time from a Cancel pressed halfway to the export's end, the file of the
 //     records written so far in place, beside the same (target below a
-//     second; one run).
+//     second; one run, and the run fails when it is not met).
 // Each other figure is the best of three runs.
 //
 // Usage: bench_RecordMaintenance [all|browser|delete|export [records]]
@@ -69,6 +69,8 @@ constexpr int AdverseEvents = 5000;
 constexpr int Drugs = 1000;
 constexpr int Dates = 40;
 int Pairs = 25000; // x Dates = 1,000,000 records
+// The longest an export may run on after Cancel, in milliseconds.
+constexpr double CancelBoundMs = 1000;
 
 const char* const Join = " FROM Report INNER JOIN AE ON AE.ID = Report.AEID"
                          " INNER JOIN SampleDate ON SampleDate.ID = Report.SampleDateID"
@@ -487,9 +489,14 @@ int main(int argc, char** argv)
         const double afterCancel = cancelling.sinceCancel.nsecsElapsed() / 1e6;
         if (cancelled.result != RecordExportOutcome::Result::Cancelled)
             fail("export: the Cancel did not end the export");
-        std::printf("%-46s %8.1f ms   %-30s %8.1f ms   target < 1000 ms\n",
+        std::printf("%-46s %8.1f ms   %-30s %8.1f ms   target < %.0f ms\n",
             csv ? "  from Cancel to its end, CSV" : "  from Cancel to its end, formatted",
-            afterCancel, "first row of the ordered query", firstRow.wall);
+            afterCancel, "first row of the ordered query", firstRow.wall, CancelBoundMs);
+        // Cancel is answered within a second at every size: the stop does
+        // not grow with the records written, so a small run is held to it
+        // as well.
+        if (afterCancel >= CancelBoundMs)
+            fail("export: the Cancel took a second or more to end the export");
         std::fflush(stdout);
     }
     return failed ? 1 : 0;

@@ -157,7 +157,7 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     Loading = false;
     layOut();
     if (!placed)
-        FormManipulation::CenterFormOver(this, mainWindow);
+        FormManipulation::CentreFrameOver(this, mainWindow);
 }
 
 frmMergeWizard::~frmMergeWizard() = default;

@@ -3,6 +3,7 @@
 
 #include "app/INISettings.h"
 #include "app/StringUtils.h"
+#include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "maintenance/MemoryRecordsetModel.h"
@@ -14,8 +15,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +72,9 @@ frmSamplePicker::frmSamplePicker(QWidget* parent) : QDialog(parent)
     column->addLayout(buttons);
 
     QVariantList position;
+    INISettings::ReadINISetting(Section, PositionKey, QStringLiteral("-9999,-9999,-9999,-9999"),
+        QString(), position, 4, INISettings::TypeLong);
+    placed = position.value(0).toInt() != -9999 && position.value(1).toInt() != -9999;
     INISettings::ReadINISetting(Section, PositionKey, QStringLiteral("30,30,6285,6585"), QString(),
         position, 4, INISettings::TypeWindowRect);
     move(Twips::toPixelsX(position.value(0).toDouble()),
@@ -113,6 +121,35 @@ void frmSamplePicker::showRecordCount()
 {
     lblRecordCount->setText(
         StringUtils::GroupedCount(rows ? rows->rows.size() : 0) + QStringLiteral(" records"));
+}
+
+void frmSamplePicker::showEvent(QShowEvent* event)
+{
+    if (!placed) {
+        placed = true;
+        fitToContents();
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        FormManipulation::CentreFrameOver(this, owner);
+    }
+    QDialog::showEvent(event);
+}
+
+void frmSamplePicker::fitToContents()
+{
+    tgdFlatList->resizeColumnsToContents();
+    columnsSized = true;
+    const QHeaderView* rowHeads = tgdFlatList->verticalHeader();
+    const int grid = tgdFlatList->horizontalHeader()->length()
+        + (rowHeads->isHidden() ? 0 : rowHeads->sizeHint().width()) + 2 * tgdFlatList->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins around = layout()->contentsMargins();
+    // The title bar holds the program's icon and three buttons beside the title.
+    const int title = fontMetrics().horizontalAdvance(windowTitle())
+        + 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    int wanted = std::max({width(), grid + around.left() + around.right(), title});
+    if (screen())
+        wanted = std::min(wanted, screen()->availableGeometry().width());
+    resize(std::max(wanted, minimumWidth()), height());
 }
 
 void frmSamplePicker::paintEvent(QPaintEvent* event)

@@ -3,7 +3,8 @@
 // columns can be ticked, the rest is read only), sorts them by a header click
 // (ascending, descending, ascending), prints them, and on Cancel puts the
 // rows back exactly as they were handed over. Its place is kept in
-// Travenor/PickWindowPosition.
+// Travenor/PickWindowPosition; before one is kept it opens wide enough for
+// its title and every column, centred over the window it belongs to.
 #pragma once
 
 #include "studydb/MemoryRecordset.h"
@@ -36,6 +37,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void done(int result) override;
 
@@ -45,11 +47,14 @@ private:
     void HeadClick(int column);
     void showRecordCount();
     void savePosition();
+    // Wide enough for the title and every column, as the screen allows.
+    void fitToContents();
 
     MemoryRecordset* rows = nullptr; // the rows handed over
     QList<QSqlRecord> backup;        // the rows as handed over, for Cancel
     MemoryRecordsetModel* model = nullptr;
     bool columnsSized = false; // the columns fit their contents since the last binding
+    bool placed = false;       // shown at its kept place, else fitted and centred once
 
     QLabel* lblInstructions = nullptr;
     QTableView* tgdFlatList = nullptr;

@@ -87,6 +87,22 @@ private slots:
         QCOMPARE(file.errorNumber(), 0);
     }
 
+    // A large file replaced goes as a small one does, the permissions passed
+    // on, though its removal runs on beside the writer: no copy of it stays.
+    void aLargeFileIsReplacedWhole()
+    {
+        const QString target = work.file("export.csv");
+        QVERIFY(TestEnvironment::writeFile(target, QByteArray(40 << 20, 'o')));
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(SafeFile::Write(target, "new"));
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("new"));
+        QCOMPARE(QFile::permissions(target),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ReadGroup);
+        QTRY_COMPARE(files(), QStringList {"export.csv"});
+    }
+
     void aLinkIsReplacedWhereItPoints()
     {
         QVERIFY(QDir(work.path()).mkdir("real"));

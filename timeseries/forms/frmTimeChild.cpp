@@ -10,7 +10,6 @@
 #include "app/forms/Twips.h"
 #include "app/forms/WindowHook.h"
 #include "platform/Prompt.h"
-#include "printing/PageText.h"
 #include "studydb/StudyChecks.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
@@ -19,6 +18,7 @@
 #include "timeseries/data/SeriesSamples.h"
 #include "timeseries/forms/LegendSymbolDelegate.h"
 #include "timeseries/forms/SeriesPickers.h"
+#include "timeseries/forms/TextBoxLines.h"
 #include "timeseries/forms/TimePlotPicture.h"
 #include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/model/TimeSeriesBase.h"
@@ -53,15 +53,6 @@ namespace {
 [[nodiscard]] QRect pixels(const TimeChildLayout::Box& b)
 {
     return Twips::toPixels(b.Left, b.Top, b.Width, b.Height);
-}
-
-// The box's text with its line breaks as CR LF, where the line counter breaks.
-[[nodiscard]] QString crlfLines(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return out;
 }
 
 } // namespace
@@ -571,32 +562,11 @@ void frmTimeChild::ApplyLayout()
 
 frmTimeChild::UserTextMeasure frmTimeChild::MeasureUserText(const QString& text, double width)
 {
-    // Measured in the box's font, in twips, on the plot's surface; the
-    // surface keeps the plot's scale and font, in which clicks on the plot
-    // are read and the plot is drawn.
-    ImageSurface& surface = picMem->Surface();
-    const Surface::Font plotFont = surface.font();
-    const Surface::ScaleMode mode = surface.scaleMode();
-    const double left = surface.scaleLeft(), top = surface.scaleTop();
-    const double scaleWidth = surface.scaleWidth(), scaleHeight = surface.scaleHeight();
-    surface.setFontName(txtUserText->font().family());
-    surface.setFontBold(txtUserText->font().bold());
-    surface.setFontSize(txtUserText->font().pointSizeF());
-    surface.setScaleMode(Surface::ScaleMode::Twips);
-    UserTextMeasure measured;
-    measured.Lines
-        = PageText::PrintWrappedLines(surface, crlfLines(text), 0, 0, width, false, false);
-    measured.LineHeight = surface.textHeight(QStringLiteral("X"));
-    surface.setFont(plotFont);
-    if (mode == Surface::ScaleMode::User) {
-        surface.setScaleLeft(left);
-        surface.setScaleTop(top);
-        surface.setScaleWidth(scaleWidth);
-        surface.setScaleHeight(scaleHeight);
-    } else {
-        surface.setScaleMode(mode);
-    }
-    return measured;
+    // As the box lays the text out at the width it is given, so that it is
+    // tall enough for every line it shows.
+    const TextBoxLines::Measure measured
+        = TextBoxLines::measure(*txtUserText, text, Twips::toPixelsX(width));
+    return {measured.lines, Twips::fromPixelsY(measured.height) / measured.lines};
 }
 
 void frmTimeChild::txtTitle_Change()

@@ -240,8 +240,8 @@ private:
     // goes, so that the box never shows more than is saved. True when it cut.
     bool KeepUserTextWidth();
     struct UserTextMeasure {
-        int Lines = 1;         // lines the text wraps to
-        double LineHeight = 0; // twips
+        int Lines = 1;         // lines the text wraps to in the box
+        double LineHeight = 0; // twips: a line's share of the box's height for them all
     };
     [[nodiscard]] UserTextMeasure MeasureUserText(const QString& text, double width);
     void txtTitle_Change();

@@ -39,7 +39,7 @@ struct Input {
     bool Minimised = false, Maximised = false;
     bool MainMinimised = false;
     int UserTextLines = 1;         // wrapped lines of the user text at its width
-    double UserTextLineHeight = 0; // height of "X" in the user text's font
+    double UserTextLineHeight = 0; // the box's height for its lines, a line's share
 };
 
 // What the pass decided besides the controls.

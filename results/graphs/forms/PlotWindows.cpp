@@ -145,8 +145,6 @@ void ShowScrollTip(frmPlotChild& window, const QString& text)
     // text is written for a caption where "&&" shows one "&"; the balloon's
     // label shows plain text, so each "&&" is shown as the one "&" it stands for.
     const QString shown = QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
-    balloon->lblHelp()->setText(shown);
-    balloon->lblHelp()->adjustSize();
 
     QWidget* child = window.parentWidget() && qobject_cast<QMdiSubWindow*>(window.parentWidget())
         ? window.parentWidget()
@@ -155,7 +153,7 @@ void ShowScrollTip(frmPlotChild& window, const QString& text)
     const QScrollBar* bar = window.scrollBar();
     const QPoint barTopLeft = bar->mapToGlobal(QPoint(0, 0));
     const int top = barTopLeft.y() + bar->height() + 2;
-    const int width = balloon->lblHelp()->width() + 5;
+    const int width = balloon->fitText(shown).width();
     int left = 0;
     if (bar->maximum() > 0) {
         left = barTopLeft.x() + bar->width() * bar->value() / bar->maximum() - width / 2

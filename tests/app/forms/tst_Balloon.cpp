@@ -8,9 +8,28 @@
 #include "app/forms/frmMain.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
+
+namespace {
+
+// The rows of image within rect that hold a pixel other than background.
+int inkRows(const QImage& image, const QRect& rect, QRgb background)
+{
+    int rows = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        bool ink = false;
+        for (int x = rect.left(); x <= rect.right() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+        rows += ink;
+    }
+    return rows;
+}
+
+} // namespace
 
 class tst_Balloon : public QObject {
     Q_OBJECT
@@ -106,6 +125,38 @@ private slots:
         for (int tick = 0; tick < 2; ++tick)
             QVERIFY(QMetaObject::invokeMethod(&main, "timScroll_Timer"));
         QVERIFY(Balloon::Window()->isVisible());
+    }
+
+    // Accents above capitals keep their tops: inside its border the balloon
+    // shows every row of ink its text has when drawn with room all round,
+    // the dots of an Ö included.
+    void accentsKeepTheirTops_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("dots on a capital") << QStringLiteral("Dizziness / \u00d6lde");
+        QTest::newRow("accents and a ring") << QStringLiteral("\u00c9ryth\u00e8me \u00c5");
+        QTest::newRow("no accent") << QStringLiteral("Dizziness / Olde");
+    }
+    void accentsKeepTheirTops()
+    {
+        QFETCH(QString, text);
+        Balloon::ShowBalloonAt(text, QPoint(100, 100));
+        frmBalloon* balloon = Balloon::Window();
+        const QImage shown = balloon->grab().toImage();
+        const QRgb background = balloon->palette().color(QPalette::ToolTipBase).rgb();
+        const QFont font = balloon->lblHelp()->font();
+        const QFontMetrics metrics(font);
+        QImage free(shown.width() + 40, 4 * metrics.height(), shown.format());
+        free.fill(background);
+        QPainter painter(&free);
+        painter.setFont(font);
+        painter.setPen(balloon->palette().color(QPalette::ToolTipText));
+        painter.drawText(QPoint(20, 2 * metrics.height()), text);
+        painter.end();
+        const int drawn = inkRows(free, free.rect(), background);
+        QVERIFY(drawn > 0);
+        // Within the one-pixel border.
+        QCOMPARE(inkRows(shown, shown.rect().adjusted(1, 1, -1, -1), background), drawn);
     }
 
     void theFlagOutlivesTheWindow()

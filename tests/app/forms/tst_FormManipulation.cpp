@@ -135,6 +135,34 @@ private slots:
         QCOMPARE(FormManipulation::keptInArea(frame, minimum, QRect(0, 20, 800, 560)), kept);
     }
 
+    // A window's whole frame centred over its owner's, within the area the
+    // panels leave: 0,20 to 799,579.
+    void centredFrame_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("narrower and lower than the owner: in its middle")
+            << QSize(200, 100) << QRect(100, 100, 400, 300) << QPoint(200, 200);
+        QTest::newRow("wider than the owner: past both its edges alike")
+            << QSize(500, 100) << QRect(200, 100, 300, 300) << QPoint(100, 200);
+        QTest::newRow("wider than the owner at the area's left edge: kept in")
+            << QSize(500, 100) << QRect(0, 100, 300, 300) << QPoint(0, 200);
+        QTest::newRow("taller than the owner at the area's top: below the panel")
+            << QSize(200, 500) << QRect(100, 20, 400, 300) << QPoint(200, 20);
+        QTest::newRow("past the area's right and bottom edges: moved in")
+            << QSize(300, 200) << QRect(600, 450, 200, 130) << QPoint(500, 380);
+        QTest::newRow("larger than the area: its top-left corner in it")
+            << QSize(900, 700) << QRect(100, 100, 400, 300) << QPoint(0, 20);
+    }
+    void centredFrame()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QRect, owner);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(FormManipulation::centredFrame(frame, owner, QRect(0, 20, 800, 560)), topLeft);
+    }
+
     void keepOnScreenMovesAWindowIn()
     {
         QWidget form;

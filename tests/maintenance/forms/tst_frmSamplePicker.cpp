@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSqlField>
 #include <QTableView>
@@ -61,6 +63,7 @@ private slots:
     void cancelRestoresTheRowsAsHandedOver();
     void cancelOnEmptyRows();
     void positionIsKept();
+    void firstOpeningShowsTheTitleAndEveryColumn();
     void printsHeaderHeadingsAndPageNumbers();
     void printsNumbersAsTheGridShowsThem();
 
@@ -193,6 +196,48 @@ void tst_frmSamplePicker::positionIsKept()
         QString(), QString(), stored, 4, INISettings::TypeText);
     QCOMPARE(stored.value(2).toString().toDouble(), 700 * 15.0);
     QCOMPARE(stored.value(3).toString().toDouble(), 500 * 15.0);
+}
+
+// Before a place is kept, the window opens wide enough for its title and
+// every column, centred over the window it belongs to, not at the screen's
+// corner at its design size.
+void tst_frmSamplePicker::firstOpeningShowsTheTitleAndEveryColumn()
+{
+    // Settings where no place is kept yet.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("unplaced"));
+    MemoryRecordset rows;
+    // Wider than the window's design size, narrower than the screen.
+    for (const char* name :
+        {"chkInclude", "Adverse Event", "Drug", "Slope per Year", "Intercept", "Correlation"})
+        rows.structure.append(QSqlField(QLatin1String(name), QMetaType(QMetaType::QString)));
+    QSqlRecord row = rows.structure;
+    for (int c = 1; c < row.count(); ++c)
+        row.setValue(c, QStringLiteral("a longer value %1").arg(c));
+    rows.rows << row;
+    QWidget owner;
+    owner.setGeometry(100, 80, 500, 400);
+    owner.show();
+    frmSamplePicker window(&owner);
+    const QString title = QStringLiteral("Time Series for Headache                 "
+                                         "Aspirin~Drug A - Regression Summary");
+    window.setWindowTitle(title);
+    window.setRecordset(&rows);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QTableView* table = grid(window);
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(window.width() >= window.fontMetrics().horizontalAdvance(title));
+    QVERIFY(area.contains(window.frameGeometry()));
+    // Wider than its owner, past both its edges alike, as the screen allows.
+    const QPoint off = window.frameGeometry().center() - owner.frameGeometry().center();
+    QVERIFY2(
+        qAbs(off.y()) <= 1, qPrintable(QStringLiteral("%1 pixels below the middle").arg(off.y())));
+    if (window.width() < area.width())
+        QVERIFY2(qAbs(off.x()) <= 1 || window.frameGeometry().left() == area.left()
+                || window.frameGeometry().right() == area.right(),
+            qPrintable(QStringLiteral("%1 pixels right of the middle").arg(off.x())));
+    window.reject();
 }
 
 void tst_frmSamplePicker::printsHeaderHeadingsAndPageNumbers()

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -48,6 +49,18 @@ using TimeChildFixture::view;
 
 class tst_frmTimeChild : public TimeChildFixture::TestCase {
     Q_OBJECT
+    // A time-series window, its caption set, shown in a frame of area.
+    static QMdiSubWindow* shownIn(QMdiArea& area)
+    {
+        area.resize(1000, 800);
+        auto* w = new frmTimeChild;
+        w->SetCaption();
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.show();
+        sub->show();
+        return sub;
+    }
+
 private slots:
     // The view dispatcher makes the window, sets it up for the item and adds
     // the first series; a second request for the item reaches the same
@@ -528,12 +541,8 @@ private slots:
     void layout()
     {
         QMdiArea area;
-        area.resize(1000, 800);
-        auto* w = new frmTimeChild;
-        w->SetCaption();
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        area.show();
-        sub->show();
+        QMdiSubWindow* sub = shownIn(area);
+        auto* w = qobject_cast<frmTimeChild*>(sub->widget());
         sub->resize(200, 150); // below the minimum
         QTRY_VERIFY(sub->width() >= Twips::toPixelsX(4900) - 1);
         QVERIFY(sub->height() >= Twips::toPixelsY(3100) - 1);
@@ -557,6 +566,63 @@ private slots:
         QCOMPARE(text->height(), seven);
         w->Form_Resize();
         QVERIFY(text->height() > seven);
+    }
+
+    // The text box shows every line of its text, none hidden below its edge
+    // and none scrolled away above, however the text came: set whole, typed
+    // (up to seven lines the box grows as it is typed) or pasted; a text of
+    // more lines once the layout pass has run.
+    void theTextBoxShowsEveryLine_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pass"); // a layout pass runs after it, as a resize runs one
+        QStringList words, lines;
+        for (int k = 1; k <= 36; ++k)
+            words << QStringLiteral("word%1").arg(k);
+        for (int k = 1; k <= 12; ++k)
+            lines << QStringLiteral("line %1").arg(k);
+        const QString wrapped = words.join(QLatin1Char(' ')); // 242 characters
+        const QString twelve = lines.join(QLatin1Char('\n'));
+        QTest::newRow("wrapped words, set") << "set" << wrapped << true;
+        QTest::newRow("wrapped words, pasted") << "pasted" << wrapped << false;
+        QTest::newRow("wrapped words, typed") << "typed" << wrapped << false;
+        QTest::newRow("twelve lines, set") << "set" << twelve << true;
+        QTest::newRow("twelve lines, pasted") << "pasted" << twelve << true;
+    }
+    void theTextBoxShowsEveryLine()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(bool, pass);
+        QMdiArea area;
+        QMdiSubWindow* sub = shownIn(area);
+        auto* w = qobject_cast<frmTimeChild*>(sub->widget());
+        sub->resize(360, 700); // narrow: the words wrap to several lines
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* box = w->findChild<QPlainTextEdit*>("txtUserText");
+        box->clear();
+        box->setFocus();
+        if (how == QLatin1String("set")) {
+            box->setPlainText(text);
+        } else if (how == QLatin1String("pasted")) {
+            QApplication::clipboard()->setText(text);
+            box->paste();
+        } else {
+            QTest::keyClicks(box, text);
+        }
+        if (pass)
+            w->Form_Resize();
+        QCoreApplication::processEvents();
+        const QScrollBar* lines = box->verticalScrollBar();
+        const QString seen = QStringLiteral("%1 lines in a box %2 high, scrolled %3 of %4")
+                                 .arg(box->document()->lineCount())
+                                 .arg(box->height())
+                                 .arg(lines->value())
+                                 .arg(lines->maximum());
+        QVERIFY2(box->document()->lineCount() > 4, qPrintable(seen));
+        QVERIFY2(lines->maximum() == 0 && lines->value() == 0, qPrintable(seen));
+        markSaved(*w);
     }
 
     // A plot with two series on each side draws them; the picture is kept in
