@@ -101,6 +101,7 @@ void pressStatusButton()
 // What a gate on a step beside the window saw: the step held, as a large
 // study's would take its time, until the window's Cancel reached it.
 struct CancelWait {
+    std::atomic<bool> entered {false};        // the step is at the gate, waiting
     std::atomic<bool> stopSeen {false};       // the Cancel reached the step
     std::atomic<bool> onWindowThread {false}; // the step ran where no Cancel can reach it
 
@@ -114,6 +115,7 @@ struct CancelWait {
                 onWindowThread = true;
                 return;
             }
+            entered = true;
             while (!stop.load())
                 QThread::msleep(5);
             stopSeen = true;
@@ -929,7 +931,10 @@ void tst_StudyMergeRunner::theReadOfTheStudysRecordsRunsBesideTheWindow()
     auto* shown = frmStatus::instance()->findChild<QLineEdit*>(QStringLiteral("txtShowMe"));
     QTimer watch; // the window's events while the read runs
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (!shown->text().startsWith(QStringLiteral("Reading the records the study holds")))
+        // Cancel once the read waits at the gate: pressed before, the read
+        // would stop on its own before it reached the gate.
+        if (!shown->text().startsWith(QStringLiteral("Reading the records the study holds"))
+            || !read.entered.load())
             return;
         watch.stop();
         pressStatusButton();
@@ -989,7 +994,7 @@ void tst_StudyMergeRunner::theLookForRecordsHeldRunsBesideTheWindow()
     QString told;
     QTimer watch; // the window's events while the look runs
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (!shown->text().startsWith(QStringLiteral("Looking for")))
+        if (!shown->text().startsWith(QStringLiteral("Looking for")) || !look.entered.load())
             return;
         told = shown->text();
         watch.stop();
