@@ -9,13 +9,16 @@
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyContinuity.h"
+#include "studydb/StudyFileWatch.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/backup/ChangeJournal.h"
 #include "studydb/backup/CommitMark.h"
+#include "studydb/backup/SessionBackup.h"
 #include "studydb/backup/StudyBackup.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -34,19 +37,6 @@
 #include <utility>
 
 namespace {
-
-// SQLite's count of the changes of the file made by others than the
-// connection, as far as it has seen them; -1 when it cannot be read.
-[[nodiscard]] qint64 dataVersionOf(sqlite3* db)
-{
-    sqlite3_stmt* pragma = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &pragma, nullptr) != SQLITE_OK)
-        return -1;
-    const qint64 version
-        = sqlite3_step(pragma) == SQLITE_ROW ? sqlite3_column_int64(pragma, 0) : -1;
-    sqlite3_finalize(pragma);
-    return version;
-}
 
 // File name of the study's own rows in its settings table.
 const QString StudyFile = QStringLiteral("DB32Api");
@@ -75,16 +65,28 @@ const QString StudyFile = QStringLiteral("DB32Api");
     return QStringLiteral("vx_level_%1").arg(level);
 }
 
+// Runs the statement with the texts bound to its placeholders, in their order.
+void execTexts(QSqlQuery& query, const QStringList& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        query.bindValue(i, StudySql::Text(texts.at(i)));
+    StudySql::Exec(query);
+}
+
 } // namespace
 
-clsDB32API::clsDB32API(QObject* parent) : QObject(parent)
+clsDB32API::clsDB32API(QObject* parent)
+    : QObject(parent),
+      fileWatch(std::make_unique<StudyFileWatch>(*this)),
+      sessionBackup(std::make_unique<SessionBackup>(*this)),
+      merging(std::make_unique<StudyMerge>(*this))
 {
     site.filename = QString();
 }
 
 clsDB32API::~clsDB32API()
 {
-    closeBackup();
+    sessionBackup->closeBackup();
     closeConnection();
 }
 
@@ -103,8 +105,13 @@ void clsDB32API::Close()
     if (!hasOpenStudy())
         return;
     const QSignalBlocker quiet(this);
-    closeBackup();
+    sessionBackup->closeBackup();
     closeConnection();
+}
+
+int clsDB32API::NoteOwnCommit(void* study)
+{
+    return StudyFileWatch::NoteOwnCommit(static_cast<clsDB32API*>(study)->fileWatch.get());
 }
 
 void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
@@ -126,7 +133,7 @@ void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
 
 bool clsDB32API::StillAtItsPath() const
 {
-    return hasOpenStudy() && !overwrittenNow() && lock.stillAt(site.filename);
+    return hasOpenStudy() && !fileWatch->overwrittenNow() && lock.stillAt(site.filename);
 }
 
 void clsDB32API::RefuseIfNotAtItsPath(const QString& action, const QString& nothingDone) const
@@ -159,14 +166,14 @@ QString clsDB32API::notTheStudyText(const QString& action, const QString& nothin
         return text + QStringLiteral(" Close the study, then open it from where its file is now.");
     if (!overwritten)
         return text + NoNameLeftAdvice();
-    const QString backup = backupOfLeftStudy();
+    const QString backup = sessionBackup->backupOfLeftStudy();
     if (backup.isEmpty())
         return text
             + QStringLiteral(" It has no backup: none was made when it was opened. Close the "
                              "study.");
     // Changed since it was opened, the study is rebuilt as it closes: the
     // backup alone would lose the session's changes.
-    if (changedSinceOpened)
+    if (fileWatch->changedSinceOpened)
         return text
             + QStringLiteral(" Its backup %1 holds the study as it was when it was opened, "
                              "without the changes made since.")
@@ -176,249 +183,6 @@ QString clsDB32API::notTheStudyText(const QString& action, const QString& nothin
         + QStringLiteral(" Its backup %1 holds the study as it was when it was opened: close "
                          "the study, then copy %1 to a name ending in .vxs and open that copy.")
               .arg(backup);
-}
-
-int clsDB32API::NoteOwnCommit(void* study)
-{
-    auto* self = static_cast<clsDB32API*>(study);
-    self->ownWrites = true;
-    ++self->ownCommits;
-    if (self->journal)
-        self->journal->Committing();
-    // What this commit left as its mark (CommitMark): the number the triggers
-    // set, unless a savepoint rolled back meanwhile may have undone it. The
-    // next transaction marks its commit afresh, with another number.
-    const bool set = self->commitMark.set.exchange(false);
-    if (self->markInDoubt.exchange(false)) {
-        self->markSince = MarkNotKnown;
-        self->commitMark.value = CommitMark::NewValue();
-    } else if (set) {
-        self->committedMark = self->commitMark.value.load();
-        self->markSince = MarkCommitted;
-        self->commitMark.value = CommitMark::NewValue();
-    }
-    // Rows changed since the last commit or rollback are committed now.
-    const qint64 total
-        = sqlite3_total_changes64(SqliteStatement::handleOf(self->cnnCurrentSiteConnection));
-    if (total != self->changesSettled.exchange(total))
-        self->changedSinceOpened = true;
-    return 0;
-}
-
-void clsDB32API::watchFile()
-{
-    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
-    sqlite3_commit_hook(db, NoteOwnCommit, this);
-    sqlite3_rollback_hook(
-        db,
-        [](void* self) {
-            auto* study = static_cast<clsDB32API*>(self);
-            study->ownWrites = true;
-            study->ownRollback = true;
-            if (study->journal)
-                study->journal->RolledBack();
-            study->commitMark.set = false;
-            study->markInDoubt = false;
-            // What was rolled back changed nothing.
-            study->changesSettled = sqlite3_total_changes64(
-                SqliteStatement::handleOf(study->cnnCurrentSiteConnection));
-        },
-        this);
-    commitMark.set = false;
-    markInDoubt = false;
-    markSince = MarkAsSeen;
-    changesSettled = sqlite3_total_changes64(db);
-    changedSinceOpened = false;
-    // A study without sqlite_sequence has no mark: the other rules still hold.
-    marksCommits = CommitMark::Install(db, &commitMark);
-    seenStamp = lock.stamp();
-    seenHeader = lock.header();
-    seenDataVersion = dataVersionOf(db);
-    seenMarks = StudyContinuity::OfConnection(db, seenHeader);
-    ownWrites = false;
-    ownRollback = false;
-    ownCommits = 0;
-    startJournal(db);
-}
-
-void clsDB32API::startJournal(sqlite3* db)
-{
-    // The session's changes are kept beside the backup it can be rebuilt
-    // from; a study without a backup has nothing to rebuild them on.
-    journal.reset();
-    journalRefusal.clear();
-    const QString backup = backupOfLeftStudy();
-    if (backup.isEmpty())
-        return;
-    // The record names its backup from its first byte, so that a later
-    // opening knows which backup it follows whatever the closing could write.
-    auto made = std::make_unique<ChangeJournal>();
-    if (made->Start(db, StudyBackup::JournalPathOf(backup), StudyBackup::IdOf(backup).toUtf8(),
-            &journalRefusal))
-        journal = std::move(made);
-}
-
-void clsDB32API::RecordChanges()
-{
-    if (journal || !hasOpenStudy() || !lock.held())
-        return;
-    // The backup made since the study was opened here marked the study's
-    // opening in its file (StudyBackup::Make): the study as it is now is
-    // what the record follows, never a change it lacks.
-    (void)overwrittenNow();
-    startJournal(SqliteStatement::handleOf(cnnCurrentSiteConnection));
-}
-
-bool clsDB32API::overwrittenNow() const
-{
-    if (lock.overwritten())
-        return true;
-    if (!hasOpenStudy() || !lock.held() || !seenStamp.valid)
-        return false;
-    // Work under way may have the connection on a thread of its own (the
-    // report index being built, a commit): nothing here reaches SQLite then.
-    // The file is looked at by the next use, which the busy guard refuses
-    // until the work has ended.
-    if (isBusy())
-        return false;
-    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
-    // Inside a transaction the connection writes the file itself: the file is
-    // looked at once the transaction has ended.
-    if (intTransactionDepth > 0 || !sqlite3_get_autocommit(db))
-        return false;
-    const FileStamp now = lock.stamp();
-    const QByteArray header = lock.header();
-    if (!now.valid)
-        return false;
-    // A file that is no database any more is told by SQLite itself, as a study
-    // that can no longer be read, whatever damaged it.
-    // A literal, not a static object: this runs as the study closes, which
-    // must not depend on what the process's exit has destroyed.
-    static constexpr char magic[] = "SQLite format 3";
-    const bool database
-        = header.size() == 40 && header.startsWith(QByteArrayView(magic, sizeof magic));
-    if (!ownWrites) {
-        // Nothing of the connection's own since: whatever was done to the
-        // file is another's, its time set included, which the status time
-        // shows even when the time was put back.
-        if (now.untouchedAs(seenStamp) && header == seenHeader) {
-            // Marks that could not be read at the opening (another program
-            // was writing) are read once the file is the study's as seen.
-            if (!seenMarks)
-                seenMarks = StudyContinuity::OfConnection(db, header);
-            return false;
-        }
-        if (!database)
-            return false;
-        return changedByAnother(now, header, seenMarks);
-    }
-    // The connection wrote since: SQLite compares the header with its own
-    // each time it begins to read, and counts a difference (another's write)
-    // in the data version. It counts as well when it drops its cache after a
-    // failure of its own (a full disk), which rolls the transaction back: the
-    // file then holds no change counter beyond those of the connection's own
-    // commits.
-    const qint64 version = dataVersionOf(db);
-    if (version < 0)
-        return false;
-    const bool ownCounter = ownRollback && database && seenHeader.size() == 40
-        && StudyContinuity::ChangeCounterOf(header) - StudyContinuity::ChangeCounterOf(seenHeader)
-            <= ownCommits;
-    if (version != seenDataVersion && database && !ownCounter)
-        return changedByAnother(now, header, expectedMarks());
-    // The connection's own writes alone, as SQLite sees it: the study as it
-    // wrote it. SQLite looks at the header's counters alone, which a copy
-    // of the study (or of another) written over it may carry as well: the
-    // file itself must hold what the connection's last commit left.
-    // What the connection's commits left is known by the mark they set, and
-    // read back through the connection (where a statement rolled back undid
-    // the setting, the mark it found stays): the file must hold either.
-    std::optional<StudyContinuity::Marks> own = StudyContinuity::OfConnection(db, header);
-    if (own && database) {
-        const StudyContinuity::FileMarks file = StudyContinuity::OfFile(lock);
-        const std::optional<StudyContinuity::Marks> expected = expectedMarks();
-        if (file.damaged
-            || (file.marks && !StudyContinuity::Continues(*own, *file.marks)
-                && (!expected || !StudyContinuity::Continues(*expected, *file.marks)))) {
-            lock.markOverwritten();
-            return true;
-        }
-        // Not readable now (another program writes it): looked at again.
-        if (!file.marks)
-            return false;
-        own = file.marks;
-    }
-    if (own) {
-        seenMarks = *own;
-        markSince = MarkAsSeen;
-    }
-    seenStamp = now;
-    seenHeader = header;
-    seenDataVersion = version;
-    ownWrites = false;
-    ownRollback = false;
-    ownCommits = 0;
-    return false;
-}
-
-std::optional<StudyContinuity::Marks> clsDB32API::expectedMarks() const
-{
-    std::optional<StudyContinuity::Marks> expected = seenMarks;
-    if (!expected)
-        return expected;
-    // The connection's commits since it was seen set a mark of their own;
-    // row numbers only grow with them.
-    if (markSince == MarkCommitted)
-        expected->commitMark = committedMark.load();
-    else if (markSince == MarkNotKnown)
-        expected->commitMark.reset();
-    return expected;
-}
-
-bool clsDB32API::changedByAnother(const FileStamp& now, const QByteArray& header,
-    const std::optional<StudyContinuity::Marks>& expected) const
-{
-    // The file's stamp was taken before this read: a write meanwhile shows
-    // again at the next look, and is judged then.
-    const StudyContinuity::FileMarks file = StudyContinuity::OfFile(lock);
-    // A file that no longer reads as a study is not written into: SQLite
-    // would write the study's cached pages into what another left there.
-    if (file.damaged) {
-        lock.markOverwritten();
-        return true;
-    }
-    // Not readable now (another program is writing it): looked at again by
-    // the next use; SQLite itself waits for the writer meanwhile.
-    if (!file.marks)
-        return false;
-    const std::optional<StudyContinuity::Marks>& marks = file.marks;
-    // Without what the study was seen as, nothing tells another file: the file
-    // is taken as the study, as it is.
-    if (expected && !StudyContinuity::Continues(*expected, *marks)) {
-        lock.markOverwritten();
-        return true;
-    }
-    // Still the study, touched or changed by another program: it goes on.
-    // SQLite drops what it cached of the file only when the header's counters
-    // moved; what it cached is read again from the file all the same. (The
-    // study's record is read afresh by every Site(), and the statements kept
-    // are prepared again by SQLite when another program changed the tables.)
-    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
-    sqlite3_db_release_memory(db);
-    // Another program's commit (the change counter moved) is not in the
-    // session's journal: a study rebuilt from it lacks that change.
-    if (journal && seenHeader.size() == 40 && header.size() == 40
-        && StudyContinuity::ChangeCounterOf(header) != StudyContinuity::ChangeCounterOf(seenHeader))
-        journal->NoteOutsideChange();
-    seenMarks = *marks;
-    markSince = MarkAsSeen;
-    seenStamp = now;
-    seenHeader = header;
-    seenDataVersion = dataVersionOf(db);
-    ownWrites = false;
-    ownRollback = false;
-    ownCommits = 0;
-    return false;
 }
 
 QString clsDB32API::StudyBusyText()
@@ -436,7 +200,7 @@ void clsDB32API::refuseWhileBusy() const
 const QSqlDatabase& clsDB32API::studyConnection() const
 {
     refuseWhileBusy();
-    if (overwrittenNow())
+    if (fileWatch->overwrittenNow())
         throw DatabaseError(notTheStudyText(QStringLiteral("use"),
                                 QStringLiteral("Nothing was read from it or written into it.")),
             StudyWriteFailure::NotTheStudy);
@@ -460,7 +224,7 @@ bool clsDB32API::LoadSite(const QString& NewStudyFile)
         const bool sameFile = !current.isEmpty() ? QFileInfo(trimmed).canonicalFilePath() == current
                                                  : trimmed == site.filename;
         if (hasOpenStudy() && !sameFile) {
-            closeBackup();
+            sessionBackup->closeBackup();
             CloseRecordsets();
             closeConnection();
         }
@@ -504,7 +268,7 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         // After the first read, which puts back a change a crashed program
         // left half done: from here on, every write is the connection's own
         // or another program's.
-        watchFile();
+        fileWatch->watchFile();
         // Nothing the program writes for the user lands in the study's file.
         guarded = lock.stamp();
         if (guarded.valid)
@@ -513,7 +277,7 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         // opening builds it where the user sees it (ReportIndex).
     } catch (const DatabaseError& failure) {
         // The backup made for this opening goes while the study is still ours.
-        deleteBackup();
+        sessionBackup->deleteBackup();
         closeConnection();
         if (StudySql::IsBusyError(failure))
             throw StudySql::OpenFailure(file, failure);
@@ -526,12 +290,7 @@ void clsDB32API::closeConnection()
 {
     // The journal's hooks go before the connection does; so does its file,
     // which served the closing (KeepLeftStudy).
-    if (journal && keepJournal)
-        journal->Leave();
-    journal.reset();
-    keepJournal = false;
-    leftStudyRebuilt = false;
-    journalRefusal.clear();
+    sessionBackup->ConnectionClosing();
     statements.clear();
     if (cnnCurrentSiteConnection.isValid())
         StudySql::Close(cnnCurrentSiteConnection);
@@ -542,144 +301,7 @@ void clsDB32API::closeConnection()
         StudyFileGuard::Release(guarded.device, guarded.inode);
     guarded = {};
     lock.release();
-    leftStudyKept = false;
-    seenStamp = {};
-    seenHeader.clear();
-    seenDataVersion = -1;
-    seenMarks.reset();
-    ownWrites = false;
-}
-
-void clsDB32API::deleteBackup()
-{
-    // Without the lock the study, and its backup, may be another holder's.
-    if (!lock.held() || site.filename.trimmed().isEmpty())
-        return;
-    // The one rule (StudyBackup::Stays) keeps the backup of a study whose
-    // file left its path while it was open.
-    StudyBackup::RemoveOwn(site.filename, &lock);
-}
-
-QString clsDB32API::backupOfLeftStudy() const
-{
-    // A backup kept before, when another session of a study at this path
-    // left it, holds no state of this session.
-    const QString backup = StudyBackup::MadeFrom(site.filename, lock.lockedPath(), &lock);
-    return backup.isEmpty() || StudyBackup::IsKept(backup) ? QString() : backup;
-}
-
-bool clsDB32API::lastStateWanted(const QString& backup) const
-{
-    // A study left without a name goes as it closes; what the session
-    // changed is in no other file. Unchanged, its backup holds it whole.
-    return lock.fileUnlinked()
-        && (backup.isEmpty()
-            || sqlite3_total_changes64(SqliteStatement::handleOf(cnnCurrentSiteConnection)) > 0);
-}
-
-bool clsDB32API::rebuildWanted(const QString& backup) const
-{
-    // Written over in place, the file holds another state of the study: what
-    // the session changed is rebuilt on its backup from the session's journal.
-    return lock.overwritten() && changedSinceOpened && !backup.isEmpty();
-}
-
-bool clsDB32API::ClosingCopiesStudy() const
-{
-    if (leftStudyKept || !lock.held() || !hasOpenStudy() || site.filename.trimmed().isEmpty())
-        return false;
-    const QString backup = backupOfLeftStudy();
-    return (!lock.stillAt(site.filename) && lastStateWanted(backup))
-        || (overwrittenNow() && rebuildWanted(backup));
-}
-
-std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
-{
-    if (leftStudyKept || !lock.held() || !hasOpenStudy() || site.filename.trimmed().isEmpty()
-        || StillAtItsPath())
-        return std::nullopt;
-    StudyReadFailure::KeptAtClose kept;
-    kept.studyPath = site.filename;
-    kept.overwritten = lock.overwritten();
-    kept.changed = changedSinceOpened;
-    kept.onlyCopy = lock.fileUnlinked();
-    kept.movedTo = kept.overwritten ? QString() : lock.whereNow();
-    const QString backup = backupOfLeftStudy();
-    const bool copies = lastStateWanted(backup);
-    const bool rebuilds = kept.overwritten && rebuildWanted(backup);
-    // Changes no copy will hold unless the closing saves one: their record
-    // belongs beside the backup until then, which its mark says.
-    const bool changesToKeep
-        = (copies || rebuilds) && kept.changed && journal && journal->holdsCommits();
-    kept.backup = StudyBackup::KeepIfLeft(site.filename, lock, changesToKeep, &kept.notMarked);
-    if (kept.backup.isEmpty() && !copies)
-        return std::nullopt;
-    leftStudyKept = true;
-    leftStudyRebuilt = !copies && rebuilds;
-    if (copies || rebuilds) {
-        if (leftStudyRebuilt && !journal)
-            kept.lastStateFailure = journalRefusal.isEmpty()
-                ? QStringLiteral("no record of them was kept")
-                : QStringLiteral("no record of them could be kept: %1").arg(journalRefusal);
-        else if (leftStudyRebuilt && !journal->failure().isEmpty())
-            kept.lastStateFailure = QStringLiteral("the record of them could not be written: %1")
-                                        .arg(journal->failure());
-        else
-            saveLeftState(kept);
-        kept.outsideChange = leftStudyRebuilt && journal && journal->outsideChange();
-        keepJournalWithoutCopy(kept);
-    }
-    return kept;
-}
-
-bool clsDB32API::SaveLeftStudyAgain(StudyReadFailure::KeptAtClose& kept)
-{
-    if (!leftStudyKept || !kept.canRetry || !kept.lastState.isEmpty() || !hasOpenStudy()
-        || (leftStudyRebuilt && !journal))
-        return false;
-    saveLeftState(kept);
-    return !kept.lastState.isEmpty();
-}
-
-void clsDB32API::saveLeftState(StudyReadFailure::KeptAtClose& kept)
-{
-    const auto shown = [this](double part) {
-        // The copy is the session's work: a cancel stops nothing.
-        qint16 ignored = 0;
-        raise(&clsDB32API::PercentComplete, float(part), ignored);
-    };
-    qint16 code = 0;
-    raise(&clsDB32API::ProgressMessage,
-        QStringLiteral("Saving %1 with its changes").arg(QFileInfo(site.filename).fileName()),
-        code);
-    kept.lastStateFailure.clear();
-    // Only a journal that holds every commit of the session rebuilds it: a
-    // copy lacking some of its changes is never passed off as the study.
-    kept.lastState = leftStudyRebuilt
-        ? StudyBackup::SaveReplayedState(kept.backup, journal->path(), site.filename,
-            lock.lockedPath(), shown, &kept.lastStateFailure)
-        : StudyBackup::SaveLastState(SqliteStatement::handleOf(cnnCurrentSiteConnection),
-            site.filename, lock.lockedPath(), kept.backup, shown, &kept.lastStateFailure);
-    kept.canRetry = kept.lastState.isEmpty();
-    keepJournalWithoutCopy(kept);
-}
-
-void clsDB32API::keepJournalWithoutCopy(StudyReadFailure::KeptAtClose& kept)
-{
-    // Until a copy holds them, the session's changes are only in the study's
-    // own file, which goes as it closes or holds another content, and in their
-    // record beside the backup (all of them, or those recorded before it could
-    // not be written): that record stays, and is told.
-    keepJournal = kept.lastState.isEmpty() && kept.changed && journal && journal->holdsCommits();
-    kept.changesKept = keepJournal ? journal->path() : QString();
-    // Whole, the record gives the changes back later, on the backup, once
-    // there is room: the next opening of the study's name offers it. Sealed
-    // for the backup, it also keeps that backup where its mark could not be
-    // written (the disk full).
-    kept.changesWhole = keepJournal && !kept.backup.isEmpty()
-        && journal->Seal(StudyBackup::IdOf(kept.backup).toUtf8());
-    if (kept.changesWhole)
-        kept.notMarked.clear();
+    fileWatch->Forget();
 }
 
 namespace {
@@ -751,40 +373,24 @@ void clsDB32API::AwaitOtherProgram()
     raise(&clsDB32API::PercentComplete, 1.0f, ignored);
 }
 
-void clsDB32API::closeBackup()
+std::optional<StudyReadFailure::KeptAtClose> clsDB32API::KeepLeftStudy()
 {
-    // A study whose file is no longer at its path keeps its backup, marked so
-    // that no later opening takes it for a crash's, and its changes when its
-    // file goes with it; the user is told where each is. Once kept, nothing
-    // more is done.
-    if (leftStudyKept)
-        return;
-    if (const std::optional<StudyReadFailure::KeptAtClose> kept = KeepLeftStudy()) {
-        StudyReadFailure::ShowBackupKeptAtClose(*kept);
-        return;
-    }
-    // Only a study that is open here, and still there, is looked at: a study
-    // that can no longer be read is told whether or not it has a backup, which
-    // may be the only good copy and then stays.
-    if (lock.held() && hasOpenStudy() && lock.stillAt(site.filename)) {
-        // The connection, not the busy guard: a study closes whatever it is
-        // doing.
-        QSqlQuery probe(cnnCurrentSiteConnection);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const DatabaseError failure = StudySql::ErrorOf(probe.lastError());
-            const QString backup = StudyBackup::OwnBackupOf(site.filename);
-            // A study another program holds locked may be half written by
-            // it as it closes here: its backup stays, and the next opening
-            // tells why rather than a crash.
-            StudyBackup::NoteClosedUnreadable(backup, StudySql::IsBusyError(failure));
-            if (StudySql::IsBusyError(failure))
-                StudyReadFailure::ShowInUseAtClose(site.filename, backup);
-            else
-                StudyReadFailure::ShowAtClose(failure, site.filename, backup);
-            return;
-        }
-    }
-    deleteBackup();
+    return sessionBackup->KeepLeftStudy();
+}
+
+bool clsDB32API::SaveLeftStudyAgain(StudyReadFailure::KeptAtClose& kept)
+{
+    return sessionBackup->SaveLeftStudyAgain(kept);
+}
+
+bool clsDB32API::ClosingCopiesStudy() const
+{
+    return sessionBackup->ClosingCopiesStudy();
+}
+
+void clsDB32API::RecordChanges()
+{
+    sessionBackup->RecordChanges();
 }
 
 void clsDB32API::CloseRecordsets()
@@ -830,22 +436,12 @@ bool clsDB32API::BeginTrans()
     return true;
 }
 
-void clsDB32API::markBeforeCommit()
-{
-    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
-    // Rows changed by statements no trigger marks (the reports'): the
-    // transaction sets the mark as it commits. Should that fail, the commit
-    // that follows fails as well, or leaves the mark as it was.
-    if (marksCommits && !commitMark.set && sqlite3_total_changes64(db) != changesSettled)
-        (void)CommitMark::Set(db, &commitMark);
-}
-
 void clsDB32API::CommitTrans()
 {
     if (intTransactionDepth <= 0)
         return;
     if (intTransactionDepth == 1)
-        markBeforeCommit();
+        fileWatch->markBeforeCommit();
     if (intTransactionDepth == 1 && outermostIsTransaction)
         StudySql::Run(studyConnection(), QStringLiteral("COMMIT"));
     else
@@ -863,7 +459,7 @@ void clsDB32API::CommitTrans(const std::function<void()>& beat)
     // The connection is the thread's alone until the commit returns: the
     // object is busy, so that nothing the beat lets run reaches the study.
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
-    markBeforeCommit();
+    fileWatch->markBeforeCommit();
     std::exception_ptr failed;
     std::unique_ptr<QThread> committer(QThread::create([handle, &failed] {
         try {
@@ -907,10 +503,7 @@ void clsDB32API::RollbackTrans()
         StudySql::Run(studyConnection(), QStringLiteral("ROLLBACK"));
     } else {
         const QString name = savepointName(intTransactionDepth);
-        // The mark the transaction set may go with what is rolled back: set
-        // again by its next change, and not known at its commit.
-        commitMark.set = false;
-        markInDoubt = true;
+        fileWatch->SavepointRolledBack();
         StudySql::Run(studyConnection(), QStringLiteral("ROLLBACK TO ") + name);
         StudySql::Run(studyConnection(), QStringLiteral("RELEASE ") + name);
     }
@@ -956,10 +549,7 @@ QString clsDB32API::storedSetting(const QString& file, const QString& section, c
     QSqlQuery& query
         = statement(QStringLiteral("SELECT \"Value\" FROM \"INISettings\" WHERE \"FileName\" = ? "
                                    "AND \"Section\" = ? AND \"Tag\" = ?"));
-    query.bindValue(0, StudySql::Text(file));
-    query.bindValue(1, StudySql::Text(section));
-    query.bindValue(2, StudySql::Text(key));
-    StudySql::Exec(query);
+    execTexts(query, {file, section, key});
     QString stored;
     if (query.next())
         stored = TypeConvUtils::NullToString(query.value(0));
@@ -990,22 +580,14 @@ void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKey
     QSqlQuery& update
         = statement(QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = ? WHERE \"FileName\" = "
                                    "? AND \"Section\" = ? AND \"Tag\" = ?"));
-    update.bindValue(0, StudySql::Text(strValue));
-    update.bindValue(1, StudySql::Text(file));
-    update.bindValue(2, StudySql::Text(strSection));
-    update.bindValue(3, StudySql::Text(strKeyName));
-    StudySql::Exec(update);
+    execTexts(update, {strValue, file, strSection, strKeyName});
     if (update.numRowsAffected() > 0)
         return;
     // No row yet (also when the table holds no row at all): add it.
     QSqlQuery& insert
         = statement(QStringLiteral("INSERT INTO \"INISettings\" (\"FileName\", \"Section\", "
                                    "\"Tag\", \"Value\") VALUES (?, ?, ?, ?)"));
-    insert.bindValue(0, StudySql::Text(file));
-    insert.bindValue(1, StudySql::Text(strSection));
-    insert.bindValue(2, StudySql::Text(strKeyName));
-    insert.bindValue(3, StudySql::Text(strValue));
-    StudySql::Exec(insert);
+    execTexts(insert, {file, strSection, strKeyName, strValue});
 }
 
 QVariant clsDB32API::readOne(

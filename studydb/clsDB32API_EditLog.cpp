@@ -3,6 +3,8 @@
 // row's BatchID is its own ID and is the batch identity of what it adds.
 #include "studydb/clsDB32API.h"
 
+#include "studydb/merge/StudyMerge.h"
+
 #include "app/System.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudySql.h"
@@ -38,7 +40,7 @@ qint32 clsDB32API::NextEditLogRecord(
     return id;
 }
 
-bool clsDB32API::EditLogRowExists(qint32 id)
+bool StudyMerge::EditLogRowExists(qint32 id)
 {
     QSqlQuery& read
         = statement(QStringLiteral("SELECT 1 FROM \"Edits\" WHERE \"BatchID\" = ? LIMIT 1"));
@@ -49,7 +51,7 @@ bool clsDB32API::EditLogRowExists(qint32 id)
     return found;
 }
 
-void clsDB32API::AppendEditLogSettings(qint32 id, const QString& text)
+void StudyMerge::AppendEditLogSettings(qint32 id, const QString& text)
 {
     if (!DBUtils::HasField(
             studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings")))

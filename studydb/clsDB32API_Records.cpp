@@ -15,6 +15,7 @@
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
@@ -396,9 +397,9 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     {
         // The names are found or added through a batch of their own; a merge's
         // batch, if one is open, is back in place afterwards whatever happens.
-        const auto running = std::exchange(
-            batch, std::make_shared<BatchAddState>(SqliteStatement::handleOf(studyConnection())));
-        const auto restore = qScopeGuard([&] { batch = running; });
+        const auto running = std::exchange(merging->batch,
+            std::make_shared<BatchAddState>(SqliteStatement::handleOf(studyConnection())));
+        const auto restore = qScopeGuard([&] { merging->batch = running; });
         FindAddAE(Constituent, aeID, aeOrgID, editID, true);
         FindAddSamplePoint(SamplePoint, drugID, drugOrgID, editID, true);
         FindAddSampleDate(SampleDate, dateID, editID);

@@ -13,6 +13,7 @@
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudyStepThread.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include <QScopeGuard>
 
@@ -52,7 +53,7 @@ constexpr qint64 ReportKeyShare = 4;
 
 } // namespace
 
-bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
+bool StudyMerge::mergeDropsReportKey(qint64 fileLength)
 {
     SqliteStatement highest(SqliteStatement::handleOf(studyConnection()),
         "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
@@ -91,7 +92,7 @@ void clsDB32API::BuildReportIndex(const QString& whyMissing)
         ignored);
     raise(&clsDB32API::PercentComplete, 0.0f, ignored);
     try {
-        restoreReportKey(0, 1);
+        merging->restoreReportKey(0, 1);
     } catch (const DatabaseError& failure) {
         // Told where the building was seen, before the window goes, as a
         // failure: the window then waits for the user, as after every
@@ -106,9 +107,9 @@ void clsDB32API::BuildReportIndex(const QString& whyMissing)
     raise(&clsDB32API::InfoMessage, QStringLiteral("The report index is built."), ignored);
 }
 
-void clsDB32API::restoreReportKey(float from, float to)
+void StudyMerge::restoreReportKey(float from, float to)
 {
-    if (!ReportIndexMissing())
+    if (!owner.ReportIndexMissing())
         return;
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     // Building the index cannot report how far it is. SQLite calls the
@@ -148,8 +149,8 @@ void clsDB32API::restoreReportKey(float from, float to)
         sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
     });
 
-    ++busyDepth;
-    const auto idle = qScopeGuard([this] { --busyDepth; });
+    ++owner.busyDepth;
+    const auto idle = qScopeGuard([this] { --owner.busyDepth; });
     const double expected = std::max(1.0, double(reports) * IndexStepsPerReport / IndexBeatSteps);
     // With no progress interval every beat is shown, the building waiting
     // for it: a test sees each beat where the building is.

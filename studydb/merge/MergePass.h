@@ -1,4 +1,4 @@
-// clsDB32API::MergePass: what the steps of one merge batch hand on to each
+// StudyMerge::MergePass: what the steps of one merge batch hand on to each
 // other, and what the merge's files share beside it. Private to the merge:
 // only the clsDB32API_Merge*.cpp files include it. The steps themselves are
 // in clsDB32API_Merge.cpp; its end (the records kept or removed again, the
@@ -8,7 +8,7 @@
 // clsDB32API_MergeContinuation.cpp.
 #pragma once
 
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "app/StringUtils.h"
 
@@ -125,7 +125,7 @@ struct ContinuedRoad {
 
 // What the steps of one merge batch hand on to each other, from the batch's
 // edit-log row to the end of its log.
-struct clsDB32API::MergePass {
+struct StudyMerge::MergePass {
     enum class Outcome {
         EndOfFile,   // every line was read
         Keep,        // cancelled, keeping what was merged

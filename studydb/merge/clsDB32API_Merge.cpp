@@ -188,20 +188,20 @@ using MergeContinuation::lineStillWritten;
 
 } // namespace
 
-bool clsDB32API::StudyTakesMerge()
+bool StudyMerge::StudyTakesMerge()
 {
     if (!hasOpenStudy())
         return true;
     // A merge asked for while work runs on the study (its progress lets events
     // run) is refused as such, not told as a study that cannot be read.
-    refuseWhileBusy();
+    owner.refuseWhileBusy();
     qint16 cancel = 0;
     // A study that can no longer be read is told as every command tells it,
     // naming the study by the name it was opened with; the progress window
     // says that nothing was merged and waits for the user.
-    const QString studyFile = SiteAsRead().filename;
+    const QString studyFile = owner.SiteAsRead().filename;
     try {
-        LoadSiteInfo();
+        owner.LoadSiteInfo();
     } catch (const DatabaseError& failure) {
         // A file overwritten by another program is told as that, one cause.
         raise(&clsDB32API::AlertMessage,
@@ -214,15 +214,15 @@ bool clsDB32API::StudyTakesMerge()
     }
     // A study whose file was replaced or moved meanwhile takes no change
     // (SQLite calls it read-only): said as such, before anything is begun.
-    if (!lock.stillAt(studyFile)) {
+    if (!owner.lock.stillAt(studyFile)) {
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Nothing was merged: ") + StudyWriteFailure::Moved(studyFile)
                 + QLatin1Char('.'),
             cancel);
         // The advice is the one every command gives: where the file went when
         // that is known, what the closing keeps when it has no name left.
-        throw DatabaseError(
-            notTheStudyText(QStringLiteral("merge into"), QStringLiteral("Nothing was merged.")),
+        throw DatabaseError(owner.notTheStudyText(QStringLiteral("merge into"),
+                                QStringLiteral("Nothing was merged.")),
             StudyWriteFailure::NotTheStudy);
     }
     // A study that cannot be written to is said to be so first: nothing else
@@ -238,7 +238,7 @@ bool clsDB32API::StudyTakesMerge()
     return true;
 }
 
-void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+void StudyMerge::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
     const QString& strComment, const MergeStart& start)
 {
     mergeToldNumbers = false;
@@ -248,7 +248,7 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     // replaced or made read-only while the user was asked about the file.
     if (!StudyTakesMerge())
         return;
-    const QString studyFile = SiteAsRead().filename;
+    const QString studyFile = owner.SiteAsRead().filename;
     qint16 cancel = 0;
     raise(&clsDB32API::ProgressMessage, QStringLiteral(" Preparing to Merge..."), cancel);
 
@@ -334,7 +334,7 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     // A failure of the study outside the record loop ends the merge: what is
     // not yet committed is rolled back and the failure passes on. The batch's
     // statements are let go before its levels roll back.
-    StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
+    StudyTransaction uncommitted(owner, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     try {
         mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey,
@@ -347,7 +347,7 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
         // the study.
         if (StudyWriteFailure::ReasonOf(failure, studyFile).isEmpty())
             throw;
-        if (!lock.stillAt(studyFile))
+        if (!owner.lock.stillAt(studyFile))
             throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("save the changes to"),
                                     studyFile, StudyWriteFailure::Moved(studyFile)),
                 failure.number());
@@ -355,24 +355,24 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     }
 }
 
-void clsDB32API::abandonTransactions(int depth)
+void StudyMerge::abandonTransactions(int depth)
 {
     batch.reset();
     try {
-        while (intTransactionDepth > depth)
+        while (owner.intTransactionDepth > depth)
             RollbackTrans();
     } catch (const DatabaseError&) {
         // A level that cannot be rolled back on its own goes with the whole
         // transaction.
         sqlite3_exec(
             SqliteStatement::handleOf(studyConnection()), "ROLLBACK", nullptr, nullptr, nullptr);
-        intTransactionDepth = 0;
+        owner.intTransactionDepth = 0;
     }
 }
 
 // ---- one merge batch ----------------------------------------------------------
 
-void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
+void StudyMerge::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
     bool dropReportKey, qint64 linesBefore, const MergeStart& start)
 {
@@ -498,10 +498,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     endMergeBatch(pass);
 }
 
-bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey)
+bool StudyMerge::beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey)
 {
     qint32 unused = 0;
-    pass.outerDepth = intTransactionDepth;
+    pass.outerDepth = owner.intTransactionDepth;
     if (!StartBatchAdd(unused))
         return false;
     MergeLog::KeepRecordCounts(studyConnection());
@@ -521,7 +521,7 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
         + (pass.onlyNotHeld ? CRLF + MergeContinuation::onlyNotHeldLine() : QString())
         + (pass.replaces.isEmpty() ? QString()
                                    : CRLF + MergeContinuation::replacesLine(pass.replaces));
-    pass.batchID = NextEditLogRecord(strComment, opening, 3);
+    pass.batchID = owner.NextEditLogRecord(strComment, opening, 3);
     // The log row belongs to the batch's first transaction: a merge refused
     // or cut short before its first records are committed leaves nothing,
     // so nothing is asked about it at the next opening. A row whose log has
@@ -557,7 +557,7 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
     return true;
 }
 
-void clsDB32API::mergeLines(MergePass& pass)
+void StudyMerge::mergeLines(MergePass& pass)
 {
     while (!pass.reader.atEnd()) {
         const bool due = pass.progressDue(mergeProgressInterval);
@@ -618,7 +618,7 @@ void clsDB32API::mergeLines(MergePass& pass)
     }
 }
 
-bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
+bool StudyMerge::mergeLine(MergePass& pass, qint64 position)
 {
     bool valid = false;
     std::optional<QString> refusal; // the study's reason, when it refused the record
@@ -687,7 +687,7 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     return true;
 }
 
-bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
+bool StudyMerge::mergeLongLine(MergePass& pass, qint64 position)
 {
     // Longer than any record can be: a leftover, written as it is read, piece
     // by piece, while the progress window goes on and answers Cancel.
@@ -745,7 +745,7 @@ bool clsDB32API::mergeLongLine(MergePass& pass, qint64 position)
     return true;
 }
 
-void clsDB32API::commitMergeBatch(MergePass& pass)
+void StudyMerge::commitMergeBatch(MergePass& pass)
 {
     if (pass.studyFailure)
         return;
@@ -763,7 +763,7 @@ void clsDB32API::commitMergeBatch(MergePass& pass)
     }
 }
 
-void clsDB32API::noteReadPoint(MergePass& pass, const QStringList& more)
+void StudyMerge::noteReadPoint(MergePass& pass, const QStringList& more)
 {
     MergeReadPoint::Note(studyConnection(), pass.batchID, pass.openingLog,
         {pass.reader.digestSoFar(), pass.reader.readInOrderUpTo(), pass.linesRead, pass.storedAll},
@@ -771,12 +771,12 @@ void clsDB32API::noteReadPoint(MergePass& pass, const QStringList& more)
     pass.readPointNoted = true;
 }
 
-void clsDB32API::removeReplacedMerges(MergePass& pass)
+void StudyMerge::removeReplacedMerges(MergePass& pass)
 {
     if (pass.road.replace.isEmpty())
         return;
     try {
-        StudyTransaction removal(*this);
+        StudyTransaction removal(owner);
         replaceEarlierMerges(pass.road, pass.cancel, pass.shownFraction);
         // Committed with the removal: the log says that their records are gone.
         if (pass.readPointNoted)
@@ -790,7 +790,7 @@ void clsDB32API::removeReplacedMerges(MergePass& pass)
     }
 }
 
-void clsDB32API::buildMergeReportKey(MergePass& pass)
+void StudyMerge::buildMergeReportKey(MergePass& pass)
 {
     // Tried once: on a full disk a second try would only fail again, after
     // as long a wait.
@@ -806,7 +806,7 @@ void clsDB32API::buildMergeReportKey(MergePass& pass)
     }
 }
 
-void clsDB32API::takeLastCancel(MergePass& pass)
+void StudyMerge::takeLastCancel(MergePass& pass)
 {
     // A cancel answered as the last line was read comes before the rest is
     // stored: one that discards undoes the batch, as at any other line; one

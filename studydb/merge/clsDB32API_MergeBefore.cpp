@@ -3,18 +3,18 @@
 // merged), the latest merge of lines the file begins with (asked about as
 // "Merged Before"), and what held for the file a continuation file continues
 // (its number language and dates' order hold for the continuation too).
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "studydb/merge/MergeLog.h"
 
-QMultiHash<qint64, QByteArray> clsDB32API::MergeEarlierParts(const QString& DatFileName)
+QMultiHash<qint64, QByteArray> StudyMerge::MergeEarlierParts(const QString& DatFileName)
 {
     if (!hasOpenStudy())
         return {};
     return MergeLog::EarlierParts(studyConnection(), DatFileName);
 }
 
-std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& DatFileName,
+std::optional<MergeLog::EarlierMerge> StudyMerge::EarlierMerge(const QString& DatFileName,
     const MergeFileScan::Result* read, const MergeLog::CountProgress& progress, bool* stopped)
 {
     if (!hasOpenStudy())
@@ -22,7 +22,7 @@ std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& Da
     return MergeLog::EarlierMergeOf(studyConnection(), DatFileName, read, progress, stopped);
 }
 
-FileAnswers clsDB32API::MergeAnswersFor(const QString& DatFileName)
+FileAnswers StudyMerge::MergeAnswersFor(const QString& DatFileName)
 {
     if (!hasOpenStudy())
         return {};

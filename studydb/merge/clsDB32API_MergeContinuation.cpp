@@ -204,7 +204,7 @@ ContinuedRoad continuedRoad(const QSqlDatabase& study, const QString& file)
 
 } // namespace MergeContinuation
 
-void clsDB32API::offerContinuation(MergePass& pass)
+void StudyMerge::offerContinuation(MergePass& pass)
 {
     // After a failure of the study, the lines of the part rolled back go to
     // the continuation file; after a leftover line that could not be written,
@@ -298,7 +298,7 @@ void clsDB32API::offerContinuation(MergePass& pass)
     });
 }
 
-void clsDB32API::followFileStillWritten(
+void StudyMerge::followFileStillWritten(
     MergePass& pass, ImportTextReader& reader, const QString& file, qint64 end, bool unfinished)
 {
     pass.continuationSource
@@ -308,7 +308,7 @@ void clsDB32API::followFileStillWritten(
             unfinishedLine(lineNumberAt(reader, end), file, pass.continuation), pass.cancel);
 }
 
-void clsDB32API::continueFileStillWritten(MergePass& pass)
+void StudyMerge::continueFileStillWritten(MergePass& pass)
 {
     const ContinuedFile& source = pass.importFileSource;
     if (source.file.isEmpty())

@@ -79,18 +79,18 @@ QString sentence(QString why)
 
 } // namespace
 
-QString clsDB32API::mergeFailureReason(const DatabaseError& failure, bool* written)
+QString StudyMerge::mergeFailureReason(const DatabaseError& failure, bool* written)
 {
-    const QString studyFile = SiteAsRead().filename;
+    const QString studyFile = owner.SiteAsRead().filename;
     QString why = StudyWriteFailure::ReasonOf(failure, studyFile);
     if (written)
-        *written = !why.isEmpty() && lock.stillAt(studyFile);
-    if (!why.isEmpty() && !lock.stillAt(studyFile))
+        *written = !why.isEmpty() && owner.lock.stillAt(studyFile);
+    if (!why.isEmpty() && !owner.lock.stillAt(studyFile))
         why = StudyWriteFailure::Moved(studyFile);
     return sentence(why.isEmpty() ? failure.description() : why);
 }
 
-void clsDB32API::failBeforeStoring(MergePass& pass, const DatabaseError& failure)
+void StudyMerge::failBeforeStoring(MergePass& pass, const DatabaseError& failure)
 {
     bool written = false;
     const QString why = mergeFailureReason(failure, &written);
@@ -107,14 +107,14 @@ void clsDB32API::failBeforeStoring(MergePass& pass, const DatabaseError& failure
     pass.nothingKept = true;
     const QString text = interruptedText(0, why,
         wayOnAfterFailure(pass.stopped(), (failure.number() & 0xff) == SQLITE_FULL,
-            QFileInfo(SiteAsRead().filename).absolutePath()));
+            QFileInfo(owner.SiteAsRead().filename).absolutePath()));
     raise(&clsDB32API::AlertMessage, text, ignored);
     throw MergeInterrupted(text, failure.number());
 }
 
-QString clsDB32API::endNotRecorded(MergePass& pass, const DatabaseError& failure)
+QString StudyMerge::endNotRecorded(MergePass& pass, const DatabaseError& failure)
 {
-    const QString studyFile = SiteAsRead().filename;
+    const QString studyFile = owner.SiteAsRead().filename;
     const bool diskFull = (failure.number() & 0xff) == SQLITE_FULL;
     const QString why = mergeFailureReason(failure);
     if (pass.outcome != MergePass::Outcome::EndOfFile || pass.merged == 0)
@@ -135,7 +135,7 @@ QString clsDB32API::endNotRecorded(MergePass& pass, const DatabaseError& failure
         + pass.file + QStringLiteral(" again: the study holds its records.");
 }
 
-void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
+void StudyMerge::discardMergeBatch(MergePass& pass, bool beforeCommit)
 {
     // Cancelled before its first record was stored: its batch (no more than
     // its log row) is rolled back, nothing is removed, and the window says
@@ -210,7 +210,7 @@ void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
     tellLeftoversOfCancel(pass);
 }
 
-void clsDB32API::tellLeftoversOfCancel(MergePass& pass)
+void StudyMerge::tellLeftoversOfCancel(MergePass& pass)
 {
     // The leftover file is not the study's: it stays, and is told for what
     // it is, the lines refused before the cancel alone.
@@ -230,7 +230,7 @@ void clsDB32API::tellLeftoversOfCancel(MergePass& pass)
             pass.cancel);
 }
 
-void clsDB32API::tellMergeCompleted(MergePass& pass)
+void StudyMerge::tellMergeCompleted(MergePass& pass)
 {
     const QDateTime endTime = QDateTime::currentDateTime();
     const qint64 seconds
@@ -279,16 +279,16 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
 }
 
-void clsDB32API::closeMergeFiles(MergePass& pass)
+void StudyMerge::closeMergeFiles(MergePass& pass)
 {
     // The batch's transaction is committed (or rolled back) already.
     batch.reset();
-    CloseRecordsets();
+    owner.CloseRecordsets();
     pass.reader.close();
     pass.leftovers.finish();
 }
 
-void clsDB32API::recordMergeEnd(MergePass& pass)
+void StudyMerge::recordMergeEnd(MergePass& pass)
 {
     closeMergeFiles(pass);
     makePendingFinal(true);
@@ -316,7 +316,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
         // take the place of how far it was read in one transaction: a study
         // that cannot take them (a full disk) keeps the log as the merge left
         // it, so that the next opening continues the merge from there.
-        StudyTransaction end(*this);
+        StudyTransaction end(owner);
         if (pass.readPointNoted)
             MergeReadPoint::Clear(studyConnection(), pass.batchID, pass.openingLog);
         AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
@@ -328,7 +328,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
     if (pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Keep
         || pass.outcome == MergePass::Outcome::Grew
         || pass.outcome == MergePass::Outcome::WrittenOver)
-        saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+        owner.saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     if (!pass.continuation.isEmpty())
         raise(&clsDB32API::AlertMessage,
@@ -344,7 +344,7 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
     buildMergeReportKey(pass);
 }
 
-void clsDB32API::endMergeBatch(MergePass& pass)
+void StudyMerge::endMergeBatch(MergePass& pass)
 {
     // A merge whose end the study could not record is offered again at the
     // next opening, which writes the lines it did not reach to a file of its
@@ -355,7 +355,7 @@ void clsDB32API::endMergeBatch(MergePass& pass)
         raise(&clsDB32API::AlertMessage, withdrawnContinuation(pass.continuation), pass.cancel);
         pass.continuation.clear();
     };
-    const QString studyFile = SiteAsRead().filename;
+    const QString studyFile = owner.SiteAsRead().filename;
     if (!pass.studyFailure) {
         try {
             recordMergeEnd(pass);

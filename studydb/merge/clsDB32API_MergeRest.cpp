@@ -3,7 +3,7 @@
 // nothing unless the part is still the one the user was asked about (its
 // digest): a file written over since it was read would otherwise leave lines
 // out, or take lines twice.
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "import/ImportTextReader.h"
 #include "import/MergeStart.h"
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-bool clsDB32API::skipMergedPart(
+bool StudyMerge::skipMergedPart(
     ImportTextReader& reader, const QString& DatFileName, const MergeStart& start, qint64* lines)
 {
     qint16 cancel = 0;

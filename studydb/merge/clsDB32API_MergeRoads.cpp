@@ -5,7 +5,7 @@
 // records the study does not hold yet stores no record the study holds; and
 // every merge keeps the sketch of the lines it stored, by which a later file
 // that holds most of them is asked about (MergeOverlap).
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "import/RecordSample.h"
 #include "studydb/RecordCount.h"
@@ -37,19 +37,19 @@ constexpr int ReplacedBeatSteps = 1000;
 
 } // namespace
 
-void clsDB32API::setRecordsNotHeldGate(LookGate gate)
+void StudyMerge::setRecordsNotHeldGate(LookGate gate)
 {
     lookGates().notHeld = std::move(gate);
 }
 
-MergeFileScan::Sketches clsDB32API::MergeSketches()
+MergeFileScan::Sketches StudyMerge::MergeSketches()
 {
     if (!hasOpenStudy())
         return {};
     return MergeOverlap::Sketches(studyConnection());
 }
 
-QList<MergeOverlap::Merge> clsDB32API::MergesHeldBy(
+QList<MergeOverlap::Merge> StudyMerge::MergesHeldBy(
     const MergeFileScan::Result& read, const RecordsHeld::Look& look)
 {
     if (!hasOpenStudy())
@@ -57,7 +57,7 @@ QList<MergeOverlap::Merge> clsDB32API::MergesHeldBy(
     return MergeOverlap::MostHeld(studyConnection(), read, look);
 }
 
-bool clsDB32API::MergeUndoneWholeOnCancel(const QString& DatFileName, const MergeStart& start)
+bool StudyMerge::MergeUndoneWholeOnCancel(const QString& DatFileName, const MergeStart& start)
 {
     if (!start.replace.isEmpty())
         return true;
@@ -66,7 +66,7 @@ bool clsDB32API::MergeUndoneWholeOnCancel(const QString& DatFileName, const Merg
     return !MergeContinuation::continuedRoad(studyConnection(), DatFileName).replace.isEmpty();
 }
 
-bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel)
+bool StudyMerge::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16& cancel)
 {
     MergeOverlap::KeepSketches(studyConnection());
     road.replace = start.replace;
@@ -87,8 +87,8 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     std::atomic<double> done {0};
     bool stopped = false;
-    ++busyDepth;
-    const auto idle = qScopeGuard([this] { --busyDepth; });
+    ++owner.busyDepth;
+    const auto idle = qScopeGuard([this] { --owner.busyDepth; });
     const bool whole = StudyStepThread::Run(
         handle, {NotHeldBeatSteps, NotHeldTellMs, false},
         [&, gate = lookGates().notHeld](const std::atomic<bool>& stop) {
@@ -114,12 +114,12 @@ bool clsDB32API::beginMergeRoad(MergeRoad& road, const MergeStart& start, qint16
     return true;
 }
 
-bool clsDB32API::roadStores(MergeRoad& road, const MergeLineCutter::Record& record)
+bool StudyMerge::roadStores(MergeRoad& road, const MergeLineCutter::Record& record)
 {
     return !road.notHeld || road.notHeld->notHeld(*batch, record);
 }
 
-void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& shown)
+void StudyMerge::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& shown)
 {
     if (road.replace.isEmpty())
         return;
@@ -156,8 +156,8 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& sh
     std::atomic<double> done {0};
     QList<ReportRemoval::Removed> removed;
     {
-        ++busyDepth;
-        const auto idle = qScopeGuard([this] { --busyDepth; });
+        ++owner.busyDepth;
+        const auto idle = qScopeGuard([this] { --owner.busyDepth; });
         (void)StudyStepThread::Run(
             handle, {ReplacedBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
             [&](const std::atomic<bool>&) {
@@ -186,7 +186,7 @@ void clsDB32API::replaceEarlierMerges(MergeRoad& road, qint16& cancel, float& sh
     road.replacedAll = true;
 }
 
-void clsDB32API::endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel)
+void StudyMerge::endMergeRoad(MergeRoad& road, qint32 batchID, bool completed, qint16& cancel)
 {
     MergeOverlap::SetSketch(studyConnection(), batchID, road.sketch);
     if (road.notHeld && road.notHeld->held() > 0)

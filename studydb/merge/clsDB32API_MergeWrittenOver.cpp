@@ -18,7 +18,7 @@
 using RecordCount::grouped;
 using RecordCount::records;
 
-bool clsDB32API::keepWrittenOver(MergePass& pass)
+bool StudyMerge::keepWrittenOver(MergePass& pass)
 {
     const QString lines = pass.linesRead == pass.linesBefore + 1
         ? QStringLiteral("its line ") + grouped(pass.linesRead)
@@ -63,7 +63,7 @@ bool clsDB32API::keepWrittenOver(MergePass& pass)
     return keep;
 }
 
-void clsDB32API::noticeChangedFile(MergePass& pass)
+void StudyMerge::noticeChangedFile(MergePass& pass)
 {
     // Looked at once everything is committed: a line added while the report
     // index was built is not read either.

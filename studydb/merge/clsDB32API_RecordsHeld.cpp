@@ -8,7 +8,7 @@
 // handler counts its steps there, which moves the gauge and stops the look on
 // a Cancel.
 // The look reads with a small page cache of its own.
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "import/RecordSample.h"
 #include "studydb/SqliteStatement.h"
@@ -41,18 +41,18 @@ constexpr int LookBeatMs = 50;
 
 } // namespace
 
-clsDB32API::LookGates& clsDB32API::lookGates()
+StudyMerge::LookGates& StudyMerge::lookGates()
 {
     static LookGates gates;
     return gates;
 }
 
-void clsDB32API::setRecordsHeldGate(LookGate gate)
+void StudyMerge::setRecordsHeldGate(LookGate gate)
 {
     lookGates().held = std::move(gate);
 }
 
-std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& sample,
+std::optional<RecordsHeld::Look> StudyMerge::RecordsHeldOf(const RecordSample& sample,
     const clsMergeFormat& MergeFormat, const std::function<bool(double done)>& progress)
 {
     if (!hasOpenStudy())
@@ -62,7 +62,7 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     // The steps the look will take, for the gauge.
     double steps = StepsPerLookup * double(std::max<qint64>(1, sample.sample().size()));
-    if (ReportIndexMissing()) {
+    if (owner.ReportIndexMissing()) {
         SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
         if (highest.step())
             steps += StepsPerReport * double(highest.intAt(0));
@@ -85,8 +85,8 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
 
     // The look's thread has the connection to itself until it returns: the
     // object is busy, so that nothing the progress lets run reaches the study.
-    ++busyDepth;
-    const auto idle = qScopeGuard([this] { --busyDepth; });
+    ++owner.busyDepth;
+    const auto idle = qScopeGuard([this] { --owner.busyDepth; });
     std::optional<RecordsHeld::Look> look;
     const bool whole = StudyStepThread::Run(
         handle, {LookBeatSteps, LookBeatMs, false},
@@ -106,7 +106,7 @@ std::optional<RecordsHeld::Look> clsDB32API::RecordsHeldOf(const RecordSample& s
     return look;
 }
 
-bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)
+bool StudyMerge::LooksForRecordsHeld(const QString& DatFileName)
 {
     if (!hasOpenStudy())
         return false;
@@ -119,7 +119,7 @@ bool clsDB32API::LooksForRecordsHeld(const QString& DatFileName)
     return !MergeLog::UnmergedContinuation(studyConnection(), DatFileName);
 }
 
-RecordsHeld::Look clsDB32API::RecordsHeldOf(
+RecordsHeld::Look StudyMerge::RecordsHeldOf(
     const RecordSample& sample, const clsMergeFormat& MergeFormat)
 {
     if (!hasOpenStudy())

@@ -9,7 +9,7 @@
 // file (its digest, where the lines not reached begin, their copy) and the
 // removal run beside the window (StudyStepThread), so that it answers
 // throughout, however long the file.
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "app/FileUtils.h"
 #include "import/ImportTextReader.h"
@@ -128,7 +128,7 @@ using Going = std::function<bool(qint64 at)>;
 
 } // namespace
 
-QMap<qint32, QString> clsDB32API::unfinishedMergeLogs()
+QMap<qint32, QString> StudyMerge::unfinishedMergeLogs()
 {
     QMap<qint32, QString> found;
     if (!hasOpenStudy())
@@ -162,22 +162,22 @@ QMap<qint32, QString> clsDB32API::unfinishedMergeLogs()
     return found;
 }
 
-bool clsDB32API::HasUnfinishedMerges()
+bool StudyMerge::HasUnfinishedMerges()
 {
     return !unfinishedMergeLogs().isEmpty();
 }
 
-QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
+QList<clsDB32API::UnfinishedMerge> StudyMerge::UnfinishedMerges()
 {
     return *unfinishedMerges(false);
 }
 
-std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::UnfinishedMergesBesideTheWindow()
+std::optional<QList<clsDB32API::UnfinishedMerge>> StudyMerge::UnfinishedMergesBesideTheWindow()
 {
     return unfinishedMerges(true);
 }
 
-std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::unfinishedMerges(bool beside)
+std::optional<QList<clsDB32API::UnfinishedMerge>> StudyMerge::unfinishedMerges(bool beside)
 {
     QList<UnfinishedMerge> found;
     if (!hasOpenStudy())
@@ -215,7 +215,7 @@ std::optional<QList<clsDB32API::UnfinishedMerge>> clsDB32API::unfinishedMerges(b
     return found;
 }
 
-bool clsDB32API::countMerged(
+bool StudyMerge::countMerged(
     QList<UnfinishedMerge>& merges, const QMap<qint32, QString>& logs, bool beside)
 {
     if (merges.isEmpty())
@@ -260,8 +260,8 @@ bool clsDB32API::countMerged(
     raise(&clsDB32API::PercentComplete, 0.0f, cancel);
     bool whole = cancel == 0;
     if (whole) {
-        ++busyDepth;
-        const auto idle = qScopeGuard([this] { --busyDepth; });
+        ++owner.busyDepth;
+        const auto idle = qScopeGuard([this] { --owner.busyDepth; });
         whole = StudyStepThread::Run(
             handle, {CountBeatSteps, FileTellMs, false},
             [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
@@ -284,7 +284,7 @@ bool clsDB32API::countMerged(
     return false;
 }
 
-void clsDB32API::describeReplaced(UnfinishedMerge& merge)
+void StudyMerge::describeReplaced(UnfinishedMerge& merge)
 {
     if (merge.replaces.isEmpty())
         return;
@@ -322,7 +322,7 @@ void clsDB32API::describeReplaced(UnfinishedMerge& merge)
         merge.replacedRecords = 0;
 }
 
-void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
+void StudyMerge::FinishUnfinishedMerge(const UnfinishedMerge& merge)
 {
     if (!hasOpenStudy())
         return;
@@ -336,7 +336,7 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
         if (read.next())
             log = read.value(0).toString();
     }
-    StudyTransaction transaction(*this);
+    StudyTransaction transaction(owner);
     MergeRoad road;
     road.replace = merge.replaces;
     qint16 cancel = 0;
@@ -388,7 +388,7 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     StudySql::Exec(write);
     MergeLog::KeepRecordCounts(study);
     MergeLog::SetRecordsHeld(study, merge.batchID, merge.recordsMerged);
-    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+    owner.saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     transaction.commit();
     // The window the removal was seen in shows its end as it closes: the
@@ -404,18 +404,18 @@ void clsDB32API::FinishUnfinishedMerge(const UnfinishedMerge& merge)
     }
 }
 
-bool clsDB32API::UnfinishedMerge::fileToRead() const
+bool UnfinishedMerge::fileToRead() const
 {
     return !importFile.isEmpty() && QFileInfo(importFile).isFile() && !readDigest.isEmpty()
         && readEnd >= 0;
 }
 
-void clsDB32API::setUnfinishedMergeGate(LookGate gate)
+void StudyMerge::setUnfinishedMergeGate(LookGate gate)
 {
     lookGates().unfinished = std::move(gate);
 }
 
-bool clsDB32API::readBeside(const QString& message, bool stoppable,
+bool StudyMerge::readBeside(const QString& message, bool stoppable,
     const std::function<void(const std::atomic<bool>& stop, std::atomic<double>& done)>& read)
 {
     qint16 cancel = 0;
@@ -426,8 +426,8 @@ bool clsDB32API::readBeside(const QString& message, bool stoppable,
     if (whole) {
         // Only the file is read there, but the object is busy all the same,
         // as in every step beside the window.
-        ++busyDepth;
-        const auto idle = qScopeGuard([this] { --busyDepth; });
+        ++owner.busyDepth;
+        const auto idle = qScopeGuard([this] { --owner.busyDepth; });
         whole = StudyStepThread::Run(
             nullptr, {0, FileTellMs, false},
             [&read, &done, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
@@ -451,7 +451,7 @@ bool clsDB32API::readBeside(const QString& message, bool stoppable,
     return false;
 }
 
-bool clsDB32API::LookAtImportFile(UnfinishedMerge& merge, bool stoppable)
+bool StudyMerge::LookAtImportFile(UnfinishedMerge& merge, bool stoppable)
 {
     using File = UnfinishedMerge::File;
     merge.file = File::NotLooked;
@@ -496,7 +496,7 @@ bool clsDB32API::LookAtImportFile(UnfinishedMerge& merge, bool stoppable)
     return true;
 }
 
-QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
+QString StudyMerge::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, bool* stopped)
 {
     if (stopped)
         *stopped = false;
@@ -504,7 +504,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
         return QString();
     if (!Keep && merge.recordsMerged == 0) {
         // Nothing stored: its traces go without a word or a gauge.
-        const QSignalBlocker quiet(this);
+        const QSignalBlocker quiet(&owner);
         (void)RemoveMergedBatch(merge.batchID); // not stoppable: never refused
         return QString();
     }
@@ -588,7 +588,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
             whole = MergeChain::WholeFileLines(digest, end);
         }
     }
-    StudyTransaction transaction(*this);
+    StudyTransaction transaction(owner);
     for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
         QSqlQuery final = StudySql::Prepare(studyConnection(),
             QStringLiteral("UPDATE \"%1\" SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" = ?")
@@ -604,7 +604,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep, 
     if (!continuation.isEmpty())
         closing << whole << QStringLiteral("ContinueFile=") + continuation;
     AppendEditLogSettings(merge.batchID, closing.join(QStringLiteral("\r\n")));
-    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+    owner.saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     transaction.commit();
     return continuation;

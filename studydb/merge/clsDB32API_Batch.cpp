@@ -7,7 +7,7 @@
 // statements on the study connection. Work is committed every
 // RecordsPerCommit records; a discarded merge is removed by its identity,
 // among the report IDs its log says it added.
-#include "studydb/clsDB32API.h"
+#include "studydb/merge/StudyMerge.h"
 
 #include "studydb/BatchAddState.h"
 #include "studydb/CountText.h"
@@ -16,6 +16,7 @@
 #include "studydb/StudyStepThread.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/backup/ChangeJournal.h"
+#include "studydb/backup/SessionBackup.h"
 
 #include <QScopeGuard>
 
@@ -122,10 +123,10 @@ BatchAddState::BatchAddState(sqlite3* handle)
     }
 }
 
-bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
+bool StudyMerge::StartBatchAdd(qint32& MergeBatchID)
 {
     Q_UNUSED(MergeBatchID);
-    StudyTransaction transaction(*this);
+    StudyTransaction transaction(owner);
     if (!transaction.isActive())
         return false;
     batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(studyConnection()));
@@ -136,7 +137,7 @@ bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
     return true;
 }
 
-qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
+qint32 StudyMerge::addNamedRow(bool drug, const QString& name, qint32 batchID)
 {
     BatchNames& names = drug ? batch->drugs : batch->adverseEvents;
     names.insert.bind(1, name);
@@ -156,10 +157,10 @@ qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
     return id;
 }
 
-bool clsDB32API::findAddName(
+bool StudyMerge::findAddName(
     bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose)
 {
-    refuseWhileBusy();
+    owner.refuseWhileBusy();
     requireBatch(batch);
     QHash<QString, BatchNamedRow>& rows = drug ? batch->drugs.rows : batch->adverseEvents.rows;
     const QString key = BatchAddState::nameKey(name);
@@ -173,7 +174,7 @@ bool clsDB32API::findAddName(
     return existed;
 }
 
-bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
+bool StudyMerge::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
     qint32& ConstituentOrgIndex, qint32 EventID, bool Verbose)
 {
     BatchNamedRow row;
@@ -183,7 +184,7 @@ bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
     return existed;
 }
 
-bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
+bool StudyMerge::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
     qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
 {
     BatchNamedRow row;
@@ -193,9 +194,9 @@ bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePo
     return true;
 }
 
-bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID)
+bool StudyMerge::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID)
 {
-    refuseWhileBusy();
+    owner.refuseWhileBusy();
     requireBatch(batch);
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
@@ -211,11 +212,11 @@ bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIn
     return true;
 }
 
-void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constituent,
+void StudyMerge::AddBatchSample(const QDate& SampleDate, const QString& Constituent,
     const QString& SamplePoint, double Result, double QLimit, const QString& orgQLimit,
     const QString& orgResult, qint64 FileSeek, qint32 BatchID)
 {
-    refuseWhileBusy();
+    owner.refuseWhileBusy();
     requireBatch(batch);
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
@@ -239,7 +240,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     try {
         std::optional<StudyTransaction> record;
         if (guarded)
-            record.emplace(*this);
+            record.emplace(owner);
         if (!knownAE)
             addedAE = !findAddName(false, Constituent, ae, BatchID, false);
         if (!knownDrug)
@@ -293,7 +294,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     }
 }
 
-void clsDB32API::bindReport(SqliteStatement& statement, int first, const BatchReportRow& row)
+void StudyMerge::bindReport(SqliteStatement& statement, int first, const BatchReportRow& row)
 {
     statement.bind(first + 1, row.drug);
     statement.bind(first + 2, row.ae);
@@ -308,24 +309,24 @@ void clsDB32API::bindReport(SqliteStatement& statement, int first, const BatchRe
     statement.bind(first + 11, row.batchID);
 }
 
-void clsDB32API::addReport(const BatchReportRow& row)
+void StudyMerge::addReport(const BatchReportRow& row)
 {
     bindReport(batch->insertReport, 0, row);
     {
-        const ChangeJournal::Quiet quiet(journal.get());
+        const ChangeJournal::Quiet quiet(owner.sessionBackup->changeJournal());
         batch->insertReport.run();
     }
-    if (journal)
+    if (owner.sessionBackup->changeJournal())
         journalReports(&row, 1);
 }
 
-void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
+void StudyMerge::journalReports(const BatchReportRow* rows, size_t count)
 {
     // One statement numbers its rows one after another, up to the last.
     const qint64 first = sqlite3_last_insert_rowid(batch->db) - qint64(count) + 1;
     // Two texts a row; a text's size is its own count of bytes (at most 48).
-    ChangeJournal::Rows entries(journal.get(), "Report", 12, qsizetype(count),
-        qsizetype(2 * sizeof rows->orgCount.bytes + 2));
+    ChangeJournal::Rows entries(owner.sessionBackup->changeJournal(), "Report", 12,
+        qsizetype(count), qsizetype(2 * sizeof rows->orgCount.bytes + 2));
     for (size_t i = 0; i < count; ++i) {
         const BatchReportRow& row = rows[i];
         const qint64 id = first + qint64(i);
@@ -345,7 +346,7 @@ void clsDB32API::journalReports(const BatchReportRow* rows, size_t count)
     }
 }
 
-void clsDB32API::flushReports()
+void StudyMerge::flushReports()
 {
     if (!batch || batch->pendingReports.empty())
         return;
@@ -360,10 +361,10 @@ void clsDB32API::flushReports()
                 // The session's journal takes the rows from here, as bound,
                 // rather than reading each back as it is added: a merge adds
                 // millions.
-                const ChangeJournal::Quiet quiet(journal.get());
+                const ChangeJournal::Quiet quiet(owner.sessionBackup->changeJournal());
                 batch->insertReports.run();
             }
-            if (journal)
+            if (owner.sessionBackup->changeJournal())
                 journalReports(rows.data(), rows.size());
         } else {
             for (const BatchReportRow& row : rows)
@@ -382,17 +383,17 @@ void clsDB32API::flushReports()
     }
 }
 
-void clsDB32API::EndBatchAdd(bool DontAlias)
+void StudyMerge::EndBatchAdd(bool DontAlias)
 {
-    refuseWhileBusy();
+    owner.refuseWhileBusy();
     flushReports();
     CommitTrans();
     batch.reset();
     makePendingFinal(DontAlias);
-    CloseRecordsets();
+    owner.CloseRecordsets();
 }
 
-void clsDB32API::makePendingFinal(bool DontAlias)
+void StudyMerge::makePendingFinal(bool DontAlias)
 {
     // Pending rows of this batch, and any an earlier merge left pending, become
     // final; the aliasing questions are asked only when the caller wants them.
@@ -414,9 +415,9 @@ void clsDB32API::makePendingFinal(bool DontAlias)
             if (noToAll)
                 break;
             if (drug)
-                emit NewSamplePoint(name, id, noToAll);
+                emit owner.NewSamplePoint(name, id, noToAll);
             else
-                emit NewConstituent(name, id, noToAll);
+                emit owner.NewConstituent(name, id, noToAll);
         }
         StudySql::Run(studyConnection(),
             QStringLiteral("UPDATE %1 SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" < 0")
@@ -424,10 +425,10 @@ void clsDB32API::makePendingFinal(bool DontAlias)
     }
 }
 
-bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float to)
+bool StudyMerge::RemoveMergedBatch(qint32 id, bool stoppable, float from, float to)
 {
     batch.reset();
-    CloseRecordsets();
+    owner.CloseRecordsets();
     const QSqlDatabase& study = studyConnection();
     sqlite3* handle = SqliteStatement::handleOf(study);
     // Its reports have the IDs above the highest the study held as it began
@@ -444,7 +445,7 @@ bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float 
     // One transaction: the batch goes whole, with the windows of its drugs,
     // which nothing else would remove, or not at all. The count of records
     // held that the trigger would lower is its own log row's, which goes too.
-    StudyTransaction transaction(*this);
+    StudyTransaction transaction(owner);
     const bool counted = MergeLog::PauseRecordCounts(study);
     // The reports go on a thread of their own (seconds for a merge of
     // millions), which has the connection to itself meanwhile: the object is
@@ -458,8 +459,8 @@ bool clsDB32API::RemoveMergedBatch(qint32 id, bool stoppable, float from, float 
     std::atomic<double> done {0};
     bool stopped = false;
     {
-        ++busyDepth;
-        const auto idle = qScopeGuard([this] { --busyDepth; });
+        ++owner.busyDepth;
+        const auto idle = qScopeGuard([this] { --owner.busyDepth; });
         const bool whole = StudyStepThread::Run(
             handle, {RemovalBeatSteps, mergeProgressInterval, mergeProgressInterval <= 0},
             [&, gate = lookGates().unfinished](const std::atomic<bool>& stop) {
