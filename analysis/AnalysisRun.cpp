@@ -42,6 +42,9 @@
 #include <future>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -576,6 +579,12 @@ std::optional<int> AnalysisRun::rewriteGraphs(
         if (index)
             graphs = index->count();
     });
+#ifdef __GLIBC__
+    // The read for the index ran on every core: what its threads freed stays in
+    // their heaps, scattered, unless handed back, and the next run's steps would
+    // stand on top of it.
+    malloc_trim(0);
+#endif
     stepDone(QStringLiteral("rewrite"));
     return graphs;
 }
